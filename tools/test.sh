@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The whole test suite in one command: installs what is missing, configures, builds and runs it.
+#   tools/test.sh             normal build (g++) in build/
+#   tools/test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build (clang) in
+#                             build-sanitize/, with the libFuzzer targets run for a short time
+# Tests that need a window (label "display") run under xvfb-run.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+mode=normal
+case "${1:-}" in
+  "") ;;
+  --sanitize) mode=sanitize ;;
+  *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
+esac
+
+bash "$root/tools/setup.sh"
+jobs=$(nproc)
+
+if [ "$mode" = sanitize ]; then
+  build="$root/build-sanitize"
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKRV_SANITIZE=ON -DKRV_FUZZ=ON -DKRV_BENCH=OFF >/dev/null
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+else
+  build="$root/build"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+
+cmake --build "$build" -j "$jobs"
+
+cd "$build"
+# Headless tests never need a display; hide any the caller has.
+env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure -j "$jobs" -LE display
+if ctest -N -L display | grep -q -E 'Total Tests: [1-9]'; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j 4 -L display
+fi
