@@ -124,7 +124,8 @@ TEST(Matrix4, AssignmentCopiesValuesAndFlag)
     b = a;
     EXPECT_FALSE(b.hasIdentityFlag());
     EXPECT_EQ(b[7], 8.0f);
-    a = a;
+    CMatrix4& same = a;
+    a = same;
     EXPECT_EQ(a[15], 16.0f);
     b = identityMatrix();
     EXPECT_TRUE(b.hasIdentityFlag());
