@@ -42,19 +42,19 @@ enum EEventCategory : u32
 // it without an instance), the virtual id, and the kind-of chain up through Base.
 #define KRV_EVENT_CLASS(Base, Id)                                                                            \
 public:                                                                                                      \
-    static constexpr s32 staticTypeId()                                                                      \
+    static constexpr ::krv::s32 staticTypeId()                                                               \
     {                                                                                                        \
         return Id;                                                                                           \
     }                                                                                                        \
-    s32 getTypeId() const override                                                                           \
+    ::krv::s32 getTypeId() const override                                                                    \
     {                                                                                                        \
         return Id;                                                                                           \
     }                                                                                                        \
-    bool isKindOf(s32 id) const override                                                                     \
+    bool isKindOf(::krv::s32 id) const override                                                              \
     {                                                                                                        \
         return id == Id || Base::isKindOf(id);                                                               \
     }                                                                                                        \
-    const core::CStringW& getClassName() const override;
+    const ::krv::core::CStringW& getClassName() const override;
 
 // A small reference-counted message with a type id, one category bit and a payload. Payload pointers
 // are plain: an event holds no references on the objects it names.
