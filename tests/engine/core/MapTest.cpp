@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "engine/core/Map.h"
+#include "engine/core/String.h"
 
 using krv::s32;
 using krv::u32;
 using krv::core::CMap;
+using krv::core::CString;
+using krv::core::CStringW;
 using krv::core::SPair;
 
 namespace
@@ -418,4 +421,48 @@ TEST(Map, ClearDestroysEveryKeyAndValue)
         map["left for the destructor"];
     }
     EXPECT_EQ(SCountedValue::live, 0);
+}
+
+TEST(Map, EngineStringKeysFollowTheStringOrder)
+{
+    // 8-bit units compare signed, so a byte of 0x80 and above sorts before 'A'; a prefix sorts
+    // before the longer text.
+    CMap<CString, int> narrow;
+    for (const char* text : {"b", "ab", "a", "\xE9t\xE9", "", "B", "abc"})
+    {
+        EXPECT_TRUE(narrow.insert(CString(text), 1).inserted);
+    }
+    EXPECT_FALSE(narrow.insert(CString("ab"), 2).inserted);
+    std::vector<std::string> order;
+    for (auto it = narrow.begin(); it != narrow.end(); ++it)
+    {
+        order.push_back(it.getNode()->key.cStr());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"", "\xE9t\xE9", "B", "a", "ab", "abc", "b"}));
+    EXPECT_EQ(narrow.findNode(CString("ab"))->value, 1);
+    EXPECT_EQ(narrow.findNode(CString("abcd")), nullptr);
+
+    // Wide units compare unsigned.
+    CMap<CStringW, int> wide;
+    for (const krv::wchar* text : {u"\u00e9", u"z", u"Z", u"zz"})
+    {
+        wide.insert(CStringW(text), 0);
+    }
+    std::vector<std::u16string> wideOrder;
+    for (auto it = wide.begin(); it != wide.end(); ++it)
+    {
+        wideOrder.push_back(it.getNode()->key.cStr());
+    }
+    EXPECT_EQ(wideOrder, (std::vector<std::u16string>{u"Z", u"z", u"zz", u"\u00e9"}));
+
+    // Clearing frees every key and value (the sanitizer build checks for leaks).
+    CMap<CString, CStringW> texts;
+    for (int k = 0; k < 100; ++k)
+    {
+        texts[CString("key ") + CString(k)] = CStringW(u"a wide text value");
+    }
+    EXPECT_EQ(texts.size(), 100u);
+    texts.clear();
+    EXPECT_EQ(texts.size(), 0u);
+    EXPECT_EQ(texts.getRoot(), nullptr);
 }
