@@ -75,7 +75,7 @@ SXmlDecodedText decodeUtf16(const u8* bytes, u32 count, bool bigEndian)
 // F8 to FF hex give '?'.
 SXmlDecodedText decodeUtf8(const u8* bytes, u32 size)
 {
-    const void* zero = std::memchr(bytes, 0, size);
+    const void* zero = size > 0 ? std::memchr(bytes, 0, size) : nullptr;
     if (zero)
         size = static_cast<u32>(static_cast<const u8*>(zero) - bytes);
     SXmlDecodedText text;
@@ -125,7 +125,7 @@ SXmlDecodedText decodeUtf8(const u8* bytes, u32 size)
 // 8-bit text: each byte is the code point of the same value.
 SXmlDecodedText decodeBytes(const u8* bytes, u32 size)
 {
-    const void* zero = std::memchr(bytes, 0, size);
+    const void* zero = size > 0 ? std::memchr(bytes, 0, size) : nullptr;
     if (zero)
         size = static_cast<u32>(static_cast<const u8*>(zero) - bytes);
     SXmlDecodedText text;
@@ -163,7 +163,7 @@ const wchar* findTriple(const wchar* p, const wchar* end, wchar a, wchar b, wcha
 SXmlDecodedText decodeXmlDocument(const u8* bytes, u32 size)
 {
     if (!bytes)
-        size = 0;
+        return decodeBytes(nullptr, 0);
     if (size > 3 && bytes[0] == 0x00 && bytes[1] == 0x00 && bytes[2] == 0xFE && bytes[3] == 0xFF)
         return decodeUtf32(bytes + 4, (size - 4) / 4, true);
     if (size > 3 && bytes[0] == 0xFF && bytes[1] == 0xFE && bytes[2] == 0x00 && bytes[3] == 0x00)
