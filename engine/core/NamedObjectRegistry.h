@@ -3,6 +3,7 @@
 #include "engine/core/Map.h"
 #include "engine/core/ReferenceCounted.h"
 #include "engine/core/String.h"
+#include "engine/scene/EventHandler.h"
 
 namespace krv
 {
@@ -10,8 +11,8 @@ namespace krv
 // A process-wide table from an 8-bit name to a shared object, held by the engine services. The
 // registry keeps every registered object alive with one reference of its own until it is
 // destroyed. The first object entered under a name stays: a later one under the same name is
-// not taken.
-class CNamedObjectRegistry : public virtual IReferenceCounted
+// not taken. It is an event handler that handles no event.
+class CNamedObjectRegistry : public IEventHandler
 {
 public:
     CNamedObjectRegistry() = default;
