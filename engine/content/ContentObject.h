@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/core/ReferenceCounted.h"
+#include "engine/core/Types.h"
+
+namespace krv::content
+{
+
+class IContentManager;
+
+// What identifies loaded content: the manager that loaded (or will load) it and the wide name id
+// of its path. The cache compares the name id only.
+struct SContentKey
+{
+    SContentKey() = default;
+    SContentKey(IContentManager* manager, s32 nameId) : contentManager(manager), pathId(nameId) {}
+
+    IContentManager* contentManager = nullptr;
+    s32 pathId = -1;
+};
+
+// Bits of IContentObject::contentFlags.
+enum EContentFlags : u32
+{
+    // The cached object itself is handed out, with a new reference.
+    ECOF_SHARED = 1,
+    // The object never enters the cache.
+    ECOF_UNCACHED = 2,
+};
+
+// The base of every content object. Neither flag set: the cached object is a prototype and
+// every caller gets a clone.
+class IContentObject : public virtual IReferenceCounted
+{
+public:
+    explicit IContentObject(const SContentKey& key) : contentKey(key) {}
+    ~IContentObject() override = default;
+
+    // A new object with one reference owned by the caller; null when the class cannot clone.
+    virtual IContentObject* cloneAsContent() { return nullptr; }
+    // The four-character type code, first character in the lowest byte.
+    virtual u32 getContentType() const = 0;
+
+    const SContentKey& getContentKey() const { return contentKey; }
+
+    u32 contentFlags = 0;
+    SContentKey contentKey;
+};
+
+} // namespace krv::content
