@@ -123,10 +123,9 @@ public:
             return *this;
         }
 
-        bool operator!=(const CIteratorBase& other) const
-        {
-            return root != other.root || current != other.current;
-        }
+        // Only the position counts: an iterator kept across an erase of another node holds the
+        // root of before, and must still meet the end.
+        bool operator!=(const CIteratorBase& other) const { return current != other.current; }
         bool operator==(const CIteratorBase& other) const { return !(*this != other); }
 
     private:
