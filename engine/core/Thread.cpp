@@ -1,5 +1,6 @@
 #include "engine/core/Thread.h"
 
+#include "engine/core/Logger.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Thread.h"
 
@@ -32,6 +33,7 @@ bool CThread::start()
     m_handle = platform::createThread(&CThread::threadEntry, this);
     if (!m_handle)
     {
+        CLogger::instance()->log("Failed to create thread.", LogError);
         return false;
     }
     m_suspended = false;

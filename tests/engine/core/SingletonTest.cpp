@@ -33,6 +33,7 @@ using Holder = krv::core::CSingletonHolder<CCounted>;
 
 TEST(Singleton, RepeatedCallsGiveOneObjectAndDestructionMakesANewOneNextTime)
 {
+    Holder::destroySingleton();
     const int createdBefore = s_created;
     CCounted* first = Holder::instance();
     ASSERT_NE(first, nullptr);
