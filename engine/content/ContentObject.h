@@ -1,23 +1,11 @@
 #pragma once
 
+#include "engine/content/ContentKey.h"
 #include "engine/core/ReferenceCounted.h"
 #include "engine/core/Types.h"
 
 namespace krv::content
 {
-
-class IContentManager;
-
-// What identifies loaded content: the manager that loaded (or will load) it and the wide name id
-// of its path. The cache compares the name id only.
-struct SContentKey
-{
-    SContentKey() = default;
-    SContentKey(IContentManager* manager, s32 nameId) : contentManager(manager), pathId(nameId) {}
-
-    IContentManager* contentManager = nullptr;
-    s32 pathId = -1;
-};
 
 // Bits of IContentObject::contentFlags.
 enum EContentFlags : u32
