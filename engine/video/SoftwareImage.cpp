@@ -121,9 +121,17 @@ CSoftwareImage::CSoftwareImage(const content::SContentKey& key, EColorFormat for
         return;
     }
     m_containerFlag = source->getContainerFlag();
-    // Pairs of formats the blitter cannot convert leave a cleared image, not stale memory.
+    // Pairs the blitter has no executor for go through the colour converter; what neither can
+    // convert stays cleared rather than stale memory.
     if (!blit(EBO_COPY, this, nullptr, nullptr, source, nullptr, 0))
+    {
         std::memset(m_data, 0, getDataSize());
+        if (source->getData())
+            for (s32 y = 0; y < m_size.height; ++y)
+                convertColorFormat(source->getData() + std::size_t(y) * source->getPitch(),
+                                   source->getColorFormat(), m_size.width, m_data + std::size_t(y) * m_pitch,
+                                   m_format);
+    }
 }
 
 CSoftwareImage::CSoftwareImage(const content::SContentKey& key, CSoftwareImage* source,
