@@ -29,14 +29,21 @@ using Executor = void (*)(const SBlitJob&);
 template <int SourceBytes, int TargetBytes, typename Rule>
 void forEachPixel(const SBlitJob& job, Rule rule)
 {
+    // Fills have no source: SourceBytes 0 never moves the (null) source pointer.
     const u8* s = job.source;
     u8* t = job.target;
-    for (s32 y = 0; y < job.height; ++y, s += job.sourcePitch, t += job.targetPitch)
+    for (s32 y = 0; y < job.height; ++y, t += job.targetPitch)
     {
         const u8* sp = s;
         u8* tp = t;
-        for (s32 x = 0; x < job.width; ++x, sp += SourceBytes, tp += TargetBytes)
+        for (s32 x = 0; x < job.width; ++x, tp += TargetBytes)
+        {
             rule(sp, tp);
+            if constexpr (SourceBytes != 0)
+                sp += SourceBytes;
+        }
+        if constexpr (SourceBytes != 0)
+            s += job.sourcePitch;
     }
 }
 
