@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/content/ContentKey.h"
-#include "engine/core/ReferenceCounted.h"
 #include "engine/core/Types.h"
+#include "engine/scene/EventHandler.h"
 
 namespace krv::content
 {
@@ -16,9 +16,10 @@ enum EContentFlags : u32
     ECOF_UNCACHED = 2,
 };
 
-// The base of every content object. Neither flag set: the cached object is a prototype and
-// every caller gets a clone.
-class IContentObject : public virtual IReferenceCounted
+// The base of every content object: an event handler (its three event operations answer false
+// unless a class overrides them) with a content type, flags and the key it was loaded under.
+// Neither flag set: the cached object is a prototype and every caller gets a clone.
+class IContentObject : public IEventHandler
 {
 public:
     explicit IContentObject(const SContentKey& key) : contentKey(key) {}

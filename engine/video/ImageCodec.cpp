@@ -5,21 +5,6 @@
 namespace krv::video
 {
 
-core::CStringW imageFileExtension(const core::CStringW& fileName)
-{
-    const wchar* text = fileName.cStr();
-    const u32 length = fileName.length();
-    for (u32 i = length; i > 0; --i)
-    {
-        const wchar c = text[i - 1];
-        if (c == u'/' || c == u'\\')
-            break;
-        if (c == u'.')
-            return core::CStringW(text + i);
-    }
-    return core::CStringW();
-}
-
 bool equalsIgnoreAsciiCase(const core::CStringW& text, const char* ascii)
 {
     const wchar* t = text.cStr();

@@ -36,8 +36,6 @@ public:
     virtual bool writeImage(io::IOutputFile* file, CSoftwareImage* image, u32 quality) const = 0;
 };
 
-// The extension of a file name: the text after the last '.' that follows the last separator.
-core::CStringW imageFileExtension(const core::CStringW& fileName);
 // Compares ASCII letters without regard to case.
 bool equalsIgnoreAsciiCase(const core::CStringW& text, const char* ascii);
 

@@ -1,9 +1,9 @@
 #include "engine/video/ImageLoaderKimg.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
+#include "engine/io/FileSliceInputFile.h"
 #include "engine/io/InputFile.h"
 #include "engine/video/ImageLoaderJpeg.h"
 #include "engine/video/ImageLoaderPng.h"
@@ -30,51 +30,6 @@ enum EKimgCodec : u8
     EKC_PNG = 2,
     EKC_JPEG = 3,
 };
-
-// A read-only window onto part of another file, with the file slice's rules: reads seek the
-// source first, so several windows may share it.
-class CPartFile : public io::IInputFile
-{
-public:
-    CPartFile(const core::CStringW& name, io::IInputFile* source, s32 start, s32 size)
-        : m_name(name), m_source(source), m_start(start), m_end(start + (size < 0 ? 0 : size))
-    {
-        m_source->addReference();
-    }
-    ~CPartFile() override { m_source->release(); }
-
-    s32 read(void* buffer, s32 length) override
-    {
-        const s64 absolute = s64(m_start) + m_position;
-        const s64 count = std::min<s64>(absolute + length, m_end) - std::max<s64>(absolute, m_start);
-        if (count <= 0 || !m_source->seek(static_cast<s32>(absolute)))
-            return 0;
-        const s32 got = m_source->read(buffer, static_cast<s32>(count));
-        m_position += got > 0 ? got : 0;
-        return got > 0 ? got : 0;
-    }
-    bool seek(s32 position, bool relative) override
-    {
-        const s64 target = s64(position) + (relative ? m_position : 0);
-        m_position = static_cast<s32>(std::clamp<s64>(target, 0, m_end - m_start));
-        return true;
-    }
-    s32 getSize() const override { return m_end - m_start; }
-    s32 getPos() const override { return m_position; }
-    const core::CStringW& getFileName() const override { return m_name; }
-
-private:
-    core::CStringW m_name;
-    io::IInputFile* m_source;
-    s32 m_start;
-    s32 m_end;
-    s32 m_position = 0;
-};
-
-io::IInputFile* createPart(const char16_t* name, io::IInputFile* source, s32 start, s32 size)
-{
-    return new (std::nothrow) CPartFile(core::CStringW(name), source, start, size);
-}
 
 u32 readU32(const u8* p)
 {
@@ -201,7 +156,7 @@ CSoftwareImage* CKimgImageDecoder::loadImage(io::IInputFile* file, const content
     const u32 announced = readU32(footer + 8);
     const s32 colourSize = announced > u32(partsSize) ? partsSize : static_cast<s32>(announced);
 
-    io::IInputFile* slice = createPart(u"rgb.kimg", file, 0, colourSize);
+    io::IInputFile* slice = io::createFileSliceInputFile(u"rgb.kimg", file, 0, colourSize);
     if (!slice)
         return nullptr;
     CSoftwareImage* colour = readKimgPart(slice, colourCodec, format, key);
@@ -213,7 +168,7 @@ CSoftwareImage* CKimgImageDecoder::loadImage(io::IInputFile* file, const content
         (format == ECF_A1R5G5B5 || format == ECF_A4R4G4B4 || format == ECF_A8R8G8B8))
     {
         CSoftwareImage* alpha = nullptr;
-        slice = createPart(u"alpha.kimg", file, colourSize, partsSize - colourSize);
+        slice = io::createFileSliceInputFile(u"alpha.kimg", file, colourSize, partsSize - colourSize);
         if (slice)
         {
             alpha = readKimgPart(slice, alphaCodec, format, key);
@@ -266,12 +221,12 @@ CSoftwareImage* CJpgaImageDecoder::loadImage(io::IInputFile* file, const content
     const CJpegImageDecoder jpeg;
     CSoftwareImage* colour = nullptr;
     CSoftwareImage* alpha = nullptr;
-    if (io::IInputFile* slice = createPart(u"rgb.jpga", file, 12, split - 12))
+    if (io::IInputFile* slice = io::createFileSliceInputFile(u"rgb.jpga", file, 12, split - 12))
     {
         colour = jpeg.loadImage(slice, content::SContentKey());
         slice->release();
     }
-    if (io::IInputFile* slice = createPart(u"alpha.jpga", file, split, fileSize - split))
+    if (io::IInputFile* slice = io::createFileSliceInputFile(u"alpha.jpga", file, split, fileSize - split))
     {
         alpha = jpeg.loadImage(slice, content::SContentKey());
         slice->release();

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "engine/io/OutputFile.h"
+#include "engine/io/Path.h"
 #include "engine/video/ColorConverter.h"
 #include "engine/video/SoftwareImage.h"
 
@@ -91,7 +92,7 @@ bool compress(SJpegWriteState& state)
 
 bool CJpegImageEncoder::isWriteableFileExtension(const core::CStringW& fileName) const
 {
-    const core::CStringW extension = imageFileExtension(fileName);
+    const core::CStringW extension = io::getFileExtension(fileName);
     return equalsIgnoreAsciiCase(extension, "jpg") || equalsIgnoreAsciiCase(extension, "jpeg");
 }
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/io/OutputFile.h"
+#include "engine/io/Path.h"
 #include "engine/video/ColorConverter.h"
 #include "engine/video/ImageLoaderPng.h"
 #include "engine/video/SoftwareImage.h"
@@ -56,7 +57,7 @@ bool encode(SPngWriteState& state)
 
 bool CPngImageEncoder::isWriteableFileExtension(const core::CStringW& fileName) const
 {
-    return equalsIgnoreAsciiCase(imageFileExtension(fileName), "png");
+    return equalsIgnoreAsciiCase(io::getFileExtension(fileName), "png");
 }
 
 bool CPngImageEncoder::writeImage(io::IOutputFile* file, CSoftwareImage* image, u32 quality) const

@@ -118,7 +118,9 @@ TEST(KimgDecoder, VersionsAndBrokenFootersAreRefused)
         EXPECT_EQ(bool(image), c.loads)
             << std::hex << c.version << " " << c.format << " " << int(c.colourCodec);
         if (image)
+        {
             EXPECT_EQ(image->getPixel(0, 0).color, 0x04030201u);
+        }
     }
     EXPECT_EQ(decode<CKimgImageDecoder>(Bytes(23, 0)), nullptr);
 }
