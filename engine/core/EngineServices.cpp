@@ -1,5 +1,7 @@
 #include "engine/core/EngineServices.h"
 
+#include "engine/content/Dictionary.h"
+#include "engine/core/NamedObjectRegistry.h"
 #include "engine/core/Random.h"
 
 namespace krv
@@ -14,12 +16,16 @@ CEngineServices& CEngineServices::instance()
 CEngineServices::CEngineServices()
 {
     // Each service starts with the one reference this object owns.
+    m_dictionary = new CDictionary();
+    m_namedObjectRegistry = new CNamedObjectRegistry();
     m_randomGenerator = new core::CRandomGenerator();
 }
 
 CEngineServices::~CEngineServices()
 {
     // A service someone else still holds lives on until its last release.
+    safeDrop(m_dictionary);
+    safeDrop(m_namedObjectRegistry);
     safeDrop(m_randomGenerator);
 }
 
