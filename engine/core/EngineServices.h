@@ -1,0 +1,34 @@
+#pragma once
+
+namespace krv
+{
+
+namespace core
+{
+class CRandomGenerator;
+}
+
+// The one object through which every subsystem reaches the engine-wide services. It owns one
+// reference to each service; the getters hand out the pointer without adding one.
+class CEngineServices
+{
+public:
+    // The services object, built on the first call and destroyed at exit.
+    static CEngineServices& instance();
+
+    core::CRandomGenerator* getRandomGenerator() const { return m_randomGenerator; }
+
+    CEngineServices(const CEngineServices&) = delete;
+    CEngineServices& operator=(const CEngineServices&) = delete;
+
+private:
+    CEngineServices();
+    ~CEngineServices();
+
+    // In the order of the services table. The constructor creates them and the destructor
+    // releases them in the creation order, which differs from this order in one place: the sound
+    // decoder registry comes second.
+    core::CRandomGenerator* m_randomGenerator = nullptr;
+};
+
+} // namespace krv

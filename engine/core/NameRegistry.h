@@ -1,0 +1,92 @@
+#pragma once
+
+#include "engine/core/Array.h"
+#include "engine/core/Map.h"
+#include "engine/core/String.h"
+
+namespace krv::core
+{
+
+// A process-wide table that turns each distinct text into a small integer once, so that names
+// are compared and looked up as integers afterwards. Ids are handed out 1, 2, 3, ... in the order
+// texts are first interned and are never reused; the empty text is always -1. Ids hold for one
+// run only: names go to files as texts.
+template <typename S>
+class CNameTable
+{
+public:
+    CNameTable() { seedEmpty(); }
+    CNameTable(const CNameTable&) = delete;
+    CNameTable& operator=(const CNameTable&) = delete;
+
+    // The id of the text, adding it when new.
+    s32 intern(const S& text)
+    {
+        auto result = m_textToId.insert(text, m_lastId + 1);
+        if (!result.inserted)
+        {
+            return result.iterator.getNode()->value;
+        }
+        ++m_lastId;
+        m_idToText.insert(m_lastId, text);
+        return m_lastId;
+    }
+
+    // The text of an id, or the empty string for an id never handed out. The reference stays
+    // valid until the table is destroyed at exit.
+    const S& getText(s32 id) const
+    {
+        const auto* node = m_idToText.findNode(id);
+        return node ? node->value : S::getEmpty();
+    }
+
+private:
+    void seedEmpty()
+    {
+        const S empty;
+        m_textToId.insert(empty, -1);
+        m_idToText.insert(-1, empty);
+    }
+
+    CMap<S, s32> m_textToId;
+    CMap<s32, S> m_idToText;
+    s32 m_lastId = 0;
+};
+
+// The table of 8-bit names: nodes, states, properties, templates, sound cues.
+class CNameRegistry : public CNameTable<CString>
+{
+public:
+    static CNameRegistry& instance();
+};
+
+// The table of wide names: content paths.
+class CNameRegistryW : public CNameTable<CStringW>
+{
+public:
+    static CNameRegistryW& instance();
+};
+
+// The 4-byte handle of an interned 8-bit name; -1 means no name (the empty text).
+class CNameId
+{
+public:
+    CNameId() = default;
+    CNameId(const CString& text) : m_id(CNameRegistry::instance().intern(text)) {}
+
+    bool operator==(const CNameId& other) const { return m_id == other.m_id; }
+    bool operator!=(const CNameId& other) const { return m_id != other.m_id; }
+
+    s32 getId() const { return m_id; }
+    // The registry's text for the id, or the empty string.
+    const CString& str() const { return CNameRegistry::instance().getText(m_id); }
+
+private:
+    s32 m_id = -1;
+};
+
+// The names of a ';'-separated list, each trimmed of blanks, tabs and line ends. With skipEmpty
+// false an empty part gives the empty name (-1); with it true empty parts are left out.
+CArray<CNameId> splitNameList(const CString& text, bool skipEmpty);
+
+} // namespace krv::core
