@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/NumberText.h"
+
+using krv::f32;
+using krv::s32;
+using krv::u32;
+using krv::wchar;
+using namespace krv::core;
+
+namespace
+{
+
+// The same ASCII text as wide units, so that every case runs through both widths.
+std::u16string widen(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+} // namespace
+
+TEST(NumberText, HexDigitValues)
+{
+    const std::string digits = "0123456789abcdefABCDEF";
+    const u32 values[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 10, 11, 12, 13, 14, 15};
+    for (size_t i = 0; i < digits.size(); ++i)
+    {
+        EXPECT_EQ(hexDigitValue(digits[i]), values[i]);
+        EXPECT_EQ(hexDigitValue(static_cast<wchar>(digits[i])), values[i]);
+    }
+    for (char c : std::string("gG/:@`x \0", 9))
+    {
+        EXPECT_EQ(hexDigitValue(c), 0xFFFFFFFFu) << c;
+    }
+    EXPECT_EQ(hexDigitValue(static_cast<char>(0xE6)), 0xFFFFFFFFu);
+    EXPECT_EQ(hexDigitValue(static_cast<wchar>(0xFF10)), 0xFFFFFFFFu); // full-width '0'
+}
+
+TEST(NumberText, ParseFloat)
+{
+    struct Case
+    {
+        const char* text;
+        f32 value;
+        size_t consumed;
+    };
+    const Case cases[] = {
+        {"3.25", 3.25f, 4},
+        {"-0.5", -0.5f, 4},
+        {"1e3", 1000.0f, 3},
+        {"2.5E-1", 0.25f, 6},
+        {".5", 0.5f, 2},
+        {"7.", 7.0f, 2},
+        {"abc", 0.0f, 0},
+        {"12.5;3", 12.5f, 4},
+        {" 3", 0.0f, 0},
+        {"+5", 0.0f, 0},
+        {"0.05", 0.05f, 4},
+        {"100", 100.0f, 3},
+        {"1e+2x", 100.0f, 4},
+        {"4e", 4.0f, 2},
+        {"-", 0.0f, 1},
+        {"255.000000", 255.0f, 10},
+        {"0e99", 0.0f, 4},
+        {"1.5e-3", 0.0015f, 6},
+        {"16777217", 16777216.0f, 8},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        f32 value = 99.0f;
+        const char* end = parseFloat(c.text, value);
+        EXPECT_FLOAT_EQ(value, c.value);
+        EXPECT_EQ(static_cast<size_t>(end - c.text), c.consumed);
+
+        const std::u16string wide = widen(c.text);
+        f32 wideValue = 99.0f;
+        const wchar* wideEnd = parseFloat(wide.c_str(), wideValue);
+        EXPECT_EQ(wideValue, value);
+        EXPECT_EQ(static_cast<size_t>(wideEnd - wide.c_str()), c.consumed);
+    }
+
+    f32 value = 5.0f;
+    EXPECT_EQ(parseFloat(static_cast<const char*>(nullptr), value), nullptr);
+    EXPECT_EQ(value, 0.0f);
+    parseFloat("-0", value);
+    EXPECT_TRUE(std::signbit(value));
+    EXPECT_EQ(value, 0.0f);
+
+    // More fraction digits than the scale table holds still give a sound value and end after them.
+    const char* longFraction = "0.12345678901234567890;";
+    const char* end = parseFloat(longFraction, value);
+    EXPECT_FLOAT_EQ(value, 0.12345678901234567890f);
+    EXPECT_EQ(*end, ';');
+}
+
+TEST(NumberText, ParseDecimalAsFloat)
+{
+    const std::string nines(50, '9');
+    const char* end = nullptr;
+    const f32 value = parseDecimalAsFloat(nines.c_str(), &end);
+    EXPECT_TRUE(std::isinf(value));
+    // The 39th digit overflows the float range; the rest stay unread.
+    EXPECT_EQ(end - nines.c_str(), 39);
+
+    const std::u16string wide = widen(nines);
+    const wchar* wideEnd = nullptr;
+    EXPECT_TRUE(std::isinf(parseDecimalAsFloat(wide.c_str(), &wideEnd)));
+    EXPECT_EQ(wideEnd - wide.c_str(), 39);
+
+    EXPECT_EQ(parseDecimalAsFloat("4294967295", &end), 4294967295.0f);
+    EXPECT_EQ(parseDecimalAsFloat("123x", &end), 123.0f);
+    EXPECT_EQ(*end, 'x');
+    EXPECT_EQ(parseDecimalAsFloat("-1", &end), 0.0f);
+    EXPECT_EQ(*end, '-');
+    end = "untouched";
+    EXPECT_EQ(parseDecimalAsFloat(static_cast<const char*>(nullptr), &end), 0.0f);
+    EXPECT_STREQ(end, "untouched");
+}
+
+TEST(NumberText, ParseIntSaturatesAndStops)
+{
+    struct Case
+    {
+        const char* text;
+        s32 value;
+        size_t consumed;
+    };
+    const Case cases[] = {
+        {"-42x", -42, 3},
+        {"+7", 7, 2},
+        {"2147483647", 2147483647, 10},
+        {"2147483648", 2147483647, 10},
+        {"99999999999", 2147483647, 10}, // the overflowing digit counts as read
+        {"-99999999999", -2147483647, 11},
+        {"-2147483648", -2147483647, 11},
+        {"0", 0, 1},
+        {"007", 7, 3},
+        {"abc", 0, 0},
+        {" 1", 0, 0},
+        {"--1", 0, 1},
+        {"", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const char* end = nullptr;
+        EXPECT_EQ(parseInt(c.text, &end), c.value);
+        EXPECT_EQ(static_cast<size_t>(end - c.text), c.consumed);
+        EXPECT_EQ(parseInt(c.text), c.value);
+
+        const std::u16string wide = widen(c.text);
+        const wchar* wideEnd = nullptr;
+        EXPECT_EQ(parseInt(wide.c_str(), &wideEnd), c.value);
+        EXPECT_EQ(static_cast<size_t>(wideEnd - wide.c_str()), c.consumed);
+    }
+    const char* end = "untouched";
+    EXPECT_EQ(parseInt(static_cast<const char*>(nullptr), &end), 0);
+    EXPECT_STREQ(end, "untouched");
+}
+
+TEST(NumberText, ParseHexUInt)
+{
+    struct Case
+    {
+        const char* text;
+        u32 value;
+        size_t consumed;
+    };
+    const Case cases[] = {
+        {"ff00ff00", 0xFF00FF00u, 8},
+        {"FFFFFFFF", 0xFFFFFFFFu, 8},
+        {"123456789", 0xFFFFFFFFu, 8},
+        {"G1", 0, 0},
+        {"0x10", 0, 1},
+        {"aB;c", 0xAB, 2},
+        {"0fffffff1", 0xFFFFFFF1u, 9},
+        {"", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const char* end = nullptr;
+        EXPECT_EQ(parseHexUInt(c.text, &end), c.value);
+        EXPECT_EQ(static_cast<size_t>(end - c.text), c.consumed);
+
+        const std::u16string wide = widen(c.text);
+        const wchar* wideEnd = nullptr;
+        EXPECT_EQ(parseHexUInt(wide.c_str(), &wideEnd), c.value);
+        EXPECT_EQ(static_cast<size_t>(wideEnd - wide.c_str()), c.consumed);
+    }
+    EXPECT_EQ(parseHexUInt(static_cast<const wchar*>(nullptr)), 0u);
+}
+
+TEST(NumberText, FormatHex8)
+{
+    EXPECT_STREQ(formatHex8(255).cStr(), "000000ff");
+    EXPECT_STREQ(formatHex8(0xFF000000u).cStr(), "ff000000");
+    EXPECT_STREQ(formatHex8(0).cStr(), "00000000");
+    EXPECT_STREQ(formatHex8(0xDEADBEEFu).cStr(), "deadbeef");
+    EXPECT_EQ(parseHexUInt(formatHex8(0x80FF7F01u).cStr()), 0x80FF7F01u);
+}
+
+TEST(NumberText, VectorLists)
+{
+    struct Case
+    {
+        const char16_t* text;
+        f32 x, y, z;
+    };
+    const Case cases[] = {
+        {u"1;2;3", 1, 2, 3},       {u"1, 2", 1, 2, 0},      {u"", 0, 0, 0},
+        {u"-1 -2 -3", -1, -2, -3}, {u"(1, 2, 3)", 1, 2, 3}, {u"1;.5;3", 1, 5, 3},
+        {u"+3", 3, 0, 0},          {u"1;2;3;4", 1, 2, 3},   {u"x=1.5 y=-2.25", 1.5f, -2.25f, 0},
+        {u"1e2;2", 100, 2, 0},     {u";;;", 0, 0, 0},       {u"-;4", 0, 4, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const CVector3d v = parseVector3d(c.text);
+        EXPECT_EQ(v.x, c.x);
+        EXPECT_EQ(v.y, c.y);
+        EXPECT_EQ(v.z, c.z);
+        const CVector2d v2 = parseVector2d(c.text);
+        EXPECT_EQ(v2.x, c.x);
+        EXPECT_EQ(v2.y, c.y);
+    }
+    const CVector3d none = parseVector3d(nullptr);
+    EXPECT_EQ(none.x, 0.0f);
+    EXPECT_EQ(none.z, 0.0f);
+}
+
+TEST(NumberText, FormatVectors)
+{
+    EXPECT_STREQ(formatVector3d(CVector3d(1, 2.5f, 0)).cStr(), "1;2.5;0");
+    EXPECT_STREQ(formatVector3d(CVector3d(-0.25f, 100, 1e-7f)).cStr(), "-0.25;100;0");
+    EXPECT_TRUE(formatVector3dW(CVector3d(1, 2.5f, 0)) == u"1;2.5;0");
+    EXPECT_STREQ(formatVector2d(CVector2d(3, -4.5f)).cStr(), "3;-4.5");
+    EXPECT_TRUE(formatVector2dW(CVector2d(0, 0.1f)) == u"0;0.1");
+
+    // The written form reads back to the same vector.
+    const CVector3d v(12.5f, -3, 0.125f);
+    const CVector3d back = parseVector3d(formatVector3dW(v).cStr());
+    EXPECT_EQ(back.x, v.x);
+    EXPECT_EQ(back.y, v.y);
+    EXPECT_EQ(back.z, v.z);
+}
+
+TEST(NumberText, FormatMinutesSeconds)
+{
+    struct Case
+    {
+        u32 ms;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {65000, u"01:05"},  {0, u"00:00"},       {999, u"00:00"},     {59999, u"00:59"},
+        {600000, u"10:00"}, {3599999, u"59:59"}, {3725000, u"02:05"}, {4294967295u, u"02:47"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(formatMinutesSeconds(c.ms) == c.text) << c.ms;
+    }
+}
