@@ -46,7 +46,10 @@ bool seekStream(std::FILE* handle, s32 position, bool relative)
     return handle && std::fseek(handle, position, relative ? SEEK_CUR : SEEK_SET) == 0;
 }
 
-s32 tellStream(std::FILE* handle) { return handle ? toPosition(std::ftell(handle)) : 0; }
+s32 tellStream(std::FILE* handle)
+{
+    return handle ? toPosition(std::ftell(handle)) : 0;
+}
 
 } // namespace
 
@@ -73,9 +76,15 @@ s32 CDiskInputFile::read(void* buffer, s32 byteCount)
     return static_cast<s32>(std::fread(buffer, 1, static_cast<std::size_t>(byteCount), m_handle));
 }
 
-bool CDiskInputFile::seek(s32 position, bool relative) { return seekStream(m_handle, position, relative); }
+bool CDiskInputFile::seek(s32 position, bool relative)
+{
+    return seekStream(m_handle, position, relative);
+}
 
-s32 CDiskInputFile::getPos() const { return tellStream(m_handle); }
+s32 CDiskInputFile::getPos() const
+{
+    return tellStream(m_handle);
+}
 
 CDiskOutputFile::CDiskOutputFile(const core::CStringW& path, bool append) : m_name(path)
 {
@@ -99,9 +108,15 @@ s32 CDiskOutputFile::write(const void* buffer, s32 byteCount)
     return static_cast<s32>(std::fwrite(buffer, 1, static_cast<std::size_t>(byteCount), m_handle));
 }
 
-bool CDiskOutputFile::seek(s32 position, bool relative) { return seekStream(m_handle, position, relative); }
+bool CDiskOutputFile::seek(s32 position, bool relative)
+{
+    return seekStream(m_handle, position, relative);
+}
 
-s32 CDiskOutputFile::getPos() const { return tellStream(m_handle); }
+s32 CDiskOutputFile::getPos() const
+{
+    return tellStream(m_handle);
+}
 
 IInputFile* createDiskInputFile(const core::CStringW& path)
 {

@@ -34,8 +34,14 @@ void appendCodePoint(std::string& out, u32 cp)
     }
 }
 
-bool isHighSurrogate(u32 unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(u32 unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool isHighSurrogate(u32 unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool isLowSurrogate(u32 unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 } // namespace
 
