@@ -65,6 +65,36 @@ TEST(PackedArchive, KeyBytesFollowTheFilePosition)
     EXPECT_EQ(untouched[1], 8);
 }
 
+TEST(PackedArchive, UnscramblingMatchesTheByteRuleForAnyKeyAndRun)
+{
+    for (const u32 keyLength : {1u, 2u, 3u, 59u, 255u, 256u, 257u, 1000u})
+    {
+        std::vector<u8> key(keyLength);
+        for (u32 i = 0; i < keyLength; ++i)
+        {
+            key[i] = static_cast<u8>(i * 37 + 11);
+        }
+        for (const u32 position : {16u, 17u, 16u + keyLength - 1, 123457u})
+        {
+            for (const u32 count : {0u, 1u, keyLength + 1, 4095u, 4096u, 10000u})
+            {
+                std::vector<u8> bytes(count);
+                for (u32 i = 0; i < count; ++i)
+                {
+                    bytes[i] = static_cast<u8>(i * 13);
+                }
+                krv::io::unscrambleKca(bytes.data(), count, position, key.data(), keyLength);
+                u32 wrong = 0;
+                for (u32 i = 0; i < count; ++i)
+                {
+                    wrong += bytes[i] != static_cast<u8>((i * 13) ^ key[(position + i - 16) % keyLength]);
+                }
+                EXPECT_EQ(wrong, 0u) << "key " << keyLength << " position " << position << " count " << count;
+            }
+        }
+    }
+}
+
 TEST(PackedArchive, ReadsBackWhatWasPackedWithAndWithoutAKey)
 {
     const std::string key = "a key of the game's settings";
