@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "engine/io/PackedArchive.h"
@@ -262,4 +265,45 @@ TEST(PackedArchive, LoaderRecognisesNamesAndContent)
     EXPECT_EQ(loader.createReader(static_cast<IInputFile*>(nullptr), "k"), nullptr);
     file->release();
     zip->release();
+}
+
+TEST(PackedArchive, PackedFolderReadsBackThroughTheReader)
+{
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/krv-kcapack-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path root(pattern);
+    const fs::path folder = root / "data";
+    const auto put = [](const fs::path& path, const std::string& text)
+    {
+        fs::create_directories(path.parent_path());
+        kcapack::writeWholeFile(path, std::vector<u8>(text.begin(), text.end()));
+    };
+    put(folder / "scenes" / "Main.kscn", "<Scene/>");
+    put(folder / "caf\xC3\xA9.txt", "accent"); // UTF-8 on disk, one byte per character in the archive
+    put(folder / "a" / "b" / "c.bin", std::string(5000, 'c'));
+    fs::create_directories(folder / "empty folder");
+
+    std::size_t count = 0;
+    std::string error;
+    ASSERT_TRUE(kcapack::packFolder(folder, root / "data.kca", "folder key", count, error)) << error;
+    EXPECT_EQ(count, 3u);
+    std::vector<u8> bytes;
+    ASSERT_TRUE(kcapack::readWholeFile(root / "data.kca", bytes));
+    IVirtualFilesReader* reader = openKca(bytes, "folder key");
+    ASSERT_EQ(reader->getFileCount(), 3u);
+    EXPECT_EQ(readEntry(reader, u"scenes/Main.kscn"), "<Scene/>");
+    EXPECT_EQ(readEntry(reader, u"a/b/c.bin"), std::string(5000, 'c'));
+    const char16_t accented[] = {u'c', u'a', u'f', 0x00E9, u'.', u't', u'x', u't', 0};
+    EXPECT_EQ(readEntry(reader, accented), "accent");
+    reader->release();
+
+    // A name that one byte per character cannot hold is refused, not mangled.
+    put(folder / "\xE2\x82\xAC.txt", "euro");
+    EXPECT_FALSE(kcapack::packFolder(folder, root / "bad.kca", "", count, error));
+    EXPECT_NE(error.find("cannot store the name"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(root / "bad.kca"));
+    std::vector<u8> unused;
+    EXPECT_FALSE(kcapack::buildArchive({}, std::string("a\0b", 3), unused, error));
+    fs::remove_all(root);
 }
