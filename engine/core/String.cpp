@@ -1,6 +1,8 @@
 #include "engine/core/String.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/NumberText.h"
 
@@ -57,9 +59,9 @@ struct StringBuffer
         data = allocator.allocate(count);
         allocated = count;
         const u32 keep = used < count ? used : count;
-        for (u32 i = 0; i < keep; ++i)
+        if (keep > 0)
         {
-            data[i] = old[i];
+            std::memcpy(data, old, keep * sizeof(T));
         }
         if (used > count)
         {
@@ -106,10 +108,17 @@ struct StringBuffer
             data = allocator.allocate(used);
             allocated = used;
         }
-        // Forward copy: a text further inside our own buffer never lies before its target.
-        for (u32 i = 0; i < length; ++i)
+        if constexpr (sizeof(S) == sizeof(T))
         {
-            data[i] = convertUnit<T>(text[i]);
+            // memmove: the text may lie further inside our own buffer.
+            std::memmove(data, text, length * sizeof(T));
+        }
+        else
+        {
+            for (u32 i = 0; i < length; ++i)
+            {
+                data[i] = convertUnit<T>(text[i]);
+            }
         }
         data[used - 1] = 0;
         if (old != nullptr)
@@ -134,10 +143,7 @@ struct StringBuffer
             data = allocator.allocate(used);
             allocated = used;
         }
-        for (u32 i = 0; i < used; ++i)
-        {
-            data[i] = otherData[i];
-        }
+        std::memcpy(data, otherData, used * sizeof(T));
     }
 
     void appendUnits(const T* text, u32 count)
@@ -147,7 +153,9 @@ struct StringBuffer
             return;
         }
         // Appending from our own buffer (a string to itself) must survive the reallocation.
-        const bool inside = text >= data && text < data + allocated;
+        const auto address = reinterpret_cast<std::uintptr_t>(text);
+        const auto start = reinterpret_cast<std::uintptr_t>(data);
+        const bool inside = address >= start && address < start + allocated * sizeof(T);
         const u32 offset = inside ? static_cast<u32>(text - data) : 0;
         if (allocated < used + count)
         {
@@ -158,10 +166,7 @@ struct StringBuffer
             }
         }
         T* target = data + used - 1;
-        for (u32 i = 0; i < count; ++i)
-        {
-            target[i] = text[i];
-        }
+        std::memmove(target, text, count * sizeof(T));
         target[count] = 0;
         used += count;
     }
@@ -214,14 +219,7 @@ void keepRun(T* data, u32& used, u32 first, u32 count)
 template <typename T>
 bool equalUnits(const T* a, const T* b, u32 count)
 {
-    for (u32 i = 0; i < count; ++i)
-    {
-        if (a[i] != b[i])
-        {
-            return false;
-        }
-    }
-    return true;
+    return std::memcmp(a, b, count * sizeof(T)) == 0;
 }
 
 // Orders by the first differing unit (as the Key type), then by length.
