@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/device/Device.h"
 #include "engine/io/InputFile.h"
 #include "engine/io/VirtualFileSystemPosix.h"
+#include "engine/properties/PropertyCollection.h"
 #include "tests/engine/io/ArchiveTestSupport.h"
 #include "tests/engine/io/ScratchFolder.h"
 
@@ -29,9 +31,9 @@ public:
     core::CStringW title = core::CStringW(u"Game");
 
 protected:
-    core::CStringW getApplicationText(const wchar* name) const override
+    core::CStringW getApplicationText(const char* name) const override
     {
-        return core::CStringW(name) == u"PublisherName" ? publisher : title;
+        return std::string(name) == "PublisherName" ? publisher : title;
     }
 };
 
@@ -124,6 +126,26 @@ TEST_F(VirtualFileSystemPosixTest, UserAndCommonFoldersFollowTheDataHome)
     // Computed afresh on every call.
     files.title = u"Other";
     EXPECT_EQ(narrow(files.getUserFolder()), data + "/Pub/Sub/Other");
+}
+
+// A device whose application properties the game has set.
+class CNamedDevice : public CDevice
+{
+public:
+    CNamedDevice() : CDevice(SDeviceCreationParameters())
+    {
+        m_applicationProperties.reset(new CPropertyCollection());
+        m_applicationProperties->setStringW("PublisherName", u"Studio\\Label");
+        m_applicationProperties->setStringW("TitleName", u"Title");
+    }
+};
+
+TEST_F(VirtualFileSystemPosixTest, NamesComeFromTheDeviceApplicationProperties)
+{
+    m_dataHome.emplace("XDG_DATA_HOME", (scratch() + "/data").c_str());
+    CNamedDevice device;
+    CVirtualFileSystemPosix files(&device);
+    EXPECT_EQ(narrow(files.getUserFolder()), scratch() + "/data/Studio/Label/Title");
 }
 
 TEST_F(VirtualFileSystemPosixTest, RelativeDataHomeFallsBackToHome)
