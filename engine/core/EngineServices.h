@@ -3,6 +3,10 @@
 namespace krv
 {
 
+class CDictionary;
+class CNamedObjectRegistry;
+class CPropertyDataFactory;
+
 namespace core
 {
 class CRandomGenerator;
@@ -16,6 +20,9 @@ public:
     // The services object, built on the first call and destroyed at exit.
     static CEngineServices& instance();
 
+    CPropertyDataFactory* getPropertyFactory() const { return m_propertyFactory; }
+    CDictionary* getDictionary() const { return m_dictionary; }
+    CNamedObjectRegistry* getNamedObjectRegistry() const { return m_namedObjectRegistry; }
     core::CRandomGenerator* getRandomGenerator() const { return m_randomGenerator; }
 
     CEngineServices(const CEngineServices&) = delete;
@@ -28,6 +35,9 @@ private:
     // In the order of the services table. The constructor creates them and the destructor
     // releases them in the creation order, which differs from this order in one place: the sound
     // decoder registry comes second.
+    CPropertyDataFactory* m_propertyFactory = nullptr;
+    CDictionary* m_dictionary = nullptr;
+    CNamedObjectRegistry* m_namedObjectRegistry = nullptr;
     core::CRandomGenerator* m_randomGenerator = nullptr;
 };
 
