@@ -1,5 +1,6 @@
 #include "engine/io/XmlReader.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -64,14 +65,32 @@ CXmlDocumentReader::CXmlDocumentReader(IInputFile* file)
     const s32 size = file->getSize();
     if (size <= 0)
         return;
-    u8* bytes = new (std::nothrow) u8[static_cast<std::size_t>(size) + 4];
-    if (!bytes)
+    // The bytes land in a buffer of units, so that UTF-16LE text (what our writer writes) can be
+    // used where it lies.
+    wchar* storage = new (std::nothrow) wchar[(static_cast<std::size_t>(size) + 5) / 2];
+    if (!storage)
         return;
+    u8* bytes = reinterpret_cast<u8*>(storage);
     const s32 got = file->read(bytes, size);
     // Only what the file delivered is text; a short read never leaves stale bytes in the document.
-    if (got > 0)
-        load(bytes, static_cast<u32>(got <= size ? got : size));
-    delete[] bytes;
+    const u32 count = got <= 0 ? 0 : static_cast<u32>(got <= size ? got : size);
+    if (count == 0)
+    {
+        delete[] storage;
+        return;
+    }
+    if (std::endian::native == std::endian::little && count > 1 && bytes[0] == 0xFF && bytes[1] == 0xFE &&
+        !(count > 3 && bytes[2] == 0 && bytes[3] == 0))
+    {
+        buffer = storage;
+        textBegin = storage + 1;
+        textSize = findXmlTextEnd(textBegin, (count - 2) / 2);
+        storage[1 + textSize] = 0;
+        scanner.reset(textBegin, textBegin + textSize);
+        return;
+    }
+    load(bytes, count);
+    delete[] storage;
 }
 
 CXmlDocumentReader::~CXmlDocumentReader()

@@ -57,6 +57,16 @@ SXmlDecodedText decodeUtf16(const u8* bytes, u32 count, bool bigEndian)
     if (!text.units)
         return text;
     u32 n = 0;
+    // Four units at a time while none of them is 0.
+    for (; count - n >= 4; n += 4)
+    {
+        u64 word;
+        std::memcpy(&word, bytes + 2 * static_cast<std::size_t>(n), 8);
+        if ((word - 0x0001000100010001ull) & ~word & 0x8000800080008000ull)
+            break;
+        for (u32 i = 0; i < 4; ++i)
+            text.units[n + i] = load16(bytes + 2 * static_cast<std::size_t>(n + i), bigEndian);
+    }
     for (; n < count; ++n)
     {
         const u16 unit = load16(bytes + 2 * static_cast<std::size_t>(n), bigEndian);
@@ -175,6 +185,22 @@ SXmlDecodedText decodeXmlDocument(const u8* bytes, u32 size)
     if (size > 2 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
         return decodeUtf8(bytes + 3, size - 3);
     return decodeBytes(bytes, size);
+}
+
+u32 findXmlTextEnd(const wchar* units, u32 count)
+{
+    u32 n = 0;
+    // Four units at a time while none of them is 0.
+    for (; count - n >= 4; n += 4)
+    {
+        u64 word;
+        std::memcpy(&word, units + n, 8);
+        if ((word - 0x0001000100010001ull) & ~word & 0x8000800080008000ull)
+            break;
+    }
+    while (n < count && units[n] != 0)
+        ++n;
+    return n;
 }
 
 u32 replaceXmlEntities(const wchar* text, u32 length, wchar* out, const SXmlSpan* entries, u32 entryCount)

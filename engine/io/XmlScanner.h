@@ -44,6 +44,9 @@ struct SXmlDecodedText
 // units only when memory runs out.
 SXmlDecodedText decodeXmlDocument(const u8* bytes, u32 size);
 
+// The number of units before the first 0 unit among the first `count` units.
+u32 findXmlTextEnd(const wchar* units, u32 count);
+
 // Replaces the entities of a text or attribute value. `entries` is the entity table: the first
 // unit of each entry is the character, the rest the entity's name with its ';'. Writes at most
 // `length` units to `out` (never more than the input, since every entity is longer than its

@@ -46,6 +46,12 @@ CXmlDocumentReader* readerOver(const Bytes& bytes)
     return reader;
 }
 
+Bytes operator+(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 Bytes ascii(const char* text)
 {
     return Bytes(text, text + std::strlen(text));
@@ -143,6 +149,18 @@ TEST(XmlReaderTest, EveryEncodingReadsTheSameNodes)
               "<a v=\\xE9/>");
     // 8-bit text: every byte is the code point of its value.
     EXPECT_EQ(walk(Bytes{'<', 'a', '>', 0xE9, 0xFF, '<', '/', 'a', '>'}), "<a>|T[\\xE9\\xFF]|</a>");
+}
+
+// UTF-16LE is read where it lies; the same bounds hold as for every other encoding.
+TEST(XmlReaderTest, Utf16LittleEndianEdges)
+{
+    EXPECT_EQ(walk(utf16le(u"<a/>") + Bytes{'x'}), "<a/>");             // odd byte dropped
+    EXPECT_EQ(walk(utf16le(std::u16string(u"<a/>\0<b/>", 9))), "<a/>"); // ends at a 0 unit
+    EXPECT_EQ(walk(utf16le(u"<a v='1'/><b w='2'/>")), "<a v=1/>|<b w=2/>");
+    EXPECT_EQ(walk(utf16le(u"<a v='\u20AC&amp;'>\u00E9</a>")), "<a v=\\x20AC&>|T[\\xE9]|</a>");
+    EXPECT_EQ(walk(Bytes{0xFF, 0xFE, '<'}), ""); // half a unit
+    // Without its mark UTF-16 is 8-bit text; its zero bytes end it.
+    EXPECT_EQ(walk(utf16le(u"<a/>", false)), "<>");
 }
 
 TEST(XmlReaderTest, EmptyAndUnreadableInput)

@@ -256,6 +256,19 @@ TEST(XmlScannerTest, DecodingByByteOrderMark)
         EXPECT_EQ(decodeAll(c.bytes), c.units) << c.what;
 }
 
+TEST(XmlScannerTest, TextEndIsTheFirstZeroUnit)
+{
+    for (u32 count = 0; count < 12; ++count)
+        for (u32 zero = 0; zero <= count; ++zero)
+        {
+            std::vector<wchar> units(count + 1, u'x');
+            units[zero] = 0;
+            EXPECT_EQ(findXmlTextEnd(units.data(), count), zero) << count << " " << zero;
+        }
+    const wchar high[] = {0x0100, 0xFF00, 0x8000, 0x0001, 0};
+    EXPECT_EQ(findXmlTextEnd(high, 5), 4u);
+}
+
 TEST(XmlScannerTest, LittleAndBigEndianTwinsGiveTheSameNodes)
 {
     const std::u16string doc = u"<r a='\u00E9\u4E2D'><b/>text</r>";
