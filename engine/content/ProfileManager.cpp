@@ -202,14 +202,25 @@ bool CProfileManager::loadProfiles()
     return true;
 }
 
+namespace
+{
+
+// An unknown folder gives no path: joined as it is, the file would land in the root folder.
+core::CStringW filePathIn(const core::CStringW& folder)
+{
+    return folder.empty() ? folder : folder + u"/" + kFileName;
+}
+
+} // namespace
+
 core::CStringW CProfileManager::getUserFilePath() const
 {
-    return m_fileSystem->getUserFolder() + u"/" + kFileName;
+    return filePathIn(m_fileSystem->getUserFolder());
 }
 
 core::CStringW CProfileManager::getCommonFilePath() const
 {
-    return m_fileSystem->getCommonFolder() + u"/" + kFileName;
+    return filePathIn(m_fileSystem->getCommonFolder());
 }
 
 bool CProfileManager::writeEnciphered(io::IInputFile* input, io::IOutputFile* output) const
@@ -249,7 +260,7 @@ bool CProfileManager::loadUserProfiles()
         return false;
     }
     const core::CStringW path = getUserFilePath();
-    io::IInputFile* stored = m_fileSystem->openInputFile(path);
+    io::IInputFile* stored = path.empty() ? nullptr : m_fileSystem->openInputFile(path);
     if (!stored)
     {
         logDebug("Loading user profile from ", path, ": fail");
@@ -351,7 +362,7 @@ bool CProfileManager::loadCommonProfiles()
         return false;
     }
     const core::CStringW path = getCommonFilePath();
-    io::IInputFile* stored = m_fileSystem->openInputFile(path);
+    io::IInputFile* stored = path.empty() ? nullptr : m_fileSystem->openInputFile(path);
     if (!stored)
     {
         logDebug("Loading common profile from ", path, ": fail");
@@ -472,6 +483,11 @@ bool CProfileManager::saveFile(bool userFile)
     {
         return false;
     }
+    const core::CStringW path = userFile ? getUserFilePath() : getCommonFilePath();
+    if (path.empty())
+    {
+        return false;
+    }
     io::CVirtualFile* document = new io::CVirtualFile(core::CStringW(kFileName), kMemoryBlockSize);
     CCheckedOutputFile* checked = new CCheckedOutputFile(document);
     io::IXmlDocumentWriter* writer = m_fileSystem->createXmlWriter(checked);
@@ -514,7 +530,6 @@ bool CProfileManager::saveFile(bool userFile)
     writer->writeLineBreak();
     writer->release();
 
-    const core::CStringW path = userFile ? getUserFilePath() : getCommonFilePath();
     const bool complete = !checked->hasFailed();
     checked->release();
     const bool ok = complete &&

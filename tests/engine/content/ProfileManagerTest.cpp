@@ -373,6 +373,20 @@ TEST_F(CProfileManagerTest, FailedSaveLeavesTheOldFileWhole)
     manager->release();
 }
 
+TEST_F(CProfileManagerTest, UnknownFolderGivesNoFile)
+{
+    // Joined as it stands, an empty folder would put the file into the root folder.
+    m_fileSystem->setUserFolder(CStringW());
+    m_fileSystem->setCommonFolder(CStringW());
+    CProfileManager* manager = makeManager("");
+    manager->addProfile(u"P");
+    EXPECT_FALSE(manager->saveUserProfiles());
+    EXPECT_FALSE(manager->saveCommonProfiles());
+    EXPECT_FALSE(manager->loadUserProfiles());
+    EXPECT_FALSE(manager->loadCommonProfiles());
+    manager->release();
+}
+
 TEST_F(CProfileManagerTest, SaveProfileFileChoosesTheFile)
 {
     CProfileManager* manager = makeManager("");
