@@ -1,7 +1,9 @@
 #include "engine/io/VirtualFileSystemPosix.h"
 
+#include "engine/device/Device.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/UserFolders.h"
+#include "engine/properties/PropertyCollection.h"
 
 namespace krv::io
 {
@@ -42,9 +44,9 @@ core::CStringW CVirtualFileSystemPosix::locateTitleFolder() const
         return folder;
     }
     folder.append(u"/");
-    folder.append(withForwardSlashes(getApplicationText(u"PublisherName")));
+    folder.append(withForwardSlashes(getApplicationText("PublisherName")));
     folder.append(u"/");
-    folder.append(getApplicationText(u"TitleName"));
+    folder.append(getApplicationText("TitleName"));
     return folder;
 }
 
@@ -122,10 +124,11 @@ void CVirtualFileSystemPosix::collectOwnFolders(core::CArray<core::CStringW>& fo
     folders.pushBack(locateCacheFolder());
 }
 
-core::CStringW CVirtualFileSystemPosix::getApplicationText(const wchar* propertyName) const
+core::CStringW CVirtualFileSystemPosix::getApplicationText(const char* propertyName) const
 {
-    (void)propertyName;
-    return core::CStringW();
+    const CDevice* device = getDevice();
+    const CPropertyCollection* properties = device ? device->getApplicationProperties() : nullptr;
+    return properties ? properties->getStringW(core::CString(propertyName)) : core::CStringW();
 }
 
 } // namespace krv::io

@@ -24,8 +24,9 @@ public:
     core::CStringW getCacheFolder() override;
 
 protected:
-    // The text of the application property (PublisherName, TitleName); empty when absent.
-    virtual core::CStringW getApplicationText(const wchar* propertyName) const;
+    // The text of the device's application property (PublisherName, TitleName); empty when there
+    // is no device or no such property.
+    virtual core::CStringW getApplicationText(const char* propertyName) const;
 
     void collectOwnFolders(core::CArray<core::CStringW>& folders) const override;
     // Folders count too, as on the system the data was made for: existFile is true for them.
