@@ -4,8 +4,10 @@
 
 #include "engine/audio/AudioDriver.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/content/ProfileManager.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Timer.h"
+#include "engine/io/VirtualFileSystem.h"
 #include "engine/properties/PropertyCollection.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/TaskScheduler.h"
@@ -226,8 +228,7 @@ bool CDevice::isRegistered(const IEventHandler* handler) const
 
 void CDevice::createSubsystems()
 {
-    // The profile manager over the file system and the application properties is made here once
-    // its class is built.
+    m_profileManager.reset(new CProfileManager(m_fileSystem.get(), m_applicationProperties.get()));
 
     // The content processors manager over the video driver, the audio driver, the file system and
     // the engine services' node factory is made here once its class is built, and registered
