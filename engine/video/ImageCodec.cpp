@@ -1,0 +1,33 @@
+#include "engine/video/ImageCodec.h"
+
+#include "engine/core/Logger.h"
+
+namespace krv::video
+{
+
+bool equalsIgnoreAsciiCase(const core::CStringW& text, const char* ascii)
+{
+    const wchar* t = text.cStr();
+    u32 i = 0;
+    for (; ascii[i]; ++i)
+    {
+        wchar c = t[i];
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<wchar>(c - u'A' + u'a');
+        char a = ascii[i];
+        if (a >= 'A' && a <= 'Z')
+            a = static_cast<char>(a - 'A' + 'a');
+        if (c != static_cast<wchar>(static_cast<unsigned char>(a)))
+            return false;
+    }
+    return t[i] == 0;
+}
+
+void logImageMessage(s32 level, const char* text, const core::CStringW& name)
+{
+    core::CStringW line(text);
+    line.append(name);
+    core::CLogger::instance()->log(line, level);
+}
+
+} // namespace krv::video
