@@ -1,5 +1,6 @@
 #include "engine/core/EngineServices.h"
 
+#include "engine/content/CodecRegistry.h"
 #include "engine/content/Dictionary.h"
 #include "engine/core/NamedObjectRegistry.h"
 #include "engine/core/Random.h"
@@ -16,16 +17,20 @@ CEngineServices& CEngineServices::instance()
 CEngineServices::CEngineServices()
 {
     // Each service starts with the one reference this object owns.
+    m_soundDecoderRegistry = new CSoundDecoderRegistry();
     m_dictionary = new CDictionary();
     m_namedObjectRegistry = new CNamedObjectRegistry();
+    m_imageCodecRegistry = new CImageCodecRegistry();
     m_randomGenerator = new core::CRandomGenerator();
 }
 
 CEngineServices::~CEngineServices()
 {
     // A service someone else still holds lives on until its last release.
+    safeDrop(m_soundDecoderRegistry);
     safeDrop(m_dictionary);
     safeDrop(m_namedObjectRegistry);
+    safeDrop(m_imageCodecRegistry);
     safeDrop(m_randomGenerator);
 }
 

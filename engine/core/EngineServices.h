@@ -4,7 +4,9 @@ namespace krv
 {
 
 class CDictionary;
+class CImageCodecRegistry;
 class CNamedObjectRegistry;
+class CSoundDecoderRegistry;
 
 namespace core
 {
@@ -21,7 +23,9 @@ public:
 
     CDictionary* getDictionary() const { return m_dictionary; }
     CNamedObjectRegistry* getNamedObjectRegistry() const { return m_namedObjectRegistry; }
+    CImageCodecRegistry* getImageCodecRegistry() const { return m_imageCodecRegistry; }
     core::CRandomGenerator* getRandomGenerator() const { return m_randomGenerator; }
+    CSoundDecoderRegistry* getSoundDecoderRegistry() const { return m_soundDecoderRegistry; }
 
     CEngineServices(const CEngineServices&) = delete;
     CEngineServices& operator=(const CEngineServices&) = delete;
@@ -35,7 +39,9 @@ private:
     // decoder registry comes second.
     CDictionary* m_dictionary = nullptr;
     CNamedObjectRegistry* m_namedObjectRegistry = nullptr;
+    CImageCodecRegistry* m_imageCodecRegistry = nullptr;
     core::CRandomGenerator* m_randomGenerator = nullptr;
+    CSoundDecoderRegistry* m_soundDecoderRegistry = nullptr;
 };
 
 } // namespace krv
