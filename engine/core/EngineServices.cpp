@@ -4,6 +4,7 @@
 #include "engine/content/Dictionary.h"
 #include "engine/core/NamedObjectRegistry.h"
 #include "engine/core/Random.h"
+#include "engine/properties/PropertyFactory.h"
 
 namespace krv
 {
@@ -17,6 +18,7 @@ CEngineServices& CEngineServices::instance()
 CEngineServices::CEngineServices()
 {
     // Each service starts with the one reference this object owns.
+    m_propertyFactory = new CPropertyDataFactory();
     m_soundDecoderRegistry = new CSoundDecoderRegistry();
     m_dictionary = new CDictionary();
     m_namedObjectRegistry = new CNamedObjectRegistry();
@@ -27,6 +29,7 @@ CEngineServices::CEngineServices()
 CEngineServices::~CEngineServices()
 {
     // A service someone else still holds lives on until its last release.
+    safeDrop(m_propertyFactory);
     safeDrop(m_soundDecoderRegistry);
     safeDrop(m_dictionary);
     safeDrop(m_namedObjectRegistry);

@@ -6,6 +6,7 @@ namespace krv
 class CDictionary;
 class CImageCodecRegistry;
 class CNamedObjectRegistry;
+class CPropertyDataFactory;
 class CSoundDecoderRegistry;
 
 namespace core
@@ -21,6 +22,7 @@ public:
     // The services object, built on the first call and destroyed at exit.
     static CEngineServices& instance();
 
+    CPropertyDataFactory* getPropertyFactory() const { return m_propertyFactory; }
     CDictionary* getDictionary() const { return m_dictionary; }
     CNamedObjectRegistry* getNamedObjectRegistry() const { return m_namedObjectRegistry; }
     CImageCodecRegistry* getImageCodecRegistry() const { return m_imageCodecRegistry; }
@@ -37,6 +39,7 @@ private:
     // In the order of the services table. The constructor creates them and the destructor
     // releases them in the creation order, which differs from this order in one place: the sound
     // decoder registry comes second.
+    CPropertyDataFactory* m_propertyFactory = nullptr;
     CDictionary* m_dictionary = nullptr;
     CNamedObjectRegistry* m_namedObjectRegistry = nullptr;
     CImageCodecRegistry* m_imageCodecRegistry = nullptr;

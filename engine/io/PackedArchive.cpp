@@ -1,5 +1,6 @@
 #include "engine/io/PackedArchive.h"
 
+#include <cstring>
 #include <new>
 
 #include "engine/core/Logger.h"
@@ -14,6 +15,28 @@ namespace
 
 // Length field and the two 32-bit values of a directory record with an empty name.
 constexpr u32 MinDirectoryRecord = 10;
+// Keys up to this length are unscrambled through a stream of the repeated key.
+constexpr u32 MaxExpandedKey = 256;
+constexpr u32 ExpandedKeyBytes = 4096;
+
+// bytes[i] ^= mask[i], eight bytes at a time where it can.
+void xorBytes(u8* bytes, const u8* mask, u32 count)
+{
+    u32 i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        u64 word;
+        u64 maskWord;
+        std::memcpy(&word, bytes + i, 8);
+        std::memcpy(&maskWord, mask + i, 8);
+        word ^= maskWord;
+        std::memcpy(bytes + i, &word, 8);
+    }
+    for (; i < count; ++i)
+    {
+        bytes[i] ^= mask[i];
+    }
+}
 
 void logWarning(const char* text, const core::CStringW& name)
 {
@@ -40,13 +63,33 @@ void unscrambleKca(u8* bytes, u32 count, u32 position, const u8* key, u32 keyLen
         return;
     }
     u32 index = (position - SKcaHeader::DataStart) % keyLength;
-    for (u32 i = 0; i < count; ++i)
+    if (keyLength <= MaxExpandedKey)
     {
-        bytes[i] ^= key[index];
-        if (++index == keyLength)
+        // The key repeated into a stream a whole number of keys long, so that long runs are XORed
+        // against contiguous bytes a word at a time; the key position is the same after every run.
+        u8 stream[ExpandedKeyBytes + MaxExpandedKey];
+        const u32 run = keyLength * (ExpandedKeyBytes / keyLength);
+        const u32 streamLength = count < run ? count + index : run + keyLength;
+        for (u32 i = 0; i < streamLength; ++i)
         {
-            index = 0;
+            stream[i] = key[i % keyLength];
         }
+        while (count > 0)
+        {
+            const u32 length = count < run ? count : run;
+            xorBytes(bytes, stream + index, length);
+            bytes += length;
+            count -= length;
+        }
+        return;
+    }
+    while (count > 0)
+    {
+        const u32 length = count < keyLength - index ? count : keyLength - index;
+        xorBytes(bytes, key + index, length);
+        bytes += length;
+        count -= length;
+        index = 0;
     }
 }
 

@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "engine/io/PackedArchive.h"
@@ -63,6 +66,36 @@ TEST(PackedArchive, KeyBytesFollowTheFilePosition)
     krv::io::unscrambleKca(untouched, 2, 16, key, 0);
     EXPECT_EQ(untouched[0], 7);
     EXPECT_EQ(untouched[1], 8);
+}
+
+TEST(PackedArchive, UnscramblingMatchesTheByteRuleForAnyKeyAndRun)
+{
+    for (const u32 keyLength : {1u, 2u, 3u, 59u, 255u, 256u, 257u, 1000u})
+    {
+        std::vector<u8> key(keyLength);
+        for (u32 i = 0; i < keyLength; ++i)
+        {
+            key[i] = static_cast<u8>(i * 37 + 11);
+        }
+        for (const u32 position : {16u, 17u, 16u + keyLength - 1, 123457u})
+        {
+            for (const u32 count : {0u, 1u, keyLength + 1, 4095u, 4096u, 10000u})
+            {
+                std::vector<u8> bytes(count);
+                for (u32 i = 0; i < count; ++i)
+                {
+                    bytes[i] = static_cast<u8>(i * 13);
+                }
+                krv::io::unscrambleKca(bytes.data(), count, position, key.data(), keyLength);
+                u32 wrong = 0;
+                for (u32 i = 0; i < count; ++i)
+                {
+                    wrong += bytes[i] != static_cast<u8>((i * 13) ^ key[(position + i - 16) % keyLength]);
+                }
+                EXPECT_EQ(wrong, 0u) << "key " << keyLength << " position " << position << " count " << count;
+            }
+        }
+    }
 }
 
 TEST(PackedArchive, ReadsBackWhatWasPackedWithAndWithoutAKey)
@@ -232,4 +265,45 @@ TEST(PackedArchive, LoaderRecognisesNamesAndContent)
     EXPECT_EQ(loader.createReader(static_cast<IInputFile*>(nullptr), "k"), nullptr);
     file->release();
     zip->release();
+}
+
+TEST(PackedArchive, PackedFolderReadsBackThroughTheReader)
+{
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/krv-kcapack-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path root(pattern);
+    const fs::path folder = root / "data";
+    const auto put = [](const fs::path& path, const std::string& text)
+    {
+        fs::create_directories(path.parent_path());
+        kcapack::writeWholeFile(path, std::vector<u8>(text.begin(), text.end()));
+    };
+    put(folder / "scenes" / "Main.kscn", "<Scene/>");
+    put(folder / "caf\xC3\xA9.txt", "accent"); // UTF-8 on disk, one byte per character in the archive
+    put(folder / "a" / "b" / "c.bin", std::string(5000, 'c'));
+    fs::create_directories(folder / "empty folder");
+
+    std::size_t count = 0;
+    std::string error;
+    ASSERT_TRUE(kcapack::packFolder(folder, root / "data.kca", "folder key", count, error)) << error;
+    EXPECT_EQ(count, 3u);
+    std::vector<u8> bytes;
+    ASSERT_TRUE(kcapack::readWholeFile(root / "data.kca", bytes));
+    IVirtualFilesReader* reader = openKca(bytes, "folder key");
+    ASSERT_EQ(reader->getFileCount(), 3u);
+    EXPECT_EQ(readEntry(reader, u"scenes/Main.kscn"), "<Scene/>");
+    EXPECT_EQ(readEntry(reader, u"a/b/c.bin"), std::string(5000, 'c'));
+    const char16_t accented[] = {u'c', u'a', u'f', 0x00E9, u'.', u't', u'x', u't', 0};
+    EXPECT_EQ(readEntry(reader, accented), "accent");
+    reader->release();
+
+    // A name that one byte per character cannot hold is refused, not mangled.
+    put(folder / "\xE2\x82\xAC.txt", "euro");
+    EXPECT_FALSE(kcapack::packFolder(folder, root / "bad.kca", "", count, error));
+    EXPECT_NE(error.find("cannot store the name"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(root / "bad.kca"));
+    std::vector<u8> unused;
+    EXPECT_FALSE(kcapack::buildArchive({}, std::string("a\0b", 3), unused, error));
+    fs::remove_all(root);
 }

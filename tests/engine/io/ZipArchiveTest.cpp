@@ -3,6 +3,7 @@
 #include "engine/io/ZipArchive.h"
 #include "tests/engine/io/ArchiveTestSupport.h"
 #include "tests/support/ZipBuilder.h"
+#include "tools/kcapack/KcaWriter.h"
 
 using krv::s32;
 using krv::u32;
@@ -130,6 +131,29 @@ TEST(ZipArchive, EntriesWithDataDescriptorsTakeTheirSizesFromTheCentralDirectory
     EXPECT_EQ(readEntry(reader, u"after"), "the entry after them");
     const SZipEntry* deflated = entryOf(reader, static_cast<u32>(reader->findFile(CStringW(u"deflated"))));
     EXPECT_EQ(deflated->localHeader.uncompressedSize, 5000u);
+    reader->release();
+}
+
+TEST(ZipArchive, ReadsAStreamedArchiveOfAnotherTool)
+{
+    // Written by Python's zipfile to a stream that cannot seek: both entries deflated, with their
+    // sizes in data descriptors.
+    std::vector<u8> bytes;
+    ASSERT_TRUE(kcapack::readWholeFile(KRV_TEST_DATA_DIR "/io/streamed.zip", bytes));
+    IVirtualFilesReader* reader = openZip(bytes);
+    ASSERT_EQ(reader->getFileCount(), 2u);
+    std::string hello;
+    for (int i = 0; i < 100; ++i)
+    {
+        hello += "hello ";
+    }
+    std::string binary;
+    for (int i = 0; i < 40 * 256; ++i)
+    {
+        binary.push_back(static_cast<char>(i % 256));
+    }
+    EXPECT_EQ(readEntry(reader, u"one.txt"), hello);
+    EXPECT_EQ(readEntry(reader, u"two/bin"), binary);
     reader->release();
 }
 

@@ -1,0 +1,248 @@
+// Opens an archive of about 64 MB (2007 small entries of 4 to 24 KB and 9 of 4 MB) and reads every entry, as
+// a packed archive with a key and without, as a deflated zip and from a folder mount, beside a plain read of
+// the same bytes from disk, which is the limit. Each benchmark reports "vs_plain", its time per pass divided
+// by the plain read's.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Logger.h"
+#include "engine/io/FolderMount.h"
+#include "engine/io/InputFile.h"
+#include "engine/io/PackedArchive.h"
+#include "engine/io/ZipArchive.h"
+#include "engine/platform/Utf8.h"
+#include "tests/support/ZipBuilder.h"
+#include "tools/kcapack/KcaWriter.h"
+
+using namespace krv;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// A key of the length and alphabet of a real one; not any real one.
+const char* const BenchKey = "bench-key:0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLM";
+
+// Bytes that deflate to about a third: words from a small vocabulary mixed with noise.
+std::vector<u8> makeContent(std::size_t size, u32 seed)
+{
+    static const char* const Words[] = {"castle ", "worker ", "gold ",  "stone ", "<Node Name=\"", "\"/>\n",
+                                        "dragon ", "level ",  "metal ", "farm ",  "0.25 ",         "mill "};
+    std::vector<u8> out;
+    out.reserve(size);
+    u32 state = seed * 2654435761u + 1;
+    while (out.size() < size)
+    {
+        state = state * 1664525u + 1013904223u;
+        if ((state >> 28) < 5)
+        {
+            out.push_back(static_cast<u8>(state >> 16));
+        }
+        else
+        {
+            for (const char* w = Words[(state >> 8) % 12]; *w && out.size() < size; ++w)
+            {
+                out.push_back(static_cast<u8>(*w));
+            }
+        }
+    }
+    return out;
+}
+
+struct SFixture
+{
+    fs::path root;
+    fs::path folder;
+    fs::path keyed;
+    fs::path plain;
+    fs::path zip;
+    std::vector<std::string> names;
+    u64 totalBytes = 0;
+    double plainSeconds = 0;
+
+    SFixture()
+    {
+        core::CLogger::instance()->setMinLevel(core::LogError);
+        char pattern[] = "/tmp/krv-archive-bench-XXXXXX";
+        if (!::mkdtemp(pattern))
+        {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        root = pattern;
+        folder = root / "assets";
+        keyed = root / "keyed.kca";
+        plain = root / "plain.kca";
+        zip = root / "data.zip";
+
+        std::vector<krv::test::SZipSource> zipSources;
+        for (u32 i = 0; i < 2016; ++i)
+        {
+            const bool large = i % 224 == 223;
+            const std::size_t size = large ? 4u << 20 : 4096 + (i * 7919) % 20480;
+            char name[64];
+            std::snprintf(name, sizeof name, "%s/%04u.dat", large ? "large" : (i % 2 ? "scenes" : "images"),
+                          i);
+            const std::vector<u8> data = makeContent(size, i);
+            fs::create_directories((folder / name).parent_path());
+            kcapack::writeWholeFile(folder / name, data);
+            names.push_back(name);
+            totalBytes += size;
+            zipSources.push_back({name, std::string(data.begin(), data.end()), 8});
+        }
+        std::sort(names.begin(), names.end());
+        std::vector<kcapack::SEntry> entries;
+        std::string error;
+        std::vector<u8> archive;
+        if (!kcapack::collectFolder(folder, entries, error) ||
+            !kcapack::buildArchive(entries, BenchKey, archive, error) ||
+            !kcapack::writeWholeFile(keyed, archive) || !kcapack::buildArchive(entries, "", archive, error) ||
+            !kcapack::writeWholeFile(plain, archive) ||
+            !kcapack::writeWholeFile(zip, krv::test::buildZip(zipSources)))
+        {
+            std::fprintf(stderr, "cannot build the archives: %s\n", error.c_str());
+            std::exit(1);
+        }
+        std::printf("archive: %zu entries, %.1f MB; zip %.1f MB\n", names.size(), totalBytes / 1048576.0,
+                    static_cast<double>(fs::file_size(zip)) / 1048576.0);
+        // The limit, measured once up front (best of five) so each benchmark can report against it.
+        plainSeconds = 1e9;
+        for (int i = 0; i < 5; ++i)
+        {
+            const auto begin = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(readPlain());
+            plainSeconds =
+                std::min(plainSeconds,
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        }
+    }
+
+    ~SFixture() { fs::remove_all(root); }
+
+    // The same bytes as one plain file, through the C library in 64 KB reads.
+    u64 readPlain() const
+    {
+        std::FILE* file = std::fopen(plain.c_str(), "rb");
+        static std::vector<char> buffer(1 << 16);
+        u64 total = 0;
+        for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;)
+        {
+            total += got;
+        }
+        std::fclose(file);
+        return total;
+    }
+};
+
+SFixture& fixture()
+{
+    static SFixture instance;
+    return instance;
+}
+
+core::CStringW wide(const fs::path& path)
+{
+    return platform::fromUtf8(path.c_str());
+}
+
+// Reads the whole entry the way a content loader does: one buffer of the file's size.
+u64 drain(io::IInputFile* file)
+{
+    if (!file)
+    {
+        return 0;
+    }
+    static std::vector<char> buffer;
+    buffer.resize(static_cast<std::size_t>(file->getSize()));
+    const s32 got = file->read(buffer.data(), file->getSize());
+    file->release();
+    return static_cast<u64>(got);
+}
+
+template <typename Pass>
+void run(benchmark::State& state, Pass pass)
+{
+    SFixture& f = fixture();
+    double seconds = 0;
+    u64 passes = 0;
+    for (auto _ : state)
+    {
+        const auto begin = std::chrono::steady_clock::now();
+        const u64 bytes = pass(f);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        ++passes;
+        if (bytes < f.totalBytes)
+        {
+            state.SkipWithError("not every byte was read");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(passes * f.totalBytes));
+    state.counters["vs_plain"] = seconds / static_cast<double>(passes) / f.plainSeconds;
+}
+
+template <typename Loader>
+u64 readArchive(const fs::path& path, const char* key)
+{
+    Loader loader(nullptr);
+    io::IVirtualFilesReader* reader = loader.createReader(wide(path), key);
+    u64 total = 0;
+    for (u32 i = 0; i < reader->getFileCount(); ++i)
+    {
+        total += drain(reader->openFileByIndex(i));
+    }
+    reader->release();
+    return total;
+}
+
+void PlainRead(benchmark::State& state)
+{
+    run(state, [](SFixture& f) { return f.readPlain(); });
+}
+
+void KcaWithKey(benchmark::State& state)
+{
+    run(state, [](SFixture& f) { return readArchive<io::CVirtualFilesLoaderKca>(f.keyed, BenchKey); });
+}
+
+void KcaWithoutKey(benchmark::State& state)
+{
+    run(state, [](SFixture& f) { return readArchive<io::CVirtualFilesLoaderKca>(f.plain, nullptr); });
+}
+
+void DeflatedZip(benchmark::State& state)
+{
+    run(state, [](SFixture& f) { return readArchive<io::CVirtualFilesLoaderZip>(f.zip, nullptr); });
+}
+
+void FolderMount(benchmark::State& state)
+{
+    run(state,
+        [](SFixture& f)
+        {
+            io::CVirtualFilesLoaderMount loader(nullptr);
+            io::IVirtualFilesReader* reader = loader.createReader(wide(f.folder), nullptr);
+            u64 total = 0;
+            for (const std::string& name : f.names)
+            {
+                total += drain(reader->openFile(core::CStringW(name.c_str())));
+            }
+            reader->release();
+            return total;
+        });
+}
+
+} // namespace
+
+BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(KcaWithKey)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(KcaWithoutKey)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DeflatedZip)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FolderMount)->Unit(benchmark::kMillisecond)->UseRealTime();
