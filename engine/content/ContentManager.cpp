@@ -1,5 +1,7 @@
 #include "engine/content/ContentManager.h"
 
+#include "engine/video/VideoDriver.h"
+
 #include "engine/core/HeapSort.h"
 #include "engine/core/Logger.h"
 #include "engine/io/InputFile.h"
@@ -54,6 +56,7 @@ CContentManager::CContentManager(video::IVideoDriver* videoDriver, io::IVirtualF
                                  IContentProcessorsManager* processorsManager)
     : m_videoDriver(videoDriver), m_fileSystem(fileSystem), m_processorsManager(processorsManager)
 {
+    IReferenceCounted::addReferenceIfNotNull(m_videoDriver);
     IReferenceCounted::addReferenceIfNotNull(m_fileSystem);
     IReferenceCounted::addReferenceIfNotNull(m_processorsManager);
     m_directoryStack.pushBack(core::CStringW());
@@ -63,20 +66,23 @@ CContentManager::CContentManager(video::IVideoDriver* videoDriver, io::IVirtualF
 CContentManager::~CContentManager()
 {
     clearCache();
-    m_videoDriver = nullptr;
+    safeDrop(m_videoDriver);
     safeDrop(m_fileSystem);
     safeDrop(m_processorsManager);
 }
 
 bool CContentManager::OnEventSystemDeviceVideoDriverRelease(CEventSystemDeviceVideoDriverRelease*)
 {
-    m_videoDriver = nullptr;
+    safeDrop(m_videoDriver);
     return false;
 }
 
 bool CContentManager::OnEventSystemDeviceVideoDriverCreate(CEventSystemDeviceVideoDriverCreate* event)
 {
+    // The release event always comes first, so no older driver is held here.
+    safeDrop(m_videoDriver);
     m_videoDriver = event->driver;
+    IReferenceCounted::addReferenceIfNotNull(m_videoDriver);
     return false;
 }
 

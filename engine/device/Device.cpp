@@ -4,6 +4,8 @@
 
 #include "engine/audio/AudioDriver.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/content/ContentManager.h"
+#include "engine/content/ContentProcessorsManager.h"
 #include "engine/content/ProfileManager.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Timer.h"
@@ -290,9 +292,7 @@ void CDevice::removeEventHandler(IEventHandler* handler)
 
 content::CContentManager* CDevice::createContentManager()
 {
-    // Made here with new once the content manager is built: over the current video driver, the
-    // file system and the content processors manager.
-    return nullptr;
+    return new content::CContentManager(getVideoDriver(), m_fileSystem.get(), m_contentProcessors.get());
 }
 
 scene::CSceneManager* CDevice::createSceneManager()

@@ -12,6 +12,7 @@
 #include "engine/io/MemoryFile.h"
 #include "engine/io/VirtualFileSystem.h"
 #include "engine/scene/Event.h"
+#include "engine/video/NullVideoDriver.h"
 
 using namespace krv;
 using namespace krv::content;
@@ -617,13 +618,17 @@ TEST_F(ContentManagerTest, DeviceEventsReachProcessorsByPriorityWithTheirObjects
 TEST_F(ContentManagerTest, DriverEventsSwapTheHeldDriverWithoutConsumingThem)
 {
     EXPECT_TRUE(manager->acceptsCategory(EVENT_CATEGORY_DEVICE));
-    auto* driver = reinterpret_cast<video::IVideoDriver*>(0x1234);
+    video::IVideoDriver* driver = video::createNullDriver(core::CDimension2d(64, 64), 32, nullptr);
+    ASSERT_NE(driver, nullptr);
     CEventSystemDeviceVideoDriverCreate create(driver);
     EXPECT_FALSE(manager->onEvent(&create));
     EXPECT_EQ(manager->getVideoDriver(), driver);
+    EXPECT_EQ(driver->getReferenceCount(), 2); // the manager holds its own reference
     CEventSystemDeviceVideoDriverRelease release;
     EXPECT_FALSE(manager->onEvent(&release));
     EXPECT_EQ(manager->getVideoDriver(), nullptr);
+    EXPECT_EQ(driver->getReferenceCount(), 1);
+    driver->release();
 }
 
 TEST_F(ContentManagerTest, AnObjectCachedByItsProcessorUnderTheSameNameIsNotLeaked)

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioDriver.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/content/ContentManager.h"
 #include "engine/core/Timer.h"
 #include "engine/device/Device.h"
 #include "engine/properties/PropertyCollection.h"
@@ -535,7 +536,10 @@ TEST(Device, BaseOperationsWithoutAPlatform)
     EXPECT_EQ(device.getVideoDriver(), nullptr);
     EXPECT_EQ(device.getAudioDriver(), nullptr);
     EXPECT_EQ(device.getMouseCursor(), nullptr);
-    EXPECT_EQ(device.createContentManager(), nullptr);
+    // A content manager works without drivers: it loads what needs none.
+    krv::content::CContentManager* contentManager = device.createContentManager();
+    ASSERT_NE(contentManager, nullptr);
+    contentManager->release();
     EXPECT_EQ(device.createSceneManager(), nullptr);
 }
 
