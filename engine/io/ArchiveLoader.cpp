@@ -1,5 +1,7 @@
 #include "engine/io/ArchiveLoader.h"
 
+#include "engine/io/VirtualFileSystem.h"
+
 #include "engine/io/DiskFile.h"
 #include "engine/io/Path.h"
 
@@ -8,10 +10,8 @@ namespace krv::io
 
 IInputFile* openArchiveInputFile(IVirtualFileSystem* fileSystem, const core::CStringW& path)
 {
-    // The file system's own lookup (plain file, then the mounted archives) takes over here once it
-    // exists; until then loaders open plain files.
-    (void)fileSystem;
-    return createDiskInputFile(path);
+    // Through the file system an archive is found in any case, and inside archives mounted before it.
+    return fileSystem ? fileSystem->openInputFile(path) : createDiskInputFile(path);
 }
 
 core::CStringW toForwardSlashes(const core::CStringW& path)

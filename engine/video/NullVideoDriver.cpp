@@ -6,9 +6,11 @@
 
 #include "engine/core/Logger.h"
 #include "engine/core/Timer.h"
+#include "engine/device/DeviceParameters.h"
 #include "engine/io/InputFile.h"
 #include "engine/io/VirtualFileSystem.h"
 #include "engine/particles/RenderBuffer.h"
+#include "engine/properties/PropertyCollection.h"
 #include "engine/video/Material.h"
 #include "engine/video/QuadBatcher.h"
 #include "engine/video/SoftwareImage.h"
@@ -659,8 +661,7 @@ void CNullVideoDriver::setMaterialShaderName(s32 index, const char* name)
 CPropertyCollection* CNullVideoDriver::materialToProperties(const SRenderMaterial& material)
 {
     (void)material;
-    // The property collection class is not part of the engine yet.
-    return nullptr;
+    return new CPropertyCollection();
 }
 
 void CNullVideoDriver::propertiesToMaterial(SRenderMaterial& material, CPropertyCollection* properties)
@@ -830,6 +831,12 @@ IVideoDriver* createNullDriver(const core::CDimension2d& screenSize, s32 bitsPer
         shader->release();
     }
     return driver;
+}
+
+IVideoDriver* createNullDriver(const SVideoParameters& parameters, io::IVirtualFileSystem* fileSystem)
+{
+    return createNullDriver(core::CDimension2d(parameters.Width, parameters.Height), parameters.ColorBits,
+                            fileSystem);
 }
 
 } // namespace krv::video

@@ -4,6 +4,11 @@
 #include "engine/core/String.h"
 #include "engine/video/VideoDriver.h"
 
+namespace krv
+{
+struct SVideoParameters;
+}
+
 namespace krv::core
 {
 class CTimer;
@@ -227,7 +232,8 @@ protected:
 };
 
 // A new null driver with 29 do-nothing material shaders (one for each built-in type), after the
-// renderer line in the log.
+// renderer line in the log. The screen size and bits per pixel come from the parameters.
+IVideoDriver* createNullDriver(const SVideoParameters& parameters, io::IVirtualFileSystem* fileSystem);
 IVideoDriver* createNullDriver(const core::CDimension2d& screenSize, s32 bitsPerPixel,
                                io::IVirtualFileSystem* fileSystem);
 

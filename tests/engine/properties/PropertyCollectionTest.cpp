@@ -81,7 +81,8 @@ TEST(PropertyDataPtrTest, AdoptsCopiesAndDrops)
         EXPECT_EQ(value->getReferenceCount(), 3);
         second = CPropertyDataPtr(new CPropertyDataFloat(1.0f));
         EXPECT_EQ(value->getReferenceCount(), 2);
-        second = second; // self-assignment keeps the value
+        const CPropertyDataPtr& alias = second;
+        second = alias; // self-assignment keeps the value
         ASSERT_TRUE(second);
         EXPECT_EQ(second->getTypeId(), EPT_FLOAT);
 

@@ -8,9 +8,11 @@
 
 #include "RecordingDriver.h"
 #include "engine/core/Timer.h"
+#include "engine/device/DeviceParameters.h"
 #include "engine/io/MemoryFile.h"
 #include "engine/io/VirtualFileSystem.h"
 #include "engine/particles/RenderBuffer.h"
+#include "engine/properties/PropertyCollection.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/Texture.h"
 
@@ -129,6 +131,29 @@ TEST(NullVideoDriver, CreationGivesTheDocumentedStartState)
     EXPECT_EQ(driver->getMaterialShader(29), nullptr);
     EXPECT_EQ(driver->getMaterialShaderName(29), nullptr);
     EXPECT_EQ(driver->getMaterialShader(-1), nullptr);
+}
+
+TEST(NullVideoDriver, CreationFromVideoParametersAndMaterialProperties)
+{
+    SVideoParameters parameters;
+    parameters.Width = 1024;
+    parameters.Height = 768;
+    parameters.ColorBits = 16;
+    CLogLines log;
+    SHeld<IVideoDriver> driver(createNullDriver(parameters, nullptr));
+    log.take();
+    EXPECT_EQ(driver->getScreenSize(), CDimension2d(1024, 768));
+    EXPECT_EQ(driver->getBitsPerPixel(), 16);
+    EXPECT_EQ(driver->getMaterialShaderCount(), 29u);
+
+    SHeld<CPropertyCollection> properties(driver->materialToProperties(SRenderMaterial()));
+    ASSERT_NE(properties.get(), nullptr);
+    EXPECT_EQ(properties->getReferenceCount(), 1);
+    EXPECT_EQ(properties->getCount(), 0u);
+    SRenderMaterial material;
+    material.type = 5;
+    driver->propertiesToMaterial(material, properties.get());
+    EXPECT_EQ(material.type, 5);
 }
 
 TEST(NullVideoDriver, VertexSizes)
