@@ -22,9 +22,8 @@ public:
 
     // Takes a reference of its own on the driver texture and records whether it kept its image.
     CTextureContent(const SContentKey& key, const core::CStringW& sourceName, video::ITexture* texture);
-    ~CTextureContent() override;
 
-    u32 getContentType() const override;
+    u32 getContentType() const override { return CONTENT_TYPE; }
 
     // Replaces the driver texture; a texture made again keeps no more of its image than the first.
     void setTexture(video::ITexture* newTexture);

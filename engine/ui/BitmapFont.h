@@ -20,7 +20,7 @@ class CFont : public IContentObject
 public:
     static constexpr u32 CONTENT_TYPE = ECT_FONT;
 
-    u32 getContentType() const override;
+    u32 getContentType() const override { return CONTENT_TYPE; }
 
     // Reads the font description from the reader's current element.
     virtual void readDescription(io::IXmlDocumentReader* reader, void* reserved) = 0;
@@ -29,14 +29,12 @@ protected:
     explicit CFont(const SContentKey& key);
 };
 
-// The bitmap font, the one concrete font: its glyph pages are atlas textures that the description
-// names and that it loads as 'atex' content joined with the description's folder.
+// The bitmap font, the one concrete font: its readDescription loads the glyph pages that the
+// description names as 'atex' content joined with the description's folder.
 class CBitmapFont : public CFont
 {
 public:
     explicit CBitmapFont(const SContentKey& key);
-
-    void readDescription(io::IXmlDocumentReader* reader, void* reserved) override;
 };
 
 } // namespace krv::content
