@@ -1,5 +1,7 @@
 #include "engine/scene/BaseNode.h"
 
+#include "engine/scene/NodeState.h"
+
 #include "engine/core/MathUtil.h"
 #include "engine/core/Rect.h"
 #include "engine/video/QuadBatcher.h"
@@ -88,7 +90,6 @@ CBaseNode* CBaseNode::clone(CBaseNode* parent, CSceneManager* sceneManager)
 
 void CBaseNode::copyFrom(const CBaseNode* source, CSceneManager* sceneManager)
 {
-    (void)sceneManager; // handed to the copies of the states
     if (source == nullptr || source == this)
     {
         return;
@@ -114,8 +115,15 @@ void CBaseNode::copyFrom(const CBaseNode* source, CSceneManager* sceneManager)
     {
         source->m_children[i]->clone(this, m_sceneManager);
     }
-    // The source's states are copied here once node states can be cloned; until then no node
-    // holds any.
+    for (auto it = source->m_states.begin(); it != source->m_states.end(); ++it)
+    {
+        CNodeState* state = it.getNode()->value->clone(this, sceneManager);
+        if (state != nullptr)
+        {
+            addState(state);
+            state->release();
+        }
+    }
     if (m_defaultState.getId() != -1)
     {
         playDefaultState();

@@ -469,3 +469,22 @@ TEST(NodeStateNameTest, NameIsAWideTextProperty)
 }
 
 } // namespace
+
+TEST_F(NodeStateTest, ANodeCopyGetsItsOwnCopiesOfTheStates)
+{
+    CNodeState* a = addState(node, "A", "B");
+    addProbe(a, "run");
+    addState(node, "B");
+
+    CBaseNode* copy = node->clone(parent, nullptr);
+    ASSERT_NE(copy, nullptr);
+    CNodeState* copied = copy->findState(id("A"));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, a);
+    EXPECT_EQ(copied->getTarget(), copy);
+    EXPECT_EQ(copied->getNextState(), id("B"));
+    ASSERT_EQ(copied->getAnimators().size(), 1u);
+    EXPECT_EQ(copied->getAnimator(0)->getTarget(), copy);
+    EXPECT_NE(copy->findState(id("B")), nullptr);
+    EXPECT_EQ(a->getTarget(), node); // the source keeps its own
+}
