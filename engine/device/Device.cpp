@@ -1,0 +1,335 @@
+#include "engine/device/Device.h"
+
+#include <new>
+
+#include "engine/audio/AudioDriver.h"
+#include "engine/audio/SoundManager.h"
+#include "engine/core/Logger.h"
+#include "engine/core/Timer.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/TaskScheduler.h"
+
+namespace krv
+{
+
+CDevice* CDevice::s_instance = nullptr;
+
+CDevice::CDevice(const SDeviceCreationParameters& parameters)
+    : m_videoParameters(parameters.VideoParameters), m_audioParameters(parameters.AudioParameters)
+{
+    setCategoryMask(0xFFFFFFFFu);
+
+    // The display-mode list is made empty here by the platform device, which owns its class and
+    // fills it from the display.
+    m_timer.reset(new core::CTimer());
+
+    core::CLogger::instance()->log(core::CString("KRV Game Engine version ") + m_version, core::LogInfo);
+}
+
+CDevice::~CDevice()
+{
+    // Handlers are not told: the registry simply forgets them.
+    m_eventHandlers.clear();
+    m_audioDriver.clear();
+    m_videoDriver.clear();
+    m_profileManager.clear();
+    m_soundManager.clear();
+    m_contentProcessors.clear();
+    m_fileSystem.clear();
+    m_systemInfo.clear();
+    m_mouseCursor.clear();
+    m_displayModes.clear();
+    m_timer.clear();
+    m_applicationProperties.clear();
+    if (s_instance == this)
+    {
+        s_instance = nullptr;
+    }
+}
+
+CDevice* CDevice::getInstance()
+{
+    // On the first call the platform device's creation function plugs in here, called with
+    // SDeviceCreationParameters() (the defaults); it stores the device it makes through
+    // setInstance, or leaves none when it fails.
+    return s_instance;
+}
+
+void CDevice::setInstance(CDevice* device)
+{
+    s_instance = device;
+}
+
+void CDevice::copyCreationParameters(SDeviceCreationParameters& parameters)
+{
+    parameters.setDefaults();
+    if (CDevice* device = getInstance())
+    {
+        parameters.VideoParameters = device->m_videoParameters;
+    }
+}
+
+bool CDevice::setParameters(const SDeviceCreationParameters& parameters)
+{
+    if (!setVideoParameters(parameters.VideoParameters))
+    {
+        return false;
+    }
+    return setAudioParameters(parameters.AudioParameters);
+}
+
+void CDevice::setMinUpdateStep(u32 milliseconds)
+{
+    m_minUpdateStep = milliseconds != 0 ? milliseconds : 1;
+}
+
+void CDevice::setFixedUpdateStep(u32 milliseconds)
+{
+    m_fixedUpdateStep = milliseconds != 0 ? milliseconds : 1;
+}
+
+void CDevice::step(bool update, bool render, u32 minStep, u32 fixedStep, u32 maxLag)
+{
+    core::CTimer* timer = m_timer.get();
+    if (!update && !render)
+    {
+        if (!timer->isStopped())
+        {
+            timer->stop();
+        }
+        return;
+    }
+
+    // The mouse cursor refreshes its position from the system here (its updatePosition), once the
+    // cursor class is built with the system information.
+
+    if (!update)
+    {
+        if (!timer->isStopped())
+        {
+            timer->stop();
+        }
+        sendRender();
+        return;
+    }
+
+    if (timer->isStopped())
+    {
+        timer->start();
+    }
+    const u32 now = timer->getTime();
+    if (now - m_lastUpdateTime > maxLag)
+    {
+        m_lastUpdateTime = now - maxLag;
+    }
+
+    // The tests below work on the elapsed time rather than on last + step, so that they hold when
+    // the 32-bit clock wraps; otherwise they are the same comparisons.
+    u32 elapsed = now - m_lastUpdateTime;
+    if (elapsed < minStep)
+    {
+        if (render)
+        {
+            sendRender();
+        }
+        return;
+    }
+
+    if (elapsed <= fixedStep)
+    {
+        sendUpdate(elapsed);
+        m_lastUpdateTime = now;
+    }
+    else
+    {
+        // A step of 0 would never end the catching up.
+        const u32 stepSize = fixedStep != 0 ? fixedStep : 1;
+        while (elapsed >= stepSize)
+        {
+            sendUpdate(stepSize);
+            m_lastUpdateTime += stepSize;
+            elapsed -= stepSize;
+        }
+    }
+    sendRender();
+}
+
+void CDevice::sendUpdate(u32 elapsedMs)
+{
+    CEventSystemFlowUpdate* event = new CEventSystemFlowUpdate(static_cast<s32>(elapsedMs));
+    sendEvent(event);
+    event->release();
+}
+
+void CDevice::sendRender()
+{
+    CEventSystemFlowRender* event = new CEventSystemFlowRender();
+    sendEvent(event);
+    event->release();
+}
+
+bool CDevice::sendEvent(CEvent* event)
+{
+    return onEvent(event) || propagateDown(EVENT_PHASE_SELF_THEN_CHILDREN, event);
+}
+
+bool CDevice::onEvent(CEvent*)
+{
+    return false;
+}
+
+bool CDevice::propagateUp(s32, CEvent*)
+{
+    return false;
+}
+
+bool CDevice::propagateDown(s32 phase, CEvent* event)
+{
+    // Handlers may register and unregister handlers while they handle the event: the walk goes
+    // over a copy and skips every entry that has left the live list meanwhile.
+    const core::CArray<SDeviceEventHandler> snapshot(m_eventHandlers);
+    bool handled = false;
+    for (u32 i = 0; i < snapshot.size(); ++i)
+    {
+        IEventHandler* handler = snapshot[i].handler;
+        if (!isRegistered(handler) || !handler->acceptsCategory(event->getCategory()))
+        {
+            continue;
+        }
+        handled = handler->dispatch(phase, event);
+        if (handled)
+        {
+            break;
+        }
+    }
+    return handled;
+}
+
+bool CDevice::isRegistered(const IEventHandler* handler) const
+{
+    for (u32 i = 0; i < m_eventHandlers.size(); ++i)
+    {
+        if (m_eventHandlers[i].handler == handler)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CDevice::createSubsystems()
+{
+    // The profile manager over the file system and the application properties is made here once
+    // its class is built.
+
+    // The content processors manager over the video driver, the audio driver, the file system and
+    // the engine services' node factory is made here once its class is built, and registered
+    // with priority -1 so that driver loss and re-creation reach it before the content manager.
+
+    m_soundManager.reset(sound::createSoundManager(m_audioDriver.get()));
+    if (m_soundManager)
+    {
+        addEventHandler(m_soundManager.get(), 1);
+    }
+
+    m_lastUpdateTime = m_timer->getTime();
+}
+
+bool CDevice::setVideoParameters(const SVideoParameters&)
+{
+    return false;
+}
+
+bool CDevice::setAudioParameters(const SAudioParameters&)
+{
+    return false;
+}
+
+bool CDevice::run()
+{
+    return false;
+}
+
+void CDevice::closeDevice()
+{
+    core::CLogger::instance()->log("closeDevice() was called", core::LogInfo);
+}
+
+bool CDevice::addEventHandler(IEventHandler* handler, s32 priority)
+{
+    if (handler == nullptr || isRegistered(handler))
+    {
+        return false;
+    }
+    m_eventHandlers.pushBack(SDeviceEventHandler{handler, priority});
+    // The heap sort's order among equal priorities is what the engine relies on, not the order of
+    // registration.
+    m_eventHandlers.sort();
+    return true;
+}
+
+void CDevice::removeEventHandler(IEventHandler* handler)
+{
+    for (u32 i = 0; i < m_eventHandlers.size(); ++i)
+    {
+        if (m_eventHandlers[i].handler == handler)
+        {
+            m_eventHandlers.erase(i);
+            return;
+        }
+    }
+}
+
+content::CContentManager* CDevice::createContentManager()
+{
+    // Made here with new once the content manager is built: over the current video driver, the
+    // file system and the content processors manager.
+    return nullptr;
+}
+
+scene::CSceneManager* CDevice::createSceneManager()
+{
+    // Made here with new once the scene manager is built, with an empty content key.
+    return nullptr;
+}
+
+core::CTaskScheduler* CDevice::createTaskScheduler()
+{
+    return new (std::nothrow) core::CTaskScheduler();
+}
+
+void CDevice::setWindowCaption(const core::CStringW&) {}
+
+bool CDevice::isActive()
+{
+    return false;
+}
+
+bool CDevice::isMinimized()
+{
+    return false;
+}
+
+void CDevice::hideWindow() {}
+
+bool CDevice::isFullscreen()
+{
+    return m_videoParameters.Fullscreen != 0;
+}
+
+bool CDevice::setGammaRamp(f32, f32, f32, f32, f32)
+{
+    return false;
+}
+
+bool CDevice::getGammaRamp(f32&, f32&, f32&, f32&, f32&)
+{
+    return false;
+}
+
+bool CDevice::openURL(const core::CString&)
+{
+    return false;
+}
+
+} // namespace krv
