@@ -3,6 +3,7 @@
 #include "engine/content/Dictionary.h"
 #include "engine/core/NamedObjectRegistry.h"
 #include "engine/core/Random.h"
+#include "engine/properties/PropertyFactory.h"
 
 namespace krv
 {
@@ -16,6 +17,7 @@ CEngineServices& CEngineServices::instance()
 CEngineServices::CEngineServices()
 {
     // Each service starts with the one reference this object owns.
+    m_propertyFactory = new CPropertyDataFactory();
     m_dictionary = new CDictionary();
     m_namedObjectRegistry = new CNamedObjectRegistry();
     m_randomGenerator = new core::CRandomGenerator();
@@ -24,6 +26,7 @@ CEngineServices::CEngineServices()
 CEngineServices::~CEngineServices()
 {
     // A service someone else still holds lives on until its last release.
+    safeDrop(m_propertyFactory);
     safeDrop(m_dictionary);
     safeDrop(m_namedObjectRegistry);
     safeDrop(m_randomGenerator);

@@ -5,6 +5,7 @@ namespace krv
 
 class CDictionary;
 class CNamedObjectRegistry;
+class CPropertyDataFactory;
 
 namespace core
 {
@@ -19,6 +20,7 @@ public:
     // The services object, built on the first call and destroyed at exit.
     static CEngineServices& instance();
 
+    CPropertyDataFactory* getPropertyFactory() const { return m_propertyFactory; }
     CDictionary* getDictionary() const { return m_dictionary; }
     CNamedObjectRegistry* getNamedObjectRegistry() const { return m_namedObjectRegistry; }
     core::CRandomGenerator* getRandomGenerator() const { return m_randomGenerator; }
@@ -33,6 +35,7 @@ private:
     // In the order of the services table. The constructor creates them and the destructor
     // releases them in the creation order, which differs from this order in one place: the sound
     // decoder registry comes second.
+    CPropertyDataFactory* m_propertyFactory = nullptr;
     CDictionary* m_dictionary = nullptr;
     CNamedObjectRegistry* m_namedObjectRegistry = nullptr;
     core::CRandomGenerator* m_randomGenerator = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Timer.h"
+#include "engine/properties/PropertyCollection.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/TaskScheduler.h"
 
@@ -18,6 +19,12 @@ CDevice::CDevice(const SDeviceCreationParameters& parameters)
     : m_videoParameters(parameters.VideoParameters), m_audioParameters(parameters.AudioParameters)
 {
     setCategoryMask(0xFFFFFFFFu);
+
+    // The game overwrites these before it asks for the user folders or makes the window.
+    m_applicationProperties.reset(new CPropertyCollection());
+    m_applicationProperties->setStringW("PublisherName", u"KRV");
+    m_applicationProperties->setStringW("TitleName", u"KRV Title");
+    m_applicationProperties->setStringW("TitleCaption", u"KRV Title");
 
     // The display-mode list is made empty here by the platform device, which owns its class and
     // fills it from the display.

@@ -10,6 +10,7 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/core/Timer.h"
 #include "engine/device/Device.h"
+#include "engine/properties/PropertyCollection.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/TaskScheduler.h"
 
@@ -536,6 +537,21 @@ TEST(Device, BaseOperationsWithoutAPlatform)
     EXPECT_EQ(device.getMouseCursor(), nullptr);
     EXPECT_EQ(device.createContentManager(), nullptr);
     EXPECT_EQ(device.createSceneManager(), nullptr);
+}
+
+TEST(Device, ApplicationPropertiesStartWithTheEngineNames)
+{
+    CTestDevice device;
+    CPropertyCollection* properties = device.getApplicationProperties();
+    ASSERT_NE(properties, nullptr);
+    EXPECT_TRUE(properties->getStringW("PublisherName") == u"KRV");
+    EXPECT_TRUE(properties->getStringW("TitleName") == u"KRV Title");
+    EXPECT_TRUE(properties->getStringW("TitleCaption") == u"KRV Title");
+    ASSERT_TRUE(properties->get("TitleName"));
+    // Wide-string values (type 10), in this order.
+    EXPECT_EQ(properties->getAt(0).get()->getTypeId(), 10);
+    EXPECT_EQ(properties->indexOf("PublisherName"), 0);
+    EXPECT_EQ(properties->indexOf("TitleCaption"), 2);
 }
 
 TEST(Device, UpdateStepsStoreZeroAsOne)

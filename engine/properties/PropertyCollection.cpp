@@ -1,0 +1,322 @@
+#include "engine/properties/PropertyCollection.h"
+
+#include "engine/core/EngineServices.h"
+#include "engine/core/Logger.h"
+#include "engine/io/XmlReader.h"
+#include "engine/io/XmlWriter.h"
+#include "engine/properties/PropertyFactory.h"
+#include "engine/properties/PropertyTypes.h"
+
+namespace krv
+{
+
+namespace
+{
+
+const wchar* const defaultElementName = u"Properties";
+
+// Moves the reader past the end of the element it stands on, over all the element's children.
+// Stops at the end of the input when the element is never closed.
+void skipElement(io::IXmlDocumentReader* reader)
+{
+    u32 depth = 1;
+    while (depth > 0 && reader->read())
+    {
+        const io::EXmlNodeType type = reader->getNodeType();
+        if (type == io::XNT_ELEMENT && !reader->isEmptyElement())
+        {
+            ++depth;
+        }
+        else if (type == io::XNT_ELEMENT_END)
+        {
+            --depth;
+        }
+    }
+}
+
+} // namespace
+
+CPropertyCollection::CPropertyCollection(content::CContentManager* owner) : m_owner(owner) {}
+
+CPropertyCollection::~CPropertyCollection()
+{
+    clear();
+}
+
+CPropertyCollection* CPropertyCollection::clone() const
+{
+    CPropertyCollection* copy = new CPropertyCollection(m_owner);
+    for (u32 i = 0; i < m_entries.size(); ++i)
+    {
+        copy->m_entries.pushBack(new SEntry{m_entries[i]->name, m_entries[i]->value.clone()});
+    }
+    // Rebuilt from the copied entries, the index is the same: every name at its last entry.
+    copy->rebuildIndex();
+    return copy;
+}
+
+void CPropertyCollection::clear()
+{
+    for (u32 i = 0; i < m_entries.size(); ++i)
+    {
+        delete m_entries[i];
+    }
+    m_entries.clear();
+    m_index.clear();
+}
+
+const core::CString& CPropertyCollection::getNameAt(s32 index) const
+{
+    if (index < 0 || static_cast<u32>(index) >= m_entries.size())
+    {
+        return core::CString::getEmpty();
+    }
+    return m_entries[static_cast<u32>(index)]->name;
+}
+
+s32 CPropertyCollection::indexOf(const core::CString& name) const
+{
+    const auto* node = m_index.findNode(name);
+    return node != nullptr ? node->value : -1;
+}
+
+CPropertyDataPtr CPropertyCollection::get(const core::CString& name) const
+{
+    return getAt(indexOf(name));
+}
+
+void CPropertyCollection::set(const core::CString& name, const CPropertyDataPtr& value)
+{
+    const s32 index = indexOf(name);
+    if (index != -1)
+    {
+        m_entries[static_cast<u32>(index)]->value = value;
+    }
+    else
+    {
+        add(name, value);
+    }
+}
+
+void CPropertyCollection::add(const core::CString& name, const CPropertyDataPtr& value)
+{
+    m_entries.pushBack(new SEntry{name, value});
+    m_index[name] = static_cast<s32>(m_entries.size() - 1);
+}
+
+void CPropertyCollection::remove(const core::CString& name)
+{
+    const s32 index = indexOf(name);
+    if (index != -1)
+    {
+        removeAt(index);
+    }
+}
+
+void CPropertyCollection::removeAt(s32 index)
+{
+    if (index < 0 || static_cast<u32>(index) >= m_entries.size())
+    {
+        return;
+    }
+    delete m_entries[static_cast<u32>(index)];
+    m_entries.erase(static_cast<u32>(index));
+    rebuildIndex();
+}
+
+void CPropertyCollection::setAt(s32 index, const CPropertyDataPtr& value)
+{
+    if (index >= 0 && static_cast<u32>(index) < m_entries.size())
+    {
+        m_entries[static_cast<u32>(index)]->value = value;
+    }
+}
+
+CPropertyDataPtr CPropertyCollection::getAt(s32 index) const
+{
+    if (index < 0 || static_cast<u32>(index) >= m_entries.size())
+    {
+        return nullptr;
+    }
+    return m_entries[static_cast<u32>(index)]->value;
+}
+
+bool CPropertyCollection::getBool(const core::CString& name) const
+{
+    return getPropertyBool(get(name));
+}
+
+s32 CPropertyCollection::getInt(const core::CString& name) const
+{
+    return getPropertyInt(get(name));
+}
+
+f32 CPropertyCollection::getFloat(const core::CString& name) const
+{
+    return getPropertyFloat(get(name));
+}
+
+core::CString CPropertyCollection::getText(const core::CString& name) const
+{
+    return getPropertyText(get(name));
+}
+
+core::CStringW CPropertyCollection::getStringW(const core::CString& name) const
+{
+    return getPropertyTextW(get(name));
+}
+
+void CPropertyCollection::setInt(const core::CString& name, s32 value)
+{
+    set(name, makePropertyData(value));
+}
+
+void CPropertyCollection::setBool(const core::CString& name, bool value)
+{
+    set(name, makePropertyData(value));
+}
+
+void CPropertyCollection::setFloat(const core::CString& name, f32 value)
+{
+    set(name, makePropertyData(value));
+}
+
+void CPropertyCollection::setString(const core::CString& name, const core::CString& value)
+{
+    set(name, makePropertyData(value));
+}
+
+void CPropertyCollection::setStringW(const core::CString& name, const core::CStringW& value)
+{
+    set(name, makePropertyData(value));
+}
+
+void CPropertyCollection::setColor(const core::CString& name, core::CColor value)
+{
+    set(name, makePropertyData(value));
+}
+
+void CPropertyCollection::setVector2d(const core::CString& name, const core::CVector2d& value)
+{
+    set(name, makePropertyData(value));
+}
+
+void CPropertyCollection::setVector3d(const core::CString& name, const core::CVector3d& value)
+{
+    set(name, makePropertyData(value));
+}
+
+bool CPropertyCollection::readXml(io::IXmlDocumentReader* reader, bool matchElementName,
+                                  const core::CStringW& elementName)
+{
+    if (reader == nullptr)
+    {
+        return false;
+    }
+    clear();
+    const core::CStringW name = elementName.empty() ? core::CStringW(defaultElementName) : elementName;
+    if (matchElementName && reader->getNodeName() != name)
+    {
+        return false;
+    }
+    if (!reader->isEmptyElement())
+    {
+        while (reader->read())
+        {
+            const io::EXmlNodeType type = reader->getNodeType();
+            if (type == io::XNT_ELEMENT)
+            {
+                readProperty(reader);
+            }
+            else if (type == io::XNT_ELEMENT_END && reader->getNodeName() == name)
+            {
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+void CPropertyCollection::readProperty(io::IXmlDocumentReader* reader)
+{
+    if (reader == nullptr)
+    {
+        return;
+    }
+    // Copies: reading the value may move the reader on.
+    const core::CStringW typeName = reader->getNodeName();
+    const core::CStringW propertyName = reader->getAttributeValue(core::CStringW(u"Name"));
+    const bool hasChildren = !reader->isEmptyElement();
+
+    IPropertyData* value = CEngineServices::instance().getPropertyFactory()->create(typeName, m_owner);
+    if (value != nullptr)
+    {
+        value->readXml(reader);
+    }
+    else if (!propertyName.empty())
+    {
+        // A named element of an unknown type is one property, whatever it contains: its children
+        // must not become properties of this collection. An element without a name adds nothing
+        // and stays transparent, so a wrapper such as a profile's "Parameters" still yields the
+        // properties inside it.
+        core::CLogger::instance()->log(core::CStringW(u"Property \"") + propertyName +
+                                           u"\" has the unknown type \"" + typeName + u"\"",
+                                       core::LogWarning);
+        if (hasChildren)
+        {
+            skipElement(reader);
+        }
+    }
+
+    CPropertyDataPtr held(value);
+    if (propertyName.empty())
+    {
+        return;
+    }
+    add(core::CString(propertyName), held);
+}
+
+bool CPropertyCollection::writeXml(io::IXmlDocumentWriter* writer, bool writeHeader,
+                                   const core::CStringW& elementName, bool writeElement) const
+{
+    if (writer == nullptr)
+    {
+        return false;
+    }
+    if (writeHeader)
+    {
+        writer->writeXmlHeader();
+    }
+    const core::CStringW name = elementName.empty() ? core::CStringW(defaultElementName) : elementName;
+    if (writeElement)
+    {
+        writer->writeElement(name.cStr(), false);
+        writer->writeLineBreak();
+    }
+    for (u32 i = 0; i < m_entries.size(); ++i)
+    {
+        const SEntry* entry = m_entries[i];
+        if (entry->value)
+        {
+            entry->value->writeXml(writer, entry->name);
+            writer->writeLineBreak();
+        }
+    }
+    if (writeElement)
+    {
+        writer->writeClosingTag(name.cStr());
+        writer->writeLineBreak();
+    }
+    return true;
+}
+
+void CPropertyCollection::rebuildIndex()
+{
+    m_index.clear();
+    for (u32 i = 0; i < m_entries.size(); ++i)
+    {
+        m_index[m_entries[i]->name] = static_cast<s32>(i);
+    }
+}
+
+} // namespace krv

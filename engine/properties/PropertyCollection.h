@@ -1,0 +1,117 @@
+#pragma once
+
+#include "engine/core/Array.h"
+#include "engine/core/Color.h"
+#include "engine/core/Map.h"
+#include "engine/core/ReferenceCounted.h"
+#include "engine/core/String.h"
+#include "engine/core/Types.h"
+#include "engine/core/Vector2d.h"
+#include "engine/core/Vector3d.h"
+#include "engine/properties/PropertyDataPtr.h"
+
+namespace krv
+{
+
+namespace content
+{
+class CContentManager;
+}
+
+namespace io
+{
+class IXmlDocumentReader;
+class IXmlDocumentWriter;
+} // namespace io
+
+// An ordered set of named property values: the form of node properties in scene files, of
+// profiles, of the application properties and of animator property blocks. Values are held
+// through counted pointers, so a value fetched from a collection is the object it holds.
+//
+// Names compare exactly, case included. Several entries may carry one name (after `add` or when
+// read from XML); lookups by name find the last of them. An entry's value may be null: an element
+// of a type the factory does not know keeps its name without a value and is not written back.
+class CPropertyCollection : public IReferenceCounted
+{
+public:
+    // The owner is handed to the property factory for every value read from XML; content-backed
+    // values load their content through it. It is not referenced and must outlive the reading.
+    explicit CPropertyCollection(content::CContentManager* owner = nullptr);
+    ~CPropertyCollection() override;
+    CPropertyCollection(const CPropertyCollection&) = delete;
+    CPropertyCollection& operator=(const CPropertyCollection&) = delete;
+
+    // A new collection (one reference) with the same owner and names, each value a deep copy.
+    CPropertyCollection* clone() const;
+    void clear();
+
+    content::CContentManager* getOwner() const { return m_owner; }
+    u32 getCount() const { return m_entries.size(); }
+    // The name of entry index; the empty text when out of range.
+    const core::CString& getNameAt(s32 index) const;
+
+    // The index of the last entry of that name, -1 when there is none.
+    s32 indexOf(const core::CString& name) const;
+    bool has(const core::CString& name) const { return indexOf(name) != -1; }
+    CPropertyDataPtr get(const core::CString& name) const;
+    // Replaces the value of the named entry in its place, or appends a new entry.
+    void set(const core::CString& name, const CPropertyDataPtr& value);
+    // Always appends, even when the name is present; lookups then find the new entry.
+    void add(const core::CString& name, const CPropertyDataPtr& value);
+    void remove(const core::CString& name);
+    // Later entries move down by one; an index out of range is ignored.
+    void removeAt(s32 index);
+
+    // Out-of-range indexes are ignored (set) or give null (get).
+    void setAt(s32 index, const CPropertyDataPtr& value);
+    CPropertyDataPtr getAt(s32 index) const;
+
+    // Typed getters never convert: a value of another type, or none, gives the type's zero.
+    bool getBool(const core::CString& name) const;
+    s32 getInt(const core::CString& name) const;
+    f32 getFloat(const core::CString& name) const;
+    // The text forms of any type; empty when absent or without a value.
+    core::CString getText(const core::CString& name) const;
+    core::CStringW getStringW(const core::CString& name) const;
+
+    // Each sets a new value of its type under the name (the type may change).
+    void setInt(const core::CString& name, s32 value);
+    void setBool(const core::CString& name, bool value);
+    void setFloat(const core::CString& name, f32 value);
+    void setString(const core::CString& name, const core::CString& value);
+    void setStringW(const core::CString& name, const core::CStringW& value);
+    void setColor(const core::CString& name, core::CColor value);
+    void setVector2d(const core::CString& name, const core::CVector2d& value);
+    void setVector3d(const core::CString& name, const core::CVector3d& value);
+
+    // Empties the collection and reads the reader's current element, named elementName
+    // ("Properties" when empty), whose child elements are the properties, up to its closing tag
+    // or the end of the input. With matchElementName, a current element of another name gives
+    // false and leaves the collection empty. False only for a null reader or that mismatch.
+    bool readXml(io::IXmlDocumentReader* reader, bool matchElementName = false,
+                 const core::CStringW& elementName = core::CStringW::getEmpty());
+    // Reads the reader's current element as one property: the element name is the type, the
+    // attribute Name the property's name. Without a name nothing is added.
+    void readProperty(io::IXmlDocumentReader* reader);
+    // Writes every entry that has a value, in order, each on its own line; with writeElement
+    // inside an element named elementName ("Properties" when empty). False for a null writer.
+    bool writeXml(io::IXmlDocumentWriter* writer, bool writeHeader = false,
+                  const core::CStringW& elementName = core::CStringW::getEmpty(),
+                  bool writeElement = true) const;
+
+private:
+    struct SEntry
+    {
+        core::CString name;
+        CPropertyDataPtr value;
+    };
+
+    void rebuildIndex();
+
+    content::CContentManager* m_owner;
+    core::CArray<SEntry*> m_entries;
+    // Each name to its last entry.
+    core::CMap<core::CString, s32> m_index;
+};
+
+} // namespace krv

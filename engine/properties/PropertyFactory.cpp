@@ -1,0 +1,161 @@
+#include "engine/properties/PropertyFactory.h"
+
+#include "engine/properties/PropertyTypes.h"
+
+namespace krv
+{
+
+namespace
+{
+
+template <class T>
+IPropertyData* createValue(content::CContentManager*)
+{
+    return new T();
+}
+
+template <class T>
+auto heldValue(const IPropertyData* value) -> decltype(propertyCast<T>(value)->getValue())
+{
+    static const T zero;
+    const T* typed = propertyCast<T>(value);
+    return typed != nullptr ? typed->getValue() : zero.getValue();
+}
+
+} // namespace
+
+CPropertyDataFactory::CPropertyDataFactory()
+{
+    // The keys are the type names the values give themselves.
+    registerCreator(u"bool", &createValue<CPropertyDataBool>);
+    registerCreator(u"int", &createValue<CPropertyDataInt>);
+    registerCreator(u"float", &createValue<CPropertyDataFloat>);
+    registerCreator(u"color", &createValue<CPropertyDataColor>);
+    registerCreator(u"colorf", &createValue<CPropertyDataColorf>);
+    registerCreator(u"vector2d", &createValue<CPropertyDataVector2d>);
+    registerCreator(u"vector3d", &createValue<CPropertyDataVector3d>);
+    registerCreator(u"rect", &createValue<CPropertyDataRect>);
+    registerCreator(u"string", &createValue<CPropertyDataString>);
+    registerCreator(u"stringw", &createValue<CPropertyDataStringW>);
+}
+
+IPropertyData* CPropertyDataFactory::create(const core::CStringW& typeName,
+                                            content::CContentManager* owner) const
+{
+    const auto* node = m_creators.findNode(typeName);
+    return node != nullptr ? node->value(owner) : nullptr;
+}
+
+void CPropertyDataFactory::registerCreator(const core::CStringW& typeName, PropertyDataCreator creator)
+{
+    if (creator != nullptr)
+    {
+        m_creators.insert(typeName, creator);
+    }
+}
+
+void CPropertyDataFactory::unregisterCreator(const core::CStringW& typeName)
+{
+    auto* node = m_creators.findNode(typeName);
+    if (node != nullptr)
+    {
+        m_creators.erase(node);
+    }
+}
+
+bool getPropertyBool(const IPropertyData* value)
+{
+    return heldValue<CPropertyDataBool>(value);
+}
+
+s32 getPropertyInt(const IPropertyData* value)
+{
+    return heldValue<CPropertyDataInt>(value);
+}
+
+f32 getPropertyFloat(const IPropertyData* value)
+{
+    return heldValue<CPropertyDataFloat>(value);
+}
+
+core::CColor getPropertyColor(const IPropertyData* value)
+{
+    return heldValue<CPropertyDataColor>(value);
+}
+
+core::CVector2d getPropertyVector2d(const IPropertyData* value)
+{
+    return heldValue<CPropertyDataVector2d>(value);
+}
+
+core::CVector3d getPropertyVector3d(const IPropertyData* value)
+{
+    return heldValue<CPropertyDataVector3d>(value);
+}
+
+core::CString getPropertyText(const IPropertyData* value)
+{
+    return value != nullptr ? value->toString() : core::CString();
+}
+
+core::CStringW getPropertyTextW(const IPropertyData* value)
+{
+    return value != nullptr ? value->toStringW() : core::CStringW();
+}
+
+core::CNameId getPropertyNameId(const IPropertyData* value)
+{
+    return core::CNameId(getPropertyText(value));
+}
+
+CPropertyDataPtr makePropertyData(s32 value)
+{
+    return CPropertyDataPtr(new CPropertyDataInt(value));
+}
+
+CPropertyDataPtr makePropertyData(bool value)
+{
+    return CPropertyDataPtr(new CPropertyDataBool(value));
+}
+
+CPropertyDataPtr makePropertyData(f32 value)
+{
+    return CPropertyDataPtr(new CPropertyDataFloat(value));
+}
+
+CPropertyDataPtr makePropertyData(core::CColor value)
+{
+    return CPropertyDataPtr(new CPropertyDataColor(value));
+}
+
+CPropertyDataPtr makePropertyData(const core::CVector2d& value)
+{
+    return CPropertyDataPtr(new CPropertyDataVector2d(value));
+}
+
+CPropertyDataPtr makePropertyData(const core::CVector3d& value)
+{
+    return CPropertyDataPtr(new CPropertyDataVector3d(value));
+}
+
+CPropertyDataPtr makePropertyData(const core::CString& value)
+{
+    return CPropertyDataPtr(new CPropertyDataString(value));
+}
+
+CPropertyDataPtr makePropertyData(const char* value)
+{
+    return makePropertyData(core::CString(value));
+}
+
+CPropertyDataPtr makePropertyData(const core::CNameId& value)
+{
+    return makePropertyData(value.str());
+}
+
+CPropertyDataPtr makePropertyData(const core::CStringW& value)
+{
+    return CPropertyDataPtr(new CPropertyDataStringW(value));
+}
+
+} // namespace krv

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "engine/core/Color.h"
+#include "engine/core/Map.h"
+#include "engine/core/NameRegistry.h"
+#include "engine/core/ReferenceCounted.h"
+#include "engine/core/String.h"
+#include "engine/core/Types.h"
+#include "engine/core/Vector2d.h"
+#include "engine/core/Vector3d.h"
+#include "engine/properties/PropertyDataPtr.h"
+
+namespace krv
+{
+
+namespace content
+{
+class CContentManager;
+}
+
+// Makes a new value of one type with zero contents and one reference. The owner is the content
+// manager of the collection that reads the value; only content-backed types keep it.
+using PropertyDataCreator = IPropertyData* (*)(content::CContentManager* owner);
+
+// Creates empty property values from their type names; the property collection reads XML through
+// it. The engine services object owns the one factory.
+class CPropertyDataFactory : public IReferenceCounted
+{
+public:
+    // Registers the built-in types under their type names.
+    CPropertyDataFactory();
+    ~CPropertyDataFactory() override = default;
+    CPropertyDataFactory(const CPropertyDataFactory&) = delete;
+    CPropertyDataFactory& operator=(const CPropertyDataFactory&) = delete;
+
+    // A new value from the creator of exactly that name (case matters), null when none.
+    IPropertyData* create(const core::CStringW& typeName, content::CContentManager* owner) const;
+    // A name registered before keeps its first creator.
+    void registerCreator(const core::CStringW& typeName, PropertyDataCreator creator);
+    void unregisterCreator(const core::CStringW& typeName);
+
+private:
+    core::CMap<core::CStringW, PropertyDataCreator> m_creators;
+};
+
+// The value when it is not null and kind of T's type, else null.
+template <class T>
+T* propertyCast(IPropertyData* value)
+{
+    return value != nullptr && value->isKindOf(T::staticTypeId()) ? static_cast<T*>(value) : nullptr;
+}
+
+template <class T>
+const T* propertyCast(const IPropertyData* value)
+{
+    return value != nullptr && value->isKindOf(T::staticTypeId()) ? static_cast<const T*>(value) : nullptr;
+}
+
+template <class T>
+T* propertyCast(const CPropertyDataPtr& value)
+{
+    return propertyCast<T>(value.get());
+}
+
+// Readers of a value of any type: the value held, or the type's zero for null or another type.
+bool getPropertyBool(const IPropertyData* value);
+s32 getPropertyInt(const IPropertyData* value);
+f32 getPropertyFloat(const IPropertyData* value);
+core::CColor getPropertyColor(const IPropertyData* value);
+core::CVector2d getPropertyVector2d(const IPropertyData* value);
+core::CVector3d getPropertyVector3d(const IPropertyData* value);
+// The text forms of any value; the empty text for null.
+core::CString getPropertyText(const IPropertyData* value);
+core::CStringW getPropertyTextW(const IPropertyData* value);
+// The 8-bit text of any value as a name; the empty text (and null) give no name.
+core::CNameId getPropertyNameId(const IPropertyData* value);
+
+inline bool getPropertyBool(const CPropertyDataPtr& value)
+{
+    return getPropertyBool(value.get());
+}
+inline s32 getPropertyInt(const CPropertyDataPtr& value)
+{
+    return getPropertyInt(value.get());
+}
+inline f32 getPropertyFloat(const CPropertyDataPtr& value)
+{
+    return getPropertyFloat(value.get());
+}
+inline core::CColor getPropertyColor(const CPropertyDataPtr& value)
+{
+    return getPropertyColor(value.get());
+}
+inline core::CVector2d getPropertyVector2d(const CPropertyDataPtr& value)
+{
+    return getPropertyVector2d(value.get());
+}
+inline core::CVector3d getPropertyVector3d(const CPropertyDataPtr& value)
+{
+    return getPropertyVector3d(value.get());
+}
+inline core::CString getPropertyText(const CPropertyDataPtr& value)
+{
+    return getPropertyText(value.get());
+}
+inline core::CStringW getPropertyTextW(const CPropertyDataPtr& value)
+{
+    return getPropertyTextW(value.get());
+}
+inline core::CNameId getPropertyNameId(const CPropertyDataPtr& value)
+{
+    return getPropertyNameId(value.get());
+}
+
+// A new value holding a copy: "int", "bool", "float", "color", "vector2d", "vector3d", "string"
+// for 8-bit text and for a name (its text), "stringw" for wide text.
+CPropertyDataPtr makePropertyData(s32 value);
+CPropertyDataPtr makePropertyData(bool value);
+CPropertyDataPtr makePropertyData(f32 value);
+CPropertyDataPtr makePropertyData(core::CColor value);
+CPropertyDataPtr makePropertyData(const core::CVector2d& value);
+CPropertyDataPtr makePropertyData(const core::CVector3d& value);
+CPropertyDataPtr makePropertyData(const core::CString& value);
+// Without it a literal would turn into a bool.
+CPropertyDataPtr makePropertyData(const char* value);
+CPropertyDataPtr makePropertyData(const core::CNameId& value);
+CPropertyDataPtr makePropertyData(const core::CStringW& value);
+
+} // namespace krv
