@@ -330,6 +330,32 @@ bool CWindow::hasMouseCapture() const
     return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MOUSE_CAPTURE) != 0;
 }
 
+bool CWindow::presentPixels(const void* pixels, s32 width, s32 height, s32 pitch, s32 bitsPerPixel, u32 redMask,
+                            u32 greenMask, u32 blueMask, u32 alphaMask, const s32* sourceRect)
+{
+    SDL_Surface* target = SDL_GetWindowSurface(m_window);
+    if (target == nullptr || pixels == nullptr)
+    {
+        return false;
+    }
+    SDL_Surface* source = SDL_CreateRGBSurfaceFrom(const_cast<void*>(pixels), width, height, bitsPerPixel, pitch,
+                                                   redMask, greenMask, blueMask, alphaMask);
+    if (source == nullptr)
+    {
+        return false;
+    }
+    // The picture replaces what the window shows; its alpha is not blended.
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_Rect area{0, 0, width, height};
+    if (sourceRect != nullptr)
+    {
+        area = SDL_Rect{sourceRect[0], sourceRect[1], sourceRect[2], sourceRect[3]};
+    }
+    const bool done = SDL_BlitScaled(source, &area, target, nullptr) == 0;
+    SDL_FreeSurface(source);
+    return done && SDL_UpdateWindowSurface(m_window) == 0;
+}
+
 void CWindow::setCursorArgb(const u32* pixels, s32 width, s32 height, s32 hotX, s32 hotY)
 {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<u32*>(pixels), width, height, 32,

@@ -106,6 +106,11 @@ public:
     void captureMouse(bool capture);
     bool hasMouseCapture() const;
 
+    // Copies pixels (rows top to bottom, channels by the masks) into the client area, scaled to
+    // fill it; the source rectangle (x, y, width, height) or, when null, the whole image.
+    bool presentPixels(const void* pixels, s32 width, s32 height, s32 pitch, s32 bitsPerPixel, u32 redMask,
+                       u32 greenMask, u32 blueMask, u32 alphaMask, const s32* sourceRect);
+
     // Installs the cursor for this window; the window keeps its own reference to it.
     void setCursorArgb(const u32* pixels, s32 width, s32 height, s32 hotX, s32 hotY);
     void setDefaultCursor();
