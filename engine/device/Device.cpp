@@ -1,5 +1,7 @@
 #include "engine/device/Device.h"
 
+#include "engine/device/DeviceSDL.h"
+
 #include <new>
 
 #include "engine/audio/AudioDriver.h"
@@ -60,9 +62,14 @@ CDevice::~CDevice()
 
 CDevice* CDevice::getInstance()
 {
-    // On the first call the platform device's creation function plugs in here, called with
-    // SDeviceCreationParameters() (the defaults); it stores the device it makes through
-    // setInstance, or leaves none when it fails.
+    // Only the first call makes a device: when that fails there is none, and later calls do not
+    // try again. The platform device stores itself as the instance.
+    static bool s_madeOnce = false;
+    if (s_instance == nullptr && !s_madeOnce)
+    {
+        s_madeOnce = true;
+        createDeviceSDL(SDeviceCreationParameters());
+    }
     return s_instance;
 }
 
@@ -74,7 +81,7 @@ void CDevice::setInstance(CDevice* device)
 void CDevice::copyCreationParameters(SDeviceCreationParameters& parameters)
 {
     parameters.setDefaults();
-    if (CDevice* device = getInstance())
+    if (CDevice* device = getExistingInstance())
     {
         parameters.VideoParameters = device->m_videoParameters;
     }

@@ -79,7 +79,10 @@ public:
 
     // The device, made on the first call with the default creation parameters. No reference is
     // added for the caller. Null when the device could not be made.
+    // The device, made with the default parameters on the first call; no reference is added.
     static CDevice* getInstance();
+    // The device if one exists, without making one.
+    static CDevice* getExistingInstance() { return s_instance; }
 
     // Defaults, then the current video parameters of the device (when there is one).
     static void copyCreationParameters(SDeviceCreationParameters& parameters);

@@ -87,7 +87,7 @@ TEST_F(DeviceSDLTest, TheDefaultDeviceHasTheNullDriverAndNoWindow)
     CDevice* device = createDeviceSDL(SDeviceCreationParameters());
     ASSERT_NE(device, nullptr);
     auto* sdl = static_cast<CDeviceSDL*>(device);
-    EXPECT_EQ(CDevice::getInstance(), device);
+    EXPECT_EQ(CDevice::getExistingInstance(), device);
     EXPECT_EQ(sdl->getWindow(), nullptr);
     EXPECT_EQ(device->getMouseCursor(), nullptr);
     ASSERT_NE(device->getVideoDriver(), nullptr);
@@ -104,7 +104,7 @@ TEST_F(DeviceSDLTest, TheDefaultDeviceHasTheNullDriverAndNoWindow)
     EXPECT_EQ(brightness, 0.0f);
     EXPECT_EQ(contrast, 0.0f);
     device->release();
-    EXPECT_EQ(CDevice::getInstance(), nullptr);
+    EXPECT_EQ(CDevice::getExistingInstance(), nullptr);
 
     const std::string log = capture.text();
     EXPECT_NE(log.find("INF: KRV Game Engine version 0.9.5"), std::string::npos) << log;
@@ -132,7 +132,7 @@ TEST_F(DeviceSDLTest, ARealDriverTypeWithoutItsDriverGivesNoDevice)
         SDeviceCreationParameters parameters;
         parameters.VideoParameters.DriverType = c.type;
         EXPECT_EQ(createDeviceSDL(parameters), nullptr) << c.type;
-        EXPECT_EQ(CDevice::getInstance(), nullptr);
+        EXPECT_EQ(CDevice::getExistingInstance(), nullptr);
         const std::string log = capture.text();
         EXPECT_NE(log.find(c.message), std::string::npos) << log;
     }
@@ -339,4 +339,19 @@ TEST_F(DeviceSDLTest, SleepingWithThePauseKeepsTheTimerStill)
     timer->tick();
     EXPECT_GE(timer->getTime() - before, 30u);
     device->release();
+}
+
+TEST_F(DeviceSDLTest, TheFirstAccessMakesTheDefaultDeviceAndOnlyOnce)
+{
+    CStdoutCapture capture;
+    CDevice* device = CDevice::getInstance();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(CDevice::getInstance(), device);
+    EXPECT_EQ(device->getVideoParameters().DriverType, VIDEO_DRIVER_NULL);
+    EXPECT_EQ(device->getVideoParameters().Width, 800);
+    EXPECT_EQ(device->getVideoParameters().Height, 600);
+    EXPECT_EQ(device->getVideoParameters().ColorBits, 16);
+    device->release();
+    // Once gone, the accessor does not make another.
+    EXPECT_EQ(CDevice::getInstance(), nullptr);
 }

@@ -617,7 +617,7 @@ TEST(Device, DestructionForgetsHandlersAndReleasesTheOwnedObjectsInOrder)
 
 TEST(Device, SingletonIsWhatThePlatformStoredAndClearsWithIt)
 {
-    EXPECT_EQ(CDevice::getInstance(), nullptr);
+    EXPECT_EQ(CDevice::getExistingInstance(), nullptr);
     SDeviceCreationParameters copied;
     copied.VideoParameters.Width = 1;
     CDevice::copyCreationParameters(copied);
@@ -628,7 +628,7 @@ TEST(Device, SingletonIsWhatThePlatformStoredAndClearsWithIt)
     parameters.AudioParameters.DriverType = AUDIO_DRIVER_OPENAL;
     auto* device = new CTestDevice(parameters);
     CTestDevice::setInstance(device);
-    EXPECT_EQ(CDevice::getInstance(), device);
+    EXPECT_EQ(CDevice::getExistingInstance(), device);
 
     CDevice::copyCreationParameters(copied);
     EXPECT_EQ(copied.VideoParameters.ColorBits, 32);
@@ -639,8 +639,8 @@ TEST(Device, SingletonIsWhatThePlatformStoredAndClearsWithIt)
     // Another device's end leaves the singleton alone.
     auto* other = new CTestDevice();
     other->release();
-    EXPECT_EQ(CDevice::getInstance(), device);
+    EXPECT_EQ(CDevice::getExistingInstance(), device);
 
     device->release();
-    EXPECT_EQ(CDevice::getInstance(), nullptr);
+    EXPECT_EQ(CDevice::getExistingInstance(), nullptr);
 }
