@@ -11,13 +11,13 @@
 
 #include "engine/core/Logger.h"
 #include "engine/io/MemoryFile.h"
-#include "engine/io/OutputFile.h"
 #include "engine/video/ColorConverter.h"
 #include "engine/video/ImageLoaderJpeg.h"
 #include "engine/video/ImageLoaderPng.h"
 #include "engine/video/ImageWriterJpeg.h"
 #include "engine/video/ImageWriterPng.h"
 #include "engine/video/SoftwareImage.h"
+#include "tests/engine/video/ImageTestFiles.h"
 
 using namespace krv;
 using namespace krv::video;
@@ -26,24 +26,6 @@ namespace
 {
 
 constexpr s32 SIZE = 512;
-
-class CVectorOutputFile : public io::IOutputFile
-{
-public:
-    s32 write(const void* buffer, s32 count) override
-    {
-        const u8* p = static_cast<const u8*>(buffer);
-        bytes.insert(bytes.end(), p, p + count);
-        return count;
-    }
-    bool seek(s32, bool) override { return false; }
-    s32 getPos() const override { return static_cast<s32>(bytes.size()); }
-    const core::CStringW& getFileName() const override { return m_name; }
-    std::vector<u8> bytes;
-
-private:
-    core::CStringW m_name{u"bench.bin"};
-};
 
 // A picture with smooth areas and some texture, like game art.
 CSoftwareImage* makePicture(EColorFormat format)
@@ -69,7 +51,7 @@ struct SFiles
         core::CLogger::instance()->setMinLevel(core::LogUser);
         CSoftwareImage* rgba = makePicture(ECF_A8R8G8B8);
         CSoftwareImage* rgb = makePicture(ECF_R8G8B8);
-        CVectorOutputFile a, b, c;
+        test::CBufferOutputFile a(u"bench.bin"), b(u"bench.bin"), c(u"bench.bin");
         CPngImageEncoder().writeImage(&a, rgba, 0);
         CPngImageEncoder().writeImage(&b, rgb, 0);
         CJpegImageEncoder().writeImage(&c, rgb, 85);

@@ -7,43 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "engine/io/InputFile.h"
+#include "engine/io/MemoryFile.h"
 #include "engine/io/XmlReader.h"
 
 using namespace krv;
 
 namespace
 {
-
-// The document's bytes as a readable file, as a memory file or an archive entry gives them.
-class CBytesInputFile : public io::IInputFile
-{
-public:
-    explicit CBytesInputFile(const std::string& source) : bytes(source) {}
-    s32 read(void* buffer, s32 count) override
-    {
-        const s32 left = static_cast<s32>(bytes.size()) - position;
-        if (count > left)
-            count = left;
-        if (count <= 0)
-            return 0;
-        std::memcpy(buffer, bytes.data() + position, static_cast<std::size_t>(count));
-        position += count;
-        return count;
-    }
-    bool seek(s32 target, bool relative) override
-    {
-        position = relative ? position + target : target;
-        return true;
-    }
-    s32 getSize() const override { return static_cast<s32>(bytes.size()); }
-    s32 getPos() const override { return position; }
-    const core::CStringW& getFileName() const override { return core::CStringW::getEmpty(); }
-
-private:
-    const std::string& bytes;
-    s32 position = 0;
-};
 
 constexpr std::size_t kTargetUnits = 10u * 1024u * 1024u;
 
@@ -163,7 +133,9 @@ inline void fold(SWork& work, const C* text, std::size_t length)
 SWork readWithOurReader(const std::string& bytes)
 {
     SWork work;
-    CBytesInputFile* file = new CBytesInputFile(bytes);
+    // The document's bytes as a readable file, as an archive entry gives them; it only reads them.
+    io::CMemoryFile* file = new io::CMemoryFile(const_cast<char*>(bytes.data()),
+                                                static_cast<s32>(bytes.size()), core::CStringW(), false);
     io::CXmlDocumentReader* reader = new io::CXmlDocumentReader(file);
     file->release();
     while (reader->read())

@@ -6,64 +6,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "engine/core/Logger.h"
-#include "engine/io/InputFile.h"
-#include "engine/io/OutputFile.h"
+#include "engine/io/VirtualFile.h"
 #include "engine/io/XmlReader.h"
 #include "engine/io/XmlWriter.h"
 #include "engine/properties/PropertyCollection.h"
+#include "fuzz/FuzzSupport.h"
 
 using namespace krv;
 
 namespace
 {
-
-// A readable and writable file over a byte vector with one position.
-class CBytesFile : public io::IInputFile, public io::IOutputFile
-{
-public:
-    CBytesFile(const uint8_t* data, size_t size) : bytes(data, data + size) {}
-
-    s32 read(void* buffer, s32 count) override
-    {
-        const s32 left = static_cast<s32>(bytes.size()) - position;
-        if (count > left)
-            count = left;
-        if (count <= 0)
-            return 0;
-        std::memcpy(buffer, bytes.data() + position, static_cast<size_t>(count));
-        position += count;
-        return count;
-    }
-    s32 write(const void* buffer, s32 count) override
-    {
-        if (count <= 0)
-            return 0;
-        if (bytes.size() < static_cast<size_t>(position) + static_cast<size_t>(count))
-            bytes.resize(static_cast<size_t>(position) + static_cast<size_t>(count));
-        std::memcpy(bytes.data() + position, buffer, static_cast<size_t>(count));
-        position += count;
-        return count;
-    }
-    bool seek(s32 target, bool relative) override
-    {
-        if (relative)
-            target += position;
-        if (target < 0 || target > static_cast<s32>(bytes.size()))
-            return false;
-        position = target;
-        return true;
-    }
-    s32 getSize() const override { return static_cast<s32>(bytes.size()); }
-    s32 getPos() const override { return position; }
-    const core::CStringW& getFileName() const override { return core::CStringW::getEmpty(); }
-
-private:
-    std::vector<uint8_t> bytes;
-    s32 position = 0;
-};
 
 void check(bool condition)
 {
@@ -72,7 +26,7 @@ void check(bool condition)
 }
 
 // Reads a collection from the file's start, the reader first moved to the first element.
-CPropertyCollection* readCollection(CBytesFile* file)
+CPropertyCollection* readCollection(io::IInputFile* file)
 {
     io::CXmlDocumentReader* reader = new io::CXmlDocumentReader(file);
     while (reader->read() && reader->getNodeType() != io::XNT_ELEMENT)
@@ -110,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Unknown types are reported on every line; keep the run quiet.
     core::CLogger::instance()->setMinLevel(core::LogError);
 
-    CBytesFile* input = new CBytesFile(data, size);
+    io::CMemoryFile* input = fuzz::inputFile(data, size);
     CPropertyCollection* collection = readCollection(input);
     input->release();
     checkIndex(collection);
@@ -136,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     copy->release();
 
-    CBytesFile* output = new CBytesFile(nullptr, 0);
+    io::CVirtualFile* output = new io::CVirtualFile(core::CStringW(), 4096);
     io::CXmlDocumentWriter* writer = new io::CXmlDocumentWriter(output);
     check(collection->writeXml(writer, true));
     writer->release();

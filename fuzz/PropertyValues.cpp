@@ -8,45 +8,16 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/io/InputFile.h"
 #include "engine/io/OutputFile.h"
 #include "engine/io/XmlReader.h"
 #include "engine/io/XmlWriter.h"
 #include "engine/properties/PropertyTypes.h"
+#include "fuzz/FuzzSupport.h"
 
 using namespace krv;
 
 namespace
 {
-
-class CFuzzInputFile : public io::IInputFile
-{
-public:
-    CFuzzInputFile(const uint8_t* bytes, size_t count) : data(bytes), size(static_cast<s32>(count)) {}
-    s32 read(void* buffer, s32 count) override
-    {
-        if (count > size - position)
-            count = size - position;
-        if (count <= 0)
-            return 0;
-        std::memcpy(buffer, data + position, static_cast<size_t>(count));
-        position += count;
-        return count;
-    }
-    bool seek(s32 target, bool relative) override
-    {
-        position = relative ? position + target : target;
-        return true;
-    }
-    s32 getSize() const override { return size; }
-    s32 getPos() const override { return position; }
-    const core::CStringW& getFileName() const override { return core::CStringW::getEmpty(); }
-
-private:
-    const uint8_t* data;
-    s32 size;
-    s32 position = 0;
-};
 
 // Counts what is written and forgets it.
 class CCountingOutputFile : public io::IOutputFile
@@ -179,7 +150,7 @@ void readTexts(const uint8_t* data, size_t size)
 
 void readDocument(const uint8_t* data, size_t size)
 {
-    CFuzzInputFile* file = new CFuzzInputFile(data, size);
+    io::CMemoryFile* file = fuzz::inputFile(data, size);
     io::CXmlDocumentReader* reader = new io::CXmlDocumentReader(file);
     file->release();
     CCountingOutputFile* output = new CCountingOutputFile();

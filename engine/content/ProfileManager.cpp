@@ -255,50 +255,72 @@ io::IInputFile* CProfileManager::openProfileFile(const core::CStringW& path, boo
 
 bool CProfileManager::loadUserProfiles()
 {
-    if (!m_fileSystem)
-    {
-        return false;
-    }
-    const core::CStringW path = getUserFilePath();
-    io::IInputFile* stored = path.empty() ? nullptr : m_fileSystem->openInputFile(path);
-    if (!stored)
-    {
-        logDebug("Loading user profile from ", path, ": fail");
-        return false;
-    }
-    const bool result = readUserProfiles(stored, path);
-    stored->release();
-    return result;
+    return loadFile(true);
+}
+
+bool CProfileManager::loadCommonProfiles()
+{
+    return loadFile(false);
 }
 
 bool CProfileManager::readUserProfiles(io::IInputFile* stored, const core::CStringW& path)
 {
+    return readStoredFile(stored, path, true);
+}
+
+bool CProfileManager::readCommonProfiles(io::IInputFile* stored, const core::CStringW& path)
+{
+    return readStoredFile(stored, path, false);
+}
+
+bool CProfileManager::loadFile(bool userFile)
+{
+    if (!m_fileSystem)
+    {
+        return false;
+    }
+    const core::CStringW path = userFile ? getUserFilePath() : getCommonFilePath();
+    io::IInputFile* stored = path.empty() ? nullptr : m_fileSystem->openInputFile(path);
+    if (!stored)
+    {
+        logDebug(userFile ? "Loading user profile from " : "Loading common profile from ", path, ": fail");
+        return false;
+    }
+    const bool result = readStoredFile(stored, path, userFile);
+    stored->release();
+    return result;
+}
+
+bool CProfileManager::readStoredFile(io::IInputFile* stored, const core::CStringW& path, bool userFile)
+{
+    const char* loading = userFile ? "Loading user profile from " : "Loading common profile from ";
     if (!stored || !m_fileSystem || !stored->seek(0))
     {
-        logDebug("Loading user profile from ", path, ": fail");
+        logDebug(loading, path, ": fail");
         return false;
     }
     io::IInputFile* document = decipherToMemory(stored, false);
     const bool checksumFailed = m_cipher.hasKey() && !m_checksumValid;
-    if (checksumFailed)
+    if (checksumFailed && userFile)
     {
-        // A file written without a key is still read.
+        // A user file written without a key is still read.
         document->release();
         document = stored->seek(0) ? decipherToMemory(stored, true) : nullptr;
         if (!document)
         {
-            logDebug("Loading user profile from ", path, ": fail");
+            logDebug(loading, path, ": fail");
             return false;
         }
     }
-    logDebug("Loading user profile from ", path, ": ok");
+    logDebug(loading, path, ": ok");
     bool foundRoot = false;
-    const bool result = readUserDocument(document, foundRoot);
+    const bool result =
+        userFile ? readUserDocument(document, foundRoot) : readCommonDocument(document, foundRoot);
     document->release();
     if (checksumFailed && !foundRoot)
     {
-        m_userFileDamaged = true;
-        core::CStringW text(u"User profile file ");
+        (userFile ? m_userFileDamaged : m_commonFileDamaged) = true;
+        core::CStringW text(userFile ? u"User profile file " : u"Common profile file ");
         text += path;
         text += u" is damaged; it will be kept aside when the profiles are saved";
         core::CLogger::instance()->log(text, core::LogWarning);
@@ -353,48 +375,6 @@ bool CProfileManager::readUserDocument(io::IInputFile* document, bool& foundRoot
     }
     reader->release();
     return true;
-}
-
-bool CProfileManager::loadCommonProfiles()
-{
-    if (!m_fileSystem)
-    {
-        return false;
-    }
-    const core::CStringW path = getCommonFilePath();
-    io::IInputFile* stored = path.empty() ? nullptr : m_fileSystem->openInputFile(path);
-    if (!stored)
-    {
-        logDebug("Loading common profile from ", path, ": fail");
-        return false;
-    }
-    const bool result = readCommonProfiles(stored, path);
-    stored->release();
-    return result;
-}
-
-bool CProfileManager::readCommonProfiles(io::IInputFile* stored, const core::CStringW& path)
-{
-    if (!stored || !m_fileSystem || !stored->seek(0))
-    {
-        logDebug("Loading common profile from ", path, ": fail");
-        return false;
-    }
-    io::IInputFile* document = decipherToMemory(stored, false);
-    const bool checksumFailed = m_cipher.hasKey() && !m_checksumValid;
-    logDebug("Loading common profile from ", path, ": ok");
-    bool foundRoot = false;
-    const bool result = readCommonDocument(document, foundRoot);
-    document->release();
-    if (checksumFailed && !foundRoot)
-    {
-        m_commonFileDamaged = true;
-        core::CStringW text(u"Common profile file ");
-        text += path;
-        text += u" is damaged; it will be kept aside when the profiles are saved";
-        core::CLogger::instance()->log(text, core::LogWarning);
-    }
-    return result;
 }
 
 bool CProfileManager::readCommonDocument(io::IInputFile* document, bool& foundRoot)

@@ -117,6 +117,12 @@ private:
     // The deciphered document of the file at path in a new memory file at position 0, or null.
     io::IInputFile* openProfileFile(const core::CStringW& path, bool plain);
     io::IInputFile* decipherToMemory(io::IInputFile* stored, bool plain);
+    // Opens the user file (or the common file) through the file system and reads it.
+    bool loadFile(bool userFile);
+    // Reads a stored user (or common) file: deciphered with the key, a user file whose checksum
+    // fails read again as plain text; a file whose checksum fails and that holds no "Profiles"
+    // element is marked damaged.
+    bool readStoredFile(io::IInputFile* stored, const core::CStringW& path, bool userFile);
     // Walks a user document; foundRoot tells whether it had a "Profiles" element at all.
     bool readUserDocument(io::IInputFile* document, bool& foundRoot);
     bool readCommonDocument(io::IInputFile* document, bool& foundRoot);

@@ -8,10 +8,18 @@
 namespace krv::io
 {
 
-IInputFile* openArchiveInputFile(IVirtualFileSystem* fileSystem, const core::CStringW& path)
+IVirtualFilesReader* createReaderForPath(IVirtualFilesLoader* loader, IVirtualFileSystem* fileSystem,
+                                         const core::CStringW& path, const char* key)
 {
     // Through the file system an archive is found in any case, and inside archives mounted before it.
-    return fileSystem ? fileSystem->openInputFile(path) : createDiskInputFile(path);
+    IInputFile* file = fileSystem ? fileSystem->openInputFile(path) : createDiskInputFile(path);
+    if (!file)
+    {
+        return nullptr;
+    }
+    IVirtualFilesReader* reader = loader->createReader(file, key);
+    file->release();
+    return reader;
 }
 
 core::CStringW toForwardSlashes(const core::CStringW& path)

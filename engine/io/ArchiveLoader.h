@@ -43,9 +43,11 @@ public:
     virtual IVirtualFilesReader* createReader(const core::CStringW& path, const char* key) = 0;
 };
 
-// Opens the path a loader was asked to mount: through the file system when there is one (so that
-// its lookup order applies), as a plain disk file when there is none.
-IInputFile* openArchiveInputFile(IVirtualFileSystem* fileSystem, const core::CStringW& path);
+// Opens the path a loader was asked to mount, through the file system when there is one (so that
+// its lookup order applies) and as a plain disk file when there is none, and has the loader read
+// it; null when the path does not open or the loader refuses the file.
+IVirtualFilesReader* createReaderForPath(IVirtualFilesLoader* loader, IVirtualFileSystem* fileSystem,
+                                         const core::CStringW& path, const char* key);
 
 // The path with every '\\' turned into '/'.
 core::CStringW toForwardSlashes(const core::CStringW& path);

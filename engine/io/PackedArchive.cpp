@@ -260,14 +260,7 @@ IVirtualFilesReader* CVirtualFilesLoaderKca::createReader(IInputFile* file, cons
 
 IVirtualFilesReader* CVirtualFilesLoaderKca::createReader(const core::CStringW& path, const char* key)
 {
-    IInputFile* file = openArchiveInputFile(m_fileSystem, path);
-    if (!file)
-    {
-        return nullptr;
-    }
-    IVirtualFilesReader* reader = createReader(file, key);
-    file->release();
-    return reader;
+    return createReaderForPath(this, m_fileSystem, path, key);
 }
 
 } // namespace krv::io

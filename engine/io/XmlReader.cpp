@@ -262,4 +262,25 @@ void CXmlDocumentReader::addEntity(const core::CStringW& entry)
     entityTable().pushBack(entry);
 }
 
+void skipXmlElement(IXmlDocumentReader* reader)
+{
+    if (reader->isEmptyElement())
+    {
+        return;
+    }
+    u32 depth = 1;
+    while (depth > 0 && reader->read())
+    {
+        const EXmlNodeType type = reader->getNodeType();
+        if (type == XNT_ELEMENT && !reader->isEmptyElement())
+        {
+            ++depth;
+        }
+        else if (type == XNT_ELEMENT_END)
+        {
+            --depth;
+        }
+    }
+}
+
 } // namespace krv::io

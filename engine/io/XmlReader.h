@@ -51,6 +51,10 @@ public:
     virtual void addEntity(const core::CStringW& entry) = 0;
 };
 
+// Moves the reader past the end of the element it stands on, over all the element's children; at
+// the end of the input when the element is never closed. On a self-closing element it stays.
+void skipXmlElement(IXmlDocumentReader* reader);
+
 // Reads the whole document at construction, converts it to 16-bit units whatever its encoding,
 // and parses it node by node. It checks no well-formedness: malformed text never fails, it only
 // gives odd nodes, and nothing is ever read outside the document.

@@ -411,14 +411,7 @@ IVirtualFilesReader* CVirtualFilesLoaderZip::createReader(IInputFile* file, cons
 
 IVirtualFilesReader* CVirtualFilesLoaderZip::createReader(const core::CStringW& path, const char* key)
 {
-    IInputFile* file = openArchiveInputFile(m_fileSystem, path);
-    if (!file)
-    {
-        return nullptr;
-    }
-    IVirtualFilesReader* reader = createReader(file, key);
-    file->release();
-    return reader;
+    return createReaderForPath(this, m_fileSystem, path, key);
 }
 
 } // namespace krv::io

@@ -15,25 +15,6 @@ namespace
 
 const wchar* const defaultElementName = u"Properties";
 
-// Moves the reader past the end of the element it stands on, over all the element's children.
-// Stops at the end of the input when the element is never closed.
-void skipElement(io::IXmlDocumentReader* reader)
-{
-    u32 depth = 1;
-    while (depth > 0 && reader->read())
-    {
-        const io::EXmlNodeType type = reader->getNodeType();
-        if (type == io::XNT_ELEMENT && !reader->isEmptyElement())
-        {
-            ++depth;
-        }
-        else if (type == io::XNT_ELEMENT_END)
-        {
-            --depth;
-        }
-    }
-}
-
 } // namespace
 
 CPropertyCollection::CPropertyCollection(content::CContentManager* owner) : m_owner(owner) {}
@@ -269,7 +250,7 @@ void CPropertyCollection::readProperty(io::IXmlDocumentReader* reader)
                                        core::LogWarning);
         if (hasChildren)
         {
-            skipElement(reader);
+            io::skipXmlElement(reader);
         }
     }
 

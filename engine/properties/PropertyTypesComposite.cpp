@@ -52,29 +52,6 @@ T* contentAs(content::IContentObject* object)
     return static_cast<T*>(object);
 }
 
-// Moves the reader past the end of the element it stands on, over all the element's children, or
-// to the end of the input when the element is never closed.
-void skipElement(io::IXmlDocumentReader* reader)
-{
-    if (reader->isEmptyElement())
-    {
-        return;
-    }
-    u32 depth = 1;
-    while (depth > 0 && reader->read())
-    {
-        const io::EXmlNodeType type = reader->getNodeType();
-        if (type == io::XNT_ELEMENT && !reader->isEmptyElement())
-        {
-            ++depth;
-        }
-        else if (type == io::XNT_ELEMENT_END)
-        {
-            --depth;
-        }
-    }
-}
-
 // trunc(product) toward zero, kept far inside the 64-bit range; NaN gives 0.
 s64 truncateStep(f32 product)
 {
@@ -306,7 +283,7 @@ void CPropertyDataProperties::readXml(io::IXmlDocumentReader* reader)
                                            u" levels: its contents are skipped",
                                        core::LogWarning);
         collection->clear();
-        skipElement(reader);
+        io::skipXmlElement(reader);
         return;
     }
     ++propertiesReadDepth;

@@ -13,6 +13,7 @@
 #include "engine/io/VirtualFileSystem.h"
 #include "engine/scene/Event.h"
 #include "engine/video/NullVideoDriver.h"
+#include "tests/support/TestFiles.h"
 
 using namespace krv;
 using namespace krv::content;
@@ -66,29 +67,20 @@ private:
 };
 
 // A file system over a table of in-memory files; it records every path it was asked to open.
-class CFakeFileSystem : public io::IVirtualFileSystem
+class CFakeFileSystem : public test::CStubFileSystem
 {
 public:
     void add(const std::u16string& path, const std::string& content) { files[path] = content; }
 
     bool existFile(const CStringW& path, bool) override { return files.count(text(path)) != 0; }
-    bool removeFile(const CStringW&) override { return false; }
-    bool renameFile(const CStringW&, const CStringW&) override { return false; }
-    CStringW makeUniqueFileName(const CStringW&, const CStringW&) override { return CStringW(); }
-
     io::IInputFile* openInputFile(const CStringW& path) override
     {
         opened.push_back(text(path));
         auto it = files.find(text(path));
         if (it == files.end())
             return nullptr;
-        u8* copy = new u8[it->second.size() + 1];
-        std::memcpy(copy, it->second.data(), it->second.size());
-        return new io::CMemoryFile(copy, static_cast<s32>(it->second.size()), path, true);
+        return test::memoryFileCopy(it->second.data(), it->second.size(), path);
     }
-    io::IInputFile* createMemoryInputFile(void*, s32, const CStringW&, bool) override { return nullptr; }
-    io::IOutputFile* createVirtualOutputFile(const CStringW&, u32) override { return nullptr; }
-    io::IOutputFile* createMemoryOutputFile(void*, s32, const CStringW&, bool) override { return nullptr; }
     io::IOutputFile* openOutputFile(const CStringW& path, bool append) override
     {
         written.push_back(text(path));
@@ -97,25 +89,6 @@ public:
             return nullptr;
         return new CStoredOutputFile(files, path);
     }
-
-    io::IVirtualFilesReader* addArchive(io::IInputFile*, const char*) override { return nullptr; }
-    io::IVirtualFilesReader* addArchive(const CStringW&, const char*) override { return nullptr; }
-    void removeArchive(io::IVirtualFilesReader*) override {}
-    u32 getArchiveCount() const override { return 0; }
-    io::IVirtualFilesReader* getArchive(u32) const override { return nullptr; }
-    void addArchiveLoader(io::IVirtualFilesLoader*) override {}
-
-    io::CXmlDocumentReader* createXmlReader(io::IInputFile*) override { return nullptr; }
-    io::CXmlDocumentReader* createXmlReader(const CStringW&) override { return nullptr; }
-    io::CXmlDocumentWriter* createXmlWriter(io::IOutputFile*) override { return nullptr; }
-    io::CXmlDocumentWriter* createXmlWriter(const CStringW&) override { return nullptr; }
-
-    void setUserFolder(const CStringW&) override {}
-    CStringW getUserFolder() override { return CStringW(); }
-    void setCommonFolder(const CStringW&) override {}
-    CStringW getCommonFolder() override { return CStringW(); }
-    void setCacheFolder(const CStringW&) override {}
-    CStringW getCacheFolder() override { return CStringW(); }
 
     std::map<std::u16string, std::string> files;
     std::vector<std::u16string> opened;

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/audio/AudioDriver.h"
@@ -14,8 +12,10 @@
 #include "engine/properties/PropertyCollection.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/TaskScheduler.h"
+#include "tests/support/StdoutCapture.h"
 
 using namespace krv;
+using krv::test::CStdoutCapture;
 
 namespace
 {
@@ -112,52 +112,6 @@ public:
 
 private:
     CLog* m_log;
-};
-
-// Sends standard output into a temporary file while it lives.
-class CStdoutCapture
-{
-public:
-    CStdoutCapture()
-    {
-        std::fflush(stdout);
-        m_file = std::tmpfile();
-        m_saved = dup(1);
-        dup2(fileno(m_file), 1);
-    }
-    ~CStdoutCapture()
-    {
-        restore();
-        std::fclose(m_file);
-    }
-    std::string text()
-    {
-        restore();
-        std::string out;
-        std::rewind(m_file);
-        char buffer[512];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
-        {
-            out.append(buffer, n);
-        }
-        return out;
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved >= 0)
-        {
-            std::fflush(stdout);
-            dup2(m_saved, 1);
-            close(m_saved);
-            m_saved = -1;
-        }
-    }
-
-    std::FILE* m_file = nullptr;
-    int m_saved = -1;
 };
 
 std::string join(const CLog& log)

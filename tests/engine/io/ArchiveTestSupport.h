@@ -9,6 +9,7 @@
 #include "engine/core/String.h"
 #include "engine/io/InputFile.h"
 #include "engine/io/MemoryFile.h"
+#include "tests/support/TestFiles.h"
 
 namespace krv::test
 {
@@ -16,12 +17,7 @@ namespace krv::test
 // A memory file that owns a copy of the bytes, with one reference for the caller.
 inline io::IInputFile* memoryFile(const std::vector<u8>& bytes, const char16_t* name = u"test.bin")
 {
-    u8* copy = new u8[bytes.empty() ? 1 : bytes.size()];
-    if (!bytes.empty())
-    {
-        std::memcpy(copy, bytes.data(), bytes.size());
-    }
-    return new io::CMemoryFile(copy, static_cast<s32>(bytes.size()), core::CStringW(name), true);
+    return memoryFileCopy(bytes.data(), bytes.size(), core::CStringW(name));
 }
 
 // Everything from the file's current position to its end.

@@ -5,6 +5,7 @@
 
 #include "engine/io/FileSliceInputFile.h"
 #include "engine/io/MemoryFile.h"
+#include "tests/support/TestFiles.h"
 
 using krv::s32;
 using krv::u8;
@@ -17,12 +18,7 @@ namespace
 
 CMemoryFile* makeSource(s32 size)
 {
-    u8* data = new u8[size];
-    for (s32 i = 0; i < size; ++i)
-    {
-        data[i] = static_cast<u8>(i);
-    }
-    return new CMemoryFile(data, size, u"source.bin", true);
+    return krv::test::countingMemoryFile(size, u"source.bin");
 }
 
 } // namespace

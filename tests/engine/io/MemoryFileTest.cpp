@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/io/MemoryFile.h"
+#include "tests/support/TestFiles.h"
 
 using krv::s32;
 using krv::u8;
@@ -16,12 +17,7 @@ namespace
 
 CMemoryFile* makeFile(s32 size)
 {
-    u8* data = new u8[size];
-    for (s32 i = 0; i < size; ++i)
-    {
-        data[i] = static_cast<u8>(i);
-    }
-    return new CMemoryFile(data, size, u"mem.bin", true);
+    return krv::test::countingMemoryFile(size, u"mem.bin");
 }
 
 } // namespace

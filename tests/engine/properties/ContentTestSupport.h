@@ -12,6 +12,7 @@
 #include "engine/core/String.h"
 #include "engine/io/MemoryFile.h"
 #include "engine/io/VirtualFileSystem.h"
+#include "tests/support/TestFiles.h"
 
 namespace krv::test
 {
@@ -22,16 +23,10 @@ inline std::u16string units(const core::CStringW& s)
 }
 
 // A file system that knows a set of paths, each an empty file; it records every path asked for.
-class CPathFileSystem : public io::IVirtualFileSystem
+class CPathFileSystem : public CStubFileSystem
 {
 public:
     bool existFile(const core::CStringW& path, bool) override { return paths.count(units(path)) != 0; }
-    bool removeFile(const core::CStringW&) override { return false; }
-    bool renameFile(const core::CStringW&, const core::CStringW&) override { return false; }
-    core::CStringW makeUniqueFileName(const core::CStringW&, const core::CStringW&) override
-    {
-        return core::CStringW();
-    }
     io::IInputFile* openInputFile(const core::CStringW& path) override
     {
         opened.push_back(units(path));
@@ -39,32 +34,6 @@ public:
             return nullptr;
         return new io::CMemoryFile(nullptr, 0, path, false);
     }
-    io::IInputFile* createMemoryInputFile(void*, s32, const core::CStringW&, bool) override
-    {
-        return nullptr;
-    }
-    io::IOutputFile* createVirtualOutputFile(const core::CStringW&, u32) override { return nullptr; }
-    io::IOutputFile* createMemoryOutputFile(void*, s32, const core::CStringW&, bool) override
-    {
-        return nullptr;
-    }
-    io::IOutputFile* openOutputFile(const core::CStringW&, bool) override { return nullptr; }
-    io::IVirtualFilesReader* addArchive(io::IInputFile*, const char*) override { return nullptr; }
-    io::IVirtualFilesReader* addArchive(const core::CStringW&, const char*) override { return nullptr; }
-    void removeArchive(io::IVirtualFilesReader*) override {}
-    u32 getArchiveCount() const override { return 0; }
-    io::IVirtualFilesReader* getArchive(u32) const override { return nullptr; }
-    void addArchiveLoader(io::IVirtualFilesLoader*) override {}
-    io::CXmlDocumentReader* createXmlReader(io::IInputFile*) override { return nullptr; }
-    io::CXmlDocumentReader* createXmlReader(const core::CStringW&) override { return nullptr; }
-    io::CXmlDocumentWriter* createXmlWriter(io::IOutputFile*) override { return nullptr; }
-    io::CXmlDocumentWriter* createXmlWriter(const core::CStringW&) override { return nullptr; }
-    void setUserFolder(const core::CStringW&) override {}
-    core::CStringW getUserFolder() override { return core::CStringW(); }
-    void setCommonFolder(const core::CStringW&) override {}
-    core::CStringW getCommonFolder() override { return core::CStringW(); }
-    void setCacheFolder(const core::CStringW&) override {}
-    core::CStringW getCacheFolder() override { return core::CStringW(); }
 
     std::set<std::u16string> paths;
     std::vector<std::u16string> opened;

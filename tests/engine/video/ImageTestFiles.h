@@ -15,6 +15,7 @@
 #include "engine/video/ImageWriterJpeg.h"
 #include "engine/video/ImageWriterPng.h"
 #include "engine/video/SoftwareImage.h"
+#include "tests/support/TestFiles.h"
 
 namespace krv::test
 {
@@ -49,10 +50,7 @@ private:
 // A memory file owning a copy of the bytes; the caller holds its one reference.
 inline io::IInputFile* memoryFile(const Bytes& bytes, const char16_t* name = u"image.bin")
 {
-    u8* copy = new u8[bytes.size() ? bytes.size() : 1];
-    if (!bytes.empty())
-        std::memcpy(copy, bytes.data(), bytes.size());
-    return new io::CMemoryFile(copy, s32(bytes.size()), core::CStringW(name), true);
+    return memoryFileCopy(bytes.data(), bytes.size(), core::CStringW(name));
 }
 
 // An image filled by a function of (x, y) giving A8R8G8B8.

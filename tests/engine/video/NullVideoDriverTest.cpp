@@ -15,6 +15,7 @@
 #include "engine/properties/PropertyCollection.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/Texture.h"
+#include "tests/support/TestFiles.h"
 
 using namespace krv;
 using namespace krv::video;
@@ -730,50 +731,16 @@ namespace
 {
 
 // A file system that knows a few files by name.
-class CFakeFileSystem : public io::IVirtualFileSystem
+class CFakeFileSystem : public test::CStubFileSystem
 {
 public:
-    bool existFile(const core::CStringW&, bool) override { return false; }
-    bool removeFile(const core::CStringW&) override { return false; }
-    bool renameFile(const core::CStringW&, const core::CStringW&) override { return false; }
-    core::CStringW makeUniqueFileName(const core::CStringW&, const core::CStringW&) override { return {}; }
     io::IInputFile* openInputFile(const core::CStringW& path) override
     {
         for (const auto& [name, text] : files)
             if (core::CStringW(name.c_str()) == path)
-            {
-                auto* data = new u8[text.size()];
-                std::memcpy(data, text.data(), text.size());
-                return new io::CMemoryFile(data, static_cast<s32>(text.size()), path, true);
-            }
+                return test::memoryFileCopy(text.data(), text.size(), path);
         return nullptr;
     }
-    io::IInputFile* createMemoryInputFile(void*, s32, const core::CStringW&, bool) override
-    {
-        return nullptr;
-    }
-    io::IOutputFile* createVirtualOutputFile(const core::CStringW&, u32) override { return nullptr; }
-    io::IOutputFile* createMemoryOutputFile(void*, s32, const core::CStringW&, bool) override
-    {
-        return nullptr;
-    }
-    io::IOutputFile* openOutputFile(const core::CStringW&, bool) override { return nullptr; }
-    io::IVirtualFilesReader* addArchive(io::IInputFile*, const char*) override { return nullptr; }
-    io::IVirtualFilesReader* addArchive(const core::CStringW&, const char*) override { return nullptr; }
-    void removeArchive(io::IVirtualFilesReader*) override {}
-    u32 getArchiveCount() const override { return 0; }
-    io::IVirtualFilesReader* getArchive(u32) const override { return nullptr; }
-    void addArchiveLoader(io::IVirtualFilesLoader*) override {}
-    io::CXmlDocumentReader* createXmlReader(io::IInputFile*) override { return nullptr; }
-    io::CXmlDocumentReader* createXmlReader(const core::CStringW&) override { return nullptr; }
-    io::CXmlDocumentWriter* createXmlWriter(io::IOutputFile*) override { return nullptr; }
-    io::CXmlDocumentWriter* createXmlWriter(const core::CStringW&) override { return nullptr; }
-    void setUserFolder(const core::CStringW&) override {}
-    core::CStringW getUserFolder() override { return {}; }
-    void setCommonFolder(const core::CStringW&) override {}
-    core::CStringW getCommonFolder() override { return {}; }
-    void setCacheFolder(const core::CStringW&) override {}
-    core::CStringW getCacheFolder() override { return {}; }
 
     std::map<std::u16string, std::string> files;
 };

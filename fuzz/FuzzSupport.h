@@ -1,0 +1,91 @@
+#pragma once
+
+// What several fuzz targets share: the input as an engine memory file, a quiet logger, reading
+// every pixel of a decoded image, and reading every entry of a mounted archive.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/core/Logger.h"
+#include "engine/io/ArchiveLoader.h"
+#include "engine/io/MemoryFile.h"
+#include "engine/video/SoftwareImage.h"
+
+namespace krv::fuzz
+{
+
+// The fuzzer's bytes as a memory file the caller holds its one reference to. The file does not own
+// the bytes and is only read, so they are not copied.
+inline io::CMemoryFile* inputFile(const uint8_t* data, size_t size, const char16_t* name = u"")
+{
+    return new io::CMemoryFile(const_cast<uint8_t*>(data), static_cast<s32>(size), core::CStringW(name),
+                               false);
+}
+
+// A memory file that owns a copy of the fuzzer's bytes, for readers that keep the file past the
+// call or hand parts of it out.
+inline io::CMemoryFile* ownedInputFile(const uint8_t* data, size_t size, const char16_t* name)
+{
+    u8* copy = new u8[size == 0 ? 1 : size];
+    std::memcpy(copy, data, size);
+    return new io::CMemoryFile(copy, static_cast<s32>(size), core::CStringW(name), true);
+}
+
+// Damaged input is the normal case in fuzzing; the warnings it logs would only flood the output.
+inline void quietLogger(s32 minLevel = core::LogUser)
+{
+    core::CLogger::instance()->setMinLevel(minLevel);
+}
+
+// Reads every pixel of a decoded image, so a wrong size or a short buffer shows, then releases it.
+inline void touchPixels(video::CSoftwareImage* image)
+{
+    if (image == nullptr)
+        return;
+    u32 sum = 0;
+    for (s32 y = 0; y < image->getSize().height; ++y)
+        for (s32 x = 0; x < image->getSize().width; ++x)
+            sum += image->getPixel(x, y).color;
+    volatile u32 sink = sum;
+    (void)sink;
+    image->release();
+}
+
+// Feeds the bytes to one decoder the way the codec registry does: the content probe first, then
+// loading from position 0, and reads every pixel of what comes out.
+template <typename Decoder>
+int fuzzImageDecoder(const uint8_t* data, size_t size, const char16_t* name)
+{
+    quietLogger();
+    if (size > 0x7FFFFFFF)
+        return 0;
+    io::CMemoryFile* file = inputFile(data, size, name);
+    const Decoder decoder;
+    decoder.isLoadableFile(file);
+    file->seek(0);
+    touchPixels(decoder.loadImage(file, content::SContentKey()));
+    static_cast<io::IInputFile*>(file)->release();
+    return 0;
+}
+
+// Lists, finds and reads to its end every entry of a mounted archive; `name` is the entry's member
+// that findFile looks up.
+template <typename Entry>
+void readEveryEntry(io::IVirtualFilesReader* reader, core::CStringW Entry::*name)
+{
+    char buffer[4096];
+    for (u32 i = 0; i < reader->getFileCount(); ++i)
+    {
+        const auto* entry = static_cast<const Entry*>(reader->getFileEntry(i));
+        reader->findFile(entry->*name);
+        if (io::IInputFile* opened = reader->openFileByIndex(i))
+        {
+            while (opened->read(buffer, sizeof buffer) > 0)
+            {
+            }
+            opened->release();
+        }
+    }
+}
+
+} // namespace krv::fuzz
