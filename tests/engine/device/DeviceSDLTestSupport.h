@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/StdoutCapture.h"
+
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -75,52 +77,6 @@ public:
     std::vector<std::string> events;
     bool recordFrames = false;
     bool takeCloseRequest = false;
-};
-
-// Standard output into a temporary file while it lives.
-class CStdoutCapture
-{
-public:
-    CStdoutCapture()
-    {
-        std::fflush(stdout);
-        m_file = std::tmpfile();
-        m_saved = dup(1);
-        dup2(fileno(m_file), 1);
-    }
-    ~CStdoutCapture()
-    {
-        restore();
-        std::fclose(m_file);
-    }
-    std::string text()
-    {
-        restore();
-        std::string out;
-        std::rewind(m_file);
-        char buffer[512];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
-        {
-            out.append(buffer, n);
-        }
-        return out;
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved >= 0)
-        {
-            std::fflush(stdout);
-            dup2(m_saved, 1);
-            close(m_saved);
-            m_saved = -1;
-        }
-    }
-
-    std::FILE* m_file = nullptr;
-    int m_saved = -1;
 };
 
 } // namespace krv::test
