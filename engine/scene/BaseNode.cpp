@@ -1,0 +1,638 @@
+#include "engine/scene/BaseNode.h"
+
+#include "engine/core/MathUtil.h"
+#include "engine/core/Rect.h"
+#include "engine/video/QuadBatcher.h"
+#include "engine/video/VideoDriver.h"
+
+namespace krv::scene
+{
+
+namespace
+{
+
+// The categories every node takes: device, frame flow, scene, and the scene-node bit.
+constexpr u32 NODE_CATEGORY_MASK =
+    EVENT_CATEGORY_DEVICE | EVENT_CATEGORY_SYSTEM_FLOW | EVENT_CATEGORY_SCENE | EVENT_CATEGORY_SCENE_NODE;
+
+} // namespace
+
+CBaseNode::CBaseNode(const content::SContentKey& key, CBaseNode* parent, CSceneManager* sceneManager)
+    : content::IContentObject(key), m_sceneManager(sceneManager)
+{
+    // Every request for a scene file gets a clone of the cached node.
+    contentFlags = 0;
+    setCategoryMask(NODE_CATEGORY_MASK);
+    if (parent != nullptr)
+    {
+        parent->addChild(this);
+    }
+}
+
+CBaseNode::~CBaseNode()
+{
+    removeAllChildren();
+    clearStates();
+    m_pendingGroupStates.clear();
+    m_currentState = nullptr;
+}
+
+CEventHandlerTable& CBaseNode::getEventTable()
+{
+    static CEventHandlerTable table(
+        IEventHandler::getEventTable(),
+        [](CEventHandlerTable& own)
+        {
+            own.add<&CBaseNode::OnEventSceneAttach>();
+            own.add<&CBaseNode::OnEventSceneTemplatesChange>();
+            own.add<&CBaseNode::OnEventSceneId44>(CEventSceneId44::staticTypeId());
+            own.add<&CBaseNode::OnEventSceneId74>(CEventSceneId74::staticTypeId());
+            own.add<&CBaseNode::OnEventSceneAnimatorFinish>();
+            own.add<&CBaseNode::OnEventSceneStateStart>();
+            own.add<&CBaseNode::OnEventSceneStateFinish>();
+            own.add<&CBaseNode::OnEventSceneNotifyStateFinish>();
+            own.add<&CBaseNode::OnEventSceneNotifyGroupStateFinish>();
+        });
+    return table;
+}
+
+// ---- Class information and copies ----
+
+const core::CStringW& CBaseNode::getClassName() const
+{
+    static const core::CStringW name(u"BaseNode");
+    return name;
+}
+
+const core::CStringW& CBaseNode::getTypeName() const
+{
+    return getClassName();
+}
+
+CBaseNode* CBaseNode::clone(CBaseNode* parent, CSceneManager* sceneManager)
+{
+    if (sceneManager == nullptr)
+    {
+        sceneManager = m_sceneManager;
+    }
+    CBaseNode* copy = new CBaseNode(contentKey, parent, sceneManager);
+    copy->copyFrom(this, sceneManager);
+    copy->onLoaded();
+    if (parent != nullptr)
+    {
+        // The parent's list keeps the copy alive.
+        copy->release();
+    }
+    return copy;
+}
+
+void CBaseNode::copyFrom(const CBaseNode* source, CSceneManager* sceneManager)
+{
+    (void)sceneManager; // handed to the copies of the states
+    if (source == nullptr || source == this)
+    {
+        return;
+    }
+    m_name = source->m_name;
+    m_visible = source->m_visible;
+    m_absoluteTransformation = source->m_absoluteTransformation;
+    m_position = source->m_position;
+    m_rotation = source->m_rotation;
+    m_scale = source->m_scale;
+    m_bounds = source->m_bounds;
+    m_pivot = source->m_pivot;
+    m_tintColor = source->m_tintColor;
+    m_nodeLayout = source->m_nodeLayout;
+    m_canBeHit = source->m_canBeHit;
+    m_childrenClipped = source->m_childrenClipped;
+    m_defaultState = source->m_defaultState;
+    m_debugDataVisible = source->m_debugDataVisible;
+    m_bubbleAnimStateEvents = source->m_bubbleAnimStateEvents;
+
+    // Only listed children: a detached child (a control's template root) is rebuilt by its owner.
+    for (u32 i = 0; i < source->m_children.size(); ++i)
+    {
+        source->m_children[i]->clone(this, m_sceneManager);
+    }
+    // The source's states are copied here once node states can be cloned; until then no node
+    // holds any.
+    if (m_defaultState.getId() != -1)
+    {
+        playDefaultState();
+    }
+}
+
+content::IContentObject* CBaseNode::cloneAsContent()
+{
+    CBaseNode* copy = clone(nullptr, nullptr);
+    return copy;
+}
+
+u32 CBaseNode::getContentType() const
+{
+    return content::ECT_SCENE_NODE;
+}
+
+// ---- Hierarchy ----
+
+void CBaseNode::addChild(CBaseNode* node)
+{
+    if (node == nullptr || node == this)
+    {
+        return;
+    }
+    // Held before it leaves its old parent, which may hold its last other reference.
+    node->addReference();
+    node->removeFromParent();
+    if (!node->m_isDetachedChild)
+    {
+        m_children.pushBack(node);
+    }
+    node->m_parent = this;
+    node->setSceneManager(m_sceneManager, m_scene);
+}
+
+void CBaseNode::insertChild(CBaseNode* node, CBaseNode* after)
+{
+    if (node == nullptr || node == this)
+    {
+        return;
+    }
+    node->addReference();
+    node->removeFromParent();
+    node->m_parent = this;
+    node->setSceneManager(m_sceneManager, m_scene);
+    if (node->m_isDetachedChild)
+    {
+        return;
+    }
+    u32 index = 0;
+    if (after != nullptr)
+    {
+        index = m_children.size();
+        for (u32 i = 0; i < m_children.size(); ++i)
+        {
+            if (m_children[i] == after)
+            {
+                index = i + 1;
+                break;
+            }
+        }
+    }
+    m_children.insert(node, index);
+}
+
+void CBaseNode::clearSceneOfDescendants(CBaseNode* node)
+{
+    for (u32 i = 0; i < node->m_children.size(); ++i)
+    {
+        CBaseNode* child = node->m_children[i];
+        child->m_sceneManager = nullptr;
+        child->m_scene = nullptr;
+        clearSceneOfDescendants(child);
+    }
+}
+
+void CBaseNode::detachChild(CBaseNode* child)
+{
+    child->m_parent = nullptr;
+    child->m_sceneManager = nullptr;
+    child->m_scene = nullptr;
+    clearSceneOfDescendants(child);
+}
+
+bool CBaseNode::removeChild(CBaseNode* node)
+{
+    for (u32 i = 0; i < m_children.size(); ++i)
+    {
+        if (m_children[i] == node)
+        {
+            detachChild(node);
+            m_children.erase(i);
+            node->release();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CBaseNode::removeAllChildren()
+{
+    for (u32 i = 0; i < m_children.size(); ++i)
+    {
+        detachChild(m_children[i]);
+    }
+    // Emptied before the releases, so that nothing a dying child does can reach the old list.
+    core::CArray<CBaseNode*> released = m_children;
+    m_children.clear();
+    for (u32 i = 0; i < released.size(); ++i)
+    {
+        released[i]->release();
+    }
+}
+
+void CBaseNode::setParent(CBaseNode* node)
+{
+    addReference();
+    removeFromParent();
+    m_parent = node;
+    if (node != nullptr)
+    {
+        node->addChild(this);
+    }
+    release();
+}
+
+void CBaseNode::removeFromParent()
+{
+    if (m_parent != nullptr)
+    {
+        m_parent->removeChild(this);
+    }
+}
+
+void CBaseNode::setSceneManager(CSceneManager* sceneManager, CSceneNode* scene)
+{
+    m_sceneManager = sceneManager;
+    m_scene = scene;
+    if (scene != nullptr && m_defaultState.getId() != -1)
+    {
+        playDefaultState();
+    }
+    for (u32 i = 0; i < m_children.size(); ++i)
+    {
+        m_children[i]->setSceneManager(sceneManager, scene);
+    }
+}
+
+CBaseNode* CBaseNode::findChild(core::CNameId name, s32 depth)
+{
+    for (u32 i = 0; i < m_children.size(); ++i)
+    {
+        if (m_children[i]->m_name == name)
+        {
+            return m_children[i];
+        }
+    }
+    s32 nextDepth = -1;
+    if (depth != -1)
+    {
+        nextDepth = depth - 1;
+        if (nextDepth <= 0 && nextDepth != -1)
+        {
+            return nullptr;
+        }
+    }
+    for (u32 i = 0; i < m_children.size(); ++i)
+    {
+        if (CBaseNode* found = m_children[i]->findChild(name, nextDepth))
+        {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// ---- Transform and colour ----
+
+void CBaseNode::setPosition(const core::CVector3d& position)
+{
+    m_position = position;
+    m_transformDirty = true;
+}
+
+void CBaseNode::setPositionZ(f32 z)
+{
+    m_position.z = z;
+    m_transformDirty = true;
+}
+
+void CBaseNode::setScale(const core::CVector3d& scale)
+{
+    m_scale = scale;
+    m_transformDirty = true;
+}
+
+void CBaseNode::setBounds(const core::CVector3d& bounds)
+{
+    m_bounds = bounds;
+    m_transformDirty = true;
+}
+
+void CBaseNode::setPivotPoint(const core::CVector2d& pivot)
+{
+    m_pivot = pivot;
+    m_transformDirty = true;
+}
+
+void CBaseNode::setTintColor(core::CColor color)
+{
+    m_tintColor = color;
+    m_colorDirty = true;
+}
+
+core::CMatrix4 CBaseNode::getRelativeTransformation() const
+{
+    core::CMatrix4 matrix;
+    matrix.setRotationDegrees(m_rotation);
+    matrix.setTranslation(m_position);
+    if (!m_scale.equals(core::CVector3d(1.0f, 1.0f, 1.0f), core::ROUNDING_ERROR_F32))
+    {
+        core::CMatrix4 scale;
+        scale.setScale(m_scale);
+        matrix *= scale;
+    }
+    if (m_pivot.x != 0.0f || m_pivot.y != 0.0f)
+    {
+        core::CMatrix4 pivot;
+        pivot.setTranslation(core::CVector3d(-m_pivot.x, -m_pivot.y, 0.0f));
+        matrix *= pivot;
+    }
+    return matrix;
+}
+
+void CBaseNode::updateAbsoluteTransformation()
+{
+    const core::CMatrix4 relative = getRelativeTransformation();
+    if (m_parent == nullptr)
+    {
+        m_absoluteTransformation = relative;
+    }
+    else
+    {
+        const core::CMatrix4& parent = m_parent->m_absoluteTransformation;
+        if (parent.checkIdentity())
+        {
+            m_absoluteTransformation = relative;
+        }
+        else if (relative.checkIdentity())
+        {
+            m_absoluteTransformation = parent;
+        }
+        else
+        {
+            // The tree is 2D: only the xy block and the translation combine; depths add up and
+            // the other elements keep what they held.
+            core::CMatrix4& out = m_absoluteTransformation;
+            const f32 m0 = parent[0] * relative[0] + parent[4] * relative[1];
+            const f32 m1 = parent[1] * relative[0] + parent[5] * relative[1];
+            const f32 m4 = parent[0] * relative[4] + parent[4] * relative[5];
+            const f32 m5 = parent[1] * relative[4] + parent[5] * relative[5];
+            const f32 m12 = parent[0] * relative[12] + parent[4] * relative[13] + parent[12];
+            const f32 m13 = parent[1] * relative[12] + parent[5] * relative[13] + parent[13];
+            const f32 m14 = parent[14] + relative[14];
+            out[0] = m0;
+            out[1] = m1;
+            out[4] = m4;
+            out[5] = m5;
+            out[12] = m12;
+            out[13] = m13;
+            out[14] = m14;
+        }
+    }
+    for (u32 i = 0; i < m_children.size(); ++i)
+    {
+        m_children[i]->updateAbsoluteTransformation();
+    }
+    m_transformDirty = false;
+}
+
+void CBaseNode::updateAbsoluteColor()
+{
+    m_absoluteColor = m_parent != nullptr ? m_parent->m_absoluteColor.modulate(m_tintColor) : m_tintColor;
+    for (u32 i = 0; i < m_children.size(); ++i)
+    {
+        m_children[i]->updateAbsoluteColor();
+    }
+    m_colorDirty = false;
+}
+
+// ---- Drawing ----
+
+void CBaseNode::collectRenderables(RenderList& list)
+{
+    if (!m_visible)
+    {
+        return;
+    }
+    if (m_transformDirty)
+    {
+        updateAbsoluteTransformation();
+    }
+    if (m_colorDirty)
+    {
+        updateAbsoluteColor();
+    }
+    if (!m_childrenClipped)
+    {
+        for (u32 i = 0; i < m_children.size(); ++i)
+        {
+            m_children[i]->collectRenderables(list);
+        }
+    }
+    else if (m_children.size() != 0)
+    {
+        SRenderEntry entry;
+        entry.node = this;
+        entry.depth = m_absoluteTransformation[14];
+        list.pushBack(entry);
+    }
+}
+
+void CBaseNode::render(video::IVideoDriver* driver, void* context)
+{
+    (void)context;
+    if (!m_childrenClipped || driver == nullptr)
+    {
+        return;
+    }
+    RenderList list;
+    for (u32 i = 0; i < m_children.size(); ++i)
+    {
+        m_children[i]->collectRenderables(list);
+    }
+    // Sorting the group by depth follows the scene manager's setting, which joins here with the
+    // scene manager; until then the group draws in tree order.
+    if (list.size() == 0)
+    {
+        return;
+    }
+    core::CVector3d topLeft(0.0f, 0.0f, 0.0f);
+    core::CVector3d bottomRight = m_bounds;
+    m_absoluteTransformation.transformVect(topLeft);
+    m_absoluteTransformation.transformVect(bottomRight);
+    const core::CRect<s32> clip(static_cast<s32>(topLeft.x), static_cast<s32>(topLeft.y),
+                                static_cast<s32>(bottomRight.x), static_cast<s32>(bottomRight.y));
+    // The batcher draws late: what was added before the group is drawn before the clip starts,
+    // and the group's own quads are drawn before it ends, or they would escape it.
+    video::CQuadBatcher* batcher = driver->getQuadBatcher();
+    if (batcher != nullptr)
+    {
+        batcher->flush();
+    }
+    driver->setScissorRect(clip);
+    driver->setScissorEnabled(true);
+    for (u32 i = 0; i < list.size(); ++i)
+    {
+        list[i].node->render(driver, nullptr);
+    }
+    if (batcher != nullptr)
+    {
+        batcher->flush();
+    }
+    driver->setScissorEnabled(false);
+}
+
+bool CBaseNode::isPointInside(const core::CVector3d& point) const
+{
+    core::CMatrix4 inverse;
+    if (!m_absoluteTransformation.getInverse(inverse))
+    {
+        // A node scaled to nothing covers no point.
+        return false;
+    }
+    core::CVector3d local = point;
+    inverse.transformVect(local);
+    return local.x > 0.0f && local.x < m_bounds.x && local.y > 0.0f && local.y < m_bounds.y;
+}
+
+bool CBaseNode::isHit(const core::CVector3d& point) const
+{
+    (void)point;
+    return false;
+}
+
+CBaseNode* CBaseNode::getNodeAt(const core::CVector3d& point)
+{
+    if (!m_visible || !m_canBeHit)
+    {
+        return nullptr;
+    }
+    if (isHit(point))
+    {
+        return this;
+    }
+    for (u32 i = 0; i < m_children.size(); ++i)
+    {
+        CBaseNode* child = m_children[i];
+        if (child->m_visible && child->m_canBeHit)
+        {
+            if (CBaseNode* found = child->getNodeAt(point))
+            {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// ---- Event walks and handlers ----
+
+bool CBaseNode::propagateUp(s32 phase, CEvent* event)
+{
+    if (m_parent != nullptr && m_parent->acceptsCategory(event->getCategory()))
+    {
+        return m_parent->dispatch(phase, event);
+    }
+    return false;
+}
+
+bool CBaseNode::propagateDown(s32 phase, CEvent* event)
+{
+    for (u32 i = m_children.size(); i > 0; --i)
+    {
+        CBaseNode* child = m_children[i - 1];
+        if (child->acceptsCategory(event->getCategory()) && child->dispatch(phase, event))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CBaseNode::OnEventSceneAttach(CEventSceneAttach*)
+{
+    return false;
+}
+
+bool CBaseNode::OnEventSceneTemplatesChange(CEventSceneTemplatesChange*)
+{
+    return false;
+}
+
+bool CBaseNode::OnEventSceneId44(CEvent*)
+{
+    return false;
+}
+
+bool CBaseNode::OnEventSceneId74(CEvent*)
+{
+    return false;
+}
+
+bool CBaseNode::OnEventSceneAnimatorFinish(CEventSceneAnimatorFinish*)
+{
+    return false;
+}
+
+bool CBaseNode::OnEventSceneStateStart(CEventSceneStateStart*)
+{
+    return false;
+}
+
+bool CBaseNode::OnEventSceneNotifyGroupStateFinish(CEventSceneNotifyGroupStateFinish*)
+{
+    return false;
+}
+
+// ---- Scene files ----
+
+bool CBaseNode::readXml(io::IXmlDocumentReader* reader, CNodeFactory* factory)
+{
+    (void)reader;
+    (void)factory;
+    return false;
+}
+
+bool CBaseNode::writeXml(io::IXmlDocumentWriter* writer)
+{
+    (void)writer;
+    return false;
+}
+
+// ---- States ----
+// The state machine is built with the node states; until then a node holds no states, and these
+// operations do nothing and report nothing found.
+
+void CBaseNode::setChildrenState(core::CNameId, FStateFallback) {}
+
+void CBaseNode::setState(core::CNameId, FStateFallback, core::CNameId) {}
+
+void CBaseNode::stopChildrenStates(bool) {}
+
+void CBaseNode::stopStates(bool) {}
+
+void CBaseNode::stopState(core::CNameId, bool) {}
+
+CNodeState* CBaseNode::findState(core::CNameId) const
+{
+    return nullptr;
+}
+
+void CBaseNode::addState(CNodeState*) {}
+
+void CBaseNode::clearStates() {}
+
+void CBaseNode::playDefaultState() {}
+
+bool CBaseNode::OnEventSceneStateFinish(CEventSceneStateFinish*)
+{
+    return false;
+}
+
+bool CBaseNode::OnEventSceneNotifyStateFinish(CEventSceneNotifyStateFinish*)
+{
+    return false;
+}
+
+} // namespace krv::scene

@@ -1,0 +1,332 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/content/ContentObject.h"
+#include "engine/core/Array.h"
+#include "engine/core/Color.h"
+#include "engine/core/Map.h"
+#include "engine/core/Matrix4.h"
+#include "engine/core/NameRegistry.h"
+#include "engine/core/String.h"
+#include "engine/core/Types.h"
+#include "engine/core/Vector2d.h"
+#include "engine/core/Vector3d.h"
+#include "engine/properties/PropertyAccessor.h"
+#include "engine/properties/SerializableObject.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/EventHandler.h"
+#include "engine/scene/NodeProperties.h"
+
+namespace krv
+{
+class CPropertyCollection;
+} // namespace krv
+
+namespace krv::io
+{
+class IXmlDocumentReader;
+class IXmlDocumentWriter;
+} // namespace krv::io
+
+namespace krv::video
+{
+class IVideoDriver;
+class ITexture;
+} // namespace krv::video
+
+namespace krv::scene
+{
+
+class CBaseNode;
+class CNodeFactory;
+class CNodeState;
+class CSceneManager;
+class CSceneNode;
+
+// One drawable of a render list: the node whose render draws it, the texture it draws with (none
+// for a clipping group) and its absolute depth.
+struct SRenderEntry
+{
+    CBaseNode* node = nullptr;
+    video::ITexture* batchKey = nullptr;
+    f32 depth = 0.0f;
+
+    // By depth, then by texture address, so that equal depths draw texture by texture.
+    bool operator<(const SRenderEntry& other) const
+    {
+        if (depth != other.depth)
+        {
+            return depth < other.depth;
+        }
+        return reinterpret_cast<std::uintptr_t>(batchKey) < reinterpret_cast<std::uintptr_t>(other.batchKey);
+    }
+};
+
+using RenderList = core::CArray<SRenderEntry>;
+
+// Maps a state name to the state to play in its place, or to no name (-1).
+using FStateFallback = core::CNameId (*)(core::CNameId stateName);
+
+// The base of every node of the scene graph: a name, a 2D transform with a cached absolute matrix,
+// a size, a tint colour with a cached absolute colour, visibility and hit flags, a parent and an
+// ordered list of children, and named states. It is at once an event handler, a content object of
+// type 'snod' (every request for a scene file gets a clone), a serialisable object and an object
+// with a property table. Drawing is left to subclasses; the base node walks the tree to collect
+// drawables and draws the children of a clipping group.
+class CBaseNode : public IObjectWithProperties,
+                  public content::IContentObject,
+                  public io::ISerializableObject,
+                  public virtual IReferenceCounted
+{
+    KRV_EVENT_TABLE()
+
+public:
+    static s32 staticTypeId() { return 0; }
+
+    // One reference, owned by the caller; with a parent the node is also added to its children.
+    CBaseNode(const content::SContentKey& key, CBaseNode* parent, CSceneManager* sceneManager);
+    ~CBaseNode() override;
+    CBaseNode(const CBaseNode&) = delete;
+    CBaseNode& operator=(const CBaseNode&) = delete;
+
+    const PropertyAccessorTable& getPropertyAccessors() const override;
+
+    // A copy of the node, its listed children and its states. The scene manager defaults to this
+    // node's. With a parent the parent's child list owns the copy; otherwise the caller does.
+    virtual CBaseNode* clone(CBaseNode* parent, CSceneManager* sceneManager);
+    virtual const core::CStringW& getClassName() const;
+    virtual const core::CStringW& getTypeName() const;
+    virtual s32 getClassId() const { return staticTypeId(); }
+    // True for the class's own id and, up the chain of base classes, theirs.
+    virtual bool isKindOf(s32 classId) const { return classId == staticTypeId(); }
+
+    // Appends what this subtree draws. The base node draws nothing itself: it lets its children
+    // collect, or, as a clipping group, stands in for them with one entry of its own.
+    virtual void collectRenderables(RenderList& list);
+    // Draws a clipping group: the children inside the node's rectangle. The context is unused.
+    virtual void render(video::IVideoDriver* driver, void* context);
+    // Whether a point in window coordinates falls strictly inside the node's own area.
+    virtual bool isPointInside(const core::CVector3d& point) const;
+    // Whether the point hits what the node draws; a plain node draws nothing.
+    virtual bool isHit(const core::CVector3d& point) const;
+
+    // Node states: a state is played on the node, or as a group on its children.
+    virtual void setChildrenState(core::CNameId stateName, FStateFallback fallback);
+    virtual void setState(core::CNameId stateName, FStateFallback fallback, core::CNameId reportedName);
+    virtual void stopChildrenStates(bool jumpToEnd);
+
+    virtual core::CVector3d getSize() const { return m_bounds; }
+    virtual void updateAbsoluteTransformation();
+    virtual void updateAbsoluteColor();
+
+    // The node's form in scene files.
+    virtual bool readXml(io::IXmlDocumentReader* reader, CNodeFactory* factory);
+    virtual bool writeXml(io::IXmlDocumentWriter* writer);
+    // Called after the node was read and after it was cloned.
+    virtual void onLoaded() {}
+    virtual void copyFrom(const CBaseNode* source, CSceneManager* sceneManager);
+
+    virtual bool OnEventSceneAttach(CEventSceneAttach* event);
+    virtual bool OnEventSceneTemplatesChange(CEventSceneTemplatesChange* event);
+    virtual bool OnEventSceneId44(CEvent* event);
+    virtual bool OnEventSceneId74(CEvent* event);
+    virtual bool OnEventSceneAnimatorFinish(CEventSceneAnimatorFinish* event);
+    virtual bool OnEventSceneStateStart(CEventSceneStateStart* event);
+    virtual bool OnEventSceneStateFinish(CEventSceneStateFinish* event);
+    virtual bool OnEventSceneNotifyStateFinish(CEventSceneNotifyStateFinish* event);
+    virtual bool OnEventSceneNotifyGroupStateFinish(CEventSceneNotifyGroupStateFinish* event);
+
+    // The event walks of the tree: up to the parent, down to the children from the last to the
+    // first; each only to a node whose mask takes the event's category.
+    bool propagateUp(s32 phase, CEvent* event) override;
+    bool propagateDown(s32 phase, CEvent* event) override;
+
+    // The content-object part: a clone without parent and scene manager.
+    content::IContentObject* cloneAsContent() override;
+    u32 getContentType() const override;
+
+    void serialize(CPropertyCollection* collection) override;
+    void deserialize(CPropertyCollection* collection) override;
+
+    // ---- Hierarchy ----
+
+    // Takes a reference, moves the node from its old parent and appends it (a detached child is
+    // not listed); the node takes this node's scene manager and scene.
+    void addChild(CBaseNode* node);
+    // As addChild, but right after `after`: at the front when `after` is null, at the end when it
+    // is not a child.
+    void insertChild(CBaseNode* node, CBaseNode* after);
+    // Detaches the child from this node, its scene manager and scene (its descendants lose theirs
+    // too) and releases it; false when it is not a child.
+    bool removeChild(CBaseNode* node);
+    void removeAllChildren();
+    void setParent(CBaseNode* node);
+    void removeFromParent();
+    // Stores both, plays the default state when the node now belongs to a scene, and passes them
+    // on to the listed children.
+    void setSceneManager(CSceneManager* sceneManager, CSceneNode* scene);
+
+    // The first node of that name: direct children first, then each child's subtree in order.
+    // Depth 1 searches the children only, 2 also the grandchildren, and so on; 0 and -1 search
+    // the whole subtree.
+    CBaseNode* findChild(core::CNameId name, s32 depth);
+
+    u32 getChildCount() const { return m_children.size(); }
+    // Null when the index is not below getChildCount.
+    CBaseNode* getChild(u32 index) const { return index < m_children.size() ? m_children[index] : nullptr; }
+    CBaseNode* getParent() const { return m_parent; }
+    CSceneManager* getSceneManager() const { return m_sceneManager; }
+    CSceneNode* getScene() const { return m_scene; }
+    CNodeState* getCurrentState() const { return m_currentState; }
+    core::CNameId getName() const { return m_name; }
+    void setName(core::CNameId name) { m_name = name; }
+
+    // A node that has a parent without being listed among its children (a control's template root).
+    bool isDetachedChild() const { return m_isDetachedChild; }
+    void setDetachedChild(bool detached) { m_isDetachedChild = detached; }
+
+    // ---- Transform and colour ----
+
+    // The transform setters mark the absolute matrix for recomputation, the tint setter the
+    // absolute colour; the flag setters mark nothing.
+    const core::CVector3d& getPosition() const { return m_position; }
+    void setPosition(const core::CVector3d& position);
+    void setPositionZ(f32 z);
+    const core::CVector3d& getRotation() const { return m_rotation; }
+    const core::CVector3d& getScale() const { return m_scale; }
+    void setScale(const core::CVector3d& scale);
+    const core::CVector3d& getBounds() const { return m_bounds; }
+    void setBounds(const core::CVector3d& bounds);
+    const core::CVector2d& getPivotPoint() const { return m_pivot; }
+    void setPivotPoint(const core::CVector2d& pivot);
+    core::CColor getTintColor() const { return m_tintColor; }
+    void setTintColor(core::CColor color);
+    void setVisible(bool visible) { m_visible = visible; }
+    bool isVisible() const { return m_visible; }
+    void setCanBeHit(bool canBeHit) { m_canBeHit = canBeHit; }
+    bool getCanBeHit() const { return m_canBeHit; }
+    bool getChildrenClipped() const { return m_childrenClipped; }
+    core::CNameId getDefaultState() const { return m_defaultState; }
+    s32 getNodeLayout() const { return m_nodeLayout; }
+
+    // The cached values, current only after an update (collectRenderables, refreshTransform).
+    const core::CMatrix4& getAbsoluteTransformation() const { return m_absoluteTransformation; }
+    core::CColor getAbsoluteColor() const { return m_absoluteColor; }
+    bool isTransformDirty() const { return m_transformDirty; }
+    bool isColorDirty() const { return m_colorDirty; }
+
+    void refreshTransform() { updateAbsoluteTransformation(); }
+    // T(position) R(rotation) S(scale) T(-pivot): the pivot lands on the position, and rotation
+    // and scale turn about it.
+    core::CMatrix4 getRelativeTransformation() const;
+
+    // ---- Hit testing ----
+
+    // The first node of the subtree, this one first, whose isHit takes the point; invisible nodes
+    // and nodes that cannot be hit are skipped with their subtrees.
+    CBaseNode* getNodeAt(const core::CVector3d& point);
+
+    // ---- States ----
+
+    void stopStates(bool jumpToEnd);
+    void stopState(core::CNameId stateName, bool jumpToEnd);
+    CNodeState* findState(core::CNameId stateName) const;
+    void addState(CNodeState* state);
+    void clearStates();
+    void playDefaultState();
+
+private:
+    static void clearSceneOfDescendants(CBaseNode* node);
+    void detachChild(CBaseNode* child);
+
+    // Accessors of the property table (defined with the serialisation).
+    static void setNameProperty(IObjectWithProperties* object, const CPropertyDataPtr& value);
+    static CPropertyDataPtr getNameProperty(const IObjectWithProperties* object);
+    static void setVisibleProperty(IObjectWithProperties* object, const CPropertyDataPtr& value);
+    static CPropertyDataPtr getVisibleProperty(const IObjectWithProperties* object);
+    static void setPositionProperty(IObjectWithProperties* object, const CPropertyDataPtr& value);
+    static CPropertyDataPtr getPositionProperty(const IObjectWithProperties* object);
+    static void setRotationProperty(IObjectWithProperties* object, const CPropertyDataPtr& value);
+    static CPropertyDataPtr getRotationProperty(const IObjectWithProperties* object);
+    static void setScaleProperty(IObjectWithProperties* object, const CPropertyDataPtr& value);
+    static CPropertyDataPtr getScaleProperty(const IObjectWithProperties* object);
+    static void setBoundsProperty(IObjectWithProperties* object, const CPropertyDataPtr& value);
+    static CPropertyDataPtr getBoundsProperty(const IObjectWithProperties* object);
+    static void setPivotPointProperty(IObjectWithProperties* object, const CPropertyDataPtr& value);
+    static CPropertyDataPtr getPivotPointProperty(const IObjectWithProperties* object);
+    static void setTintColorProperty(IObjectWithProperties* object, const CPropertyDataPtr& value);
+    static CPropertyDataPtr getTintColorProperty(const IObjectWithProperties* object);
+    template <s32 Shift>
+    static void setLayoutProperty(IObjectWithProperties* object, const CPropertyDataPtr& value);
+    template <s32 Shift>
+    static CPropertyDataPtr getLayoutProperty(const IObjectWithProperties* object);
+    static void setDefaultStateProperty(IObjectWithProperties* object, const CPropertyDataPtr& value);
+    static CPropertyDataPtr getDefaultStateProperty(const IObjectWithProperties* object);
+    static void setChildrenClippedProperty(IObjectWithProperties* object, const CPropertyDataPtr& value);
+    static CPropertyDataPtr getChildrenClippedProperty(const IObjectWithProperties* object);
+    static void setCanBeHitProperty(IObjectWithProperties* object, const CPropertyDataPtr& value);
+    static CPropertyDataPtr getCanBeHitProperty(const IObjectWithProperties* object);
+    static void setDebugDataVisibleProperty(IObjectWithProperties* object, const CPropertyDataPtr& value);
+    static CPropertyDataPtr getDebugDataVisibleProperty(const IObjectWithProperties* object);
+    static void setBubbleAnimStateEventsProperty(IObjectWithProperties* object,
+                                                 const CPropertyDataPtr& value);
+    static CPropertyDataPtr getBubbleAnimStateEventsProperty(const IObjectWithProperties* object);
+
+    core::CNameId m_name;
+    core::CMatrix4 m_absoluteTransformation;
+    core::CVector3d m_position;
+    // Degrees about the three axes.
+    core::CVector3d m_rotation;
+    core::CVector3d m_scale{1.0f, 1.0f, 1.0f};
+    core::CVector3d m_bounds{100.0f, 100.0f, 0.0f};
+    core::CVector2d m_pivot;
+    core::CColor m_absoluteColor{0xFFFFFFFFu};
+    core::CColor m_tintColor{0xFFFFFFFFu};
+    // Alignment, anchor and size policy packed for the property table; the node itself does
+    // nothing with them.
+    s32 m_nodeLayout = 0;
+    bool m_transformDirty = true;
+    bool m_colorDirty = true;
+    CBaseNode* m_parent = nullptr;
+    // Each listed child holds one reference.
+    core::CArray<CBaseNode*> m_children;
+    // By name id; each state holds one reference.
+    core::CMap<s32, CNodeState*> m_states;
+    core::CNameId m_defaultState;
+    CNodeState* m_currentState = nullptr;
+    // By state name id: children still playing a group state.
+    core::CMap<s32, s32> m_pendingGroupStates;
+    CSceneManager* m_sceneManager = nullptr;
+    CSceneNode* m_scene = nullptr;
+    bool m_visible = true;
+    bool m_canBeHit = true;
+    // Stored, copied and saved; nothing in the engine acts on it.
+    bool m_debugDataVisible = false;
+    bool m_bubbleAnimStateEvents = false;
+    bool m_isDetachedChild = false;
+    bool m_childrenClipped = false;
+};
+
+// The node as T when its class is T or derives from it (by class id), else null; null stays null.
+// It serves every class family with staticTypeId and isKindOf, the animators' too.
+template <class T, class U>
+T* nodeCast(U* node)
+{
+    return node != nullptr && node->isKindOf(T::staticTypeId()) ? static_cast<T*>(node) : nullptr;
+}
+
+template <class T, class U>
+const T* nodeCast(const U* node)
+{
+    return node != nullptr && node->isKindOf(T::staticTypeId()) ? static_cast<const T*>(node) : nullptr;
+}
+
+// Whether the node's class is T or derives from it; false for null.
+template <class T, class U>
+bool isNodeOfType(const U* node)
+{
+    return node != nullptr && node->isKindOf(T::staticTypeId());
+}
+
+} // namespace krv::scene
