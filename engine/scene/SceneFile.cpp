@@ -1,0 +1,324 @@
+#include "engine/scene/SceneFile.h"
+
+#include "engine/content/ContentManager.h"
+#include "engine/core/Logger.h"
+#include "engine/io/XmlReader.h"
+#include "engine/io/XmlWriter.h"
+#include "engine/properties/PropertyCollection.h"
+#include "engine/scene/BaseNode.h"
+#include "engine/scene/NodeFactory.h"
+
+namespace krv::scene
+{
+
+namespace
+{
+
+const core::CStringW& sceneNodeElement()
+{
+    static const core::CStringW name(u"SceneNode");
+    return name;
+}
+
+const core::CStringW& typeAttribute()
+{
+    static const core::CStringW name(u"Type");
+    return name;
+}
+
+const core::CStringW& classOverrideAttribute()
+{
+    static const core::CStringW name(u"ClassOverride");
+    return name;
+}
+
+const core::CStringW& fileAttribute()
+{
+    static const core::CStringW name(u"File");
+    return name;
+}
+
+const core::CStringW& propertiesElement()
+{
+    static const core::CStringW name(u"Properties");
+    return name;
+}
+
+const core::CStringW& statesElement()
+{
+    static const core::CStringW name(u"States");
+    return name;
+}
+
+const core::CStringW& usesElement()
+{
+    static const core::CStringW name(u"Uses");
+    return name;
+}
+
+const core::CStringW& atlasTextureCollectionElement()
+{
+    static const core::CStringW name(u"AtlasTextureCollection");
+    return name;
+}
+
+const core::CStringW& valueAttribute()
+{
+    static const core::CStringW name(u"Value");
+    return name;
+}
+
+// How deep the reading of nodes is nested right now, included files counted.
+s32 s_nesting = 0;
+
+struct SNestingLevel
+{
+    SNestingLevel() { ++s_nesting; }
+    ~SNestingLevel() { --s_nesting; }
+};
+
+content::CContentManager* contentManagerOf(const CBaseNode* node)
+{
+    return node->getContentKey().contentManager;
+}
+
+// Reads past the element the reader stands on, up to its closing tag (the next end of that name,
+// or the end of the input). A self-closing element has nothing to skip.
+void skipElement(io::IXmlDocumentReader* reader)
+{
+    if (reader->isEmptyElement())
+    {
+        return;
+    }
+    const core::CStringW name = reader->getNodeName();
+    while (reader->read())
+    {
+        if (reader->getNodeType() == io::XNT_ELEMENT_END && reader->getNodeName() == name)
+        {
+            return;
+        }
+    }
+}
+
+// The node's child read through its own element reader.
+void readChild(CBaseNode* child, io::IXmlDocumentReader* reader, CNodeFactory* factory)
+{
+    readSceneNodeXml(child, reader, factory);
+}
+
+// A child of the node from the "File" attribute: the root of that scene file, loaded relative to
+// the file being read.
+void addFileChild(CBaseNode* node, const core::CStringW& path)
+{
+    content::CContentManager* manager = contentManagerOf(node);
+    content::IContentObject* content =
+        manager != nullptr ? manager->getContent(content::ECT_SCENE_NODE, path, true) : nullptr;
+    CBaseNode* child = dynamic_cast<CBaseNode*>(content);
+    if (child == nullptr)
+    {
+        if (content != nullptr)
+        {
+            content->release();
+        }
+        core::CLogger::instance()->log(core::CStringW("Scene file: can't load the child scene file ") + path,
+                                       core::LogWarning);
+        return;
+    }
+    node->addChild(child);
+    child->release();
+}
+
+} // namespace
+
+CBaseNode* createNodeForElement(io::IXmlDocumentReader* reader, CNodeFactory* factory,
+                                const content::SContentKey& key)
+{
+    if (reader == nullptr || factory == nullptr)
+    {
+        return nullptr;
+    }
+    CBaseNode* node = nullptr;
+    const core::CStringW& classOverride = reader->getAttributeValue(classOverrideAttribute());
+    if (!classOverride.empty())
+    {
+        node = factory->createNode(classOverride, &key);
+    }
+    if (node == nullptr)
+    {
+        node = factory->createNode(reader->getAttributeValue(typeAttribute()), &key);
+    }
+    return node;
+}
+
+void skipSceneNodeElement(io::IXmlDocumentReader* reader)
+{
+    if (reader == nullptr || reader->isEmptyElement())
+    {
+        return;
+    }
+    s32 open = 1;
+    while (reader->read())
+    {
+        const io::EXmlNodeType type = reader->getNodeType();
+        if (type == io::XNT_ELEMENT && !reader->isEmptyElement() &&
+            reader->getNodeName() == sceneNodeElement())
+        {
+            ++open;
+        }
+        else if (type == io::XNT_ELEMENT_END && reader->getNodeName() == sceneNodeElement())
+        {
+            if (--open == 0)
+            {
+                return;
+            }
+        }
+    }
+}
+
+void readNodeUses(CBaseNode* node, io::IXmlDocumentReader* reader)
+{
+    if (node == nullptr || reader == nullptr || reader->isEmptyElement())
+    {
+        return;
+    }
+    content::CContentManager* manager = contentManagerOf(node);
+    while (reader->read())
+    {
+        const io::EXmlNodeType type = reader->getNodeType();
+        if (type == io::XNT_ELEMENT && reader->getNodeName() == atlasTextureCollectionElement())
+        {
+            const core::CStringW path = reader->getAttributeValue(valueAttribute());
+            if (manager != nullptr)
+            {
+                // The collection is never cached; the atlas textures it entered under their own
+                // names stay in the cache.
+                if (content::IContentObject* collection =
+                        manager->getContent(content::ECT_ATLAS_COLLECTION, path, true))
+                {
+                    collection->release();
+                }
+            }
+        }
+        else if (type == io::XNT_ELEMENT_END && reader->getNodeName() == usesElement())
+        {
+            return;
+        }
+    }
+}
+
+bool readSceneNodeXml(CBaseNode* node, io::IXmlDocumentReader* reader, CNodeFactory* factory)
+{
+    if (node == nullptr || reader == nullptr)
+    {
+        return false;
+    }
+    const SNestingLevel level;
+    if (s_nesting > MAX_SCENE_NESTING)
+    {
+        core::CLogger::instance()->log(core::CString("Scene file: nodes nested deeper than ") +
+                                           core::CString(MAX_SCENE_NESTING) + " levels are skipped",
+                                       core::LogError);
+        skipSceneNodeElement(reader);
+        return false;
+    }
+    // A self-closing node has no content: reading on would take its parent's elements.
+    const bool hasContent = !reader->isEmptyElement();
+    // "File" children written with a closing tag: their content is read here, and their closing
+    // tags must not end this node.
+    s32 openFileChildren = 0;
+    while (hasContent && reader->read())
+    {
+        const io::EXmlNodeType type = reader->getNodeType();
+        if (type == io::XNT_ELEMENT_END)
+        {
+            if (reader->getNodeName() == sceneNodeElement())
+            {
+                if (openFileChildren == 0)
+                {
+                    break;
+                }
+                --openFileChildren;
+            }
+            continue;
+        }
+        if (type != io::XNT_ELEMENT)
+        {
+            continue;
+        }
+        const core::CStringW& name = reader->getNodeName();
+        if (name == usesElement())
+        {
+            readNodeUses(node, reader);
+        }
+        else if (name == propertiesElement())
+        {
+            CPropertyCollection* properties = new CPropertyCollection(contentManagerOf(node));
+            properties->readXml(reader);
+            node->deserialize(properties);
+            properties->release();
+        }
+        else if (name == statesElement())
+        {
+            skipElement(reader);
+        }
+        else if (name == sceneNodeElement())
+        {
+            const core::CStringW file = reader->getAttributeValue(fileAttribute());
+            if (!file.empty())
+            {
+                if (!reader->isEmptyElement())
+                {
+                    ++openFileChildren;
+                }
+                addFileChild(node, file);
+                continue;
+            }
+            const content::SContentKey key(contentManagerOf(node), core::CStringW());
+            CBaseNode* child = createNodeForElement(reader, factory, key);
+            if (child == nullptr)
+            {
+                core::CLogger::instance()->log(
+                    core::CStringW("Scene file: unknown node class ") +
+                        reader->getAttributeValue(typeAttribute()) + " (class override \"" +
+                        reader->getAttributeValue(classOverrideAttribute()) + "\"); the node is skipped",
+                    core::LogWarning);
+                skipSceneNodeElement(reader);
+                continue;
+            }
+            node->addChild(child);
+            readChild(child, reader, factory);
+            child->release();
+        }
+    }
+    node->onLoaded();
+    return true;
+}
+
+bool writeSceneNodeXml(CBaseNode* node, io::IXmlDocumentWriter* writer)
+{
+    if (node == nullptr || writer == nullptr || node->isDetachedChild())
+    {
+        return false;
+    }
+    writer->writeElement(sceneNodeElement().cStr(), false, typeAttribute().cStr(),
+                         node->getClassName().cStr());
+    writer->writeLineBreak();
+
+    CPropertyCollection* properties = new CPropertyCollection(contentManagerOf(node));
+    node->serialize(properties);
+    if (properties->getCount() != 0)
+    {
+        properties->writeXml(writer, false, propertiesElement(), true);
+    }
+    properties->release();
+
+    for (u32 i = 0; i < node->getChildCount(); ++i)
+    {
+        writeSceneNodeXml(node->getChild(i), writer);
+    }
+    writer->writeClosingTag(sceneNodeElement().cStr());
+    writer->writeLineBreak();
+    return true;
+}
+
+} // namespace krv::scene
