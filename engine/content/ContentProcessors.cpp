@@ -28,6 +28,15 @@ namespace krv::content
 namespace
 {
 
+// The texture object the texture processor hands out. It lets go of its driver texture when it
+// goes; the shared declaration of the class leaves its destructor implicit.
+class CLoadedTextureContent final : public CTextureContent
+{
+public:
+    using CTextureContent::CTextureContent;
+    ~CLoadedTextureContent() override { safeDrop(texture); }
+};
+
 // The processors manager of the engine: it holds the device's drivers, file system and node
 // factory for as long as it lives, and follows the video driver through the device's events.
 class CEngineContentProcessorsManager : public CContentProcessorsManager
@@ -167,7 +176,7 @@ IContentObject* CTextureProcessor::load(IContentManager* manager, io::IInputFile
     {
         return nullptr;
     }
-    CTextureContent* object = new (std::nothrow) CTextureContent(key, file->getFileName(), texture);
+    CTextureContent* object = new (std::nothrow) CLoadedTextureContent(key, file->getFileName(), texture);
     texture->release();
     return object;
 }
@@ -211,7 +220,7 @@ void CTextureProcessor::onContentEvent(CEvent* event, CContentCacheMap& cachedOb
         {
             continue;
         }
-        IContentObject* content = manager->getContent(ECT_IMAGE, object->getSourceName(), false);
+        IContentObject* content = manager->getContent(ECT_IMAGE, object->sourceName, false);
         video::CSoftwareImage* image = dynamic_cast<video::CSoftwareImage*>(content);
         if (image == nullptr)
         {
@@ -244,13 +253,13 @@ IContentObject* CAtlasTextureProcessor::load(IContentManager* manager, io::IInpu
     }
     IContentObject* content = manager->getContent(ECT_TEXTURE, file);
     CTextureContent* textureObject = dynamic_cast<CTextureContent*>(content);
-    if (textureObject == nullptr || textureObject->getTexture() == nullptr)
+    if (textureObject == nullptr || textureObject->texture == nullptr)
     {
         safeDrop(content);
         return nullptr;
     }
     // A texture larger than its image uses only its upper-left part.
-    const video::ITexture* texture = textureObject->getTexture();
+    const video::ITexture* texture = textureObject->texture;
     const core::CDimension2d& source = texture->getSourceSize();
     const core::CDimension2d& size = texture->getSize();
     const core::CRect<f32> rectangle(0.0f, 0.0f,

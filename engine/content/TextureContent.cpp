@@ -7,16 +7,11 @@ namespace krv::content
 
 CTextureContent::CTextureContent(const SContentKey& key, const core::CStringW& sourceName,
                                  video::ITexture* texture)
-    : IContentObject(key), texture(texture), sourceName(sourceName)
+    : IContentObject(key), texture(texture), sourceName(sourceName), keepsImage(false)
 {
     contentFlags = ECOF_SHARED;
     IReferenceCounted::addReferenceIfNotNull(texture);
     keepsImage = texture != nullptr && texture->getImage() != nullptr;
-}
-
-CTextureContent::~CTextureContent()
-{
-    safeDrop(texture);
 }
 
 void CTextureContent::setTexture(video::ITexture* newTexture)

@@ -3,6 +3,9 @@
 #include <new>
 
 #include "engine/scene/BaseNode.h"
+#include "engine/scene/KeyFrameAnimator.h"
+#include "engine/scene/SetPropsAnimator.h"
+#include "engine/scene/SetStatesAnimator.h"
 
 namespace krv::scene
 {
@@ -14,6 +17,12 @@ template <class T>
 CBaseNode* createNodeOf(const content::SContentKey& key)
 {
     return new (std::nothrow) T(key, nullptr, nullptr);
+}
+
+template <class T>
+CAnimator* createAnimatorOf()
+{
+    return new (std::nothrow) T();
 }
 
 } // namespace
@@ -42,9 +51,9 @@ CNodeFactory::CNodeFactory()
     // "SpawnerNode": CSpawnerNode
 
     // The animator classes, after the nodes.
-    // "KeyFrame": CKeyFrameAnimator
-    // "SetProps": CSetPropsAnimator
-    // "SetStates": CSetStatesAnimator
+    registerAnimatorClass(u"KeyFrame", &createAnimatorOf<CKeyFrameAnimator>);
+    registerAnimatorClass(u"SetProps", &createAnimatorOf<CSetPropsAnimator>);
+    registerAnimatorClass(u"SetStates", &createAnimatorOf<CSetStatesAnimator>);
 }
 
 CNodeFactory::~CNodeFactory()

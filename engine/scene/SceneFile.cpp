@@ -5,8 +5,10 @@
 #include "engine/io/XmlReader.h"
 #include "engine/io/XmlWriter.h"
 #include "engine/properties/PropertyCollection.h"
+#include "engine/scene/Animator.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/NodeFactory.h"
+#include "engine/scene/NodeState.h"
 
 namespace krv::scene
 {
@@ -66,6 +68,70 @@ const core::CStringW& valueAttribute()
 {
     static const core::CStringW name(u"Value");
     return name;
+}
+
+const core::CStringW& stateElement()
+{
+    static const core::CStringW name(u"State");
+    return name;
+}
+
+const core::CStringW& nameAttribute()
+{
+    static const core::CStringW name(u"Name");
+    return name;
+}
+
+const core::CStringW& nextStateAttribute()
+{
+    static const core::CStringW name(u"NextState");
+    return name;
+}
+
+const core::CStringW& animatorElement()
+{
+    static const core::CStringW name(u"Animator");
+    return name;
+}
+
+const core::CStringW& startAnimatorElement()
+{
+    static const core::CStringW name(u"StartAnimator");
+    return name;
+}
+
+const core::CStringW& endAnimatorElement()
+{
+    static const core::CStringW name(u"EndAnimator");
+    return name;
+}
+
+core::CNameId internName(const core::CStringW& text)
+{
+    return core::CNameId(core::CString(text));
+}
+
+// The node's states in name-id order. The node offers no walk over its states, so every name
+// handed out so far is asked for; names are numbered from 1 without gaps.
+void collectNodeStates(const CBaseNode* node, core::CArray<CNodeState*>& states)
+{
+    const core::CNameRegistry& names = core::CNameRegistry::instance();
+    for (s32 id = 1; !names.getText(id).isEmpty(); ++id)
+    {
+        if (CNodeState* state = node->findState(core::CNameId(names.getText(id))))
+        {
+            states.pushBack(state);
+        }
+    }
+}
+
+void writeAnimators(const AnimatorList& animators, io::IXmlDocumentWriter* writer,
+                    content::CContentManager* contentManager, const core::CStringW& elementName)
+{
+    for (u32 i = 0; i < animators.size(); ++i)
+    {
+        animators[i]->writeXml(writer, contentManager, elementName);
+    }
 }
 
 // How deep the reading of nodes is nested right now, included files counted.
@@ -259,7 +325,7 @@ bool readSceneNodeXml(CBaseNode* node, io::IXmlDocumentReader* reader, CNodeFact
         }
         else if (name == statesElement())
         {
-            skipElement(reader);
+            readNodeStates(node, reader, factory);
         }
         else if (name == sceneNodeElement())
         {
@@ -294,6 +360,159 @@ bool readSceneNodeXml(CBaseNode* node, io::IXmlDocumentReader* reader, CNodeFact
     return true;
 }
 
+void readNodeStates(CBaseNode* node, io::IXmlDocumentReader* reader, CNodeFactory* factory)
+{
+    if (node == nullptr || reader == nullptr)
+    {
+        return;
+    }
+    node->clearStates();
+    if (reader->isEmptyElement())
+    {
+        return;
+    }
+    content::CContentManager* manager = contentManagerOf(node);
+    while (reader->read())
+    {
+        const io::EXmlNodeType type = reader->getNodeType();
+        if (type == io::XNT_ELEMENT_END && reader->getNodeName() == statesElement())
+        {
+            return;
+        }
+        if (type != io::XNT_ELEMENT)
+        {
+            continue;
+        }
+        if (reader->getNodeName() == propertiesElement())
+        {
+            CPropertyCollection* properties = new CPropertyCollection(manager);
+            properties->readXml(reader);
+            // Only the default state is taken from here.
+            if (CPropertyDataPtr defaultState = properties->get("DefaultState"))
+            {
+                CPropertyCollection* only = new CPropertyCollection(manager);
+                only->set("DefaultState", defaultState);
+                node->deserialize(only);
+                only->release();
+            }
+            properties->release();
+        }
+        else if (reader->getNodeName() == stateElement())
+        {
+            CNodeState* state = new CNodeState(internName(reader->getAttributeValue(nameAttribute())));
+            state->setNextState(internName(reader->getAttributeValue(nextStateAttribute())));
+            readNodeStateXml(state, reader, node->getSceneManager(), node, manager, factory);
+            // The first state of a name stays; a later one is let go here.
+            node->addState(state);
+            state->release();
+        }
+    }
+}
+
+bool readNodeStateXml(CNodeState* state, io::IXmlDocumentReader* reader, CSceneManager*, CBaseNode* node,
+                      content::CContentManager* contentManager, CNodeFactory* factory)
+{
+    if (state == nullptr || reader == nullptr)
+    {
+        return false;
+    }
+    state->clearAnimators();
+    state->setTarget(node);
+    if (reader->isEmptyElement())
+    {
+        return true;
+    }
+    const content::SContentKey key(contentManager, core::CStringW());
+    while (reader->read())
+    {
+        const io::EXmlNodeType type = reader->getNodeType();
+        if (type == io::XNT_ELEMENT_END && reader->getNodeName() == stateElement())
+        {
+            break;
+        }
+        if (type != io::XNT_ELEMENT)
+        {
+            continue;
+        }
+        const core::CStringW elementName = reader->getNodeName();
+        void (CNodeState::*add)(CAnimator*) = nullptr;
+        if (elementName == animatorElement())
+        {
+            add = &CNodeState::addAnimator;
+        }
+        else if (elementName == startAnimatorElement())
+        {
+            add = &CNodeState::addStartAnimator;
+        }
+        else if (elementName == endAnimatorElement())
+        {
+            add = &CNodeState::addEndAnimator;
+        }
+        else
+        {
+            continue;
+        }
+        const core::CStringW& className = reader->getAttributeValue(typeAttribute());
+        CAnimator* animator = factory != nullptr ? factory->createAnimator(className, &key) : nullptr;
+        if (animator == nullptr)
+        {
+            core::CLogger::instance()->log(core::CStringW("Scene file: unknown animator class ") + className +
+                                               " in state " + core::CStringW(state->getName()) +
+                                               "; the animator is skipped",
+                                           core::LogWarning);
+            skipElement(reader);
+            continue;
+        }
+        animator->setName(internName(reader->getAttributeValue(nameAttribute())));
+        animator->readXml(reader, false, contentManager, elementName);
+        (state->*add)(animator);
+        animator->release();
+    }
+    return true;
+}
+
+void writeNodeStates(CBaseNode* node, io::IXmlDocumentWriter* writer)
+{
+    if (node == nullptr || writer == nullptr)
+    {
+        return;
+    }
+    core::CArray<CNodeState*> states;
+    collectNodeStates(node, states);
+    if (states.size() == 0)
+    {
+        return;
+    }
+    writer->writeElement(statesElement().cStr(), false);
+    writer->writeLineBreak();
+    for (u32 i = 0; i < states.size(); ++i)
+    {
+        writeNodeStateXml(states[i], writer, node->getSceneManager(), contentManagerOf(node));
+    }
+    writer->writeClosingTag(statesElement().cStr());
+    writer->writeLineBreak();
+}
+
+void writeNodeStateXml(CNodeState* state, io::IXmlDocumentWriter* writer, CSceneManager*,
+                       content::CContentManager* contentManager)
+{
+    if (state == nullptr || writer == nullptr)
+    {
+        return;
+    }
+    const core::CStringW name(state->getName());
+    const core::CStringW nextState(state->getNextState().str());
+    writer->writeElement(stateElement().cStr(), false, nameAttribute().cStr(), name.cStr(),
+                         state->getNextState().getId() != -1 ? nextStateAttribute().cStr() : nullptr,
+                         nextState.cStr());
+    writer->writeLineBreak();
+    writeAnimators(state->getAnimators(), writer, contentManager, animatorElement());
+    writeAnimators(state->getStartAnimators(), writer, contentManager, startAnimatorElement());
+    writeAnimators(state->getEndAnimators(), writer, contentManager, endAnimatorElement());
+    writer->writeClosingTag(stateElement().cStr());
+    writer->writeLineBreak();
+}
+
 bool writeSceneNodeXml(CBaseNode* node, io::IXmlDocumentWriter* writer)
 {
     if (node == nullptr || writer == nullptr || node->isDetachedChild())
@@ -312,6 +531,7 @@ bool writeSceneNodeXml(CBaseNode* node, io::IXmlDocumentWriter* writer)
     }
     properties->release();
 
+    writeNodeStates(node, writer);
     for (u32 i = 0; i < node->getChildCount(); ++i)
     {
         writeSceneNodeXml(node->getChild(i), writer);

@@ -14,6 +14,8 @@ namespace krv::scene
 
 class CBaseNode;
 class CNodeFactory;
+class CNodeState;
+class CSceneManager;
 
 // The scene-file form of a node tree (".kscn", content type 'snod'): a "SceneNode" element per node
 // with its "Properties", "States", "Uses" and child "SceneNode" elements. These are the node's
@@ -44,6 +46,26 @@ bool writeSceneNodeXml(CBaseNode* node, io::IXmlDocumentWriter* writer);
 // The "Uses" element the reader stands on: each "AtlasTextureCollection" is loaded through the
 // node's content manager (relative to the file being read) and released at once.
 void readNodeUses(CBaseNode* node, io::IXmlDocumentReader* reader);
+
+// The "States" element the reader stands on: every state of the node is dropped, then each
+// "State" is read and added (a second state of a name already read is let go), and a "Properties"
+// element gives the node's default state when it holds "DefaultState".
+void readNodeStates(CBaseNode* node, io::IXmlDocumentReader* reader, CNodeFactory* factory);
+
+// The "States" element with every state of the node in name-id order; nothing for a node without
+// states.
+void writeNodeStates(CBaseNode* node, io::IXmlDocumentWriter* writer);
+
+// The "State" element the reader stands on: the state's animators are dropped, then each
+// "Animator", "StartAnimator" and "EndAnimator" is created by its "Type" through the factory's
+// animator classes, named, read and added to its list. An animator class the factory does not
+// know is skipped with its element and a log line. The node is the state's target.
+bool readNodeStateXml(CNodeState* state, io::IXmlDocumentReader* reader, CSceneManager* sceneManager,
+                      CBaseNode* node, content::CContentManager* contentManager, CNodeFactory* factory);
+
+// The "State" element with its name, its next state when set, and its three animator lists.
+void writeNodeStateXml(CNodeState* state, io::IXmlDocumentWriter* writer, CSceneManager* sceneManager,
+                       content::CContentManager* contentManager);
 
 // A new node for the "SceneNode" element the reader stands on: the class named by "ClassOverride"
 // when the factory knows it, else the one named by "Type"; null when neither is known.

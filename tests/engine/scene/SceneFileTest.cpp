@@ -7,8 +7,10 @@
 #include "engine/core/Logger.h"
 #include "engine/io/XmlReader.h"
 #include "engine/io/XmlWriter.h"
+#include "engine/scene/Animator.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/NodeFactory.h"
+#include "engine/scene/NodeState.h"
 #include "engine/scene/SceneFile.h"
 #include "tests/support/MemoryFileSystem.h"
 
@@ -338,6 +340,100 @@ TEST_F(SceneFileTest, WritesNodesAndReadsThemBack)
     EXPECT_EQ(shape(again), "root(-,part)");
     EXPECT_FALSE(again->getChild(1)->isVisible());
     again->release();
+}
+
+// A node's states with their three animator lists.
+const char* const STATES_FILE =
+    "<SceneNode Type=\"BaseNode\">"
+    "<States><State Name=\"Old\"/></States>"
+    "<States>"
+    "<Properties><string Name=\"DefaultState\" Value=\"Show\"/><string Name=\"Name\" "
+    "Value=\"ignored\"/></Properties>"
+    "<State Name=\"Show\" NextState=\"Idle\">"
+    "<StartAnimator Type=\"SetProps\" Name=\"reset\"><bool Name=\"Visible\" Value=\"true\"/></StartAnimator>"
+    "<Animator Type=\"Bouncy\" Name=\"unknown\"><KeyFrame t=\"0\"/><State Name=\"NotAState\"/></Animator>"
+    "<Animator Type=\"KeyFrame\" Name=\"fade\" Period=\"40\"><Properties><float Name=\"Alpha\" Value=\"0\"/>"
+    "</Properties><KeyFrame t=\"0\" Value0=\"0\"/><KeyFrame t=\"100\" Value0=\"1\"/></Animator>"
+    "<EndAnimator Type=\"SetStates\"><State Name=\"Idle\" Children=\"a;b\"/></EndAnimator>"
+    "</State>"
+    "<State Name=\"Idle\"/>"
+    "<State Name=\"Show\"><Animator Type=\"KeyFrame\" Name=\"second\"/></State>"
+    "</States>"
+    "<SceneNode Type=\"BaseNode\"/>"
+    "</SceneNode>";
+
+TEST_F(SceneFileTest, ReadsStatesWithTheirAnimators)
+{
+    fileSystem->add(u"states.kscn", STATES_FILE);
+    std::string log;
+    ::testing::internal::CaptureStdout();
+    CBaseNode* node = load(u"states.kscn");
+    log = ::testing::internal::GetCapturedStdout();
+    ASSERT_NE(node, nullptr);
+    // The second States element replaced the first; its Properties gave only the default state.
+    EXPECT_EQ(node->findState(core::CNameId("Old")), nullptr);
+    EXPECT_EQ(node->getDefaultState(), core::CNameId("Show"));
+    EXPECT_EQ(node->getName().getId(), -1);
+    EXPECT_EQ(node->getChildCount(), 1u);
+
+    CNodeState* show = node->findState(core::CNameId("Show"));
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show->getTarget(), node);
+    EXPECT_EQ(show->getNextState(), core::CNameId("Idle"));
+    // The first state of a name stays.
+    ASSERT_EQ(show->getAnimators().size(), 1u);
+    CAnimator* fade = show->getAnimator(0);
+    EXPECT_EQ(fade->getName(), core::CNameId("fade"));
+    EXPECT_EQ(fade->getClassName(), CStringW(u"KeyFrame"));
+    EXPECT_EQ(fade->getOwner(), show);
+    EXPECT_EQ(fade->getTarget(), node);
+    ASSERT_EQ(show->getStartAnimators().size(), 1u);
+    EXPECT_EQ(show->getStartAnimators()[0]->getClassName(), CStringW(u"SetProps"));
+    ASSERT_EQ(show->getEndAnimators().size(), 1u);
+    EXPECT_EQ(show->getEndAnimators()[0]->getClassName(), CStringW(u"SetStates"));
+    EXPECT_EQ(show->getEndAnimators()[0]->getName().getId(), -1);
+
+    CNodeState* idle = node->findState(core::CNameId("Idle"));
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(idle->getNextState().getId(), -1);
+    // The unknown animator went with its content: the State inside it made no state.
+    EXPECT_EQ(node->findState(core::CNameId("NotAState")), nullptr);
+    EXPECT_NE(log.find("unknown animator class Bouncy"), std::string::npos) << log;
+    node->release();
+}
+
+TEST_F(SceneFileTest, StatesAreWrittenInNameOrderAndReadBackAlike)
+{
+    fileSystem->add(u"states.kscn", STATES_FILE);
+    ::testing::internal::CaptureStdout();
+    CBaseNode* node = load(u"states.kscn");
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(manager->saveContent(content::ECT_SCENE_NODE, node, CStringW(u"one.kscn"), nullptr));
+    node->release();
+
+    CBaseNode* again = load(u"one.kscn");
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(manager->saveContent(content::ECT_SCENE_NODE, again, CStringW(u"two.kscn"), nullptr));
+    again->release();
+    const std::string& first = fileSystem->files[u"one.kscn"];
+    EXPECT_EQ(first, fileSystem->files[u"two.kscn"]);
+
+    std::string text;
+    for (std::size_t i = 2; i + 1 < first.size(); i += 2)
+        text += first[i];
+    // "Show" was interned before "Idle", so it comes first; DefaultState travels in the node's
+    // own properties, and no Properties element is written inside States.
+    const std::size_t show = text.find("<State Name=\"Show\" NextState=\"Idle\">");
+    const std::size_t idle = text.find("<State Name=\"Idle\">");
+    EXPECT_NE(show, std::string::npos) << text;
+    EXPECT_LT(show, idle) << text;
+    EXPECT_NE(text.find("<string Name=\"DefaultState\" Value=\"Show\" />"), std::string::npos) << text;
+    // The running animators, then the start and the end animators.
+    EXPECT_LT(text.find("<Animator Type=\"KeyFrame\""),
+              text.find("<StartAnimator Type=\"SetProps\" Name=\"reset\">"));
+    EXPECT_LT(text.find("<StartAnimator"), text.find("<EndAnimator Type=\"SetStates\">"));
+    EXPECT_LT(text.find("</States>"), text.find("<SceneNode Type=\"BaseNode\">\r\n\t</SceneNode>"));
 }
 
 TEST_F(SceneFileTest, DetachedChildrenAndNullWritersWriteNothing)
