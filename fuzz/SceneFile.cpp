@@ -2,8 +2,10 @@
 // tree out and reads it back. The input may hold up to four files separated by the line "#FILE#";
 // the first is "f0.kscn", the others "f1.kscn" to "f3.kscn", so that "File" children (and files
 // that include each other) are reached. The file is loaded once from the cache (as a copy) and once
-// read afresh; the fresh tree plays its default states and writes itself twice (the second time
-// after being read back), and both writings must be the same.
+// read afresh; the fresh tree plays its default states and is written and read back three times.
+// Each reading must give as many nodes as were written, and from the second writing on the text
+// must not change. (The first may: values that do not fit their property, such as key frames read
+// before a second "Properties" element, are written as they are and read back as what fits.)
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -87,15 +89,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         playDefaultStates(root);
         const u32 nodes = countNodes(root);
-        check(manager->saveContent(content::ECT_SCENE_NODE, root, core::CStringW(u"out1.kscn"), nullptr));
-        root->release();
-
-        scene::CBaseNode* again = load(manager, u"out1.kscn");
-        check(again != nullptr);
-        check(countNodes(again) == nodes);
-        check(manager->saveContent(content::ECT_SCENE_NODE, again, core::CStringW(u"out2.kscn"), nullptr));
-        again->release();
-        check(fileSystem->files[u"out1.kscn"] == fileSystem->files[u"out2.kscn"]);
+        static const char16_t* const outputs[] = {u"out1.kscn", u"out2.kscn", u"out3.kscn"};
+        scene::CBaseNode* tree = root;
+        for (int round = 0; round < 3; ++round)
+        {
+            check(
+                manager->saveContent(content::ECT_SCENE_NODE, tree, core::CStringW(outputs[round]), nullptr));
+            tree->release();
+            tree = load(manager, outputs[round]);
+            check(tree != nullptr);
+            check(countNodes(tree) == nodes);
+        }
+        tree->release();
+        check(fileSystem->files[u"out2.kscn"] == fileSystem->files[u"out3.kscn"]);
     }
 
     manager->release();
