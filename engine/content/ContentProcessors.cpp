@@ -373,7 +373,7 @@ IContentObject* CSceneNodeProcessor::load(IContentManager* manager, io::IInputFi
         }
         m_filesBeingRead.pushBack(key.nameId);
         manager->pushDirectory(file->getFileName());
-        scene::readSceneNodeXml(node, reader, m_nodeFactory);
+        node->readXml(reader, m_nodeFactory);
         manager->popDirectory();
         m_filesBeingRead.erase(m_filesBeingRead.size() - 1);
         break;
@@ -396,7 +396,7 @@ bool CSceneNodeProcessor::save(IContentManager* manager, IContentObject* object,
     }
     writer->writeXmlHeader();
     manager->pushDirectory(file->getFileName());
-    scene::writeSceneNodeXml(node, writer);
+    node->writeXml(writer);
     manager->popDirectory();
     writer->release();
     return true;

@@ -1,6 +1,7 @@
 #include "engine/scene/BaseNode.h"
 
 #include "engine/scene/NodeState.h"
+#include "engine/scene/SceneFile.h"
 
 #include "engine/core/MathUtil.h"
 #include "engine/core/Rect.h"
@@ -597,15 +598,12 @@ bool CBaseNode::OnEventSceneNotifyGroupStateFinish(CEventSceneNotifyGroupStateFi
 
 bool CBaseNode::readXml(io::IXmlDocumentReader* reader, CNodeFactory* factory)
 {
-    (void)reader;
-    (void)factory;
-    return false;
+    return readSceneNodeXml(this, reader, factory);
 }
 
 bool CBaseNode::writeXml(io::IXmlDocumentWriter* writer)
 {
-    (void)writer;
-    return false;
+    return writeSceneNodeXml(this, writer);
 }
 
 // ---- States ----

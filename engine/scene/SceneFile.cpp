@@ -166,16 +166,16 @@ void skipElement(io::IXmlDocumentReader* reader)
     }
 }
 
-// A child reads and writes its own element. The base node's readXml and writeXml come to the two
-// functions below; until they do, children are read and written here directly.
+// A child reads and writes its own element, so a class that reads more than the base form does it
+// for its children too.
 void readChild(CBaseNode* child, io::IXmlDocumentReader* reader, CNodeFactory* factory)
 {
-    readSceneNodeXml(child, reader, factory);
+    child->readXml(reader, factory);
 }
 
 void writeChild(CBaseNode* child, io::IXmlDocumentWriter* writer)
 {
-    writeSceneNodeXml(child, writer);
+    child->writeXml(writer);
 }
 
 // A child of the node from the "File" attribute: the root of that scene file, loaded relative to
