@@ -1,0 +1,145 @@
+#include "engine/video/QuadBatcher.h"
+
+#include <cstring>
+
+#include "engine/particles/RenderBuffer.h"
+#include "engine/video/VideoDriver.h"
+
+namespace krv::video
+{
+
+CQuadBatcher::CQuadBatcher(IVideoDriver* driver)
+    : m_driver(driver), m_vertices(new SQuadVertex[VERTEX_CAPACITY]), m_indices(new u16[INDEX_CAPACITY]),
+      m_quadIndices(new u16[INDEX_CAPACITY])
+{
+    for (u32 k = 0; k < INDEX_CAPACITY / 6; ++k)
+    {
+        const u16 v = static_cast<u16>(4 * k);
+        u16* q = m_quadIndices + 6 * k;
+        q[0] = v;
+        q[1] = static_cast<u16>(v + 1);
+        q[2] = static_cast<u16>(v + 2);
+        q[3] = v;
+        q[4] = static_cast<u16>(v + 2);
+        q[5] = static_cast<u16>(v + 3);
+    }
+}
+
+CQuadBatcher::~CQuadBatcher()
+{
+    delete[] m_vertices;
+    delete[] m_indices;
+    delete[] m_quadIndices;
+}
+
+void CQuadBatcher::begin()
+{
+    m_driver->begin2DMode();
+    m_vertexCount = 0;
+    m_indexCount = 0;
+    m_primitiveCount = 0;
+}
+
+void CQuadBatcher::flush()
+{
+    if (m_primitiveCount == 0)
+        return;
+    m_driver->setMaterial(m_material);
+    m_driver->drawPrimitives(m_vertices, m_vertexCount, m_quadMode ? m_quadIndices : m_indices,
+                             m_primitiveCount, EVT_STANDARD, EIT_16BIT, m_primitiveType);
+    m_vertexCount = 0;
+    m_indexCount = 0;
+    m_primitiveCount = 0;
+}
+
+inline void CQuadBatcher::prepareForQuad(const SRenderMaterial& material)
+{
+    if (!m_quadMode || material != m_material)
+    {
+        flush();
+        m_material = material;
+        m_quadMode = 1;
+        m_primitiveType = EPT_TRIANGLES;
+    }
+    if (m_vertexCount + 4 >= m_vertexCapacity)
+        flush();
+}
+
+inline SQuadVertex* CQuadBatcher::reserveQuad()
+{
+    SQuadVertex* target = m_vertices + m_vertexCount;
+    m_vertexCount += 4;
+    m_indexCount += 6;
+    m_primitiveCount += 2;
+    return target;
+}
+
+void CQuadBatcher::addQuad(const SBatchQuad* quad)
+{
+    if (!quad || !quad->material)
+        return;
+    prepareForQuad(*quad->material);
+    std::memcpy(reserveQuad(), quad->vertices, sizeof quad->vertices);
+}
+
+void CQuadBatcher::addQuad(const SRenderMaterial* material, const core::CVector2d& p0,
+                           const core::CVector2d& p1, const core::CVector2d& p2, const core::CVector2d& p3,
+                           const core::CVector2d& uv0, const core::CVector2d& uv1, const core::CVector2d& uv2,
+                           const core::CVector2d& uv3, f32 z, core::CColor colour)
+{
+    if (!material)
+        return;
+    prepareForQuad(*material);
+    SQuadVertex* v = reserveQuad();
+    const core::CVector2d* positions[4] = {&p0, &p1, &p2, &p3};
+    const core::CVector2d* uvs[4] = {&uv0, &uv1, &uv2, &uv3};
+    for (int i = 0; i < 4; ++i)
+    {
+        v[i].x = positions[i]->x;
+        v[i].y = positions[i]->y;
+        v[i].z = z;
+        v[i].color = colour.color;
+        v[i].u = uvs[i]->x;
+        v[i].v = uvs[i]->y;
+    }
+}
+
+void CQuadBatcher::addRenderBuffer(CRenderBuffer* buffer)
+{
+    if (!buffer)
+        return;
+    if (buffer->primitiveCount >= m_driver->getMaxPrimitives())
+        return;
+    if (buffer->material != m_material || buffer->primitiveType != m_primitiveType || m_quadMode)
+    {
+        flush();
+        m_material = buffer->material;
+        m_quadMode = 0;
+        m_primitiveType = buffer->primitiveType;
+    }
+    const u32 vertexCount = buffer->getVertexCount();
+    const u32 indexCount = buffer->getIndexCount();
+    if (m_vertexCount + vertexCount >= m_vertexCapacity || m_indexCount + indexCount >= m_indexCapacity)
+        flush();
+    if (vertexCount > m_vertexCapacity || indexCount > m_indexCapacity)
+    {
+        // More than a whole batch holds: copying would write past the buffers, so the render
+        // buffer is drawn by itself, as the batch would have drawn it.
+        m_driver->setMaterial(m_material);
+        m_driver->drawPrimitives(buffer->getVertices(), vertexCount, buffer->getIndices(),
+                                 buffer->primitiveCount, buffer->getVertexType(), EIT_16BIT, m_primitiveType);
+        return;
+    }
+    if (vertexCount)
+        std::memcpy(m_vertices + m_vertexCount, buffer->getVertices(), sizeof(SQuadVertex) * vertexCount);
+    const u16* source = buffer->getIndices();
+    u16* target = m_indices + m_indexCount;
+    const u16 base = static_cast<u16>(m_vertexCount);
+    for (u32 i = 0; i < indexCount; ++i)
+        target[i] = static_cast<u16>(source[i] + base);
+    m_vertexCount += vertexCount;
+    m_indexCount += indexCount;
+    m_primitiveCount += buffer->primitiveCount;
+}
+
+} // namespace krv::video

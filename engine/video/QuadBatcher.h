@@ -1,0 +1,93 @@
+#pragma once
+
+#include "engine/core/Color.h"
+#include "engine/core/ReferenceCounted.h"
+#include "engine/core/Types.h"
+#include "engine/core/Vector2d.h"
+#include "engine/video/Material.h"
+
+namespace krv::video
+{
+
+class CRenderBuffer;
+class IVideoDriver;
+
+// The vertex of 2D drawing (vertex type 0): position, ARGB colour, texture coordinate. A
+// default vertex has position and texture coordinate 0 and an undefined colour.
+struct SQuadVertex
+{
+    f32 x = 0.0f;
+    f32 y = 0.0f;
+    f32 z = 0.0f;
+    u32 color;
+    f32 u = 0.0f;
+    f32 v = 0.0f;
+};
+static_assert(sizeof(SQuadVertex) == 24);
+
+// A quad a node keeps ready: its material and four vertices, such that 0, 1, 2 and 0, 2, 3 are
+// its two triangles.
+struct SBatchQuad
+{
+    const SRenderMaterial* material = nullptr;
+    SQuadVertex vertices[4];
+};
+
+// Collects consecutive quads of one material in one vertex buffer and draws them with a single
+// indexed triangle-list call when the material changes, the buffer is full or the frame's
+// drawing ends. Owned by the video driver.
+class CQuadBatcher : public virtual IReferenceCounted
+{
+public:
+    static constexpr u32 VERTEX_CAPACITY = 4096;
+    static constexpr u32 INDEX_CAPACITY = 6144;
+
+    // The driver is not counted: it owns the batcher.
+    explicit CQuadBatcher(IVideoDriver* driver);
+    ~CQuadBatcher() override;
+    CQuadBatcher(const CQuadBatcher&) = delete;
+    CQuadBatcher& operator=(const CQuadBatcher&) = delete;
+
+    // Enters the driver's 2D mode and forgets what is pending, without drawing it.
+    virtual void begin();
+    virtual void end() { flush(); }
+    // Draws the pending batch, if any.
+    virtual void flush();
+    // Nothing for a null quad or a quad without a material.
+    virtual void addQuad(const SBatchQuad* quad);
+    // Nothing for a null material.
+    virtual void addQuad(const SRenderMaterial* material, const core::CVector2d& p0,
+                         const core::CVector2d& p1, const core::CVector2d& p2, const core::CVector2d& p3,
+                         const core::CVector2d& uv0, const core::CVector2d& uv1, const core::CVector2d& uv2,
+                         const core::CVector2d& uv3, f32 z, core::CColor colour);
+    // Appends the vertices and indices of the buffer; nothing for null. A buffer larger than the
+    // batch is drawn on its own.
+    virtual void addRenderBuffer(CRenderBuffer* buffer);
+
+    const SRenderMaterial& getMaterial() const { return m_material; }
+    u32 getVertexCount() const { return m_vertexCount; }
+    u32 getIndexCount() const { return m_indexCount; }
+    u32 getPrimitiveCount() const { return m_primitiveCount; }
+    bool isQuadMode() const { return m_quadMode != 0; }
+
+private:
+    // Flushes and switches to quad mode with the material when the batch cannot take it.
+    void prepareForQuad(const SRenderMaterial& material);
+    SQuadVertex* reserveQuad();
+
+    IVideoDriver* m_driver;
+    SRenderMaterial m_material;
+    s32 m_primitiveType = 6;
+    u8 m_quadMode = 1;
+    u32 m_primitiveCount = 0;
+    SQuadVertex* m_vertices;
+    u32 m_vertexCount = 0;
+    u32 m_vertexCapacity = VERTEX_CAPACITY;
+    u16* m_indices;
+    u32 m_indexCount = 0;
+    u32 m_indexCapacity = INDEX_CAPACITY;
+    u16* m_quadIndices;
+    u32 m_quadIndexCount = INDEX_CAPACITY;
+};
+
+} // namespace krv::video
