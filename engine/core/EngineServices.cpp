@@ -1,5 +1,6 @@
 #include "engine/core/EngineServices.h"
 
+#include "engine/content/CodecRegistry.h"
 #include "engine/content/Dictionary.h"
 #include "engine/core/NamedObjectRegistry.h"
 #include "engine/core/Random.h"
@@ -18,8 +19,10 @@ CEngineServices::CEngineServices()
 {
     // Each service starts with the one reference this object owns.
     m_propertyFactory = new CPropertyDataFactory();
+    m_soundDecoderRegistry = new CSoundDecoderRegistry();
     m_dictionary = new CDictionary();
     m_namedObjectRegistry = new CNamedObjectRegistry();
+    m_imageCodecRegistry = new CImageCodecRegistry();
     m_randomGenerator = new core::CRandomGenerator();
 }
 
@@ -27,8 +30,10 @@ CEngineServices::~CEngineServices()
 {
     // A service someone else still holds lives on until its last release.
     safeDrop(m_propertyFactory);
+    safeDrop(m_soundDecoderRegistry);
     safeDrop(m_dictionary);
     safeDrop(m_namedObjectRegistry);
+    safeDrop(m_imageCodecRegistry);
     safeDrop(m_randomGenerator);
 }
 

@@ -4,8 +4,10 @@ namespace krv
 {
 
 class CDictionary;
+class CImageCodecRegistry;
 class CNamedObjectRegistry;
 class CPropertyDataFactory;
+class CSoundDecoderRegistry;
 
 namespace core
 {
@@ -23,7 +25,9 @@ public:
     CPropertyDataFactory* getPropertyFactory() const { return m_propertyFactory; }
     CDictionary* getDictionary() const { return m_dictionary; }
     CNamedObjectRegistry* getNamedObjectRegistry() const { return m_namedObjectRegistry; }
+    CImageCodecRegistry* getImageCodecRegistry() const { return m_imageCodecRegistry; }
     core::CRandomGenerator* getRandomGenerator() const { return m_randomGenerator; }
+    CSoundDecoderRegistry* getSoundDecoderRegistry() const { return m_soundDecoderRegistry; }
 
     CEngineServices(const CEngineServices&) = delete;
     CEngineServices& operator=(const CEngineServices&) = delete;
@@ -38,7 +42,9 @@ private:
     CPropertyDataFactory* m_propertyFactory = nullptr;
     CDictionary* m_dictionary = nullptr;
     CNamedObjectRegistry* m_namedObjectRegistry = nullptr;
+    CImageCodecRegistry* m_imageCodecRegistry = nullptr;
     core::CRandomGenerator* m_randomGenerator = nullptr;
+    CSoundDecoderRegistry* m_soundDecoderRegistry = nullptr;
 };
 
 } // namespace krv

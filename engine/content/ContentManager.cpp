@@ -1,0 +1,389 @@
+#include "engine/content/ContentManager.h"
+
+#include "engine/core/HeapSort.h"
+#include "engine/core/Logger.h"
+#include "engine/io/InputFile.h"
+#include "engine/io/OutputFile.h"
+#include "engine/io/Path.h"
+#include "engine/io/VirtualFileSystem.h"
+#include "engine/scene/Event.h"
+
+namespace krv::content
+{
+
+namespace
+{
+
+// Extensions tried in place of the asked one when an image file does not exist.
+const wchar* const FALLBACK_EXTENSIONS[] = {u".kimg"};
+
+bool hasImageFallback(u32 type)
+{
+    return type == ECT_IMAGE || type == ECT_TEXTURE || type == ECT_ATLAS_TEXTURE;
+}
+
+core::CString typeNumber(u32 type)
+{
+    return core::CString(static_cast<int>(type));
+}
+
+// One processor's turn in a content event.
+struct SContentEventCall
+{
+    IContentProcessor* processor;
+    CContentCacheMap* objects;
+    s32 priority;
+
+    bool operator<(const SContentEventCall& other) const { return priority < other.priority; }
+};
+
+} // namespace
+
+CEventHandlerTable& CContentManager::getEventTable()
+{
+    static CEventHandlerTable table(IContentManager::getEventTable(),
+                                    [](CEventHandlerTable& own)
+                                    {
+                                        own.add<&CContentManager::OnEventSystemDeviceVideoDriverRelease>();
+                                        own.add<&CContentManager::OnEventSystemDeviceVideoDriverCreate>();
+                                    });
+    return table;
+}
+
+CContentManager::CContentManager(video::IVideoDriver* videoDriver, io::IVirtualFileSystem* fileSystem,
+                                 IContentProcessorsManager* processorsManager)
+    : m_videoDriver(videoDriver), m_fileSystem(fileSystem), m_processorsManager(processorsManager)
+{
+    IReferenceCounted::addReferenceIfNotNull(m_fileSystem);
+    IReferenceCounted::addReferenceIfNotNull(m_processorsManager);
+    m_directoryStack.pushBack(core::CStringW());
+    setCategoryMask(getCategoryMask() | EVENT_CATEGORY_DEVICE);
+}
+
+CContentManager::~CContentManager()
+{
+    clearCache();
+    m_videoDriver = nullptr;
+    safeDrop(m_fileSystem);
+    safeDrop(m_processorsManager);
+}
+
+bool CContentManager::OnEventSystemDeviceVideoDriverRelease(CEventSystemDeviceVideoDriverRelease*)
+{
+    m_videoDriver = nullptr;
+    return false;
+}
+
+bool CContentManager::OnEventSystemDeviceVideoDriverCreate(CEventSystemDeviceVideoDriverCreate* event)
+{
+    m_videoDriver = event->driver;
+    return false;
+}
+
+bool CContentManager::propagateDown(s32, CEvent* event)
+{
+    if (m_processorsManager == nullptr)
+    {
+        return false;
+    }
+    core::CArray<SContentEventCall> calls;
+    for (auto it = m_cache.begin(); it != m_cache.end(); ++it)
+    {
+        CContentCacheMap* objects = it.getNode()->value;
+        if (objects->empty())
+        {
+            continue;
+        }
+        if (IContentProcessor* processor = m_processorsManager->getProcessor(it.getNode()->key))
+        {
+            calls.pushBack(SContentEventCall{processor, objects, processor->getPriority()});
+        }
+    }
+    calls.sort();
+    for (u32 i = 0; i < calls.size(); ++i)
+    {
+        calls[i].processor->onContentEvent(event, *calls[i].objects);
+    }
+    return false;
+}
+
+IContentObject* CContentManager::getContent(u32 type, io::IInputFile* file)
+{
+    if (file == nullptr)
+    {
+        return nullptr;
+    }
+    const SContentKey key(this, file->getFileName());
+    if (IContentObject* cached = findCached(type, key))
+    {
+        return handOut(cached);
+    }
+    return loadAndHandOut(type, key, file);
+}
+
+IContentObject* CContentManager::getContent(u32 type, const core::CStringW& path,
+                                            bool joinWithCurrentDirectory)
+{
+    if (path.empty())
+    {
+        return nullptr;
+    }
+    const core::CStringW fullPath = joinWithCurrentDirectory ? makeFullPath(path) : path;
+    const SContentKey key(this, fullPath);
+    if (IContentObject* cached = findCached(type, key))
+    {
+        return handOut(cached);
+    }
+    io::IInputFile* file = openContentFile(type, fullPath);
+    if (file == nullptr)
+    {
+        return nullptr;
+    }
+    IContentObject* object = loadAndHandOut(type, key, file);
+    file->release();
+    return object;
+}
+
+IContentObject* CContentManager::loadAndHandOut(u32 type, const SContentKey& key, io::IInputFile* file)
+{
+    bool entered = false;
+    IContentObject* object = loadWithProcessor(type, key, file, entered);
+    if (object == nullptr)
+    {
+        return nullptr;
+    }
+    if (entered)
+    {
+        return handOut(object);
+    }
+    // Not in the cache: caching is off, the object is uncached, or its name was taken meanwhile
+    // (a processor may enter what it loads under a name of its own). The caller takes over the
+    // loader's reference; a prototype that nobody else keeps is handed out as a clone.
+    if (!m_caching || (object->contentFlags & (ECOF_UNCACHED | ECOF_SHARED)) != 0)
+    {
+        return object;
+    }
+    IContentObject* clone = object->cloneAsContent();
+    object->release();
+    return clone;
+}
+
+IContentObject* CContentManager::handOut(IContentObject* object)
+{
+    if ((object->contentFlags & ECOF_UNCACHED) != 0)
+    {
+        return object;
+    }
+    if ((object->contentFlags & ECOF_SHARED) != 0)
+    {
+        object->addReference();
+        return object;
+    }
+    return object->cloneAsContent();
+}
+
+io::IInputFile* CContentManager::openContentFile(u32 type, const core::CStringW& path)
+{
+    if (m_fileSystem == nullptr)
+    {
+        return nullptr;
+    }
+    if (io::IInputFile* file = m_fileSystem->openInputFile(path))
+    {
+        return file;
+    }
+    if (!hasImageFallback(type))
+    {
+        return nullptr;
+    }
+    const s32 dot = path.findLast(u'.');
+    const core::CStringW stem = dot >= 0 ? path.subString(0, dot) : path;
+    for (const wchar* extension : FALLBACK_EXTENSIONS)
+    {
+        if (io::IInputFile* file = m_fileSystem->openInputFile(stem + extension))
+        {
+            return file;
+        }
+    }
+    return nullptr;
+}
+
+IContentObject* CContentManager::loadWithProcessor(u32 type, const SContentKey& key, io::IInputFile* file,
+                                                   bool& entered)
+{
+    entered = false;
+    IContentProcessor* processor = m_processorsManager ? m_processorsManager->getProcessor(type) : nullptr;
+    if (processor == nullptr)
+    {
+        core::CLogger::instance()->debug(core::CStringW("CContentManager: ") +
+                                             "IContentProcessor for the content " + file->getFileName() +
+                                             " and type #" + core::CStringW(typeNumber(type)) + " not found",
+                                         core::LogDebug);
+        return nullptr;
+    }
+    IContentObject* object = processor->load(this, file, key);
+    if (addToCache(object))
+    {
+        // The cache's reference is the only one now.
+        object->release();
+        entered = true;
+    }
+    return object;
+}
+
+IContentObject* CContentManager::findCached(u32 type, const SContentKey& key)
+{
+    const auto* typeNode = m_cache.findNode(type);
+    if (typeNode == nullptr)
+    {
+        return nullptr;
+    }
+    const auto* node = typeNode->value->findNode(static_cast<u32>(key.nameId));
+    return node ? node->value : nullptr;
+}
+
+bool CContentManager::saveContent(u32 type, IContentObject* object, const core::CStringW& path,
+                                  void* saveParameter)
+{
+    IContentProcessor* processor = m_processorsManager ? m_processorsManager->getProcessor(type) : nullptr;
+    if (processor == nullptr)
+    {
+        core::CLogger::instance()->debug(core::CStringW("CContentManager: ") +
+                                             "IContentProcessor for saving the content " + path +
+                                             " of type #" + core::CStringW(typeNumber(type)) + " not found",
+                                         core::LogDebug);
+        return false;
+    }
+    io::IOutputFile* file = m_fileSystem ? m_fileSystem->openOutputFile(path, false) : nullptr;
+    if (file == nullptr)
+    {
+        return false;
+    }
+    const bool saved = processor->save(this, object, file, saveParameter);
+    file->release();
+    return saved;
+}
+
+bool CContentManager::addToCache(const SContentKey& key, IContentObject* object)
+{
+    if (object == nullptr || !m_caching || (object->contentFlags & ECOF_UNCACHED) != 0)
+    {
+        return false;
+    }
+    CContentCacheMap*& objects = m_cache[object->getContentType()];
+    if (objects == nullptr)
+    {
+        objects = new CContentCacheMap();
+    }
+    if (!objects->insert(static_cast<u32>(key.nameId), object).inserted)
+    {
+        return false;
+    }
+    object->addReference();
+    return true;
+}
+
+bool CContentManager::addToCache(IContentObject* object)
+{
+    return object != nullptr && addToCache(object->contentKey, object);
+}
+
+void CContentManager::removeFromCache(IContentObject* object)
+{
+    if (object == nullptr)
+    {
+        return;
+    }
+    auto* typeNode = m_cache.findNode(object->getContentType());
+    if (typeNode == nullptr)
+    {
+        return;
+    }
+    CContentCacheMap* objects = typeNode->value;
+    auto* node = objects->findNode(static_cast<u32>(object->contentKey.nameId));
+    if (node == nullptr)
+    {
+        return;
+    }
+    // The entry goes before the release, so a destructor that reaches the cache finds it gone.
+    IContentObject* cached = node->value;
+    objects->erase(node);
+    cached->release();
+}
+
+void CContentManager::flushCache()
+{
+    for (auto typeIt = m_cache.begin(); typeIt != m_cache.end(); ++typeIt)
+    {
+        CContentCacheMap* objects = typeIt.getNode()->value;
+        auto it = objects->begin();
+        while (it != objects->end())
+        {
+            IContentObject* object = it.getNode()->value;
+            if (object->getReferenceCount() == 1)
+            {
+                object->release();
+                it = objects->erase(it);
+            }
+            else
+            {
+                ++it;
+            }
+        }
+    }
+}
+
+void CContentManager::clearCache()
+{
+    // Empties the maps first and releases afterwards, so destructors that reach the cache meet a
+    // consistent (empty) one; the release order is the cache order.
+    core::CArray<IContentObject*> objects;
+    for (auto typeIt = m_cache.begin(); typeIt != m_cache.end(); ++typeIt)
+    {
+        CContentCacheMap* map = typeIt.getNode()->value;
+        for (auto it = map->begin(); it != map->end(); ++it)
+        {
+            objects.pushBack(it.getNode()->value);
+        }
+        delete map;
+    }
+    m_cache.clear();
+    for (u32 i = 0; i < objects.size(); ++i)
+    {
+        objects[i]->release();
+    }
+}
+
+void CContentManager::pushDirectory(const core::CStringW& path)
+{
+    m_directoryStack.pushBack(path);
+}
+
+core::CStringW CContentManager::popDirectory()
+{
+    if (m_directoryStack.size() <= 1)
+    {
+        return core::CStringW();
+    }
+    core::CStringW path = m_directoryStack.getLast();
+    m_directoryStack.popBack();
+    return path;
+}
+
+core::CStringW CContentManager::makeFullPath(const core::CStringW& path)
+{
+    return io::combinePath(m_directoryStack.getLast(), path);
+}
+
+core::CStringW CContentManager::makeRelativePath(const core::CStringW& path)
+{
+    return io::getRelativePath(m_directoryStack.getLast(), path);
+}
+
+const CContentCacheMap* CContentManager::getCachedObjects(u32 type) const
+{
+    const auto* node = m_cache.findNode(type);
+    return node ? node->value : nullptr;
+}
+
+} // namespace krv::content
