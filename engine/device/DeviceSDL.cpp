@@ -306,8 +306,9 @@ void CDeviceSDL::applyWindowPlacement()
 
 bool CDeviceSDL::switchToFullscreen(s32 width, s32 height, s32 bitsPerPixel)
 {
-    const platform::EFullscreenResult result =
-        m_window != nullptr ? m_window->enterFullscreen(width, height, bitsPerPixel) : platform::FULLSCREEN_NO_WINDOW;
+    const platform::EFullscreenResult result = m_window != nullptr
+                                                   ? m_window->enterFullscreen(width, height, bitsPerPixel)
+                                                   : platform::FULLSCREEN_NO_WINDOW;
     switch (result)
     {
         case platform::FULLSCREEN_OK:
@@ -317,7 +318,8 @@ bool CDeviceSDL::switchToFullscreen(s32 width, s32 height, s32 bitsPerPixel)
             logText("Switch to fullscreen: The graphics mode is not supported.", core::LogError);
             break;
         case platform::FULLSCREEN_FAILED:
-            logText("Switch to fullscreen: The display driver failed the specified graphics mode.", core::LogError);
+            logText("Switch to fullscreen: The display driver failed the specified graphics mode.",
+                    core::LogError);
             break;
         default:
             logText("An unknown error occured while changing to fullscreen.", core::LogError);
@@ -337,8 +339,9 @@ bool CDeviceSDL::createVideoDriver()
     {
         case VIDEO_DRIVER_NULL:
         {
-            driver = video::createNullDriver(core::CDimension2d(m_videoParameters.Width, m_videoParameters.Height),
-                                             m_videoParameters.ColorBits, m_fileSystem.get());
+            driver =
+                video::createNullDriver(core::CDimension2d(m_videoParameters.Width, m_videoParameters.Height),
+                                        m_videoParameters.ColorBits, m_fileSystem.get());
             if (auto* nullDriver = dynamic_cast<video::CNullVideoDriver*>(driver))
             {
                 nullDriver->setTimer(m_timer.get());
@@ -362,7 +365,8 @@ bool CDeviceSDL::createVideoDriver()
         case VIDEO_DRIVER_OPENGL:
             if (m_videoParameters.Fullscreen)
             {
-                switchToFullscreen(m_videoParameters.Width, m_videoParameters.Height, m_videoParameters.ColorBits);
+                switchToFullscreen(m_videoParameters.Width, m_videoParameters.Height,
+                                   m_videoParameters.ColorBits);
             }
             // The OpenGL driver plugs in here once it is built; until then it is not available.
             logText("Could not create OpenGL driver.", core::LogError);
@@ -687,20 +691,21 @@ void CDeviceSDL::handleMessage(const platform::SWindowMessage& message)
         }
 
         case platform::WINDOW_MESSAGE_KEY_DOWN:
-            sendAndRelease(new CEventInputKeyDown(message.character, message.keyCode, message.shift, message.control,
-                                                  message.alt));
+            sendAndRelease(new CEventInputKeyDown(message.character, message.keyCode, message.shift,
+                                                  message.control, message.alt));
             break;
 
         case platform::WINDOW_MESSAGE_KEY_UP:
             // The modifiers are those at the key's release (the message carries them).
-            sendAndRelease(new CEventInputKeyUp(message.character, message.keyCode, message.shift, message.control,
-                                                message.alt));
+            sendAndRelease(new CEventInputKeyUp(message.character, message.keyCode, message.shift,
+                                                message.control, message.alt));
             break;
 
         case platform::WINDOW_MESSAGE_SYSTEM_KEY_DOWN:
             // Alt with the main Enter key, first press only; every other system key is left to
             // the window system.
-            if (message.keyCode == platform::VK_CODE_RETURN && message.alt && !message.repeat && !message.keypad)
+            if (message.keyCode == platform::VK_CODE_RETURN && message.alt && !message.repeat &&
+                !message.keypad)
             {
                 sendAndRelease(new CEventInputKeyDown(13, 13, false, false, true));
             }
@@ -867,7 +872,8 @@ bool CDeviceSDL::present(video::CSoftwareImage* image, void* window, const core:
         area[2] = sourceRect->x2 - sourceRect->x1;
         area[3] = sourceRect->y2 - sourceRect->y1;
     }
-    return m_window->presentPixels(image->getData(), size.width, size.height, static_cast<s32>(image->getPitch()),
+    return m_window->presentPixels(image->getData(), size.width, size.height,
+                                   static_cast<s32>(image->getPitch()),
                                    static_cast<s32>(image->getBitsPerPixel()), image->getRedMask(),
                                    image->getGreenMask(), image->getBlueMask(), image->getAlphaMask(), area);
 }

@@ -41,11 +41,20 @@ public:
     u32 getModeCount() const { return m_modes.size(); }
     const SDisplayModeEntry& getMode(u32 index) const { return m_modes[index]; }
 
-    void setDesktopMode(s32 width, s32 height, s32 bitsPerPixel) { m_desktop = {width, height, bitsPerPixel}; }
+    void setDesktopMode(s32 width, s32 height, s32 bitsPerPixel)
+    {
+        m_desktop = {width, height, bitsPerPixel};
+    }
     const SDisplayModeEntry& getDesktopMode() const { return m_desktop; }
-    core::CDimension2d getDesktopSize() const { return core::CDimension2d(m_desktop.width, m_desktop.height); }
+    core::CDimension2d getDesktopSize() const
+    {
+        return core::CDimension2d(m_desktop.width, m_desktop.height);
+    }
 
-    void setDisplayResolution(s32 width, s32 height, s32 bitsPerPixel) { m_resolution = {width, height, bitsPerPixel}; }
+    void setDisplayResolution(s32 width, s32 height, s32 bitsPerPixel)
+    {
+        m_resolution = {width, height, bitsPerPixel};
+    }
     core::CDimension2d getDisplayResolution() const
     {
         return core::CDimension2d(m_resolution.width, m_resolution.height);

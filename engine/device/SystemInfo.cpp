@@ -20,12 +20,12 @@ struct SEditionName
 
 // The editions of version 6 by their product codes.
 constexpr SEditionName EditionNames[] = {
-    {1, "Ultimate Edition "},      {28, "Ultimate Edition "},      {71, "Ultimate Edition "},
-    {2, "Home Basic Edition "},    {5, "Home Basic Edition "},     {67, "Home Basic Edition "},
-    {3, "Home Premium Edition "},  {26, "Home Premium Edition "},  {68, "Home Premium Edition "},
-    {4, "Enterprise Edition "},    {27, "Enterprise Edition "},    {70, "Enterprise Edition "},
-    {6, "Business Edition "},      {16, "Business Edition "},      {11, "Starter Edition "},
-    {47, "Starter Edition "},      {66, "Starter Edition "},       {48, "Professional Edition "},
+    {1, "Ultimate Edition "},      {28, "Ultimate Edition "},     {71, "Ultimate Edition "},
+    {2, "Home Basic Edition "},    {5, "Home Basic Edition "},    {67, "Home Basic Edition "},
+    {3, "Home Premium Edition "},  {26, "Home Premium Edition "}, {68, "Home Premium Edition "},
+    {4, "Enterprise Edition "},    {27, "Enterprise Edition "},   {70, "Enterprise Edition "},
+    {6, "Business Edition "},      {16, "Business Edition "},     {11, "Starter Edition "},
+    {47, "Starter Edition "},      {66, "Starter Edition "},      {48, "Professional Edition "},
     {49, "Professional Edition "}, {69, "Professional Edition "},
 };
 
@@ -162,7 +162,8 @@ core::CString composeWindowsVersionText(const SWindowsVersion& version)
     char build[512];
     if (version.major > 4)
     {
-        std::snprintf(build, sizeof build, "%s (Build %ld)", servicePack, static_cast<long>(version.build & 0xFFFFu));
+        std::snprintf(build, sizeof build, "%s (Build %ld)", servicePack,
+                      static_cast<long>(version.build & 0xFFFFu));
     }
     else
     {

@@ -104,12 +104,15 @@ bool openUrl(const std::string& url)
     }
     // The opener still runs (some stay until the browser ends): it counts as opened, and is reaped
     // when it ends so that it leaves no zombie.
-    std::thread([child]() {
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+    std::thread(
+        [child]()
         {
-        }
-    }).detach();
+            int status = 0;
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+            {
+            }
+        })
+        .detach();
     return true;
 }
 

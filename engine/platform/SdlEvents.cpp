@@ -19,7 +19,8 @@ u32 utf8ToUtf16Units(const char* text, u32 maxBytes, wchar* units, u32 capacity)
 {
     u32 stored = 0;
     u32 i = 0;
-    auto put = [&](u32 unit) {
+    auto put = [&](u32 unit)
+    {
         if (stored < capacity)
         {
             units[stored++] = static_cast<wchar>(unit);
@@ -86,8 +87,8 @@ u32 utf8ToUtf16Units(const char* text, u32 maxBytes, wchar* units, u32 capacity)
     return stored;
 }
 
-void CSdlEventTranslator::translate(const SDL_Event& event, const SDL_Event* next, SWindowMessageList& messages,
-                                    bool& consumedNext)
+void CSdlEventTranslator::translate(const SDL_Event& event, const SDL_Event* next,
+                                    SWindowMessageList& messages, bool& consumedNext)
 {
     consumedNext = false;
     switch (event.type)
@@ -152,9 +153,9 @@ void CSdlEventTranslator::translate(const SDL_Event& event, const SDL_Event* nex
                     return;
             }
             // A second click counts as another press: the window asks for no double clicks.
-            SWindowMessage& message =
-                messages.add(event.type == SDL_MOUSEBUTTONDOWN ? WINDOW_MESSAGE_BUTTON_DOWN : WINDOW_MESSAGE_BUTTON_UP,
-                             event.button.windowID);
+            SWindowMessage& message = messages.add(
+                event.type == SDL_MOUSEBUTTONDOWN ? WINDOW_MESSAGE_BUTTON_DOWN : WINDOW_MESSAGE_BUTTON_UP,
+                event.button.windowID);
             message.button = button;
             message.x = event.button.x;
             message.y = event.button.y;
@@ -225,8 +226,8 @@ void CSdlEventTranslator::translateWindowEvent(const SDL_Event& event, SWindowMe
     }
 }
 
-void CSdlEventTranslator::translateKey(const SDL_Event& event, const SDL_Event* next, SWindowMessageList& messages,
-                                       bool& consumedNext)
+void CSdlEventTranslator::translateKey(const SDL_Event& event, const SDL_Event* next,
+                                       SWindowMessageList& messages, bool& consumedNext)
 {
     const SDL_KeyboardEvent& key = event.key;
     const u16 mod = key.keysym.mod;

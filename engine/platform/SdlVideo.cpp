@@ -292,8 +292,8 @@ EFullscreenResult CWindow::enterFullscreen(s32 width, s32 height, s32 bitsPerPix
     wanted.h = height;
     SDL_DisplayMode closest{};
     const int display = SDL_GetWindowDisplayIndex(m_window);
-    if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &wanted, &closest) == nullptr || closest.w != width ||
-        closest.h != height)
+    if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &wanted, &closest) == nullptr ||
+        closest.w != width || closest.h != height)
     {
         return FULLSCREEN_BAD_MODE;
     }
@@ -330,16 +330,16 @@ bool CWindow::hasMouseCapture() const
     return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MOUSE_CAPTURE) != 0;
 }
 
-bool CWindow::presentPixels(const void* pixels, s32 width, s32 height, s32 pitch, s32 bitsPerPixel, u32 redMask,
-                            u32 greenMask, u32 blueMask, u32 alphaMask, const s32* sourceRect)
+bool CWindow::presentPixels(const void* pixels, s32 width, s32 height, s32 pitch, s32 bitsPerPixel,
+                            u32 redMask, u32 greenMask, u32 blueMask, u32 alphaMask, const s32* sourceRect)
 {
     SDL_Surface* target = SDL_GetWindowSurface(m_window);
     if (target == nullptr || pixels == nullptr)
     {
         return false;
     }
-    SDL_Surface* source = SDL_CreateRGBSurfaceFrom(const_cast<void*>(pixels), width, height, bitsPerPixel, pitch,
-                                                   redMask, greenMask, blueMask, alphaMask);
+    SDL_Surface* source = SDL_CreateRGBSurfaceFrom(const_cast<void*>(pixels), width, height, bitsPerPixel,
+                                                   pitch, redMask, greenMask, blueMask, alphaMask);
     if (source == nullptr)
     {
         return false;
@@ -452,8 +452,8 @@ bool takeWindowMessages(CSdlEventTranslator& translator, bool wait, SWindowMessa
         return false;
     }
     SDL_Event next;
-    const bool hasNext =
-        event.type == SDL_KEYDOWN && SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+    const bool hasNext = event.type == SDL_KEYDOWN &&
+                         SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
     bool consumedNext = false;
     translator.translate(event, hasNext ? &next : nullptr, messages, consumedNext);
     if (consumedNext)

@@ -56,8 +56,8 @@ public:
     // A new window with its client area at (x, y) and of (width, height); borderless when
     // popup, with a sizing frame when resizable, ready for OpenGL when openGl. Null when it cannot
     // be made (no display).
-    static CWindow* create(const char* caption, s32 x, s32 y, s32 width, s32 height, bool popup, bool resizable,
-                           bool openGl);
+    static CWindow* create(const char* caption, s32 x, s32 y, s32 width, s32 height, bool popup,
+                           bool resizable, bool openGl);
     // An existing window by its X11 id; null when it cannot be adopted.
     static CWindow* adopt(std::uintptr_t nativeId);
     // Destroys a window made here; an adopted window is only let go.

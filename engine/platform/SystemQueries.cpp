@@ -200,7 +200,9 @@ bool getProcessorMHz(u32& megahertz)
 
 bool getPhysicalMemory(u64& totalKB, u64& availableKB)
 {
-    struct sysinfo info{};
+    struct sysinfo info
+    {
+    };
     if (sysinfo(&info) != 0)
     {
         return false;
