@@ -364,6 +364,9 @@ public:
         setRgbCombine(GL_MODULATE, GL_TEXTURE, GL_PREVIOUS_ARB);
         glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE_ARB, blend.rgbScale);
         glBlendFunc(blend.source, blend.destination);
+        // Only fully transparent texels are dropped; the reference is set here so that it does
+        // not depend on the material drawn before.
+        glAlphaFunc(GL_GREATER, 0.0f);
         glEnable(GL_ALPHA_TEST);
         glEnable(GL_BLEND);
         if (blend.usesAlpha)

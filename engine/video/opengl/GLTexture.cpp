@@ -160,7 +160,7 @@ static CSoftwareImage* makeUploadImage(CSoftwareImage* source, EColorFormat form
         padded->release();
         return nullptr;
     }
-    padded->fill(core::CColor(0u));
+    std::memset(padded->getData(), 0, padded->getDataSize());
     source->copyTo(padded, SPosition2d(0, 0));
     return padded;
 }

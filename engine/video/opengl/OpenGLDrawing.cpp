@@ -421,9 +421,11 @@ void COpenGLDriver::drawImage2D(ITexture* texture, const SPosition2d& position,
     const f32 invW = 1.0f / static_cast<f32>(size.width);
     const f32 invH = 1.0f / static_cast<f32>(size.height);
     const f32 u1 = static_cast<f32>(sx) * invW;
-    const f32 v1 = static_cast<f32>(sy) * invH;
     const f32 u2 = static_cast<f32>(sx + w) * invW;
-    const f32 v2 = static_cast<f32>(sy + h) * invH;
+    // A render texture holds its rows bottom first.
+    const bool flip = texture->isRenderTexture();
+    const f32 v1 = static_cast<f32>(flip ? size.height - sy : sy) * invH;
+    const f32 v2 = static_cast<f32>(flip ? size.height - (sy + h) : sy + h) * invH;
     const f32 positions[8] = {static_cast<f32>(x), static_cast<f32>(y),     static_cast<f32>(x + w),
                               static_cast<f32>(y), static_cast<f32>(x + w), static_cast<f32>(y + h),
                               static_cast<f32>(x), static_cast<f32>(y + h)};
@@ -444,9 +446,11 @@ void COpenGLDriver::drawImage2D(ITexture* texture, const core::CRect<s32>& destR
     const f32 invW = 1.0f / static_cast<f32>(size.width);
     const f32 invH = 1.0f / static_cast<f32>(size.height);
     const f32 u1 = static_cast<f32>(sourceRect.x1) * invW;
-    const f32 v1 = static_cast<f32>(sourceRect.y1) * invH;
     const f32 u2 = static_cast<f32>(sourceRect.x2) * invW;
-    const f32 v2 = static_cast<f32>(sourceRect.y2) * invH;
+    // A render texture holds its rows bottom first.
+    const bool flip = texture->isRenderTexture();
+    const f32 v1 = static_cast<f32>(flip ? size.height - sourceRect.y1 : sourceRect.y1) * invH;
+    const f32 v2 = static_cast<f32>(flip ? size.height - sourceRect.y2 : sourceRect.y2) * invH;
     const core::CColor white(0xFFFFFFFFu);
     // Given as upper-left, lower-left, lower-right, upper-right.
     const core::CColor ul = colours ? colours[0] : white;
