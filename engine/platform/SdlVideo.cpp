@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <cstdlib>
 
 namespace krv::platform
 {
@@ -25,6 +26,9 @@ void setHintsOnce()
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The device captures the mouse itself while buttons are held.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    // Software images are shown through the window system's own framebuffer, not through a
+    // renderer SDL would make on an OpenGL context of its own (the OpenGL driver has the window's).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 Uint32 pixelFormatOfBits(s32 bits)
@@ -69,6 +73,13 @@ void releaseEvents()
 bool acquireVideo()
 {
     setHintsOnce();
+    // Without a display to name (and no video driver asked for by name) there is nothing to
+    // open: SDL is not made to probe every window system it knows, and headless runs stay quiet.
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+        std::getenv("SDL_VIDEODRIVER") == nullptr)
+    {
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         return false;

@@ -19,7 +19,8 @@ namespace krv::platform
 bool acquireEvents();
 void releaseEvents();
 
-// SDL's video part, counted the same way. False when no display can be opened (headless runs).
+// SDL's video part, counted the same way. False when no display can be opened (headless runs, and
+// runs where neither DISPLAY, WAYLAND_DISPLAY nor SDL_VIDEODRIVER names one).
 bool acquireVideo();
 void releaseVideo();
 bool isVideoAvailable();
