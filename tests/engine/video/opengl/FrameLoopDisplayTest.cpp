@@ -11,6 +11,7 @@
 #include "engine/video/Material.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/VideoDriver.h"
+#include "tests/engine/video/opengl/GLTestSupport.h"
 
 using namespace krv;
 
@@ -67,6 +68,7 @@ TEST(OpenGLFrameLoop, DeviceRunStepsDrawFramesThatTheCaptureShows)
         device->release();
         GTEST_SKIP() << "the platform device does not create the OpenGL driver";
     }
+    video::gltest::keepGLDriversLoaded();
 
     CFrameDrawer drawer;
     drawer.driver = driver;

@@ -4,8 +4,12 @@
 // reference images of the test tree (tests/data/video/opengl). Setting KRV_UPDATE_REFERENCE_IMAGES
 // writes the captures as the new references instead.
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -27,6 +31,24 @@ namespace krv::video::gltest
 
 inline constexpr s32 WINDOW_SIZE = 64;
 
+// Mesa unloads its renderer when the last context goes, before the leak checker of the sanitizer
+// build runs; the allocations the renderer keeps for the process would then show as leaks from an
+// unknown module, which no suppression can name. Loaded once more and never unloaded, they are
+// reported under the renderer's name (tests/lsan.supp suppresses them).
+inline void keepGLDriversLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*)
+        {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libLLVM") ||
+                         std::strstr(name, "libGLX_mesa") || std::strstr(name, "libglapi")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 class GLWindowTest : public ::testing::Test
 {
 protected:
@@ -46,6 +68,7 @@ protected:
         IVideoDriver* driver = createOpenGLDriver(parameters, nullptr);
         ASSERT_NE(driver, nullptr);
         m_driver = static_cast<COpenGLDriver*>(driver);
+        keepGLDriversLoaded();
     }
 
     void TearDown() override
@@ -79,6 +102,15 @@ protected:
                 image->setPixel(x, y,
                                 core::CColor(x < 4 ? 0xFFFF0000u : (x < 8 ? 0xA000FF00u : 0x40FFFFFFu)));
         return image;
+    }
+
+    // A texture of the stripes; the caller owns it.
+    ITexture* addStripesTexture()
+    {
+        CSoftwareImage* image = makeStripes();
+        ITexture* texture = m_driver->addTexture(image);
+        image->release();
+        return texture;
     }
 
     // A 2D material of the type over the texture: no lighting, no depth test.

@@ -66,7 +66,7 @@ TEST_F(OpenGLDriver, ReportsItsContextAndRegistersTheFixedShaders)
 // alpha 0x40) drawn over blue, and what each stripe must become.
 TEST_F(OpenGLDriver, BatchedSpritesBlendAsTheirMaterialsSay)
 {
-    content::CTextureContent* stripes = makeTextureContent(m_driver->addTexture(makeStripes()));
+    content::CTextureContent* stripes = makeTextureContent(addStripesTexture());
     auto* grey = new CSoftwareImage(content::SContentKey(), ECF_A8R8G8B8, core::CDimension2d(4, 4));
     grey->fill(core::CColor(0xFF808080u));
     content::CTextureContent* greyTexture = makeTextureContent(m_driver->addTexture(grey));
@@ -140,7 +140,7 @@ TEST_F(OpenGLDriver, BatchedSpritesBlendAsTheirMaterialsSay)
 
 TEST_F(OpenGLDriver, ChangingOnlyTheBlendSwitchesOfAMaterialReappliesIt)
 {
-    content::CTextureContent* stripes = makeTextureContent(m_driver->addTexture(makeStripes()));
+    content::CTextureContent* stripes = makeTextureContent(addStripesTexture());
     SRenderMaterial additive = spriteMaterial(EMT_SPRITE_COLOR_MODULATE, stripes);
     additive.additiveBlend = 1;
     SRenderMaterial normal = additive;
@@ -174,7 +174,7 @@ TEST_F(OpenGLDriver, ChangingOnlyTheBlendSwitchesOfAMaterialReappliesIt)
 
 TEST_F(OpenGLDriver, ImmediateImagesRectanglesLinesAndPixels)
 {
-    ITexture* texture = m_driver->addTexture(makeStripes());
+    ITexture* texture = addStripesTexture();
     ASSERT_NE(texture, nullptr);
     // The rectangles, lines and pixels draw with the current material.
     m_driver->setMaterial(spriteMaterial(EMT_SOLID, nullptr));
@@ -615,8 +615,8 @@ TEST_F(OpenGLDriver, ShadingLanguageProgramsSetUniformsByName)
 
 TEST_F(OpenGLDriver, LayerBeyondTheLayerCountStaysUnbound)
 {
-    content::CTextureContent* first = makeTextureContent(m_driver->addTexture(makeStripes()));
-    content::CTextureContent* second = makeTextureContent(m_driver->addTexture(makeStripes()));
+    content::CTextureContent* first = makeTextureContent(addStripesTexture());
+    content::CTextureContent* second = makeTextureContent(addStripesTexture());
     SRenderMaterial material = spriteMaterial(EMT_SOLID_2LAYER, first);
     material.layers[1].texture = second;
     material.layerCount = 1;
