@@ -34,5 +34,6 @@ cd "$build"
 # Headless tests never need a display; hide any the caller has.
 env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure -j "$jobs" -LE display
 if ctest -N -L display | grep -q -E 'Total Tests: [1-9]'; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j 4 -L display
+  # Xvfb is an X11 server: SDL goes straight to X11 rather than probing other window systems first.
+  SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j 4 -L display
 fi

@@ -5,32 +5,31 @@
 namespace krv::content
 {
 
-CTextureContent::CTextureContent(const SContentKey& key, const core::CStringW& sourceName,
-                                 video::ITexture* texture)
-    : IContentObject(key), texture(texture), sourceName(sourceName), keepsImage(false)
+CTextureContent::CTextureContent(const SContentKey& key, const core::CStringW& name,
+                                 video::ITexture* driverTexture)
+    : IContentObject(key), texture(driverTexture), sourceName(name)
 {
     contentFlags = ECOF_SHARED;
-    IReferenceCounted::addReferenceIfNotNull(texture);
-    keepsImage = texture != nullptr && texture->getImage() != nullptr;
+    if (texture)
+    {
+        texture->addReference();
+        keepsImage = texture->getImage() ? 1 : 0;
+    }
+}
+
+CTextureContent::~CTextureContent()
+{
+    safeDrop(texture);
 }
 
 void CTextureContent::setTexture(video::ITexture* newTexture)
 {
-    if (newTexture == texture)
-    {
-        return;
-    }
+    if (newTexture)
+        newTexture->addReference();
     safeDrop(texture);
     texture = newTexture;
-    if (texture == nullptr)
-    {
-        return;
-    }
-    texture->addReference();
-    if (!keepsImage)
-    {
+    if (texture && !keepsImage)
         texture->releaseImage();
-    }
 }
 
 } // namespace krv::content

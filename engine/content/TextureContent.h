@@ -12,25 +12,31 @@ class ITexture;
 namespace krv::content
 {
 
-// A driver texture made from an image file, the content object of type 'itex' (shared). The
-// driver texture is missing while no video driver exists; the texture processor drops it when the
-// driver goes and rebuilds it from the cached image when a new driver comes.
+// A driver texture made from an image file (content type 'itex'); always handed out shared.
+// Materials name it in their layers, and the drivers' material shaders bind its driver texture.
 class CTextureContent : public IContentObject
 {
 public:
     static constexpr u32 CONTENT_TYPE = ECT_TEXTURE;
 
-    // Takes a reference of its own on the driver texture and records whether it kept its image.
+    // The texture (may be null) gains a reference; keepsImage records whether it kept its source
+    // image.
     CTextureContent(const SContentKey& key, const core::CStringW& sourceName, video::ITexture* texture);
+    ~CTextureContent() override;
+    CTextureContent(const CTextureContent&) = delete;
+    CTextureContent& operator=(const CTextureContent&) = delete;
 
     u32 getContentType() const override { return CONTENT_TYPE; }
 
-    // Replaces the driver texture; a texture made again keeps no more of its image than the first.
+    // Releases the old driver texture and keeps the new one (with a reference of its own); a
+    // texture made again keeps its source image no more than the first one did.
     void setTexture(video::ITexture* newTexture);
+    video::ITexture* getTexture() const { return texture; }
 
-    video::ITexture* texture;
+    // Null while no video driver exists.
+    video::ITexture* texture = nullptr;
     core::CStringW sourceName;
-    bool keepsImage;
+    u8 keepsImage = 0;
 };
 
 } // namespace krv::content
