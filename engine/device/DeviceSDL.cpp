@@ -1,5 +1,7 @@
 #include "engine/device/DeviceSDL.h"
 
+#include "engine/video/opengl/OpenGLDriver.h"
+
 #include <cstdio>
 #include <new>
 
@@ -368,8 +370,15 @@ bool CDeviceSDL::createVideoDriver()
                 switchToFullscreen(m_videoParameters.Width, m_videoParameters.Height,
                                    m_videoParameters.ColorBits);
             }
-            // The OpenGL driver plugs in here once it is built; until then it is not available.
-            logText("Could not create OpenGL driver.", core::LogError);
+            driver = video::createOpenGLDriver(m_videoParameters, m_fileSystem.get());
+            if (auto* openGl = dynamic_cast<video::COpenGLDriver*>(driver))
+            {
+                openGl->setTimer(m_timer.get());
+            }
+            else
+            {
+                logText("Could not create OpenGL driver.", core::LogError);
+            }
             break;
         case VIDEO_DRIVER_OPENGLES1:
             logText("OpenGLES1 driver was not compiled in.", core::LogError);
