@@ -212,11 +212,11 @@ bool CBaseNode::OnEventSceneStateFinish(CEventSceneStateFinish* event)
     if (getReferenceCount() > 1 && !handled && !event->stopped && nextState.getId() != -1)
     {
         CNodeState* next = findState(nextState);
-        // A state without animators on a node in a scene finishes within its start; when it is
-        // one whose finish is still being handled, the chain of next states has come back to
-        // itself and would never end.
+        // A state without animators on a node in a scene finishes within its start. When it is
+        // the one that just finished, or one whose finish is still being handled, the chain of
+        // next states has come back to itself and would never end.
         if (next != nullptr && next->getAnimators().size() == 0 &&
-            getSceneTaskScheduler(m_scene) != nullptr && isFinishing(this, next))
+            getSceneTaskScheduler(m_scene) != nullptr && (next == finished || isFinishing(this, next)))
         {
             core::CLogger::instance()->log(core::CString("State \"") + finished->getName() + "\" of node \"" +
                                                m_name.str() + "\" leads back to state \"" + next->getName() +
