@@ -403,8 +403,10 @@ bool CKeyFrameAnimator::stop(bool jumpToEnd, bool notify)
 // ---- Scene files ----
 
 bool CKeyFrameAnimator::readXml(io::IXmlDocumentReader* reader, bool flag,
-                                content::CContentManager* contentManager, const core::CStringW& elementName)
+                                content::CContentManager* contentManager, const core::CStringW& elementNameIn)
 {
+    // A copy: the caller may pass the reader's own node name, which changes as the reader moves on.
+    const core::CStringW elementName(elementNameIn);
     (void)flag;
     if (reader == nullptr)
     {

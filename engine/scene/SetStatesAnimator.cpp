@@ -59,8 +59,11 @@ void CSetStatesAnimator::setTime(f32 timeMs, bool apply)
 }
 
 bool CSetStatesAnimator::readXml(io::IXmlDocumentReader* reader, bool flag,
-                                 content::CContentManager* contentManager, const core::CStringW& elementName)
+                                 content::CContentManager* contentManager,
+                                 const core::CStringW& elementNameIn)
 {
+    // A copy: the caller may pass the reader's own node name, which changes as the reader moves on.
+    const core::CStringW elementName(elementNameIn);
     (void)flag;
     (void)contentManager;
     if (reader == nullptr)

@@ -219,4 +219,31 @@ private:
     }
 };
 
+// An animator of kind A read from the XML text's first element, as a node state hands it over.
+template <class A>
+A* readAnimator(const std::string& xml, bool* result = nullptr)
+{
+    A* animator = new A();
+    io::CXmlDocumentReader* reader = readerOnFirstElement(xml);
+    const core::CStringW element = reader->getNodeName();
+    const bool read = animator->readXml(reader, false, nullptr, element);
+    if (result != nullptr)
+        *result = read;
+    reader->release();
+    return animator;
+}
+
+// What the animator writes under the element name, as UTF-16 text.
+inline std::u16string writtenAnimator(scene::CAnimator* animator, const char16_t* element = u"Animator")
+{
+    CWrittenXml written;
+    animator->writeXml(written.writer, nullptr, core::CStringW(element));
+    return written.units();
+}
+
+inline std::string narrow(const std::u16string& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
 } // namespace krv::test
