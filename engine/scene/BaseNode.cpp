@@ -601,38 +601,6 @@ bool CBaseNode::writeXml(io::IXmlDocumentWriter* writer)
 }
 
 // ---- States ----
-// The state machine is built with the node states; until then a node holds no states, and these
-// operations do nothing and report nothing found.
-
-void CBaseNode::setChildrenState(core::CNameId, FStateFallback) {}
-
-void CBaseNode::setState(core::CNameId, FStateFallback, core::CNameId) {}
-
-void CBaseNode::stopChildrenStates(bool) {}
-
-void CBaseNode::stopStates(bool) {}
-
-void CBaseNode::stopState(core::CNameId, bool) {}
-
-CNodeState* CBaseNode::findState(core::CNameId) const
-{
-    return nullptr;
-}
-
-void CBaseNode::addState(CNodeState*) {}
-
-void CBaseNode::clearStates() {}
-
-void CBaseNode::playDefaultState() {}
-
-bool CBaseNode::OnEventSceneStateFinish(CEventSceneStateFinish*)
-{
-    return false;
-}
-
-bool CBaseNode::OnEventSceneNotifyStateFinish(CEventSceneNotifyStateFinish*)
-{
-    return false;
-}
+// The state operations are defined with the node states (BaseNodeStates.cpp).
 
 } // namespace krv::scene

@@ -1,0 +1,93 @@
+#include "engine/scene/Animator.h"
+
+#include "engine/scene/Event.h"
+#include "engine/scene/NodeState.h"
+
+namespace krv::scene
+{
+
+namespace
+{
+
+// Animators run at most every 20 ms unless their kind or the scene file says otherwise.
+constexpr s32 ANIMATOR_PERIOD_MS = 20;
+
+} // namespace
+
+CAnimator::CAnimator()
+{
+    setPeriod(ANIMATOR_PERIOD_MS);
+}
+
+CAnimator::~CAnimator()
+{
+    detach();
+}
+
+const core::CStringW& CAnimator::getClassName() const
+{
+    static const core::CStringW name(u"Base");
+    return name;
+}
+
+const core::CStringW& CAnimator::getTypeName() const
+{
+    return getClassName();
+}
+
+bool CAnimator::start(core::ITaskScheduler* scheduler)
+{
+    setScheduler(scheduler);
+    m_running = true;
+    return true;
+}
+
+bool CAnimator::stop(bool jumpToEnd, bool notify)
+{
+    (void)jumpToEnd; // only the key-frame kind shows its last frame first
+    detach();
+    if (notify)
+    {
+        m_running = false;
+        return finish(0, false);
+    }
+    return false;
+}
+
+bool CAnimator::execute(u32)
+{
+    return false;
+}
+
+bool CAnimator::finish(s32 timeMs, bool flag)
+{
+    m_running = false;
+    if (m_owner == nullptr || !m_owner->acceptsCategory(EVENT_CATEGORY_SCENE))
+    {
+        return false;
+    }
+    CEventSceneAnimatorFinish* event = new CEventSceneAnimatorFinish(this, timeMs, flag);
+    const bool handled = m_owner->onEvent(event);
+    event->release();
+    return handled;
+}
+
+void CAnimator::copyBaseTo(CAnimator* copy) const
+{
+    copy->m_name = m_name;
+    copy->setPeriod(getPeriod());
+}
+
+void CAnimator::appendCommonAttributes(core::CArray<core::CStringW>& names,
+                                       core::CArray<core::CStringW>& values) const
+{
+    names.pushBack(core::CStringW(u"Type"));
+    values.pushBack(getTypeName());
+    if (m_name.getId() != -1)
+    {
+        names.pushBack(core::CStringW(u"Name"));
+        values.pushBack(core::CStringW(m_name.str()));
+    }
+}
+
+} // namespace krv::scene
