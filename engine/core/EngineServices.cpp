@@ -5,6 +5,7 @@
 #include "engine/core/NamedObjectRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/properties/PropertyFactory.h"
+#include "engine/scene/NodeFactory.h"
 
 namespace krv
 {
@@ -23,6 +24,7 @@ CEngineServices::CEngineServices()
     m_dictionary = new CDictionary();
     m_namedObjectRegistry = new CNamedObjectRegistry();
     m_imageCodecRegistry = new CImageCodecRegistry();
+    m_nodeFactory = new scene::CNodeFactory();
     m_randomGenerator = new core::CRandomGenerator();
 }
 
@@ -34,6 +36,7 @@ CEngineServices::~CEngineServices()
     safeDrop(m_dictionary);
     safeDrop(m_namedObjectRegistry);
     safeDrop(m_imageCodecRegistry);
+    safeDrop(m_nodeFactory);
     safeDrop(m_randomGenerator);
 }
 

@@ -14,6 +14,11 @@ namespace core
 class CRandomGenerator;
 }
 
+namespace scene
+{
+class CNodeFactory;
+}
+
 // The one object through which every subsystem reaches the engine-wide services. It owns one
 // reference to each service; the getters hand out the pointer without adding one.
 class CEngineServices
@@ -26,6 +31,7 @@ public:
     CDictionary* getDictionary() const { return m_dictionary; }
     CNamedObjectRegistry* getNamedObjectRegistry() const { return m_namedObjectRegistry; }
     CImageCodecRegistry* getImageCodecRegistry() const { return m_imageCodecRegistry; }
+    scene::CNodeFactory* getNodeFactory() const { return m_nodeFactory; }
     core::CRandomGenerator* getRandomGenerator() const { return m_randomGenerator; }
     CSoundDecoderRegistry* getSoundDecoderRegistry() const { return m_soundDecoderRegistry; }
 
@@ -43,6 +49,7 @@ private:
     CDictionary* m_dictionary = nullptr;
     CNamedObjectRegistry* m_namedObjectRegistry = nullptr;
     CImageCodecRegistry* m_imageCodecRegistry = nullptr;
+    scene::CNodeFactory* m_nodeFactory = nullptr;
     core::CRandomGenerator* m_randomGenerator = nullptr;
     CSoundDecoderRegistry* m_soundDecoderRegistry = nullptr;
 };

@@ -5,8 +5,10 @@
 #include "engine/audio/AudioDriver.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/content/ContentManager.h"
+#include "engine/content/ContentProcessors.h"
 #include "engine/content/ContentProcessorsManager.h"
 #include "engine/content/ProfileManager.h"
+#include "engine/core/EngineServices.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Timer.h"
 #include "engine/io/VirtualFileSystem.h"
@@ -232,9 +234,15 @@ void CDevice::createSubsystems()
 {
     m_profileManager.reset(new CProfileManager(m_fileSystem.get(), m_applicationProperties.get()));
 
-    // The content processors manager over the video driver, the audio driver, the file system and
-    // the engine services' node factory is made here once its class is built, and registered
-    // with priority -1 so that driver loss and re-creation reach it before the content manager.
+    // Priority -1, so that driver loss and re-creation reach the processors before the content
+    // manager asks them to update what it has cached.
+    m_contentProcessors.reset(
+        content::createContentProcessorsManager(m_videoDriver.get(), m_audioDriver.get(), m_fileSystem.get(),
+                                                CEngineServices::instance().getNodeFactory()));
+    if (m_contentProcessors)
+    {
+        addEventHandler(m_contentProcessors.get(), -1);
+    }
 
     m_soundManager.reset(sound::createSoundManager(m_audioDriver.get()));
     if (m_soundManager)

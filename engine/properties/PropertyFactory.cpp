@@ -1,6 +1,7 @@
 #include "engine/properties/PropertyFactory.h"
 
 #include "engine/properties/PropertyTypes.h"
+#include "engine/properties/PropertyTypesComposite.h"
 
 namespace krv
 {
@@ -12,6 +13,13 @@ template <class T>
 IPropertyData* createValue(content::CContentManager*)
 {
     return new T();
+}
+
+// The content-backed types keep the owner: their text loads content through it.
+template <class T>
+IPropertyData* createContentValue(content::CContentManager* owner)
+{
+    return new T(owner);
 }
 
 template <class T>
@@ -37,6 +45,12 @@ CPropertyDataFactory::CPropertyDataFactory()
     registerCreator(u"rect", &createValue<CPropertyDataRect>);
     registerCreator(u"string", &createValue<CPropertyDataString>);
     registerCreator(u"stringw", &createValue<CPropertyDataStringW>);
+    registerCreator(u"stringwArray", &createValue<CPropertyDataStringWArray>);
+    registerCreator(u"font", &createContentValue<CPropertyDataFont>);
+    registerCreator(u"atlasTexture", &createContentValue<CPropertyDataAtlasTexture>);
+    registerCreator(u"sound", &createContentValue<CPropertyDataSound>);
+    // A nested collection has no owner, whatever the reading collection's is.
+    registerCreator(u"properties", &createValue<CPropertyDataProperties>);
 }
 
 IPropertyData* CPropertyDataFactory::create(const core::CStringW& typeName,
@@ -108,6 +122,12 @@ core::CNameId getPropertyNameId(const IPropertyData* value)
     return core::CNameId(getPropertyText(value));
 }
 
+core::CArray<core::CStringW> getPropertyStringWArray(const IPropertyData* value)
+{
+    const CPropertyDataStringWArray* typed = propertyCast<CPropertyDataStringWArray>(value);
+    return typed != nullptr ? typed->getValue() : core::CArray<core::CStringW>();
+}
+
 CPropertyDataPtr makePropertyData(s32 value)
 {
     return CPropertyDataPtr(new CPropertyDataInt(value));
@@ -156,6 +176,11 @@ CPropertyDataPtr makePropertyData(const core::CNameId& value)
 CPropertyDataPtr makePropertyData(const core::CStringW& value)
 {
     return CPropertyDataPtr(new CPropertyDataStringW(value));
+}
+
+CPropertyDataPtr makePropertyData(scene::SAtlasTexture* value)
+{
+    return CPropertyDataPtr(new CPropertyDataAtlasTexture(value));
 }
 
 } // namespace krv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Array.h"
 #include "engine/core/Color.h"
 #include "engine/core/Map.h"
 #include "engine/core/NameRegistry.h"
@@ -16,6 +17,11 @@ namespace krv
 namespace content
 {
 class CContentManager;
+}
+
+namespace scene
+{
+struct SAtlasTexture;
 }
 
 // Makes a new value of one type with zero contents and one reference. The owner is the content
@@ -74,6 +80,8 @@ core::CString getPropertyText(const IPropertyData* value);
 core::CStringW getPropertyTextW(const IPropertyData* value);
 // The 8-bit text of any value as a name; the empty text (and null) give no name.
 core::CNameId getPropertyNameId(const IPropertyData* value);
+// A copy of the strings of a "stringwArray" value; an empty array for null or another type.
+core::CArray<core::CStringW> getPropertyStringWArray(const IPropertyData* value);
 
 inline bool getPropertyBool(const CPropertyDataPtr& value)
 {
@@ -111,9 +119,14 @@ inline core::CNameId getPropertyNameId(const CPropertyDataPtr& value)
 {
     return getPropertyNameId(value.get());
 }
+inline core::CArray<core::CStringW> getPropertyStringWArray(const CPropertyDataPtr& value)
+{
+    return getPropertyStringWArray(value.get());
+}
 
 // A new value holding a copy: "int", "bool", "float", "color", "vector2d", "vector3d", "string"
-// for 8-bit text and for a name (its text), "stringw" for wide text.
+// for 8-bit text and for a name (its text), "stringw" for wide text, and "atlasTexture" holding a
+// reference to the texture (which may be null) with the texture's content manager.
 CPropertyDataPtr makePropertyData(s32 value);
 CPropertyDataPtr makePropertyData(bool value);
 CPropertyDataPtr makePropertyData(f32 value);
@@ -125,5 +138,6 @@ CPropertyDataPtr makePropertyData(const core::CString& value);
 CPropertyDataPtr makePropertyData(const char* value);
 CPropertyDataPtr makePropertyData(const core::CNameId& value);
 CPropertyDataPtr makePropertyData(const core::CStringW& value);
+CPropertyDataPtr makePropertyData(scene::SAtlasTexture* value);
 
 } // namespace krv

@@ -1,0 +1,123 @@
+#include "engine/scene/NodeFactory.h"
+
+#include <new>
+
+#include "engine/scene/BaseNode.h"
+#include "engine/scene/KeyFrameAnimator.h"
+#include "engine/scene/SetPropsAnimator.h"
+#include "engine/scene/SetStatesAnimator.h"
+
+namespace krv::scene
+{
+
+namespace
+{
+
+template <class T>
+CBaseNode* createNodeOf(const content::SContentKey& key)
+{
+    return new (std::nothrow) T(key, nullptr, nullptr);
+}
+
+template <class T>
+CAnimator* createAnimatorOf()
+{
+    return new (std::nothrow) T();
+}
+
+} // namespace
+
+CNodeFactory::CNodeFactory()
+{
+    // The engine's node classes, in this order. A class whose subsystem is not built yet keeps
+    // its place here as a comment; its registration goes in that place, so the order holds.
+    registerNodeClass(u"BaseNode", &createNodeOf<CBaseNode>);
+    // "TemplateCollectionNode": CTemplateCollectionNode
+    // "SpriteNode": CSpriteNode
+    // "NineGridSpriteNode": CNineGridSpriteNode
+    // "TextNode": CTextNode
+    // "ControlNode": CControlNode
+    // "ButtonNode": CButtonNode
+    // "BackButtonNode": CBackButtonNode
+    // "CheckBoxNode": CCheckBoxNode
+    // "EditNode": CEditNode
+    // "ListNode": CListNode
+    // "SliderNode": CSliderNode
+    // "ProgressBarNode": CProgressBarNode
+    // "SceneNode": CSceneNode
+    // "TabSceneNode": CTabSceneNode
+    // "ParticleSystemNode": CParticleSystemNode
+    // "SoundNode": CSoundNode
+    // "SpawnerNode": CSpawnerNode
+
+    // The animator classes, after the nodes.
+    registerAnimatorClass(u"KeyFrame", &createAnimatorOf<CKeyFrameAnimator>);
+    registerAnimatorClass(u"SetProps", &createAnimatorOf<CSetPropsAnimator>);
+    registerAnimatorClass(u"SetStates", &createAnimatorOf<CSetStatesAnimator>);
+}
+
+CNodeFactory::~CNodeFactory()
+{
+    m_nodeClasses.clear();
+    m_animatorClasses.clear();
+}
+
+void CNodeFactory::registerNodeClass(const core::CStringW& name, FNodeCreator creator)
+{
+    m_nodeClasses.insert(name, creator);
+}
+
+void CNodeFactory::registerAnimatorClass(const core::CStringW& name, FAnimatorCreator creator)
+{
+    m_animatorClasses.insert(name, creator);
+}
+
+void CNodeFactory::unregisterNodeClass(const core::CStringW& name)
+{
+    auto it = m_nodeClasses.find(name);
+    if (it != m_nodeClasses.end())
+    {
+        m_nodeClasses.erase(it);
+    }
+}
+
+void CNodeFactory::unregisterAnimatorClass(const core::CStringW& name)
+{
+    auto it = m_animatorClasses.find(name);
+    if (it != m_animatorClasses.end())
+    {
+        m_animatorClasses.erase(it);
+    }
+}
+
+CBaseNode* CNodeFactory::createNode(const core::CStringW& name, const content::SContentKey* key) const
+{
+    auto it = m_nodeClasses.find(name);
+    if (it == m_nodeClasses.end() || it.getNode()->value == nullptr)
+    {
+        return nullptr;
+    }
+    const content::SContentKey emptyKey;
+    return it.getNode()->value(key != nullptr ? *key : emptyKey);
+}
+
+CAnimator* CNodeFactory::createAnimator(const core::CStringW& name, const content::SContentKey*) const
+{
+    auto it = m_animatorClasses.find(name);
+    if (it == m_animatorClasses.end() || it.getNode()->value == nullptr)
+    {
+        return nullptr;
+    }
+    return it.getNode()->value();
+}
+
+void CNodeFactory::getNodeClassNames(core::CArray<core::CStringW>& names) const
+{
+    names.clear();
+    for (auto it = m_nodeClasses.begin(); it != m_nodeClasses.end(); ++it)
+    {
+        names.pushBack(it.getNode()->key);
+    }
+}
+
+} // namespace krv::scene

@@ -1,0 +1,544 @@
+#include "engine/scene/SceneFile.h"
+
+#include "engine/content/ContentManager.h"
+#include "engine/core/Logger.h"
+#include "engine/io/XmlReader.h"
+#include "engine/io/XmlWriter.h"
+#include "engine/properties/PropertyCollection.h"
+#include "engine/scene/Animator.h"
+#include "engine/scene/BaseNode.h"
+#include "engine/scene/NodeFactory.h"
+#include "engine/scene/NodeState.h"
+
+namespace krv::scene
+{
+
+namespace
+{
+
+const core::CStringW& sceneNodeElement()
+{
+    static const core::CStringW name(u"SceneNode");
+    return name;
+}
+
+const core::CStringW& typeAttribute()
+{
+    static const core::CStringW name(u"Type");
+    return name;
+}
+
+const core::CStringW& classOverrideAttribute()
+{
+    static const core::CStringW name(u"ClassOverride");
+    return name;
+}
+
+const core::CStringW& fileAttribute()
+{
+    static const core::CStringW name(u"File");
+    return name;
+}
+
+const core::CStringW& propertiesElement()
+{
+    static const core::CStringW name(u"Properties");
+    return name;
+}
+
+const core::CStringW& statesElement()
+{
+    static const core::CStringW name(u"States");
+    return name;
+}
+
+const core::CStringW& usesElement()
+{
+    static const core::CStringW name(u"Uses");
+    return name;
+}
+
+const core::CStringW& atlasTextureCollectionElement()
+{
+    static const core::CStringW name(u"AtlasTextureCollection");
+    return name;
+}
+
+const core::CStringW& valueAttribute()
+{
+    static const core::CStringW name(u"Value");
+    return name;
+}
+
+const core::CStringW& stateElement()
+{
+    static const core::CStringW name(u"State");
+    return name;
+}
+
+const core::CStringW& nameAttribute()
+{
+    static const core::CStringW name(u"Name");
+    return name;
+}
+
+const core::CStringW& nextStateAttribute()
+{
+    static const core::CStringW name(u"NextState");
+    return name;
+}
+
+const core::CStringW& animatorElement()
+{
+    static const core::CStringW name(u"Animator");
+    return name;
+}
+
+const core::CStringW& startAnimatorElement()
+{
+    static const core::CStringW name(u"StartAnimator");
+    return name;
+}
+
+const core::CStringW& endAnimatorElement()
+{
+    static const core::CStringW name(u"EndAnimator");
+    return name;
+}
+
+core::CNameId internName(const core::CStringW& text)
+{
+    return core::CNameId(core::CString(text));
+}
+
+// The node's states in name-id order. The node offers no walk over its states, so every name
+// handed out so far is asked for; names are numbered from 1 without gaps.
+void collectNodeStates(const CBaseNode* node, core::CArray<CNodeState*>& states)
+{
+    const core::CNameRegistry& names = core::CNameRegistry::instance();
+    for (s32 id = 1; !names.getText(id).isEmpty(); ++id)
+    {
+        if (CNodeState* state = node->findState(core::CNameId(names.getText(id))))
+        {
+            states.pushBack(state);
+        }
+    }
+}
+
+void writeAnimators(const AnimatorList& animators, io::IXmlDocumentWriter* writer,
+                    content::CContentManager* contentManager, const core::CStringW& elementName)
+{
+    for (u32 i = 0; i < animators.size(); ++i)
+    {
+        animators[i]->writeXml(writer, contentManager, elementName);
+    }
+}
+
+// How deep the reading of nodes is nested right now, included files counted.
+s32 s_nesting = 0;
+
+struct SNestingLevel
+{
+    SNestingLevel() { ++s_nesting; }
+    ~SNestingLevel() { --s_nesting; }
+};
+
+content::CContentManager* contentManagerOf(const CBaseNode* node)
+{
+    return node->getContentKey().contentManager;
+}
+
+// Reads past the element the reader stands on, up to its closing tag (the next end of that name,
+// or the end of the input). A self-closing element has nothing to skip.
+void skipElement(io::IXmlDocumentReader* reader)
+{
+    if (reader->isEmptyElement())
+    {
+        return;
+    }
+    const core::CStringW name = reader->getNodeName();
+    while (reader->read())
+    {
+        if (reader->getNodeType() == io::XNT_ELEMENT_END && reader->getNodeName() == name)
+        {
+            return;
+        }
+    }
+}
+
+// The node's child read through its own element reader.
+void readChild(CBaseNode* child, io::IXmlDocumentReader* reader, CNodeFactory* factory)
+{
+    readSceneNodeXml(child, reader, factory);
+}
+
+// A child of the node from the "File" attribute: the root of that scene file, loaded relative to
+// the file being read.
+void addFileChild(CBaseNode* node, const core::CStringW& path)
+{
+    content::CContentManager* manager = contentManagerOf(node);
+    content::IContentObject* content =
+        manager != nullptr ? manager->getContent(content::ECT_SCENE_NODE, path, true) : nullptr;
+    CBaseNode* child = dynamic_cast<CBaseNode*>(content);
+    if (child == nullptr)
+    {
+        if (content != nullptr)
+        {
+            content->release();
+        }
+        core::CLogger::instance()->log(core::CStringW("Scene file: can't load the child scene file ") + path,
+                                       core::LogWarning);
+        return;
+    }
+    node->addChild(child);
+    child->release();
+}
+
+} // namespace
+
+CBaseNode* createNodeForElement(io::IXmlDocumentReader* reader, CNodeFactory* factory,
+                                const content::SContentKey& key)
+{
+    if (reader == nullptr || factory == nullptr)
+    {
+        return nullptr;
+    }
+    CBaseNode* node = nullptr;
+    const core::CStringW& classOverride = reader->getAttributeValue(classOverrideAttribute());
+    if (!classOverride.empty())
+    {
+        node = factory->createNode(classOverride, &key);
+    }
+    if (node == nullptr)
+    {
+        node = factory->createNode(reader->getAttributeValue(typeAttribute()), &key);
+    }
+    return node;
+}
+
+void skipSceneNodeElement(io::IXmlDocumentReader* reader)
+{
+    if (reader == nullptr || reader->isEmptyElement())
+    {
+        return;
+    }
+    s32 open = 1;
+    while (reader->read())
+    {
+        const io::EXmlNodeType type = reader->getNodeType();
+        if (type == io::XNT_ELEMENT && !reader->isEmptyElement() &&
+            reader->getNodeName() == sceneNodeElement())
+        {
+            ++open;
+        }
+        else if (type == io::XNT_ELEMENT_END && reader->getNodeName() == sceneNodeElement())
+        {
+            if (--open == 0)
+            {
+                return;
+            }
+        }
+    }
+}
+
+void readNodeUses(CBaseNode* node, io::IXmlDocumentReader* reader)
+{
+    if (node == nullptr || reader == nullptr || reader->isEmptyElement())
+    {
+        return;
+    }
+    content::CContentManager* manager = contentManagerOf(node);
+    while (reader->read())
+    {
+        const io::EXmlNodeType type = reader->getNodeType();
+        if (type == io::XNT_ELEMENT && reader->getNodeName() == atlasTextureCollectionElement())
+        {
+            const core::CStringW path = reader->getAttributeValue(valueAttribute());
+            if (manager != nullptr)
+            {
+                // The collection is never cached; the atlas textures it entered under their own
+                // names stay in the cache.
+                if (content::IContentObject* collection =
+                        manager->getContent(content::ECT_ATLAS_COLLECTION, path, true))
+                {
+                    collection->release();
+                }
+            }
+        }
+        else if (type == io::XNT_ELEMENT_END && reader->getNodeName() == usesElement())
+        {
+            return;
+        }
+    }
+}
+
+bool readSceneNodeXml(CBaseNode* node, io::IXmlDocumentReader* reader, CNodeFactory* factory)
+{
+    if (node == nullptr || reader == nullptr)
+    {
+        return false;
+    }
+    const SNestingLevel level;
+    if (s_nesting > MAX_SCENE_NESTING)
+    {
+        core::CLogger::instance()->log(core::CString("Scene file: nodes nested deeper than ") +
+                                           core::CString(MAX_SCENE_NESTING) + " levels are skipped",
+                                       core::LogError);
+        skipSceneNodeElement(reader);
+        return false;
+    }
+    // A self-closing node has no content: reading on would take its parent's elements.
+    const bool hasContent = !reader->isEmptyElement();
+    // "File" children written with a closing tag: their content is read here, and their closing
+    // tags must not end this node.
+    s32 openFileChildren = 0;
+    while (hasContent && reader->read())
+    {
+        const io::EXmlNodeType type = reader->getNodeType();
+        if (type == io::XNT_ELEMENT_END)
+        {
+            if (reader->getNodeName() == sceneNodeElement())
+            {
+                if (openFileChildren == 0)
+                {
+                    break;
+                }
+                --openFileChildren;
+            }
+            continue;
+        }
+        if (type != io::XNT_ELEMENT)
+        {
+            continue;
+        }
+        const core::CStringW& name = reader->getNodeName();
+        if (name == usesElement())
+        {
+            readNodeUses(node, reader);
+        }
+        else if (name == propertiesElement())
+        {
+            CPropertyCollection* properties = new CPropertyCollection(contentManagerOf(node));
+            properties->readXml(reader);
+            node->deserialize(properties);
+            properties->release();
+        }
+        else if (name == statesElement())
+        {
+            readNodeStates(node, reader, factory);
+        }
+        else if (name == sceneNodeElement())
+        {
+            const core::CStringW file = reader->getAttributeValue(fileAttribute());
+            if (!file.empty())
+            {
+                if (!reader->isEmptyElement())
+                {
+                    ++openFileChildren;
+                }
+                addFileChild(node, file);
+                continue;
+            }
+            const content::SContentKey key(contentManagerOf(node), core::CStringW());
+            CBaseNode* child = createNodeForElement(reader, factory, key);
+            if (child == nullptr)
+            {
+                core::CLogger::instance()->log(
+                    core::CStringW("Scene file: unknown node class ") +
+                        reader->getAttributeValue(typeAttribute()) + " (class override \"" +
+                        reader->getAttributeValue(classOverrideAttribute()) + "\"); the node is skipped",
+                    core::LogWarning);
+                skipSceneNodeElement(reader);
+                continue;
+            }
+            node->addChild(child);
+            readChild(child, reader, factory);
+            child->release();
+        }
+    }
+    node->onLoaded();
+    return true;
+}
+
+void readNodeStates(CBaseNode* node, io::IXmlDocumentReader* reader, CNodeFactory* factory)
+{
+    if (node == nullptr || reader == nullptr)
+    {
+        return;
+    }
+    node->clearStates();
+    if (reader->isEmptyElement())
+    {
+        return;
+    }
+    content::CContentManager* manager = contentManagerOf(node);
+    while (reader->read())
+    {
+        const io::EXmlNodeType type = reader->getNodeType();
+        if (type == io::XNT_ELEMENT_END && reader->getNodeName() == statesElement())
+        {
+            return;
+        }
+        if (type != io::XNT_ELEMENT)
+        {
+            continue;
+        }
+        if (reader->getNodeName() == propertiesElement())
+        {
+            CPropertyCollection* properties = new CPropertyCollection(manager);
+            properties->readXml(reader);
+            // Only the default state is taken from here.
+            if (CPropertyDataPtr defaultState = properties->get("DefaultState"))
+            {
+                CPropertyCollection* only = new CPropertyCollection(manager);
+                only->set("DefaultState", defaultState);
+                node->deserialize(only);
+                only->release();
+            }
+            properties->release();
+        }
+        else if (reader->getNodeName() == stateElement())
+        {
+            CNodeState* state = new CNodeState(internName(reader->getAttributeValue(nameAttribute())));
+            state->setNextState(internName(reader->getAttributeValue(nextStateAttribute())));
+            readNodeStateXml(state, reader, node->getSceneManager(), node, manager, factory);
+            // The first state of a name stays; a later one is let go here.
+            node->addState(state);
+            state->release();
+        }
+    }
+}
+
+bool readNodeStateXml(CNodeState* state, io::IXmlDocumentReader* reader, CSceneManager*, CBaseNode* node,
+                      content::CContentManager* contentManager, CNodeFactory* factory)
+{
+    if (state == nullptr || reader == nullptr)
+    {
+        return false;
+    }
+    state->clearAnimators();
+    state->setTarget(node);
+    if (reader->isEmptyElement())
+    {
+        return true;
+    }
+    const content::SContentKey key(contentManager, core::CStringW());
+    while (reader->read())
+    {
+        const io::EXmlNodeType type = reader->getNodeType();
+        if (type == io::XNT_ELEMENT_END && reader->getNodeName() == stateElement())
+        {
+            break;
+        }
+        if (type != io::XNT_ELEMENT)
+        {
+            continue;
+        }
+        const core::CStringW elementName = reader->getNodeName();
+        void (CNodeState::*add)(CAnimator*) = nullptr;
+        if (elementName == animatorElement())
+        {
+            add = &CNodeState::addAnimator;
+        }
+        else if (elementName == startAnimatorElement())
+        {
+            add = &CNodeState::addStartAnimator;
+        }
+        else if (elementName == endAnimatorElement())
+        {
+            add = &CNodeState::addEndAnimator;
+        }
+        else
+        {
+            continue;
+        }
+        const core::CStringW& className = reader->getAttributeValue(typeAttribute());
+        CAnimator* animator = factory != nullptr ? factory->createAnimator(className, &key) : nullptr;
+        if (animator == nullptr)
+        {
+            core::CLogger::instance()->log(core::CStringW("Scene file: unknown animator class ") + className +
+                                               " in state " + core::CStringW(state->getName()) +
+                                               "; the animator is skipped",
+                                           core::LogWarning);
+            skipElement(reader);
+            continue;
+        }
+        animator->setName(internName(reader->getAttributeValue(nameAttribute())));
+        animator->readXml(reader, false, contentManager, elementName);
+        (state->*add)(animator);
+        animator->release();
+    }
+    return true;
+}
+
+void writeNodeStates(CBaseNode* node, io::IXmlDocumentWriter* writer)
+{
+    if (node == nullptr || writer == nullptr)
+    {
+        return;
+    }
+    core::CArray<CNodeState*> states;
+    collectNodeStates(node, states);
+    if (states.size() == 0)
+    {
+        return;
+    }
+    writer->writeElement(statesElement().cStr(), false);
+    writer->writeLineBreak();
+    for (u32 i = 0; i < states.size(); ++i)
+    {
+        writeNodeStateXml(states[i], writer, node->getSceneManager(), contentManagerOf(node));
+    }
+    writer->writeClosingTag(statesElement().cStr());
+    writer->writeLineBreak();
+}
+
+void writeNodeStateXml(CNodeState* state, io::IXmlDocumentWriter* writer, CSceneManager*,
+                       content::CContentManager* contentManager)
+{
+    if (state == nullptr || writer == nullptr)
+    {
+        return;
+    }
+    const core::CStringW name(state->getName());
+    const core::CStringW nextState(state->getNextState().str());
+    writer->writeElement(stateElement().cStr(), false, nameAttribute().cStr(), name.cStr(),
+                         state->getNextState().getId() != -1 ? nextStateAttribute().cStr() : nullptr,
+                         nextState.cStr());
+    writer->writeLineBreak();
+    writeAnimators(state->getAnimators(), writer, contentManager, animatorElement());
+    writeAnimators(state->getStartAnimators(), writer, contentManager, startAnimatorElement());
+    writeAnimators(state->getEndAnimators(), writer, contentManager, endAnimatorElement());
+    writer->writeClosingTag(stateElement().cStr());
+    writer->writeLineBreak();
+}
+
+bool writeSceneNodeXml(CBaseNode* node, io::IXmlDocumentWriter* writer)
+{
+    if (node == nullptr || writer == nullptr || node->isDetachedChild())
+    {
+        return false;
+    }
+    writer->writeElement(sceneNodeElement().cStr(), false, typeAttribute().cStr(),
+                         node->getClassName().cStr());
+    writer->writeLineBreak();
+
+    CPropertyCollection* properties = new CPropertyCollection(contentManagerOf(node));
+    node->serialize(properties);
+    if (properties->getCount() != 0)
+    {
+        properties->writeXml(writer, false, propertiesElement(), true);
+    }
+    properties->release();
+
+    writeNodeStates(node, writer);
+    for (u32 i = 0; i < node->getChildCount(); ++i)
+    {
+        writeSceneNodeXml(node->getChild(i), writer);
+    }
+    writer->writeClosingTag(sceneNodeElement().cStr());
+    writer->writeLineBreak();
+    return true;
+}
+
+} // namespace krv::scene

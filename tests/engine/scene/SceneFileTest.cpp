@@ -1,0 +1,470 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/content/ContentManager.h"
+#include "engine/content/ContentProcessors.h"
+#include "engine/core/Logger.h"
+#include "engine/io/XmlReader.h"
+#include "engine/io/XmlWriter.h"
+#include "engine/scene/Animator.h"
+#include "engine/scene/BaseNode.h"
+#include "engine/scene/NodeFactory.h"
+#include "engine/scene/NodeState.h"
+#include "engine/scene/SceneFile.h"
+#include "tests/support/MemoryFileSystem.h"
+
+using namespace krv;
+using namespace krv::scene;
+using krv::core::CString;
+using krv::core::CStringW;
+
+namespace
+{
+
+// A node class of the test's own, to tell created classes apart.
+class CMarkedNode : public CBaseNode
+{
+public:
+    static s32 staticTypeId() { return 900; }
+    using CBaseNode::CBaseNode;
+    const CStringW& getClassName() const override
+    {
+        static const CStringW name(u"MarkedNode");
+        return name;
+    }
+    s32 getClassId() const override { return staticTypeId(); }
+    bool isKindOf(s32 classId) const override
+    {
+        return classId == staticTypeId() || CBaseNode::isKindOf(classId);
+    }
+    void onLoaded() override { ++loadedCalls; }
+    s32 loadedCalls = 0;
+};
+
+CBaseNode* createMarked(const content::SContentKey& key)
+{
+    return new CMarkedNode(key, nullptr, nullptr);
+}
+
+std::string nameOf(const CBaseNode* node)
+{
+    if (node->getName().getId() == -1)
+        return "-";
+    return node->getName().str().cStr();
+}
+
+// The tree as text: name(children...), for comparing whole structures at once.
+std::string shape(const CBaseNode* node)
+{
+    std::string text = nameOf(node);
+    if (node->getChildCount() == 0)
+        return text;
+    text += "(";
+    for (u32 i = 0; i < node->getChildCount(); ++i)
+    {
+        if (i != 0)
+            text += ",";
+        text += shape(node->getChild(i));
+    }
+    return text + ")";
+}
+
+std::string named(const char* name)
+{
+    return std::string("<Properties><string Name=\"Name\" Value=\"") + name + "\"/></Properties>";
+}
+
+class SceneFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fileSystem = new test::CMemoryFileSystem();
+        factory = new CNodeFactory();
+        factory->registerNodeClass(u"MarkedNode", &createMarked);
+        processors = content::createContentProcessorsManager(nullptr, nullptr, fileSystem, factory);
+        manager = new content::CContentManager(nullptr, fileSystem, processors);
+        // Each load reads the file, so what a test sees is what the reader made.
+        manager->setCaching(false);
+    }
+    void TearDown() override
+    {
+        manager->release();
+        processors->release();
+        factory->release();
+        fileSystem->release();
+    }
+
+    CBaseNode* load(const char16_t* path)
+    {
+        content::IContentObject* object = manager->getContent(content::ECT_SCENE_NODE, CStringW(path), false);
+        return dynamic_cast<CBaseNode*>(object);
+    }
+
+    // Loads the file and gives the tree's shape, with the log lines written meanwhile.
+    std::string loadShape(const char16_t* path, std::string* log = nullptr)
+    {
+        ::testing::internal::CaptureStdout();
+        CBaseNode* root = load(path);
+        const std::string written = ::testing::internal::GetCapturedStdout();
+        if (log != nullptr)
+            *log = written;
+        if (root == nullptr)
+            return "<null>";
+        const std::string text = shape(root);
+        root->release();
+        return text;
+    }
+
+    test::CMemoryFileSystem* fileSystem = nullptr;
+    CNodeFactory* factory = nullptr;
+    content::CContentProcessorsManager* processors = nullptr;
+    content::CContentManager* manager = nullptr;
+};
+
+TEST_F(SceneFileTest, ReadsPropertiesAndNestedChildrenWithTheirClasses)
+{
+    fileSystem->add(u"scenes/a.kscn",
+                    "<?xml version=\"1.0\"?>\n<SceneNode Type=\"BaseNode\">" + named("root") +
+                        "<SceneNode Type=\"MarkedNode\">"
+                        "<Properties><string Name=\"Name\" Value=\"one\"/>"
+                        "<vector3d Name=\"Position\" Value=\"1;2;3\"/></Properties>"
+                        "<SceneNode ClassOverride=\"GMissing\" Type=\"MarkedNode\">" +
+                        named("deep") +
+                        "</SceneNode>"
+                        "</SceneNode>"
+                        "<Other><SceneNode Type=\"BaseNode\">" +
+                        named("insideOther") + "</SceneNode></Other>" + "<SceneNode Type=\"BaseNode\">" +
+                        named("two") + "</SceneNode></SceneNode>");
+    CBaseNode* root = load(u"scenes/a.kscn");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(shape(root), "root(one(deep),insideOther,two)");
+    EXPECT_EQ(root->getClassId(), 0);
+    EXPECT_EQ(root->getContentKey().getName(), CStringW(u"scenes/a.kscn"));
+
+    CMarkedNode* one = nodeCast<CMarkedNode>(root->getChild(0));
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->getPosition().x, 1.0f);
+    EXPECT_EQ(one->getPosition().z, 3.0f);
+    EXPECT_EQ(one->loadedCalls, 1);
+    // Nested nodes belong to the same content manager under no name.
+    EXPECT_EQ(one->getContentKey().contentManager, manager);
+    EXPECT_EQ(one->getContentKey().nameId, core::CNameRegistryW::instance().intern(CStringW()));
+    // The override names no registered class, so Type made the node.
+    EXPECT_NE(nodeCast<CMarkedNode>(one->getChild(0)), nullptr);
+    root->release();
+}
+
+TEST_F(SceneFileTest, RootClassOverrideIsUsedWhenRegistered)
+{
+    fileSystem->add(u"root.kscn", "<SceneNode ClassOverride=\"GMapScene\" Type=\"BaseNode\">" + named("r") +
+                                      "</SceneNode>");
+    CBaseNode* root = load(u"root.kscn");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getClassId(), 0);
+    root->release();
+
+    factory->registerNodeClass(u"GMapScene", &createMarked);
+    root = load(u"root.kscn");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getClassId(), CMarkedNode::staticTypeId());
+    root->release();
+}
+
+TEST_F(SceneFileTest, FileChildrenLoadRelativeToTheFileBeingRead)
+{
+    fileSystem->add(u"scenes/parts/button.kscn", "<SceneNode Type=\"MarkedNode\">" + named("button") +
+                                                     "<SceneNode Type=\"BaseNode\">" + named("label") +
+                                                     "</SceneNode></SceneNode>");
+    fileSystem->add(u"scenes/menu.kscn", "<SceneNode Type=\"BaseNode\">" + named("menu") +
+                                             "<SceneNode File=\"parts/button.kscn\"/>"
+                                             "<SceneNode File=\"parts/missing.kscn\"/>"
+                                             "<SceneNode Type=\"BaseNode\">" +
+                                             named("after") + "</SceneNode></SceneNode>");
+    std::string log;
+    EXPECT_EQ(loadShape(u"scenes/menu.kscn", &log), "menu(button(label),after)");
+    EXPECT_NE(log.find("parts/missing.kscn"), std::string::npos) << log;
+    // After the file the directory stack is back where it was.
+    EXPECT_EQ(manager->makeFullPath(CStringW(u"x.kscn")), CStringW(u"x.kscn"));
+}
+
+// The cases where a hand-written file departs from the form; each keeps the parent's later
+// elements with the parent.
+TEST_F(SceneFileTest, IrregularChildElementsKeepTheParentsLaterElements)
+{
+    fileSystem->add(u"child.kscn", "<SceneNode Type=\"BaseNode\">" + named("fromFile") + "</SceneNode>");
+    struct SCase
+    {
+        const char* what;
+        std::string child;
+        const char* expected;
+        const char* logged;
+    };
+    const SCase cases[] = {
+        // The content between a File child's tags is read as the parent's, as before; its closing
+        // tag no longer ends the parent.
+        {"File child with a closing tag",
+         "<SceneNode File=\"child.kscn\"><SceneNode Type=\"BaseNode\">" + named("between") +
+             "</SceneNode></SceneNode>",
+         "parent(fromFile,between,later)", nullptr},
+        {"missing File child with a closing tag", "<SceneNode File=\"none.kscn\"></SceneNode>",
+         "parent(later)", "none.kscn"},
+        // A self-closing child has no content of its own.
+        {"self-closing Type child", "<SceneNode Type=\"BaseNode\"/>", "parent(-,later)", nullptr},
+        // An unknown class is skipped with everything inside it; its properties do not reach the
+        // parent.
+        {"unknown class",
+         "<SceneNode Type=\"SpriteNode\">" + named("sprite") + "<SceneNode Type=\"BaseNode\">" +
+             named("spriteChild") + "</SceneNode></SceneNode>",
+         "parent(later)", "SpriteNode"},
+        {"self-closing unknown class", "<SceneNode Type=\"ParticleSystemNode\"/>", "parent(later)",
+         "ParticleSystemNode"},
+        {"self-closing Uses and States", "<Uses/><States/>", "parent(later)", nullptr},
+    };
+    for (const SCase& c : cases)
+    {
+        fileSystem->add(u"case.kscn", "<SceneNode Type=\"BaseNode\">" + named("root") +
+                                          "<SceneNode Type=\"BaseNode\">" + named("parent") + c.child +
+                                          "<SceneNode Type=\"BaseNode\">" + named("later") +
+                                          "</SceneNode></SceneNode><SceneNode Type=\"BaseNode\">" +
+                                          named("uncle") + "</SceneNode></SceneNode>");
+        std::string log;
+        EXPECT_EQ(loadShape(u"case.kscn", &log), std::string("root(") + c.expected + ",uncle)") << c.what;
+        if (c.logged != nullptr)
+            EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << ": " << log;
+    }
+}
+
+TEST_F(SceneFileTest, UnknownRootClassGivesNoContent)
+{
+    fileSystem->add(u"bad.kscn", "<SceneNode Type=\"Nothing\"><SceneNode Type=\"BaseNode\"/></SceneNode>");
+    fileSystem->add(u"empty.kscn", "<?xml version=\"1.0\"?><Other/>");
+    std::string log;
+    EXPECT_EQ(loadShape(u"bad.kscn", &log), "<null>");
+    EXPECT_NE(log.find("Nothing"), std::string::npos) << log;
+    EXPECT_EQ(loadShape(u"empty.kscn"), "<null>");
+}
+
+TEST_F(SceneFileTest, FilesIncludingThemselvesStopWithALogLine)
+{
+    fileSystem->add(u"self.kscn", "<SceneNode Type=\"BaseNode\">" + named("self") +
+                                      "<SceneNode File=\"self.kscn\"/><SceneNode Type=\"BaseNode\">" +
+                                      named("kept") + "</SceneNode></SceneNode>");
+    std::string log;
+    EXPECT_EQ(loadShape(u"self.kscn", &log), "self(kept)");
+    EXPECT_NE(log.find("includes itself"), std::string::npos) << log;
+
+    fileSystem->add(u"a.kscn", "<SceneNode Type=\"BaseNode\">" + named("a") +
+                                   "<SceneNode File=\"b.kscn\"/></SceneNode>");
+    fileSystem->add(u"b.kscn", "<SceneNode Type=\"BaseNode\">" + named("b") +
+                                   "<SceneNode File=\"a.kscn\"/></SceneNode>");
+    EXPECT_EQ(loadShape(u"a.kscn", &log), "a(b)");
+    EXPECT_NE(log.find("includes itself through \"File\": a.kscn"), std::string::npos) << log;
+}
+
+TEST_F(SceneFileTest, NestingBeyondTheLimitIsCutWithALogLine)
+{
+    std::string text = "<SceneNode Type=\"BaseNode\">";
+    for (int i = 0; i < MAX_SCENE_NESTING + 50; ++i)
+        text += "<SceneNode Type=\"BaseNode\">";
+    for (int i = 0; i < MAX_SCENE_NESTING + 50; ++i)
+        text += "</SceneNode>";
+    text += "<SceneNode Type=\"MarkedNode\">" + named("last") + "</SceneNode></SceneNode>";
+    fileSystem->add(u"nested.kscn", text);
+    std::string log;
+    CBaseNode* root = nullptr;
+    ::testing::internal::CaptureStdout();
+    root = load(u"nested.kscn");
+    log = ::testing::internal::GetCapturedStdout();
+    ASSERT_NE(root, nullptr);
+    u32 depth = 0;
+    for (CBaseNode* node = root; node->getChildCount() != 0; node = node->getChild(0))
+        ++depth;
+    EXPECT_EQ(depth, static_cast<u32>(MAX_SCENE_NESTING));
+    // The root's last child is read after the cut.
+    EXPECT_EQ(nameOf(root->getChild(root->getChildCount() - 1)), "last");
+    EXPECT_NE(log.find("nested deeper"), std::string::npos) << log;
+    root->release();
+}
+
+TEST_F(SceneFileTest, UsesLoadAtlasCollectionsRelativeToTheFile)
+{
+    fileSystem->add(u"ui/screen.kscn", "<SceneNode Type=\"BaseNode\"><Uses>"
+                                       "<AtlasTextureCollection Value=\"atlas/buttons.xml\"/>"
+                                       "<Other/><AtlasTextureCollection Value=\"icons.xml\"/>"
+                                       "</Uses>" +
+                                           named("screen") + "</SceneNode>");
+    fileSystem->add(u"ui/atlas/buttons.xml", "<Atlas/>");
+    EXPECT_EQ(loadShape(u"ui/screen.kscn"), "screen");
+    std::vector<std::u16string> expected = {u"ui/screen.kscn", u"ui/atlas/buttons.xml", u"ui/icons.xml"};
+    EXPECT_EQ(fileSystem->opened, expected);
+}
+
+TEST_F(SceneFileTest, WritesNodesAndReadsThemBack)
+{
+    fileSystem->add(u"in.kscn", "<SceneNode Type=\"MarkedNode\">" + named("root") + "<Uses/>" +
+                                    "<SceneNode Type=\"BaseNode\"><Properties/></SceneNode>"
+                                    "<SceneNode File=\"part.kscn\"/></SceneNode>");
+    fileSystem->add(u"part.kscn",
+                    "<SceneNode Type=\"BaseNode\"><Properties>"
+                    "<string Name=\"Name\" Value=\"part\"/><bool Name=\"Visible\" Value=\"false\"/>"
+                    "</Properties></SceneNode>");
+    CBaseNode* root = load(u"in.kscn");
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(manager->saveContent(content::ECT_SCENE_NODE, root, CStringW(u"out.kscn"), nullptr));
+    root->release();
+
+    // UTF-16 little-endian after the byte-order mark; narrowed here for the comparison.
+    const std::string& bytes = fileSystem->files[u"out.kscn"];
+    std::string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text += bytes[i];
+    EXPECT_EQ(text, "<?xml version=\"1.0\"?>\r\n"
+                    "<SceneNode Type=\"MarkedNode\">\r\n"
+                    "\t<Properties>\r\n"
+                    "\t\t<string Name=\"Name\" Value=\"root\" />\r\n"
+                    "\t</Properties>\r\n"
+                    "\t<SceneNode Type=\"BaseNode\">\r\n"
+                    "\t</SceneNode>\r\n"
+                    "\t<SceneNode Type=\"BaseNode\">\r\n"
+                    "\t\t<Properties>\r\n"
+                    "\t\t\t<string Name=\"Name\" Value=\"part\" />\r\n"
+                    "\t\t\t<bool Name=\"Visible\" Value=\"false\" />\r\n"
+                    "\t\t</Properties>\r\n"
+                    "\t</SceneNode>\r\n"
+                    "</SceneNode>\r\n");
+
+    CBaseNode* again = load(u"out.kscn");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(shape(again), "root(-,part)");
+    EXPECT_FALSE(again->getChild(1)->isVisible());
+    again->release();
+}
+
+// A node's states with their three animator lists.
+const char* const STATES_FILE =
+    "<SceneNode Type=\"BaseNode\">"
+    "<States><State Name=\"Old\"/></States>"
+    "<States>"
+    "<Properties><string Name=\"DefaultState\" Value=\"Show\"/><string Name=\"Name\" "
+    "Value=\"ignored\"/></Properties>"
+    "<State Name=\"Show\" NextState=\"Idle\">"
+    "<StartAnimator Type=\"SetProps\" Name=\"reset\"><bool Name=\"Visible\" Value=\"true\"/></StartAnimator>"
+    "<Animator Type=\"Bouncy\" Name=\"unknown\"><KeyFrame t=\"0\"/><State Name=\"NotAState\"/></Animator>"
+    "<Animator Type=\"KeyFrame\" Name=\"fade\" Period=\"40\"><Properties><float Name=\"Alpha\" Value=\"0\"/>"
+    "</Properties><KeyFrame t=\"0\" Value0=\"0\"/><KeyFrame t=\"100\" Value0=\"1\"/></Animator>"
+    "<EndAnimator Type=\"SetStates\"><State Name=\"Idle\" Children=\"a;b\"/></EndAnimator>"
+    "</State>"
+    "<State Name=\"Idle\"/>"
+    "<State Name=\"Show\"><Animator Type=\"KeyFrame\" Name=\"second\"/></State>"
+    "</States>"
+    "<SceneNode Type=\"BaseNode\"/>"
+    "</SceneNode>";
+
+TEST_F(SceneFileTest, ReadsStatesWithTheirAnimators)
+{
+    fileSystem->add(u"states.kscn", STATES_FILE);
+    std::string log;
+    ::testing::internal::CaptureStdout();
+    CBaseNode* node = load(u"states.kscn");
+    log = ::testing::internal::GetCapturedStdout();
+    ASSERT_NE(node, nullptr);
+    // The second States element replaced the first; its Properties gave only the default state.
+    EXPECT_EQ(node->findState(core::CNameId("Old")), nullptr);
+    EXPECT_EQ(node->getDefaultState(), core::CNameId("Show"));
+    EXPECT_EQ(node->getName().getId(), -1);
+    EXPECT_EQ(node->getChildCount(), 1u);
+
+    CNodeState* show = node->findState(core::CNameId("Show"));
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show->getTarget(), node);
+    EXPECT_EQ(show->getNextState(), core::CNameId("Idle"));
+    // The first state of a name stays.
+    ASSERT_EQ(show->getAnimators().size(), 1u);
+    CAnimator* fade = show->getAnimator(0);
+    EXPECT_EQ(fade->getName(), core::CNameId("fade"));
+    EXPECT_EQ(fade->getClassName(), CStringW(u"KeyFrame"));
+    EXPECT_EQ(fade->getOwner(), show);
+    EXPECT_EQ(fade->getTarget(), node);
+    ASSERT_EQ(show->getStartAnimators().size(), 1u);
+    EXPECT_EQ(show->getStartAnimators()[0]->getClassName(), CStringW(u"SetProps"));
+    ASSERT_EQ(show->getEndAnimators().size(), 1u);
+    EXPECT_EQ(show->getEndAnimators()[0]->getClassName(), CStringW(u"SetStates"));
+    EXPECT_EQ(show->getEndAnimators()[0]->getName().getId(), -1);
+
+    CNodeState* idle = node->findState(core::CNameId("Idle"));
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(idle->getNextState().getId(), -1);
+    // The unknown animator went with its content: the State inside it made no state.
+    EXPECT_EQ(node->findState(core::CNameId("NotAState")), nullptr);
+    EXPECT_NE(log.find("unknown animator class Bouncy"), std::string::npos) << log;
+    node->release();
+}
+
+TEST_F(SceneFileTest, StatesAreWrittenInNameOrderAndReadBackAlike)
+{
+    fileSystem->add(u"states.kscn", STATES_FILE);
+    ::testing::internal::CaptureStdout();
+    CBaseNode* node = load(u"states.kscn");
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(manager->saveContent(content::ECT_SCENE_NODE, node, CStringW(u"one.kscn"), nullptr));
+    node->release();
+
+    CBaseNode* again = load(u"one.kscn");
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(manager->saveContent(content::ECT_SCENE_NODE, again, CStringW(u"two.kscn"), nullptr));
+    again->release();
+    const std::string& first = fileSystem->files[u"one.kscn"];
+    EXPECT_EQ(first, fileSystem->files[u"two.kscn"]);
+
+    std::string text;
+    for (std::size_t i = 2; i + 1 < first.size(); i += 2)
+        text += first[i];
+    // "Show" was interned before "Idle", so it comes first; DefaultState travels in the node's
+    // own properties, and no Properties element is written inside States.
+    const std::size_t show = text.find("<State Name=\"Show\" NextState=\"Idle\">");
+    const std::size_t idle = text.find("<State Name=\"Idle\">");
+    EXPECT_NE(show, std::string::npos) << text;
+    EXPECT_LT(show, idle) << text;
+    EXPECT_NE(text.find("<string Name=\"DefaultState\" Value=\"Show\" />"), std::string::npos) << text;
+    // The running animators, then the start and the end animators.
+    EXPECT_LT(text.find("<Animator Type=\"KeyFrame\""),
+              text.find("<StartAnimator Type=\"SetProps\" Name=\"reset\">"));
+    EXPECT_LT(text.find("<StartAnimator"), text.find("<EndAnimator Type=\"SetStates\">"));
+    EXPECT_LT(text.find("</States>"), text.find("<SceneNode Type=\"BaseNode\">\r\n\t</SceneNode>"));
+}
+
+TEST_F(SceneFileTest, DetachedChildrenAndNullWritersWriteNothing)
+{
+    CBaseNode* node = new CBaseNode(content::SContentKey(), nullptr, nullptr);
+    EXPECT_FALSE(writeSceneNodeXml(node, nullptr));
+    node->setDetachedChild(true);
+    test::CStoredOutputFile* file = new test::CStoredOutputFile(fileSystem->files, CStringW(u"d.kscn"));
+    io::CXmlDocumentWriter* writer = new io::CXmlDocumentWriter(file);
+    EXPECT_FALSE(writeSceneNodeXml(node, writer));
+    writer->release();
+    file->release();
+    EXPECT_EQ(fileSystem->files[u"d.kscn"], "");
+    node->release();
+}
+
+TEST_F(SceneFileTest, CachedScenesAreHandedOutAsCopies)
+{
+    manager->setCaching(true);
+    fileSystem->add(u"c.kscn", "<SceneNode Type=\"BaseNode\">" + named("c") +
+                                   "<SceneNode Type=\"BaseNode\">" + named("child") +
+                                   "</SceneNode></SceneNode>");
+    CBaseNode* first = load(u"c.kscn");
+    CBaseNode* second = load(u"c.kscn");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(shape(second), "c(child)");
+    EXPECT_EQ(fileSystem->opened.size(), 1u);
+    first->release();
+    second->release();
+}
+
+} // namespace
