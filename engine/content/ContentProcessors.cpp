@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/audio/AudioDriver.h"
+#include "engine/audio/Sound.h"
 #include "engine/content/AtlasTexture.h"
 #include "engine/content/CodecRegistry.h"
 #include "engine/content/ContentManager.h"
@@ -64,7 +65,7 @@ public:
         // 'font': CFontProcessor(videoDriver, fileSystem)
         // 'prtc': CParticleCollectionProcessor(fileSystem)
         // 'pemt': CParticleEmitterProcessor(fileSystem)
-        // 'isnd': CSoundProcessor(audioDriver)
+        add(new (std::nothrow) CSoundProcessor(audioDriver));
         // 'sndp': CSoundPackProcessor(fileSystem)
     }
 
@@ -402,6 +403,60 @@ bool CSceneNodeProcessor::save(IContentManager* manager, IContentObject* object,
 }
 
 void CSceneNodeProcessor::onContentEvent(CEvent*, CContentCacheMap&) {}
+
+// ---- 'isnd' ----
+
+CSoundProcessor::CSoundProcessor(sound::IAudioDriver* audioDriver) : m_audioDriver(audioDriver)
+{
+    IReferenceCounted::addReferenceIfNotNull(m_audioDriver);
+    setCategoryMask(getCategoryMask() | EVENT_CATEGORY_DEVICE);
+}
+
+CSoundProcessor::~CSoundProcessor()
+{
+    safeDrop(m_audioDriver);
+}
+
+IContentObject* CSoundProcessor::load(IContentManager*, io::IInputFile* file, const SContentKey& key)
+{
+    if (m_audioDriver == nullptr || file == nullptr)
+    {
+        return nullptr;
+    }
+    return m_audioDriver->createSound(file, key);
+}
+
+bool CSoundProcessor::save(IContentManager*, IContentObject*, io::IOutputFile*, void*)
+{
+    return false;
+}
+
+void CSoundProcessor::onContentEvent(CEvent* event, CContentCacheMap& cachedObjects)
+{
+    if (event == nullptr || event->getTypeId() != CEventSystemDeviceAudioDriverRelease::staticTypeId())
+    {
+        return;
+    }
+    for (auto it = cachedObjects.begin(); it != cachedObjects.end(); ++it)
+    {
+        safeDrop(it.getNode()->value);
+    }
+    cachedObjects.clear();
+}
+
+bool CSoundProcessor::OnEventSystemDeviceAudioDriverRelease(CEventSystemDeviceAudioDriverRelease*)
+{
+    safeDrop(m_audioDriver);
+    return false;
+}
+
+bool CSoundProcessor::OnEventSystemDeviceAudioDriverCreate(CEventSystemDeviceAudioDriverCreate* event)
+{
+    safeDrop(m_audioDriver);
+    m_audioDriver = event->driver;
+    IReferenceCounted::addReferenceIfNotNull(m_audioDriver);
+    return false;
+}
 
 // ---- The manager ----
 

@@ -116,12 +116,41 @@ private:
     core::CArray<s32> m_filesBeingRead;
 };
 
-// The processors of the content classes of other subsystems come in this order after the scene
-// nodes, each with what it holds, once its content class exists:
+// 'isnd': a sound made by the audio driver from the file; none without an audio driver. The
+// device's audio driver events hand it the new driver (13) and take the old one away (12); on 12
+// it also lets go of every cached sound (sounds are never cached, so there are normally none).
+class CSoundProcessor : public IContentProcessor
+{
+public:
+    // Takes a reference on the driver (null allowed) and sets the device bit of the mask.
+    explicit CSoundProcessor(sound::IAudioDriver* audioDriver);
+    ~CSoundProcessor() override;
+
+    CSoundProcessor(const CSoundProcessor&) = delete;
+    CSoundProcessor& operator=(const CSoundProcessor&) = delete;
+
+    s32 getPriority() const override { return 1; }
+    u32 getContentType() const override { return ECT_SOUND; }
+    IContentObject* load(IContentManager* manager, io::IInputFile* file, const SContentKey& key) override;
+    bool save(IContentManager* manager, IContentObject* object, io::IOutputFile* file,
+              void* saveParameter) override;
+    void onContentEvent(CEvent* event, CContentCacheMap& cachedObjects) override;
+
+    bool OnEventSystemDeviceAudioDriverRelease(CEventSystemDeviceAudioDriverRelease* event) override;
+    bool OnEventSystemDeviceAudioDriverCreate(CEventSystemDeviceAudioDriverCreate* event) override;
+
+    sound::IAudioDriver* getAudioDriver() const { return m_audioDriver; }
+
+private:
+    sound::IAudioDriver* m_audioDriver;
+};
+
+// The processors of the content classes of other subsystems take these places in the order of
+// registration, each with what it holds, once its content class exists:
 // 'atxc' CAtlasTextureCollectionProcessor (file system; registered between 'atex' and 'imag'),
 // 'font' CFontProcessor (video driver, file system), 'prtc' CParticleCollectionProcessor (file
-// system), 'pemt' CParticleEmitterProcessor (file system), 'isnd' CSoundProcessor (audio driver,
-// priority 1), 'sndp' CSoundPackProcessor (file system).
+// system), 'pemt' CParticleEmitterProcessor (file system), 'sndp' CSoundPackProcessor (file
+// system; between 'isnd' and the end).
 
 // A processors manager with the engine's processors registered, in the order 'itex', 'atex',
 // 'atxc', 'imag', 'snod', 'font', 'prtc', 'pemt', 'isnd', 'sndp' (the ones whose content classes

@@ -166,10 +166,16 @@ void skipElement(io::IXmlDocumentReader* reader)
     }
 }
 
-// The node's child read through its own element reader.
+// A child reads and writes its own element. The base node's readXml and writeXml come to the two
+// functions below; until they do, children are read and written here directly.
 void readChild(CBaseNode* child, io::IXmlDocumentReader* reader, CNodeFactory* factory)
 {
     readSceneNodeXml(child, reader, factory);
+}
+
+void writeChild(CBaseNode* child, io::IXmlDocumentWriter* writer)
+{
+    writeSceneNodeXml(child, writer);
 }
 
 // A child of the node from the "File" attribute: the root of that scene file, loaded relative to
@@ -534,7 +540,7 @@ bool writeSceneNodeXml(CBaseNode* node, io::IXmlDocumentWriter* writer)
     writeNodeStates(node, writer);
     for (u32 i = 0; i < node->getChildCount(); ++i)
     {
-        writeSceneNodeXml(node->getChild(i), writer);
+        writeChild(node->getChild(i), writer);
     }
     writer->writeClosingTag(sceneNodeElement().cStr());
     writer->writeLineBreak();

@@ -18,8 +18,9 @@ class CNodeState;
 class CSceneManager;
 
 // The scene-file form of a node tree (".kscn", content type 'snod'): a "SceneNode" element per node
-// with its "Properties", "States", "Uses" and child "SceneNode" elements. These are the node's
-// readXml and writeXml; every node class that keeps the base form reads and writes through them.
+// with its "Properties", "States", "Uses" and child "SceneNode" elements. readSceneNodeXml and
+// writeSceneNodeXml are the base form of a node's readXml and writeXml; the scene-node processor
+// reads a file's root through them.
 //
 // Scene files are written by hand, so the reader is careful where a file departs from the form:
 // - a "SceneNode" child written as a self-closing tag has no content of its own;
@@ -49,7 +50,9 @@ void readNodeUses(CBaseNode* node, io::IXmlDocumentReader* reader);
 
 // The "States" element the reader stands on: every state of the node is dropped, then each
 // "State" is read and added (a second state of a name already read is let go), and a "Properties"
-// element gives the node's default state when it holds "DefaultState".
+// element gives the node's default state when it holds "DefaultState". The node's states are
+// written again through writeNodeStates; the node offers no walk over its states, so that walk asks
+// the node for every state name interned so far.
 void readNodeStates(CBaseNode* node, io::IXmlDocumentReader* reader, CNodeFactory* factory);
 
 // The "States" element with every state of the node in name-id order; nothing for a node without

@@ -422,12 +422,14 @@ TEST_F(SceneFileTest, StatesAreWrittenInNameOrderAndReadBackAlike)
     std::string text;
     for (std::size_t i = 2; i + 1 < first.size(); i += 2)
         text += first[i];
-    // "Show" was interned before "Idle", so it comes first; DefaultState travels in the node's
-    // own properties, and no Properties element is written inside States.
+    // States come in the order of their name ids; DefaultState travels in the node's own
+    // properties, and no Properties element is written inside States.
     const std::size_t show = text.find("<State Name=\"Show\" NextState=\"Idle\">");
     const std::size_t idle = text.find("<State Name=\"Idle\">");
-    EXPECT_NE(show, std::string::npos) << text;
-    EXPECT_LT(show, idle) << text;
+    ASSERT_NE(show, std::string::npos) << text;
+    ASSERT_NE(idle, std::string::npos) << text;
+    EXPECT_EQ(show < idle, core::CNameId("Show").getId() < core::CNameId("Idle").getId()) << text;
+    EXPECT_NE(text.find("<States>\r\n\t\t<State Name="), std::string::npos) << text;
     EXPECT_NE(text.find("<string Name=\"DefaultState\" Value=\"Show\" />"), std::string::npos) << text;
     // The running animators, then the start and the end animators.
     EXPECT_LT(text.find("<Animator Type=\"KeyFrame\""),

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "engine/content/ContentProcessors.h"
+#include "engine/core/EngineServices.h"
+#include "engine/device/Device.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/NodeFactory.h"
+#include "engine/video/NullVideoDriver.h"
+
+using namespace krv;
+
+namespace
+{
+
+class CProcessorsDevice : public CDevice
+{
+public:
+    CProcessorsDevice() : CDevice(SDeviceCreationParameters())
+    {
+        m_videoDriver.reset(new video::CNullVideoDriver(core::CDimension2d(64, 64), 32, nullptr));
+    }
+
+    using CDevice::createSubsystems;
+    using CDevice::sendEvent;
+
+    content::CContentProcessorsManager* processors() const { return m_contentProcessors.get(); }
+    video::IVideoDriver* videoDriver() const { return m_videoDriver.get(); }
+    const core::CArray<SDeviceEventHandler>& handlers() const { return m_eventHandlers; }
+};
+
+TEST(DeviceProcessors, SubsystemsMakeTheProcessorsManagerFirstInLine)
+{
+    CProcessorsDevice device;
+    device.createSubsystems();
+    content::CContentProcessorsManager* processors = device.processors();
+    ASSERT_NE(processors, nullptr);
+    ASSERT_NE(device.handlers().size(), 0u);
+    EXPECT_EQ(device.handlers()[0].handler, processors);
+    EXPECT_EQ(device.handlers()[0].priority, -1);
+
+    auto* textures =
+        dynamic_cast<content::CTextureProcessor*>(processors->getProcessor(content::ECT_TEXTURE));
+    ASSERT_NE(textures, nullptr);
+    EXPECT_EQ(textures->getVideoDriver(), device.videoDriver());
+
+    // The device's driver events reach the processors through the manager.
+    CEvent* release = new CEventSystemDeviceVideoDriverRelease();
+    device.sendEvent(release);
+    release->release();
+    EXPECT_EQ(textures->getVideoDriver(), nullptr);
+    CEvent* create = new CEventSystemDeviceVideoDriverCreate(device.videoDriver());
+    device.sendEvent(create);
+    create->release();
+    EXPECT_EQ(textures->getVideoDriver(), device.videoDriver());
+}
+
+} // namespace
