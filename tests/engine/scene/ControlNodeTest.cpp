@@ -42,27 +42,34 @@ std::vector<std::string> takeJournal()
     return entries;
 }
 
+template <class E>
+bool describePair(CEvent* event, std::string& text)
+{
+    if (!event->isKindOf(E::staticTypeId()))
+        return false;
+    E* pair = static_cast<E*>(event);
+    CBaseNode* node = pair->newNode != nullptr ? pair->newNode : pair->oldNode;
+    text += " " + (node != nullptr ? str(node->getName()) : std::string("-"));
+    return true;
+}
+
+template <class E>
+bool describeSingle(CEvent* event, std::string& text)
+{
+    if (!event->isKindOf(E::staticTypeId()))
+        return false;
+    text += " " + str(static_cast<E*>(event)->node->getName());
+    return true;
+}
+
+// The event's id and the node it is about (the new node of a pair, else the old one).
 std::string describe(CEvent* event)
 {
-    const s32 type = event->getTypeId();
-    std::string text = std::to_string(type);
-    if (event->isKindOf(CEventScenePressedSet::staticTypeId()) ||
-        event->isKindOf(CEventScenePressedKill::staticTypeId()) ||
-        event->isKindOf(CEventSceneHoverSet::staticTypeId()) ||
-        event->isKindOf(CEventSceneHoverKill::staticTypeId()) ||
-        event->isKindOf(CEventSceneFocusSet::staticTypeId()) ||
-        event->isKindOf(CEventSceneFocusKill::staticTypeId()))
-    {
-        // All six pair events share one layout.
-        CEventSceneFocusSet* pair = static_cast<CEventSceneFocusSet*>(event);
-        CBaseNode* node = pair->newNode != nullptr ? pair->newNode : pair->oldNode;
-        text += " " + (node != nullptr ? str(node->getName()) : std::string("-"));
-    }
-    else if (event->isKindOf(CEventScenePressPreview::staticTypeId()) ||
-             event->isKindOf(CEventScenePress::staticTypeId()))
-    {
-        text += " " + str(static_cast<CEventScenePress*>(event)->node->getName());
-    }
+    std::string text = std::to_string(event->getTypeId());
+    describePair<CEventScenePressedSet>(event, text) || describePair<CEventScenePressedKill>(event, text) ||
+        describePair<CEventSceneHoverSet>(event, text) || describePair<CEventSceneHoverKill>(event, text) ||
+        describePair<CEventSceneFocusSet>(event, text) || describePair<CEventSceneFocusKill>(event, text) ||
+        describeSingle<CEventScenePressPreview>(event, text) || describeSingle<CEventScenePress>(event, text);
     return text;
 }
 
