@@ -121,9 +121,10 @@ CControlNode::~CControlNode()
 {
     if (m_templateRoot != nullptr)
     {
-        m_templateRoot->setDetachedChild(false);
         CControlNode* root = m_templateRoot;
         m_templateRoot = nullptr;
+        // Whoever else may hold the root must not reach this control through it.
+        root->setParent(nullptr);
         root->release();
     }
     m_pendingGroupStates.clear();
@@ -233,6 +234,17 @@ void CControlNode::createTemplateRoot()
     // addChild took a reference of its own; the creation's reference is the one kept.
     root->release();
     m_templateRoot = root;
+}
+
+void CControlNode::syncTemplateRoot()
+{
+    // The tree hands scene and scene manager on to listed children only, and the root is not
+    // listed: it takes them from the control whenever it is about to be used.
+    if (m_templateRoot != nullptr &&
+        (m_templateRoot->getSceneManager() != getSceneManager() || m_templateRoot->getScene() != getScene()))
+    {
+        m_templateRoot->setSceneManager(getSceneManager(), getScene());
+    }
 }
 
 bool CControlNode::templateRootHasChildren() const
@@ -843,6 +855,7 @@ void CControlNode::setChildrenState(core::CNameId stateName, FStateFallback fall
     onEvent(started);
     started->release();
 
+    syncTemplateRoot();
     const bool withTemplate = templateRootHasChildren();
     const s32 count = static_cast<s32>(getChildCount()) + (withTemplate ? 1 : 0);
     if (count == 0)
@@ -958,6 +971,7 @@ void CControlNode::applyTemplate()
         return;
     }
     createTemplateRoot();
+    syncTemplateRoot();
     addReference();
     if (m_templateName.getId() != -1 && isBeingApplied(m_templateName))
     {

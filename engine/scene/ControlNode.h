@@ -156,6 +156,8 @@ protected:
     // Creates the template root when there is none yet.
     void createTemplateRoot();
     bool templateRootHasChildren() const;
+    // Gives the template root this control's scene manager and scene when they differ.
+    void syncTemplateRoot();
 
 private:
     // Whether this control lies on the parent chain of the node.
