@@ -5,6 +5,7 @@
 #include "engine/properties/PropertyCollection.h"
 #include "engine/properties/PropertyFactory.h"
 #include "engine/scene/NodeState.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/TemplateCollectionNode.h"
 #include "engine/video/QuadBatcher.h"
 #include "engine/video/VideoDriver.h"
@@ -74,12 +75,14 @@ const core::CNameId& templateRootName()
     return name;
 }
 
-// The scene manager's side, until it is built: no queue and no template collection.
-void queueAtSceneManager(CSceneManager*, IEventHandler*, s32, CEvent*) {}
-
-CTemplateCollectionNode* templateCollectionOf(CSceneManager*)
+void queueAtSceneManager(CSceneManager* manager, IEventHandler* handler, s32 phase, CEvent* event)
 {
-    return nullptr;
+    manager->postEvent(handler, phase, event);
+}
+
+CTemplateCollectionNode* templateCollectionOf(CSceneManager* manager)
+{
+    return manager->getTemplateCollection();
 }
 
 } // namespace
