@@ -16,6 +16,7 @@
 #include "engine/io/VirtualFileSystem.h"
 #include "engine/properties/PropertyCollection.h"
 #include "engine/scene/Event.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/TaskScheduler.h"
 
 namespace krv
@@ -312,8 +313,7 @@ content::CContentManager* CDevice::createContentManager()
 
 scene::CSceneManager* CDevice::createSceneManager()
 {
-    // Made here with new once the scene manager is built, with an empty content key.
-    return nullptr;
+    return new (std::nothrow) scene::CSceneManager(content::SContentKey(), nullptr, nullptr);
 }
 
 core::CTaskScheduler* CDevice::createTaskScheduler()

@@ -5,6 +5,7 @@
 
 #include "engine/core/MathUtil.h"
 #include "engine/core/Rect.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/video/QuadBatcher.h"
 #include "engine/video/VideoDriver.h"
 
@@ -460,8 +461,10 @@ void CBaseNode::render(video::IVideoDriver* driver, void* context)
     {
         m_children[i]->collectRenderables(list);
     }
-    // Sorting the group by depth follows the scene manager's setting, which joins here with the
-    // scene manager; until then the group draws in tree order.
+    if (m_sceneManager != nullptr && m_sceneManager->getSortByDepth())
+    {
+        list.sort();
+    }
     if (list.size() == 0)
     {
         return;

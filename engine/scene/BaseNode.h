@@ -142,6 +142,13 @@ public:
     bool propagateUp(s32 phase, CEvent* event) override;
     bool propagateDown(s32 phase, CEvent* event) override;
 
+    // Hands the event to the scene manager's deferred queue, to be dispatched to the handler with
+    // the phase on the manager's next update. Nothing without a scene manager, for a null handler,
+    // or when the handler's mask does not take the event's category.
+    void postEvent(IEventHandler* handler, s32 phase, CEvent* event);
+    // The same for the parent's handler part.
+    void postEventToParent(s32 phase, CEvent* event);
+
     // The content-object part: a clone without parent and scene manager.
     content::IContentObject* cloneAsContent() override;
     u32 getContentType() const override;

@@ -11,6 +11,7 @@
 #include "engine/device/Device.h"
 #include "engine/properties/PropertyCollection.h"
 #include "engine/scene/Event.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/TaskScheduler.h"
 #include "tests/support/StdoutCapture.h"
 
@@ -494,7 +495,10 @@ TEST(Device, BaseOperationsWithoutAPlatform)
     krv::content::CContentManager* contentManager = device.createContentManager();
     ASSERT_NE(contentManager, nullptr);
     contentManager->release();
-    EXPECT_EQ(device.createSceneManager(), nullptr);
+    // So does a scene manager.
+    krv::scene::CSceneManager* sceneManager = device.createSceneManager();
+    ASSERT_NE(sceneManager, nullptr);
+    sceneManager->release();
 }
 
 TEST(Device, ApplicationPropertiesStartWithTheEngineNames)
