@@ -375,9 +375,8 @@ TEST_F(SceneNavigationTest, AMessageBoxReportsItsResultToItsOwnerAndGivesFocusBa
     EXPECT_FALSE(menu->hasFocus());
     EXPECT_EQ(takeLog(), "");
 
-    // The instanced template's nodes are copies, which carry no states yet: the box's
-    // transitions have nothing to play and end within the calls that start them.
-    update(20);
+    // The box arrives through its frame's 100 ms "NavTo".
+    update(20, 8);
     EXPECT_EQ(takeLog(), "box:46+");
     EXPECT_TRUE(box->hasFocus());
     // The owner stays visible and animated underneath.
@@ -389,9 +388,12 @@ TEST_F(SceneNavigationTest, AMessageBoxReportsItsResultToItsOwnerAndGivesFocusBa
     no->postEvent(no, EVENT_PHASE_SELF_THEN_PARENT, press);
     press->release();
     update(20);
-    // The box closed inside the delivery of the press: its result is delivered right after it,
-    // and the box is removed at the end of that delivery.
-    EXPECT_EQ(takeLog(), "box:67 menu:48=1");
+    EXPECT_EQ(takeLog(), "box:67");
+    // It closes through the frame's 60 ms "NavBackFrom"; when that ends its result reaches the
+    // owner, and the box is removed after that delivery.
+    EXPECT_EQ(manager->getChildCount(), 2u);
+    update(20, 5);
+    EXPECT_EQ(takeLog(), "menu:48=1");
     EXPECT_EQ(manager->getChildCount(), 1u);
     EXPECT_EQ(manager->getActiveScene(), menu);
     EXPECT_TRUE(menu->hasFocus());
