@@ -153,10 +153,14 @@ CDeviceSDL::~CDeviceSDL()
     }
 
     // The drivers go in the order the device core releases them, but before the window they
-    // draw into.
+    // draw into and before the video system shuts down. The managers after them in that order
+    // hold references on the drivers, so they go here too: a driver lives until its last holder.
     m_eventHandlers.clear();
     m_audioDriver.clear();
     m_videoDriver.clear();
+    m_profileManager.clear();
+    m_soundManager.clear();
+    m_contentProcessors.clear();
     m_mouseCursor.clear();
     delete m_window;
     m_window = nullptr;
