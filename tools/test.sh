@@ -33,7 +33,9 @@ cmake --build "$build" -j "$jobs"
 cd "$build"
 # Headless tests never need a display; hide any the caller has.
 env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure -j "$jobs" -LE display
+# One at a time: windows of tests running side by side take each other's focus, and an
+# inactive window draws no frames.
 if ctest -N -L display | grep -q -E 'Total Tests: [1-9]'; then
   # Xvfb is an X11 server: SDL goes straight to X11 rather than probing other window systems first.
-  SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j 4 -L display
+  SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L display
 fi
