@@ -3,6 +3,8 @@
 
 #include "engine/device/Device.h"
 #include "engine/scene/SceneManager.h"
+
+#include "engine/core/Logger.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/TaskScheduler.h"
 #include "engine/scene/TemplateCollectionNode.h"
@@ -180,6 +182,14 @@ bool CSceneManager::navigate(CSceneNode* from, CSceneNode* to, core::CNameId out
 {
     if (to == nullptr || isNavigating(to))
     {
+        return false;
+    }
+    // The new scene's back link is the scene it leaves: a scene that already stands in that
+    // chain would close it into a loop, and every walk back would run forever.
+    if (from != nullptr && (to == from || isInBackChain(from, to)))
+    {
+        core::CLogger::instance()->log("Scene manager: cannot navigate to a scene in its own back chain",
+                                       core::LogError);
         return false;
     }
     if (outState.getId() == -1)

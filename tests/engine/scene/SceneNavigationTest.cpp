@@ -416,3 +416,20 @@ TEST_F(SceneNavigationTest, NoMessageBoxOverASceneThatIsStillArriving)
               nullptr);
     EXPECT_EQ(manager->getChildCount(), 1u);
 }
+
+TEST_F(SceneNavigationTest, ASceneInTheBackChainCannotBeNavigatedToAgain)
+{
+    CSceneNode* menu = showMenu();
+    CSceneNode* options = load(u"options.kscn", "options");
+    ASSERT_TRUE(menu->navigateTo(options, 0, CNameId(), CNameId()));
+    options->release();
+    update(20, 8);
+    takeLog();
+
+    // Forward again to the scene it came from, or to itself, would close the back chain into a loop.
+    EXPECT_FALSE(manager->navigate(options, menu, CNameId(), CNameId(), 0));
+    EXPECT_FALSE(manager->navigate(options, options, CNameId(), CNameId(), 0));
+    EXPECT_EQ(options->getPreviousScene(), menu);
+    EXPECT_EQ(menu->getPreviousScene(), nullptr);
+    EXPECT_EQ(manager->getActiveScene(), options);
+}
