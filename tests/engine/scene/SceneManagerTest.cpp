@@ -245,7 +245,6 @@ TEST_F(SceneManagerTest, DestructionReleasesQueuedEventsAndSchedulersWithoutDeli
     bool eventDestroyed = false;
     CQueueProbe probe(log, manager);
     CSceneNode* scene = newScene("s");
-    scene->addReference();
     ASSERT_TRUE(manager->setScene(scene, CNameId(CString("NoTransTo"))));
     EXPECT_EQ(device->getHandlerPriority(scene->getTaskScheduler()), 1000);
     const u32 handlers = device->getHandlerCount();
@@ -360,7 +359,7 @@ TEST_F(SceneManagerTest, RenderDrawsInTreeOrderOrByDepthInOneBatch)
     ASSERT_TRUE(manager->setScene(scene, CNameId(CString("NoTransTo"))));
     scene->release();
     CDrawNode* back = new CDrawNode(drawn, "back", 5.0f, 2, scene);
-    new CDrawNode(drawn, "backChild", 1.0f, 1, back);
+    (new CDrawNode(drawn, "backChild", 1.0f, 1, back))->release();
     CDrawNode* front = new CDrawNode(drawn, "front", 1.0f, 2, scene);
     CDrawNode* same = new CDrawNode(drawn, "same", 1.0f, 1, scene);
 
@@ -379,7 +378,7 @@ TEST_F(SceneManagerTest, RenderDrawsInTreeOrderOrByDepthInOneBatch)
     CSceneNode* innerScene = newScene("innerScene");
     ASSERT_TRUE(inner->setScene(innerScene, CNameId(CString("NoTransTo"))));
     innerScene->release();
-    new CDrawNode(drawn, "innerDraw", 0.0f, 1, innerScene);
+    (new CDrawNode(drawn, "innerDraw", 0.0f, 1, innerScene))->release();
     inner->setPositionZ(3.0f);
     scene->addChild(inner);
     manager->render(&driver);
@@ -418,7 +417,6 @@ TEST_F(SceneManagerTest, AClippingGroupSortsItsChildrenByTheManagersSetting)
 TEST_F(SceneManagerTest, EachShownSceneHasItsOwnSchedulerUntilItIsRemoved)
 {
     CSceneNode* first = newScene("first");
-    first->addReference();
     const u32 handlers = device->getHandlerCount();
     ASSERT_TRUE(manager->setScene(first, CNameId(CString("NoTransTo"))));
     core::ITaskScheduler* firstScheduler = first->getTaskScheduler();
