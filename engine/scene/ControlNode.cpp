@@ -75,16 +75,6 @@ const core::CNameId& templateRootName()
     return name;
 }
 
-void queueAtSceneManager(CSceneManager* manager, IEventHandler* handler, s32 phase, CEvent* event)
-{
-    manager->postEvent(handler, phase, event);
-}
-
-CTemplateCollectionNode* templateCollectionOf(CSceneManager* manager)
-{
-    return manager->getTemplateCollection();
-}
-
 } // namespace
 
 #define KRV_CONTROL_STATE_NAME(Function, Text)                                                               \
@@ -426,12 +416,7 @@ bool CControlNode::containsNode(const CBaseNode* node) const
 
 void CControlNode::postNotify(CEvent* event)
 {
-    CSceneManager* manager = getSceneManager();
-    if (manager == nullptr || !acceptsCategory(event->getCategory()))
-    {
-        return;
-    }
-    queueAtSceneManager(manager, this, EVENT_PHASE_SELF_THEN_PARENT, event);
+    postEvent(this, EVENT_PHASE_SELF_THEN_PARENT, event);
 }
 
 // ---- Focus ----
@@ -968,7 +953,7 @@ void CControlNode::applyTemplate()
     {
         return;
     }
-    CTemplateCollectionNode* collection = templateCollectionOf(manager);
+    CTemplateCollectionNode* collection = manager->getTemplateCollection();
     if (collection == nullptr)
     {
         return;
