@@ -1,5 +1,9 @@
 #include "engine/scene/NodeFactory.h"
 
+#include "engine/scene/ControlNode.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/scene/TemplateCollectionNode.h"
+
 #include <new>
 
 #include "engine/scene/BaseNode.h"
@@ -32,11 +36,11 @@ CNodeFactory::CNodeFactory()
     // The engine's node classes, in this order. A class whose subsystem is not built yet keeps
     // its place here as a comment; its registration goes in that place, so the order holds.
     registerNodeClass(u"BaseNode", &createNodeOf<CBaseNode>);
-    // "TemplateCollectionNode": CTemplateCollectionNode
+    registerNodeClass(u"TemplateCollectionNode", &createNodeOf<CTemplateCollectionNode>);
     // "SpriteNode": CSpriteNode
     // "NineGridSpriteNode": CNineGridSpriteNode
     // "TextNode": CTextNode
-    // "ControlNode": CControlNode
+    registerNodeClass(u"ControlNode", &createNodeOf<CControlNode>);
     // "ButtonNode": CButtonNode
     // "BackButtonNode": CBackButtonNode
     // "CheckBoxNode": CCheckBoxNode
@@ -44,7 +48,7 @@ CNodeFactory::CNodeFactory()
     // "ListNode": CListNode
     // "SliderNode": CSliderNode
     // "ProgressBarNode": CProgressBarNode
-    // "SceneNode": CSceneNode
+    registerNodeClass(u"SceneNode", &createNodeOf<CSceneNode>);
     // "TabSceneNode": CTabSceneNode
     // "ParticleSystemNode": CParticleSystemNode
     // "SoundNode": CSoundNode

@@ -6,7 +6,10 @@
 #include "engine/core/EngineServices.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/BaseNode.h"
+#include "engine/scene/ControlNode.h"
 #include "engine/scene/NodeFactory.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/scene/TemplateCollectionNode.h"
 
 using namespace krv;
 using namespace krv::scene;
@@ -68,9 +71,25 @@ TEST(NodeFactoryTest, CreatesTheEngineClassesByTheirExactNames)
     EXPECT_EQ(factory->createNode(CStringW(u"basenode"), &key), nullptr);
     EXPECT_EQ(factory->createNode(CStringW(u"BaseNode "), &key), nullptr);
     EXPECT_EQ(factory->createNode(CStringW(), &key), nullptr);
+    // The scene graph's own classes.
+    const struct
+    {
+        const char16_t* name;
+        s32 classId;
+    } classes[] = {{u"ControlNode", CControlNode::staticTypeId()},
+                   {u"SceneNode", CSceneNode::staticTypeId()},
+                   {u"TemplateCollectionNode", CTemplateCollectionNode::staticTypeId()}};
+    for (const auto& c : classes)
+    {
+        node = factory->createNode(CStringW(c.name), &key);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->getClassId(), c.classId);
+        node->release();
+    }
     // The classes of the UI and particle subsystems are not registered until they exist.
     EXPECT_EQ(factory->createNode(CStringW(u"SpriteNode"), &key), nullptr);
-    EXPECT_EQ(classNames(factory), std::vector<std::string>{"BaseNode"});
+    EXPECT_EQ(classNames(factory),
+              (std::vector<std::string>{"BaseNode", "ControlNode", "SceneNode", "TemplateCollectionNode"}));
     factory->release();
 }
 
@@ -118,12 +137,15 @@ TEST(NodeFactoryTest, FirstRegistrationOfANameStays)
     EXPECT_EQ(node->getClassId(), CGameNode::staticTypeId());
     node->release();
     // Names in the registry's order: the wide comparison, capitals before lower case.
-    EXPECT_EQ(classNames(factory), (std::vector<std::string>{"AGameNode", "BaseNode", "GMapScene"}));
+    EXPECT_EQ(classNames(factory),
+              (std::vector<std::string>{"AGameNode", "BaseNode", "ControlNode", "GMapScene", "SceneNode",
+                                        "TemplateCollectionNode"}));
 
     factory->unregisterNodeClass(CStringW(u"GMapScene"));
     factory->unregisterNodeClass(CStringW(u"NeverThere"));
     EXPECT_EQ(factory->createNode(CStringW(u"GMapScene"), nullptr), nullptr);
-    EXPECT_EQ(classNames(factory), (std::vector<std::string>{"AGameNode", "BaseNode"}));
+    EXPECT_EQ(classNames(factory), (std::vector<std::string>{"AGameNode", "BaseNode", "ControlNode",
+                                                             "SceneNode", "TemplateCollectionNode"}));
 
     factory->registerAnimatorClass(CStringW(u"KeyFrame"), &createNoAnimator);
     CAnimator* animator = factory->createAnimator(CStringW(u"KeyFrame"), nullptr);

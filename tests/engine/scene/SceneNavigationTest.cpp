@@ -60,8 +60,6 @@ protected:
     void SetUp() override
     {
         test::SceneManagerFixture::SetUp();
-        factory->registerNodeClass(u"ControlNode", &create<CControlNode>);
-        factory->registerNodeClass(u"TemplateCollectionNode", &create<CTemplateCollectionNode>);
         factory->registerNodeClass(u"HitNode", &create<CHitNode>);
         factory->registerNodeClass(u"CountedNode", &create<CCountedNode>);
 

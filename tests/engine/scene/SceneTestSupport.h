@@ -127,11 +127,6 @@ inline std::vector<s32> navigationEvents()
             CEventSceneNotifyNavigatePreview::staticTypeId(), CEventSceneMessageBoxResult::staticTypeId()};
 }
 
-inline scene::CBaseNode* createSceneNodeClass(const content::SContentKey& key)
-{
-    return new scene::CSceneNode(key, nullptr, nullptr);
-}
-
 // A device, the game's first scheduler (priority 2) running the main scene manager (priority 2),
 // and a content manager that reads scene files from memory.
 class SceneManagerFixture : public ::testing::Test
@@ -148,11 +143,10 @@ protected:
 
         fileSystem = new CMemoryFileSystem();
         factory = new scene::CNodeFactory();
-        factory->registerNodeClass(u"SceneNode", &createSceneNodeClass);
         processors = content::createContentProcessorsManager(nullptr, nullptr, fileSystem, factory);
         contentManager = new content::CContentManager(nullptr, fileSystem, processors);
-        // Every load reads its file: a cached scene is handed out as a copy, and copies of nodes
-        // do not carry their states yet.
+        // Every load reads its file, so the trees under test are the files' own nodes (cached
+        // scenes are handed out as copies, and the tests' own node classes do not clone).
         contentManager->setCaching(false);
     }
 
