@@ -239,6 +239,8 @@ public:
     void stopStates(bool jumpToEnd);
     void stopState(core::CNameId stateName, bool jumpToEnd);
     CNodeState* findState(core::CNameId stateName) const;
+    // The node's states by the id of their name (in name-id order).
+    const core::CMap<s32, CNodeState*>& getStates() const { return m_states; }
     void addState(CNodeState* state);
     void clearStates();
     void playDefaultState();

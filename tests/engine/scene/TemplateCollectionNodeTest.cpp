@@ -132,3 +132,23 @@ TEST_F(TemplateCollectionNodeTest, InstantiateEmptiesTheTargetFirst)
 
     EXPECT_FALSE(collection->instantiate(id("Button"), nullptr));
 }
+
+TEST_F(TemplateCollectionNodeTest, InstantiateCopiesTheTemplatesStatesForTheTarget)
+{
+    CBaseNode* empty = collection->getTemplate(id("Empty"));
+    ASSERT_NE(empty, nullptr);
+    scene::CNodeState* state = new scene::CNodeState(id("Focus"));
+    empty->addState(state);
+    state->release();
+    scene::CNodeState* old = new scene::CNodeState(id("Old"));
+    target->addState(old);
+    old->release();
+
+    EXPECT_TRUE(collection->instantiate(id("Empty"), target));
+    EXPECT_EQ(target->findState(id("Old")), nullptr);
+    scene::CNodeState* copied = target->findState(id("Focus"));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, state);
+    EXPECT_EQ(copied->getTarget(), target);
+    EXPECT_EQ(state->getTarget(), empty);
+}
