@@ -241,6 +241,7 @@ public:
     CNodeState* findState(core::CNameId stateName) const;
     // The node's states by the id of their name (in name-id order).
     const core::CMap<s32, CNodeState*>& getStates() const { return m_states; }
+    bool getBubbleAnimStateEvents() const { return m_bubbleAnimStateEvents; }
     void addState(CNodeState* state);
     void clearStates();
     void playDefaultState();

@@ -54,21 +54,6 @@ const CControlNode* control(const IObjectWithProperties* object)
     return static_cast<const CControlNode*>(static_cast<const CBaseNode*>(object));
 }
 
-// The node's BubbleAnimStateEvents flag, read through its property table.
-bool bubblesStateEvents(const CBaseNode* node)
-{
-    static const core::CString name("BubbleAnimStateEvents");
-    const PropertyAccessorTable& table = node->getPropertyAccessors();
-    for (u32 i = 0; i < table.size(); ++i)
-    {
-        if (table[i].name == name)
-        {
-            return getPropertyBool(table[i].getter(node));
-        }
-    }
-    return false;
-}
-
 const core::CNameId& templateRootName()
 {
     static const core::CNameId name(core::CString("TemplateRoot"));
@@ -898,7 +883,8 @@ bool CControlNode::OnEventSceneNotifyStateFinish(CEventSceneNotifyStateFinish* e
             new CEventSceneNotifyGroupStateFinish(this, event->stateName);
         if (!onEvent(finished))
         {
-            propagateUp(bubblesStateEvents(this) ? EVENT_PHASE_SELF_THEN_PARENT : EVENT_PHASE_SELF, finished);
+            propagateUp(getBubbleAnimStateEvents() ? EVENT_PHASE_SELF_THEN_PARENT : EVENT_PHASE_SELF,
+                        finished);
         }
         finished->release();
     }
