@@ -75,19 +75,7 @@ const core::CStringW& CBaseNode::getTypeName() const
 
 CBaseNode* CBaseNode::clone(CBaseNode* parent, CSceneManager* sceneManager)
 {
-    if (sceneManager == nullptr)
-    {
-        sceneManager = m_sceneManager;
-    }
-    CBaseNode* copy = new CBaseNode(contentKey, parent, sceneManager);
-    copy->copyFrom(this, sceneManager);
-    copy->onLoaded();
-    if (parent != nullptr)
-    {
-        // The parent's list keeps the copy alive.
-        copy->release();
-    }
-    return copy;
+    return cloneAs<CBaseNode>(parent, sceneManager);
 }
 
 void CBaseNode::copyFrom(const CBaseNode* source, CSceneManager* sceneManager)

@@ -246,6 +246,35 @@ public:
     void clearStates();
     void playDefaultState();
 
+protected:
+    // The clone of every node class: a new T with this node's content key, the data copied from
+    // this node, and onLoaded. The scene manager defaults to this node's; with a parent the parent's
+    // child list owns the copy, otherwise the caller does.
+    template <class T>
+    CBaseNode* cloneAs(CBaseNode* parent, CSceneManager* sceneManager)
+    {
+        if (sceneManager == nullptr)
+        {
+            sceneManager = m_sceneManager;
+        }
+        CBaseNode* copy = new T(contentKey, parent, sceneManager);
+        copy->copyFrom(this, sceneManager);
+        copy->onLoaded();
+        if (parent != nullptr)
+        {
+            // The parent's list keeps the copy alive.
+            copy->release();
+        }
+        return copy;
+    }
+
+    // How many children are still to finish the group state now under way; the state's finish
+    // notification goes out when the last of them has finished.
+    void setPendingGroupState(core::CNameId stateName, s32 count)
+    {
+        m_pendingGroupStates[stateName.getId()] = count;
+    }
+
 private:
     static void clearSceneOfDescendants(CBaseNode* node);
     void detachChild(CBaseNode* child);

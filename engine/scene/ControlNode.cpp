@@ -105,7 +105,6 @@ CControlNode::~CControlNode()
         root->setParent(nullptr);
         root->release();
     }
-    m_pendingGroupStates.clear();
 }
 
 CEventHandlerTable& CControlNode::getEventTable()
@@ -144,18 +143,7 @@ const core::CStringW& CControlNode::getTypeName() const
 
 CBaseNode* CControlNode::clone(CBaseNode* parent, CSceneManager* sceneManager)
 {
-    if (sceneManager == nullptr)
-    {
-        sceneManager = getSceneManager();
-    }
-    CControlNode* copy = new CControlNode(contentKey, parent, sceneManager);
-    copy->copyFrom(this, sceneManager);
-    copy->onLoaded();
-    if (parent != nullptr)
-    {
-        copy->release();
-    }
-    return copy;
+    return cloneAs<CControlNode>(parent, sceneManager);
 }
 
 void CControlNode::copyFrom(const CBaseNode* source, CSceneManager* sceneManager)
@@ -840,7 +828,7 @@ void CControlNode::setChildrenState(core::CNameId stateName, FStateFallback fall
         return;
     }
     // Stored before anything plays: a state without animators finishes within its start.
-    m_pendingGroupStates[stateName.getId()] = count;
+    setPendingGroupState(stateName, count);
     if (withTemplate)
     {
         CControlNode* root = m_templateRoot;
@@ -863,32 +851,6 @@ void CControlNode::stopChildrenStates(bool jumpToEnd)
         m_templateRoot->getCurrentState()->stop(jumpToEnd);
     }
     CBaseNode::stopChildrenStates(jumpToEnd);
-}
-
-bool CControlNode::OnEventSceneNotifyStateFinish(CEventSceneNotifyStateFinish* event)
-{
-    if (event->node == nullptr || event->node->getParent() != this)
-    {
-        return false;
-    }
-    auto* pending = m_pendingGroupStates.findNode(event->stateName.getId());
-    if (pending == nullptr || pending->value <= 0)
-    {
-        return false;
-    }
-    --pending->value;
-    if (pending->value == 0)
-    {
-        CEventSceneNotifyGroupStateFinish* finished =
-            new CEventSceneNotifyGroupStateFinish(this, event->stateName);
-        if (!onEvent(finished))
-        {
-            propagateUp(getBubbleAnimStateEvents() ? EVENT_PHASE_SELF_THEN_PARENT : EVENT_PHASE_SELF,
-                        finished);
-        }
-        finished->release();
-    }
-    return false;
 }
 
 bool CControlNode::OnEventSceneNotifyGroupStateFinish(CEventSceneNotifyGroupStateFinish* event)

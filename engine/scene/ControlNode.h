@@ -58,7 +58,6 @@ public:
     bool OnEventSceneTemplatesChange(CEventSceneTemplatesChange* event) override;
     bool OnEventSceneId44(CEvent* event) override;
     bool OnEventSceneStateStart(CEventSceneStateStart* event) override;
-    bool OnEventSceneNotifyStateFinish(CEventSceneNotifyStateFinish* event) override;
     bool OnEventSceneNotifyGroupStateFinish(CEventSceneNotifyGroupStateFinish* event) override;
 
     // ---- Interaction ----
@@ -200,8 +199,6 @@ private:
     CControlNode* m_templateRoot = nullptr;
     // No reference: only compared by address until it is found in the subtree again.
     CBaseNode* m_focusedChild = nullptr;
-    // By state name id: the children (and the template root) still playing a group state.
-    core::CMap<s32, s32> m_pendingGroupStates;
     bool m_wantFocus = true;
     bool m_focused = false;
     bool m_enabled = true;

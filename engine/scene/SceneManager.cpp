@@ -78,18 +78,7 @@ const core::CStringW& CSceneManager::getTypeName() const
 
 CBaseNode* CSceneManager::clone(CBaseNode* parent, CSceneManager* sceneManager)
 {
-    if (sceneManager == nullptr)
-    {
-        sceneManager = getSceneManager();
-    }
-    CSceneManager* copy = new CSceneManager(contentKey, parent, sceneManager);
-    copy->copyFrom(this, sceneManager);
-    copy->onLoaded();
-    if (parent != nullptr)
-    {
-        copy->release();
-    }
-    return copy;
+    return cloneAs<CSceneManager>(parent, sceneManager);
 }
 
 // ---- Deferred events ----

@@ -44,18 +44,7 @@ const core::CStringW& CSceneNode::getTypeName() const
 
 CBaseNode* CSceneNode::clone(CBaseNode* parent, CSceneManager* sceneManager)
 {
-    if (sceneManager == nullptr)
-    {
-        sceneManager = getSceneManager();
-    }
-    CSceneNode* copy = new CSceneNode(contentKey, parent, sceneManager);
-    copy->copyFrom(this, sceneManager);
-    copy->onLoaded();
-    if (parent != nullptr)
-    {
-        copy->release();
-    }
-    return copy;
+    return cloneAs<CSceneNode>(parent, sceneManager);
 }
 
 // ---- Transition names ----

@@ -40,18 +40,7 @@ const core::CStringW& CTemplateCollectionNode::getTypeName() const
 
 CBaseNode* CTemplateCollectionNode::clone(CBaseNode* parent, CSceneManager* sceneManager)
 {
-    if (sceneManager == nullptr)
-    {
-        sceneManager = getSceneManager();
-    }
-    CTemplateCollectionNode* copy = new CTemplateCollectionNode(contentKey, parent, sceneManager);
-    copy->copyFrom(this, sceneManager);
-    copy->onLoaded();
-    if (parent != nullptr)
-    {
-        copy->release();
-    }
-    return copy;
+    return cloneAs<CTemplateCollectionNode>(parent, sceneManager);
 }
 
 void CTemplateCollectionNode::onLoaded()

@@ -29,18 +29,7 @@ const core::CStringW& CMessageBoxNode::getTypeName() const
 
 CBaseNode* CMessageBoxNode::clone(CBaseNode* parent, CSceneManager* sceneManager)
 {
-    if (sceneManager == nullptr)
-    {
-        sceneManager = getSceneManager();
-    }
-    CMessageBoxNode* copy = new CMessageBoxNode(contentKey, parent, sceneManager);
-    copy->copyFrom(this, sceneManager);
-    copy->onLoaded();
-    if (parent != nullptr)
-    {
-        copy->release();
-    }
-    return copy;
+    return cloneAs<CMessageBoxNode>(parent, sceneManager);
 }
 
 s32 CMessageBoxNode::getButtonIndex(const CBaseNode* node) const
