@@ -23,6 +23,21 @@ namespace
 
 // Each delivery builds the event with one reference and lets it go after use.
 
+// A transition: the scene left and its out-state, the scene arriving and its in-state, and what
+// becomes of the scene left.
+SNavigationRecord navigationRecord(CSceneNode* from, core::CNameId outState, CSceneNode* to,
+                                   core::CNameId inState, bool keepFrom, bool keepVisible)
+{
+    SNavigationRecord record;
+    record.from = from;
+    record.outState = outState;
+    record.to = to;
+    record.inState = inState;
+    record.keepFrom = keepFrom;
+    record.keepVisible = keepVisible;
+    return record;
+}
+
 // To the receiver only.
 void deliver(CBaseNode* node, CEvent* event)
 {
@@ -255,13 +270,7 @@ bool CSceneManager::navigate(CSceneNode* from, CSceneNode* to, core::CNameId out
     // Also without a scene to leave: the new scene is then the only one that can take input.
     m_activeScene = to;
 
-    SNavigationRecord record;
-    record.from = from;
-    record.outState = outState;
-    record.to = to;
-    record.inState = inState;
-    record.keepFrom = true;
-    record.keepVisible = (flags & 0xFF) != 0;
+    const SNavigationRecord record = navigationRecord(from, outState, to, inState, true, (flags & 0xFF) != 0);
     m_history.pushBack(record);
     if (from != nullptr)
     {
@@ -317,13 +326,7 @@ bool CSceneManager::navigateBack(CSceneNode* from, CSceneNode* to, core::CNameId
     }
 
     m_activeScene = to;
-    SNavigationRecord record;
-    record.from = from;
-    record.outState = outState;
-    record.to = to;
-    record.inState = inState;
-    record.keepFrom = false;
-    record.keepVisible = false;
+    const SNavigationRecord record = navigationRecord(from, outState, to, inState, false, false);
     m_history.pushBack(record);
     if (!fromBox)
     {
@@ -379,13 +382,7 @@ CMessageBoxNode* CSceneManager::showMessageBox(CSceneNode* owner, core::CNameId 
     attach->release();
 
     m_activeScene = box;
-    SNavigationRecord record;
-    record.from = owner;
-    record.to = box;
-    record.inState = CSceneNode::stateNavTo();
-    record.keepFrom = true;
-    record.keepVisible = true;
-    m_history.pushBack(record);
+    m_history.pushBack(navigationRecord(owner, core::CNameId(), box, CSceneNode::stateNavTo(), true, true));
     box->setChildrenState(CSceneNode::stateNavTo(), nullptr);
 
     // The parent's child list keeps the box.
