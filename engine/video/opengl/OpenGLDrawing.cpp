@@ -78,6 +78,59 @@ const void* at(const void* base, std::size_t offset)
     return static_cast<const u8*>(base) + offset;
 }
 
+// Cuts the area to the clipping rectangle when there is one; false when nothing is left to draw.
+bool clipArea(core::CRect<s32>& r, const core::CRect<s32>* clipRect)
+{
+    if (clipRect)
+    {
+        if (r.x2 > clipRect->x2)
+            r.x2 = clipRect->x2;
+        if (r.y2 > clipRect->y2)
+            r.y2 = clipRect->y2;
+        if (r.x1 < clipRect->x1)
+            r.x1 = clipRect->x1;
+        if (r.y1 < clipRect->y1)
+            r.y1 = clipRect->y1;
+        if (r.x1 > r.x2)
+            r.x1 = r.x2;
+        if (r.y1 > r.y2)
+            r.y1 = r.y2;
+    }
+    else if (r.x2 < r.x1)
+    {
+        return false;
+    }
+    return r.y2 >= r.y1;
+}
+
+// The corners of an area as x, y pairs: upper-left, upper-right, lower-right, lower-left.
+void quadCorners(s32 x1, s32 y1, s32 x2, s32 y2, f32 (&corners)[8])
+{
+    const f32 left = static_cast<f32>(x1);
+    const f32 top = static_cast<f32>(y1);
+    const f32 right = static_cast<f32>(x2);
+    const f32 bottom = static_cast<f32>(y2);
+    const f32 values[8] = {left, top, right, top, right, bottom, left, bottom};
+    std::memcpy(corners, values, sizeof values);
+}
+
+// The texture coordinates of a source area in texels, in the corners' order: over the texture
+// itself, so a texture larger than its image keeps the image in its upper-left corner.
+void textureCorners(const ITexture* texture, s32 x1, s32 y1, s32 x2, s32 y2, f32 (&corners)[8])
+{
+    const core::CDimension2d& size = texture->getSize();
+    const f32 invW = 1.0f / static_cast<f32>(size.width);
+    const f32 invH = 1.0f / static_cast<f32>(size.height);
+    const f32 u1 = static_cast<f32>(x1) * invW;
+    const f32 u2 = static_cast<f32>(x2) * invW;
+    // A render texture holds its rows bottom first.
+    const bool flip = texture->isRenderTexture();
+    const f32 v1 = static_cast<f32>(flip ? size.height - y1 : y1) * invH;
+    const f32 v2 = static_cast<f32>(flip ? size.height - y2 : y2) * invH;
+    const f32 values[8] = {u1, v1, u2, v1, u2, v2, u1, v2};
+    std::memcpy(corners, values, sizeof values);
+}
+
 } // namespace
 
 void COpenGLDriver::drawPrimitives(const void* vertices, u32 vertexCount, const void* indices,
@@ -136,23 +189,26 @@ void COpenGLDriver::drawPrimitives(const void* vertices, u32 vertexCount, const 
 
     bool unit1Array = false;
     bool unit2Array = false;
+    // Points another unit's texture coordinates into the vertex.
+    const auto unitCoords = [&](GLenum unit, GLint components, std::size_t offset)
+    {
+        m_capabilities.clientActiveTexture(unit);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(components, GL_FLOAT, static_cast<GLsizei>(stride), at(base, offset));
+    };
     switch (vertexType)
     {
         case EVT_STANDARD:
             if (multitexture && m_boundTextures[1])
             {
-                m_capabilities.clientActiveTexture(GL_TEXTURE1_ARB);
-                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-                glTexCoordPointer(2, GL_FLOAT, static_cast<GLsizei>(stride), at(base, 16));
+                unitCoords(GL_TEXTURE1_ARB, 2, 16);
                 unit1Array = true;
             }
             break;
         case EVT_2TCOORDS:
             if (multitexture)
             {
-                m_capabilities.clientActiveTexture(GL_TEXTURE1_ARB);
-                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-                glTexCoordPointer(2, GL_FLOAT, static_cast<GLsizei>(stride), at(base, 24));
+                unitCoords(GL_TEXTURE1_ARB, 2, 24);
                 unit1Array = true;
             }
             break;
@@ -160,9 +216,7 @@ void COpenGLDriver::drawPrimitives(const void* vertices, u32 vertexCount, const 
             glNormalPointer(GL_FLOAT, static_cast<GLsizei>(stride), at(base, 24));
             if (multitexture && m_boundTextures[1])
             {
-                m_capabilities.clientActiveTexture(GL_TEXTURE1_ARB);
-                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-                glTexCoordPointer(2, GL_FLOAT, static_cast<GLsizei>(stride), at(base, 16));
+                unitCoords(GL_TEXTURE1_ARB, 2, 16);
                 unit1Array = true;
             }
             break;
@@ -170,9 +224,7 @@ void COpenGLDriver::drawPrimitives(const void* vertices, u32 vertexCount, const 
             glNormalPointer(GL_FLOAT, static_cast<GLsizei>(stride), at(base, 24));
             if (multitexture)
             {
-                m_capabilities.clientActiveTexture(GL_TEXTURE1_ARB);
-                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-                glTexCoordPointer(2, GL_FLOAT, static_cast<GLsizei>(stride), at(base, 36));
+                unitCoords(GL_TEXTURE1_ARB, 2, 36);
                 unit1Array = true;
             }
             break;
@@ -180,12 +232,8 @@ void COpenGLDriver::drawPrimitives(const void* vertices, u32 vertexCount, const 
             glNormalPointer(GL_FLOAT, static_cast<GLsizei>(stride), at(base, 24));
             if (multitexture)
             {
-                m_capabilities.clientActiveTexture(GL_TEXTURE1_ARB);
-                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-                glTexCoordPointer(3, GL_FLOAT, static_cast<GLsizei>(stride), at(base, 36));
-                m_capabilities.clientActiveTexture(GL_TEXTURE2_ARB);
-                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-                glTexCoordPointer(3, GL_FLOAT, static_cast<GLsizei>(stride), at(base, 48));
+                unitCoords(GL_TEXTURE1_ARB, 3, 36);
+                unitCoords(GL_TEXTURE2_ARB, 3, 48);
                 unit1Array = true;
                 unit2Array = true;
             }
@@ -415,21 +463,10 @@ void COpenGLDriver::drawImage2D(ITexture* texture, const SPosition2d& position,
     if (!setActiveTexture(0, texture))
         return;
 
-    // Texture coordinates over the texture itself: a texture larger than its image keeps the
-    // image in its upper-left corner.
-    const core::CDimension2d& size = texture->getSize();
-    const f32 invW = 1.0f / static_cast<f32>(size.width);
-    const f32 invH = 1.0f / static_cast<f32>(size.height);
-    const f32 u1 = static_cast<f32>(sx) * invW;
-    const f32 u2 = static_cast<f32>(sx + w) * invW;
-    // A render texture holds its rows bottom first.
-    const bool flip = texture->isRenderTexture();
-    const f32 v1 = static_cast<f32>(flip ? size.height - sy : sy) * invH;
-    const f32 v2 = static_cast<f32>(flip ? size.height - (sy + h) : sy + h) * invH;
-    const f32 positions[8] = {static_cast<f32>(x), static_cast<f32>(y),     static_cast<f32>(x + w),
-                              static_cast<f32>(y), static_cast<f32>(x + w), static_cast<f32>(y + h),
-                              static_cast<f32>(x), static_cast<f32>(y + h)};
-    const f32 texCoords[8] = {u1, v1, u2, v1, u2, v2, u1, v2};
+    f32 texCoords[8];
+    textureCorners(texture, sx, sy, sx + w, sy + h, texCoords);
+    f32 positions[8];
+    quadCorners(x, y, x + w, y + h, positions);
     const core::CColor colours[4] = {colour, colour, colour, colour};
     drawColouredQuad(positions, colours, texCoords);
 }
@@ -442,15 +479,8 @@ void COpenGLDriver::drawImage2D(ITexture* texture, const core::CRect<s32>& destR
         return;
     if (clipRect && (clipRect->x2 < clipRect->x1 || clipRect->y2 < clipRect->y1))
         return;
-    const core::CDimension2d& size = texture->getSize();
-    const f32 invW = 1.0f / static_cast<f32>(size.width);
-    const f32 invH = 1.0f / static_cast<f32>(size.height);
-    const f32 u1 = static_cast<f32>(sourceRect.x1) * invW;
-    const f32 u2 = static_cast<f32>(sourceRect.x2) * invW;
-    // A render texture holds its rows bottom first.
-    const bool flip = texture->isRenderTexture();
-    const f32 v1 = static_cast<f32>(flip ? size.height - sourceRect.y1 : sourceRect.y1) * invH;
-    const f32 v2 = static_cast<f32>(flip ? size.height - sourceRect.y2 : sourceRect.y2) * invH;
+    f32 texCoords[8];
+    textureCorners(texture, sourceRect.x1, sourceRect.y1, sourceRect.x2, sourceRect.y2, texCoords);
     const core::CColor white(0xFFFFFFFFu);
     // Given as upper-left, lower-left, lower-right, upper-right.
     const core::CColor ul = colours ? colours[0] : white;
@@ -470,11 +500,8 @@ void COpenGLDriver::drawImage2D(ITexture* texture, const core::CRect<s32>& destR
         glScissor(clipRect->x1, targetHeight - clipRect->y2, clipRect->x2 - clipRect->x1,
                   clipRect->y2 - clipRect->y1);
     }
-    const f32 positions[8] = {static_cast<f32>(destRect.x1), static_cast<f32>(destRect.y1),
-                              static_cast<f32>(destRect.x2), static_cast<f32>(destRect.y1),
-                              static_cast<f32>(destRect.x2), static_cast<f32>(destRect.y2),
-                              static_cast<f32>(destRect.x1), static_cast<f32>(destRect.y2)};
-    const f32 texCoords[8] = {u1, v1, u2, v1, u2, v2, u1, v2};
+    f32 positions[8];
+    quadCorners(destRect.x1, destRect.y1, destRect.x2, destRect.y2, positions);
     const core::CColor quadColours[4] = {ul, ur, lr, ll};
     drawColouredQuad(positions, quadColours, texCoords);
     if (clipRect)
@@ -486,32 +513,12 @@ void COpenGLDriver::drawRectangle2D(const core::CRect<s32>& area, core::CColor u
                                     const core::CRect<s32>* clipRect)
 {
     core::CRect<s32> r = area;
-    if (clipRect)
-    {
-        if (r.x2 > clipRect->x2)
-            r.x2 = clipRect->x2;
-        if (r.y2 > clipRect->y2)
-            r.y2 = clipRect->y2;
-        if (r.x1 < clipRect->x1)
-            r.x1 = clipRect->x1;
-        if (r.y1 < clipRect->y1)
-            r.y1 = clipRect->y1;
-        if (r.x1 > r.x2)
-            r.x1 = r.x2;
-        if (r.y1 > r.y2)
-            r.y1 = r.y2;
-    }
-    else if (r.x2 < r.x1)
-    {
-        return;
-    }
-    if (r.y2 < r.y1)
+    if (!clipArea(r, clipRect))
         return;
     begin2DMode();
     disableTextures(0);
-    const f32 positions[8] = {static_cast<f32>(r.x1), static_cast<f32>(r.y1), static_cast<f32>(r.x2),
-                              static_cast<f32>(r.y1), static_cast<f32>(r.x2), static_cast<f32>(r.y2),
-                              static_cast<f32>(r.x1), static_cast<f32>(r.y2)};
+    f32 positions[8];
+    quadCorners(r.x1, r.y1, r.x2, r.y2, positions);
     const core::CColor colours[4] = {upperLeft, upperRight, lowerRight, lowerLeft};
     drawColouredQuad(positions, colours, nullptr);
 }
@@ -520,26 +527,7 @@ void COpenGLDriver::drawRectangle2D(core::CColor colour, const core::CRect<s32>&
                                     const core::CRect<s32>* clipRect)
 {
     core::CRect<s32> r = area;
-    if (clipRect)
-    {
-        if (r.x2 > clipRect->x2)
-            r.x2 = clipRect->x2;
-        if (r.y2 > clipRect->y2)
-            r.y2 = clipRect->y2;
-        if (r.x1 < clipRect->x1)
-            r.x1 = clipRect->x1;
-        if (r.y1 < clipRect->y1)
-            r.y1 = clipRect->y1;
-        if (r.x1 > r.x2)
-            r.x1 = r.x2;
-        if (r.y1 > r.y2)
-            r.y1 = r.y2;
-    }
-    else if (r.x2 < r.x1)
-    {
-        return;
-    }
-    if (r.y2 < r.y1)
+    if (!clipArea(r, clipRect))
         return;
     begin2DMode();
     disableTextures(0);
