@@ -85,13 +85,7 @@ void CGLAsmShader::applyMaterial(const SRenderMaterial& material, const SRenderM
     }
     if (m_callback)
         m_callback->materialApplied(material);
-    for (u32 unit = 0; unit < MATERIAL_LAYER_COUNT; ++unit)
-    {
-        const ITexture* texture = unit < material.getUsedLayerCount()
-                                      ? COpenGLDriver::getLayerTexture(material.layers[unit])
-                                      : nullptr;
-        m_driver->setActiveTexture(unit, texture);
-    }
+    m_driver->setLayerTextures(material, MATERIAL_LAYER_COUNT);
     m_driver->applyCommonStates(material, lastMaterial, resetAllStates);
 }
 

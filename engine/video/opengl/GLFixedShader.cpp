@@ -27,13 +27,7 @@ void CGLFixedShader::bindLayersAndApplyCommon(const SRenderMaterial& material,
                                               u32 textureCount)
 {
     m_driver->disableTextures(textureCount);
-    for (u32 unit = 0; unit < textureCount; ++unit)
-    {
-        const ITexture* texture = unit < material.getUsedLayerCount()
-                                      ? COpenGLDriver::getLayerTexture(material.layers[unit])
-                                      : nullptr;
-        m_driver->setActiveTexture(unit, texture);
-    }
+    m_driver->setLayerTextures(material, textureCount);
     m_driver->applyCommonStates(material, lastMaterial, resetAllStates);
 }
 
@@ -108,6 +102,28 @@ void setEnvMode(GLint mode)
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
 }
 
+// Alpha taken as it is from the one source.
+void setAlphaReplace(GLint source)
+{
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_ARB, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_ARB, source);
+}
+
+// Texture coordinates generated as a sphere map of the view.
+void enableSphereMapCoords()
+{
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+}
+
+void disableGeneratedCoords()
+{
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+}
+
 // 0 "solid"
 class CSolidShader : public CGLFixedShader
 {
@@ -177,10 +193,7 @@ public:
         if (typeChanged(material, last, reset))
         {
             setEnvMode(GL_MODULATE);
-            glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-            glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-            glEnable(GL_TEXTURE_GEN_S);
-            glEnable(GL_TEXTURE_GEN_T);
+            enableSphereMapCoords();
         }
         GLfloat matrix[16];
         glGetFloatv(GL_TEXTURE_MATRIX, matrix);
@@ -189,11 +202,7 @@ public:
         glLoadMatrixf(matrix);
         glMatrixMode(GL_MODELVIEW);
     }
-    void leaveMaterial() override
-    {
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
-    }
+    void leaveMaterial() override { disableGeneratedCoords(); }
 };
 
 // 11 "reflection_2layer", and with blending 16 "trans_reflection_2layer"
@@ -219,10 +228,7 @@ public:
             setCombine();
             setRgbCombine(GL_MODULATE, GL_PREVIOUS_ARB, GL_TEXTURE);
         }
-        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-        glEnable(GL_TEXTURE_GEN_S);
-        glEnable(GL_TEXTURE_GEN_T);
+        enableSphereMapCoords();
         if (m_transparent)
         {
             glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
@@ -236,8 +242,7 @@ public:
             selectUnit(1);
             setEnvMode(GL_MODULATE);
         }
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
+        disableGeneratedCoords();
         if (hasMultitexture())
         {
             selectUnit(0);
@@ -285,8 +290,7 @@ public:
         {
             setCombine();
             setRgbCombine(GL_MODULATE, GL_TEXTURE, GL_PREVIOUS_ARB);
-            glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_ARB, GL_REPLACE);
-            glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_ARB, GL_TEXTURE);
+            setAlphaReplace(GL_TEXTURE);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glEnable(GL_BLEND);
             glEnable(GL_ALPHA_TEST);
@@ -332,8 +336,7 @@ public:
         if (typeChanged(material, last, reset))
         {
             setCombine();
-            glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_ARB, GL_REPLACE);
-            glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_ARB, GL_PRIMARY_COLOR_ARB);
+            setAlphaReplace(GL_PRIMARY_COLOR_ARB);
             setRgbCombine(GL_MODULATE, GL_PRIMARY_COLOR_ARB, GL_TEXTURE);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glEnable(GL_BLEND);
@@ -371,8 +374,7 @@ public:
         glEnable(GL_BLEND);
         if (blend.usesAlpha)
         {
-            glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_ARB, GL_REPLACE);
-            glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_ARB, GL_TEXTURE);
+            setAlphaReplace(GL_TEXTURE);
             glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB_ARB, GL_PRIMARY_COLOR_ARB);
         }
     }

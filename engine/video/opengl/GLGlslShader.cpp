@@ -138,13 +138,7 @@ void CGLGlslShader::applyMaterial(const SRenderMaterial& material, const SRender
     }
     if (m_callback)
         m_callback->materialApplied(material);
-    for (u32 unit = 0; unit < MATERIAL_LAYER_COUNT; ++unit)
-    {
-        const ITexture* texture = unit < material.getUsedLayerCount()
-                                      ? COpenGLDriver::getLayerTexture(material.layers[unit])
-                                      : nullptr;
-        m_driver->setActiveTexture(unit, texture);
-    }
+    m_driver->setLayerTextures(material, MATERIAL_LAYER_COUNT);
     m_driver->applyCommonStates(material, lastMaterial, resetAllStates);
 }
 

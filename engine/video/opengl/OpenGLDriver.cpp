@@ -69,6 +69,19 @@ void setEnabled(GLenum capability, bool on)
         glDisable(capability);
 }
 
+// A material type of programs on top of a base type: the shader registers itself at the index
+// when its programs compile. The index, or -1 when it did not register.
+template <class TShader>
+s32 addProgramMaterial(COpenGLDriver* driver, s32 index, const char* vertexProgram, const char* pixelProgram,
+                       IShaderConstantCallback* callback, s32 baseMaterial, s32 userData)
+{
+    auto* shader = new TShader(driver, index, vertexProgram, pixelProgram, callback,
+                               driver->getMaterialShader(baseMaterial), userData);
+    const bool registered = driver->getMaterialShader(index) == shader;
+    shader->release();
+    return registered ? index : -1;
+}
+
 } // namespace
 
 COpenGLDriver::COpenGLDriver(const SVideoParameters& parameters, io::IVirtualFileSystem* fileSystem)
@@ -287,6 +300,16 @@ void COpenGLDriver::forgetTexture(const ITexture* texture)
 const ITexture* COpenGLDriver::getLayerTexture(const SMaterialLayer& layer)
 {
     return layer.texture ? layer.texture->getTexture() : nullptr;
+}
+
+void COpenGLDriver::setLayerTextures(const SRenderMaterial& material, u32 count)
+{
+    for (u32 unit = 0; unit < count; ++unit)
+    {
+        const ITexture* texture =
+            unit < material.getUsedLayerCount() ? getLayerTexture(material.layers[unit]) : nullptr;
+        setActiveTexture(unit, texture);
+    }
 }
 
 bool COpenGLDriver::beginScene(bool clearBackBuffer, bool clearZBuffer, core::CColor colour,
@@ -1193,23 +1216,15 @@ s32 COpenGLDriver::addShadingLanguageMaterial(const char* vertexProgram, const c
     (void)vertexTarget;
     (void)pixelEntry;
     (void)pixelTarget;
-    const s32 index = nextProgramMaterialType();
-    auto* shader = new CGLGlslShader(this, index, vertexProgram, pixelProgram, callback,
-                                     getMaterialShader(baseMaterial), userData);
-    const bool registered = getMaterialShader(index) == shader;
-    shader->release();
-    return registered ? index : -1;
+    return addProgramMaterial<CGLGlslShader>(this, nextProgramMaterialType(), vertexProgram, pixelProgram,
+                                             callback, baseMaterial, userData);
 }
 
 s32 COpenGLDriver::addAssemblyMaterial(const char* vertexProgram, const char* pixelProgram,
                                        IShaderConstantCallback* callback, s32 baseMaterial, s32 userData)
 {
-    const s32 index = nextProgramMaterialType();
-    auto* shader = new CGLAsmShader(this, index, vertexProgram, pixelProgram, callback,
-                                    getMaterialShader(baseMaterial), userData);
-    const bool registered = getMaterialShader(index) == shader;
-    shader->release();
-    return registered ? index : -1;
+    return addProgramMaterial<CGLAsmShader>(this, nextProgramMaterialType(), vertexProgram, pixelProgram,
+                                            callback, baseMaterial, userData);
 }
 
 IVideoDriver* createOpenGLDriver(const SVideoParameters& parameters, io::IVirtualFileSystem* fileSystem)

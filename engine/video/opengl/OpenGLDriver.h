@@ -157,6 +157,9 @@ public:
 
     // The driver texture a material layer names (through its texture content), or null.
     static const ITexture* getLayerTexture(const SMaterialLayer& layer);
+    // Binds the textures of the material's layers to units 0 to count - 1; a unit past the used
+    // layers gets none.
+    void setLayerTextures(const SRenderMaterial& material, u32 count);
 
     // The name of a version text: "OpenGL " and the version up to the first space.
     static core::CStringW makeDriverName(const char* versionText);
