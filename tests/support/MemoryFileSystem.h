@@ -15,6 +15,7 @@
 #include "engine/io/VirtualFileSystem.h"
 #include "engine/io/XmlReader.h"
 #include "engine/io/XmlWriter.h"
+#include "tests/support/TestFiles.h"
 
 namespace krv::test
 {
@@ -51,18 +52,14 @@ private:
     std::string m_bytes;
 };
 
-class CMemoryFileSystem : public io::IVirtualFileSystem
+// Files, output and XML through the table; everything else as the stub file system has it.
+class CMemoryFileSystem : public CStubFileSystem
 {
 public:
     void add(const std::u16string& path, const std::string& content) { files[path] = content; }
 
     bool existFile(const core::CStringW& path, bool) override { return files.count(toU16(path)) != 0; }
     bool removeFile(const core::CStringW& path) override { return files.erase(toU16(path)) != 0; }
-    bool renameFile(const core::CStringW&, const core::CStringW&) override { return false; }
-    core::CStringW makeUniqueFileName(const core::CStringW&, const core::CStringW&) override
-    {
-        return core::CStringW();
-    }
 
     io::IInputFile* openInputFile(const core::CStringW& path) override
     {
@@ -74,26 +71,10 @@ public:
         std::memcpy(copy, it->second.data(), it->second.size());
         return new io::CMemoryFile(copy, static_cast<s32>(it->second.size()), path, true);
     }
-    io::IInputFile* createMemoryInputFile(void*, s32, const core::CStringW&, bool) override
-    {
-        return nullptr;
-    }
-    io::IOutputFile* createVirtualOutputFile(const core::CStringW&, u32) override { return nullptr; }
-    io::IOutputFile* createMemoryOutputFile(void*, s32, const core::CStringW&, bool) override
-    {
-        return nullptr;
-    }
     io::IOutputFile* openOutputFile(const core::CStringW& path, bool) override
     {
         return new CStoredOutputFile(files, path);
     }
-
-    io::IVirtualFilesReader* addArchive(io::IInputFile*, const char*) override { return nullptr; }
-    io::IVirtualFilesReader* addArchive(const core::CStringW&, const char*) override { return nullptr; }
-    void removeArchive(io::IVirtualFilesReader*) override {}
-    u32 getArchiveCount() const override { return 0; }
-    io::IVirtualFilesReader* getArchive(u32) const override { return nullptr; }
-    void addArchiveLoader(io::IVirtualFilesLoader*) override {}
 
     io::CXmlDocumentReader* createXmlReader(io::IInputFile* file) override
     {
@@ -119,13 +100,6 @@ public:
         file->release();
         return writer;
     }
-
-    void setUserFolder(const core::CStringW&) override {}
-    core::CStringW getUserFolder() override { return core::CStringW(); }
-    void setCommonFolder(const core::CStringW&) override {}
-    core::CStringW getCommonFolder() override { return core::CStringW(); }
-    void setCacheFolder(const core::CStringW&) override {}
-    core::CStringW getCacheFolder() override { return core::CStringW(); }
 
     std::map<std::u16string, std::string> files;
     std::vector<std::u16string> opened;
