@@ -15,6 +15,7 @@ using namespace krv::scene;
 using krv::core::CNameId;
 using krv::core::CString;
 using krv::core::CStringW;
+using krv::test::nodeElement;
 
 namespace
 {
@@ -41,19 +42,6 @@ public:
         return copy;
     }
 };
-
-template <class T>
-CBaseNode* create(const content::SContentKey& key)
-{
-    return new T(key, nullptr, nullptr);
-}
-
-std::string node(const std::string& type, const std::string& name, const std::string& inner = "",
-                 const std::string& properties = "")
-{
-    return "<SceneNode Type=\"" + type + "\"><Properties><string Name=\"Name\" Value=\"" + name + "\"/>" +
-           properties + "</Properties>" + inner + "</SceneNode>";
-}
 
 std::string templateName(const std::string& name)
 {
@@ -102,30 +90,34 @@ protected:
     void SetUp() override
     {
         test::SceneManagerFixture::SetUp();
-        factory->registerNodeClass(u"HitNode", &create<CHitNode>);
+        factory->registerNodeClass(u"HitNode", &test::createNode<CHitNode>);
 
         fileSystem->add(
             u"templates.kscn",
-            node("TemplateCollectionNode", "Templates",
-                 node("BaseNode", "Button", node("HitNode", "face"),
-                      "<vector3d Name=\"Bounds\" Value=\"60;30;0\"/>") +
-                     // Holds a control that names the template it is in.
-                     node("BaseNode", "Loop", node("ControlNode", "inner", "", templateName("Loop"))) +
-                     // Two templates that name each other through their controls.
-                     node("BaseNode", "Ping", node("ControlNode", "toPong", "", templateName("Pong"))) +
-                     node("BaseNode", "Pong", node("ControlNode", "toPing", "", templateName("Ping"))) +
-                     // Uses the button template twice: nesting without a cycle.
-                     node("BaseNode", "Pair",
-                          node("ControlNode", "left", "", templateName("Button")) +
-                              node("ControlNode", "right", "", templateName("Button")))));
+            nodeElement(
+                "TemplateCollectionNode", "Templates",
+                nodeElement("BaseNode", "Button", nodeElement("HitNode", "face"),
+                            "<vector3d Name=\"Bounds\" Value=\"60;30;0\"/>") +
+                    // Holds a control that names the template it is in.
+                    nodeElement("BaseNode", "Loop",
+                                nodeElement("ControlNode", "inner", "", templateName("Loop"))) +
+                    // Two templates that name each other through their controls.
+                    nodeElement("BaseNode", "Ping",
+                                nodeElement("ControlNode", "toPong", "", templateName("Pong"))) +
+                    nodeElement("BaseNode", "Pong",
+                                nodeElement("ControlNode", "toPing", "", templateName("Ping"))) +
+                    // Uses the button template twice: nesting without a cycle.
+                    nodeElement("BaseNode", "Pair",
+                                nodeElement("ControlNode", "left", "", templateName("Button")) +
+                                    nodeElement("ControlNode", "right", "", templateName("Button")))));
         const std::string screen = "<vector3d Name=\"Bounds\" Value=\"800;600;0\"/>";
         fileSystem->add(u"menu.kscn",
-                        test::sceneFile("SceneNode", "Menu",
-                                        node("ControlNode", "Ok", "", templateName("Button")) +
-                                            node("ControlNode", "Cancel", "",
-                                                 templateName("Button") +
-                                                     "<vector3d Name=\"Position\" Value=\"0;100;0\"/>"),
-                                        screen));
+                        nodeElement("SceneNode", "Menu",
+                                    nodeElement("ControlNode", "Ok", "", templateName("Button")) +
+                                        nodeElement("ControlNode", "Cancel", "",
+                                                    templateName("Button") +
+                                                        "<vector3d Name=\"Position\" Value=\"0;100;0\"/>"),
+                                    screen));
     }
 
     void TearDown() override

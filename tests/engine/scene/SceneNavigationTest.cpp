@@ -9,6 +9,7 @@ using namespace krv::scene;
 using krv::core::CNameId;
 using krv::core::CString;
 using krv::core::CStringW;
+using krv::test::nodeElement;
 
 namespace
 {
@@ -34,25 +35,12 @@ public:
     ~CCountedNode() override { --g_countedNodesAlive; }
 };
 
-template <class T>
-CBaseNode* create(const content::SContentKey& key)
-{
-    return new T(key, nullptr, nullptr);
-}
-
-std::string named(const std::string& type, const std::string& name, const std::string& inner = "",
-                  const std::string& properties = "")
-{
-    return "<SceneNode Type=\"" + type + "\"><Properties><string Name=\"Name\" Value=\"" + name + "\"/>" +
-           properties + "</Properties>" + inner + "</SceneNode>";
-}
-
 // The transitions of the test scenes: leaving is quicker than arriving, so of two transitions
 // started together the out-state always ends first.
 const std::vector<std::pair<std::string, int>> kTransitions = {
     {"NavTo", 100}, {"NavFrom", 60}, {"NavBackTo", 100}, {"NavBackFrom", 60}};
 
-const std::string kPlayButton = named("ControlNode", "Play", named("HitNode", "PlayArea"));
+const std::string kPlayButton = nodeElement("ControlNode", "Play", nodeElement("HitNode", "PlayArea"));
 
 class SceneNavigationTest : public test::SceneManagerFixture
 {
@@ -60,28 +48,29 @@ protected:
     void SetUp() override
     {
         test::SceneManagerFixture::SetUp();
-        factory->registerNodeClass(u"HitNode", &create<CHitNode>);
-        factory->registerNodeClass(u"CountedNode", &create<CCountedNode>);
+        factory->registerNodeClass(u"HitNode", &test::createNode<CHitNode>);
+        factory->registerNodeClass(u"CountedNode", &test::createNode<CCountedNode>);
 
         const std::string screen = "<vector3d Name=\"Bounds\" Value=\"800;600;0\"/>";
-        fileSystem->add(u"menu.kscn",
-                        test::sceneFile("SceneNode", "Menu",
-                                        test::timedChild("panel", kTransitions) + kPlayButton, screen));
-        fileSystem->add(u"options.kscn", test::sceneFile("SceneNode", "Options",
-                                                         test::timedChild("panel", kTransitions), screen));
-        fileSystem->add(u"credits.kscn", test::sceneFile("SceneNode", "Credits",
-                                                         test::timedChild("panel", kTransitions), screen));
+        fileSystem->add(
+            u"menu.kscn",
+            nodeElement("SceneNode", "Menu", test::timedChild("panel", kTransitions) + kPlayButton, screen));
+        fileSystem->add(u"options.kscn",
+                        nodeElement("SceneNode", "Options", test::timedChild("panel", kTransitions), screen));
+        fileSystem->add(u"credits.kscn",
+                        nodeElement("SceneNode", "Credits", test::timedChild("panel", kTransitions), screen));
         fileSystem->add(u"quick.kscn",
-                        test::sceneFile("SceneNode", "Quick", named("BaseNode", "still"), screen));
-        fileSystem->add(u"notascene.kscn", named("CountedNode", "Plain"));
-        fileSystem->add(u"templates.kscn",
-                        named("TemplateCollectionNode", "Templates",
-                              named("BaseNode", "Box",
+                        nodeElement("SceneNode", "Quick", nodeElement("BaseNode", "still"), screen));
+        fileSystem->add(u"notascene.kscn", nodeElement("CountedNode", "Plain"));
+        fileSystem->add(
+            u"templates.kscn",
+            nodeElement("TemplateCollectionNode", "Templates",
+                        nodeElement("BaseNode", "Box",
                                     test::timedChild("frame", {{"NavTo", 100}, {"NavBackFrom", 60}}) +
-                                        named("ControlNode", "Button", named("HitNode", "a")) +
-                                        named("ControlNode", "Button", named("HitNode", "b")) +
-                                        named("ControlNode", "Other") +
-                                        named("BaseNode", "row", named("ControlNode", "Button")),
+                                        nodeElement("ControlNode", "Button", nodeElement("HitNode", "a")) +
+                                        nodeElement("ControlNode", "Button", nodeElement("HitNode", "b")) +
+                                        nodeElement("ControlNode", "Other") +
+                                        nodeElement("BaseNode", "row", nodeElement("ControlNode", "Button")),
                                     "<vector3d Name=\"Bounds\" Value=\"200;100;0\"/>")));
     }
 

@@ -104,7 +104,7 @@ TEST_F(SceneNodeTest, ACloneHasNeitherSchedulerNorPreviousScene)
 TEST_F(SceneNodeTest, StatesOfASceneRunOnItsSchedulerAndStartWithoutAnimationBeforeIt)
 {
     fileSystem->add(u"fade.kscn",
-                    test::sceneFile("SceneNode", "Fade", test::timedChild("panel", {{"Show", 100}})));
+                    test::nodeElement("SceneNode", "Fade", test::timedChild("panel", {{"Show", 100}})));
     CSceneNode* scene = loadScene(u"fade.kscn");
     ASSERT_NE(scene, nullptr);
     CBaseNode* panel = scene->getChild(0);

@@ -223,9 +223,17 @@ protected:
     std::vector<IEventHandler*> recorders;
 };
 
-// The text of a scene file: a scene named `name` whose children are the given elements.
-inline std::string sceneFile(const std::string& type, const std::string& name, const std::string& children,
-                             const std::string& properties = "")
+// A node factory's maker for the node class T.
+template <class T>
+scene::CBaseNode* createNode(const content::SContentKey& key)
+{
+    return new T(key, nullptr, nullptr);
+}
+
+// The text of a node element of a scene file, the file's root or one of its nodes: a node of the
+// type named `name`, with the given property elements and child elements.
+inline std::string nodeElement(const std::string& type, const std::string& name,
+                               const std::string& children = "", const std::string& properties = "")
 {
     return "<SceneNode Type=\"" + type + "\"><Properties><string Name=\"Name\" Value=\"" + name + "\"/>" +
            properties + "</Properties>" + children + "</SceneNode>";
