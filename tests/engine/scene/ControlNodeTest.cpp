@@ -79,24 +79,35 @@ bool isInteractionEvent(CEvent* event)
     return type >= 52 && type <= 67;
 }
 
-// A plain node that notes the interaction events it hears and the states asked of it; it can be
-// made to cover its bounds for hit tests.
-class CProbeNode : public CBaseNode
+// A named test node of the class TNode that notes the interaction events it hears; under a parent
+// the parent's child list holds it.
+template <class TNode>
+class CJournalingNode : public TNode
 {
 public:
-    CProbeNode(const char* name, CBaseNode* parent, bool hittable = false)
-        : CBaseNode(content::SContentKey(), parent, nullptr), hittable(hittable)
+    CJournalingNode(const char* name, CBaseNode* parent) : TNode(content::SContentKey(), parent, nullptr)
     {
-        setName(id(name));
+        this->setName(id(name));
         if (parent != nullptr)
-            release();
+            this->release();
     }
 
     bool onEvent(CEvent* event) override
     {
         if (isInteractionEvent(event))
-            journal().push_back(str(getName()) + " " + describe(event));
-        return CBaseNode::onEvent(event);
+            journal().push_back(str(this->getName()) + " " + describe(event));
+        return TNode::onEvent(event);
+    }
+};
+
+// A plain node that notes the interaction events it hears and the states asked of it; it can be
+// made to cover its bounds for hit tests.
+class CProbeNode : public CJournalingNode<CBaseNode>
+{
+public:
+    CProbeNode(const char* name, CBaseNode* parent, bool hittable = false)
+        : CJournalingNode(name, parent), hittable(hittable)
+    {
     }
 
     void setState(CNameId stateName, scene::FStateFallback fallback, CNameId reportedName) override
@@ -113,22 +124,10 @@ public:
 };
 
 // A control that counts the presses that reach it (66) and notes the interaction events.
-class CTestControl : public CControlNode
+class CTestControl : public CJournalingNode<CControlNode>
 {
 public:
-    CTestControl(const char* name, CBaseNode* parent) : CControlNode(content::SContentKey(), parent, nullptr)
-    {
-        setName(id(name));
-        if (parent != nullptr)
-            release();
-    }
-
-    bool onEvent(CEvent* event) override
-    {
-        if (isInteractionEvent(event))
-            journal().push_back(str(getName()) + " " + describe(event));
-        return CControlNode::onEvent(event);
-    }
+    using CJournalingNode::CJournalingNode;
 
     bool OnEventScenePress(CEventScenePress* event) override
     {
