@@ -96,6 +96,7 @@ public:
     // node's. With a parent the parent's child list owns the copy; otherwise the caller does.
     virtual CBaseNode* clone(CBaseNode* parent, CSceneManager* sceneManager);
     virtual const core::CStringW& getClassName() const;
+    // The class name, for every class of the family.
     virtual const core::CStringW& getTypeName() const;
     virtual s32 getClassId() const { return staticTypeId(); }
     // True for the class's own id and, up the chain of base classes, theirs.

@@ -136,11 +136,6 @@ const core::CStringW& CControlNode::getClassName() const
     return name;
 }
 
-const core::CStringW& CControlNode::getTypeName() const
-{
-    return getClassName();
-}
-
 CBaseNode* CControlNode::clone(CBaseNode* parent, CSceneManager* sceneManager)
 {
     return cloneAs<CControlNode>(parent, sceneManager);

@@ -71,11 +71,6 @@ const core::CStringW& CSceneManager::getClassName() const
     return name;
 }
 
-const core::CStringW& CSceneManager::getTypeName() const
-{
-    return getClassName();
-}
-
 CBaseNode* CSceneManager::clone(CBaseNode* parent, CSceneManager* sceneManager)
 {
     return cloneAs<CSceneManager>(parent, sceneManager);

@@ -37,11 +37,6 @@ const core::CStringW& CSceneNode::getClassName() const
     return name;
 }
 
-const core::CStringW& CSceneNode::getTypeName() const
-{
-    return getClassName();
-}
-
 CBaseNode* CSceneNode::clone(CBaseNode* parent, CSceneManager* sceneManager)
 {
     return cloneAs<CSceneNode>(parent, sceneManager);

@@ -35,7 +35,6 @@ public:
     // The clone has no task scheduler and no previous scene.
     CBaseNode* clone(CBaseNode* parent, CSceneManager* sceneManager) override;
     const core::CStringW& getClassName() const override;
-    const core::CStringW& getTypeName() const override;
     s32 getClassId() const override { return staticTypeId(); }
     bool isKindOf(s32 classId) const override
     {

@@ -33,11 +33,6 @@ const core::CStringW& CTemplateCollectionNode::getClassName() const
     return name;
 }
 
-const core::CStringW& CTemplateCollectionNode::getTypeName() const
-{
-    return getClassName();
-}
-
 CBaseNode* CTemplateCollectionNode::clone(CBaseNode* parent, CSceneManager* sceneManager)
 {
     return cloneAs<CTemplateCollectionNode>(parent, sceneManager);

@@ -19,7 +19,6 @@ public:
 
     CBaseNode* clone(CBaseNode* parent, CSceneManager* sceneManager) override;
     const core::CStringW& getClassName() const override;
-    const core::CStringW& getTypeName() const override;
     s32 getClassId() const override { return staticTypeId(); }
     bool isKindOf(s32 classId) const override
     {

@@ -22,11 +22,6 @@ const core::CStringW& CMessageBoxNode::getClassName() const
     return name;
 }
 
-const core::CStringW& CMessageBoxNode::getTypeName() const
-{
-    return getClassName();
-}
-
 CBaseNode* CMessageBoxNode::clone(CBaseNode* parent, CSceneManager* sceneManager)
 {
     return cloneAs<CMessageBoxNode>(parent, sceneManager);
