@@ -196,9 +196,13 @@ void COpenGLDriver::drawPrimitives(const void* vertices, u32 vertexCount, const 
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(components, GL_FLOAT, static_cast<GLsizei>(stride), at(base, offset));
     };
+    if (hasNormals)
+        glNormalPointer(GL_FLOAT, static_cast<GLsizei>(stride), at(base, 24));
     switch (vertexType)
     {
         case EVT_STANDARD:
+        case EVT_NORMAL:
+            // The one set of coordinates serves a second bound texture too.
             if (multitexture && m_boundTextures[1])
             {
                 unitCoords(GL_TEXTURE1_ARB, 2, 16);
@@ -212,16 +216,7 @@ void COpenGLDriver::drawPrimitives(const void* vertices, u32 vertexCount, const 
                 unit1Array = true;
             }
             break;
-        case EVT_NORMAL:
-            glNormalPointer(GL_FLOAT, static_cast<GLsizei>(stride), at(base, 24));
-            if (multitexture && m_boundTextures[1])
-            {
-                unitCoords(GL_TEXTURE1_ARB, 2, 16);
-                unit1Array = true;
-            }
-            break;
         case EVT_NORMAL_2TCOORDS:
-            glNormalPointer(GL_FLOAT, static_cast<GLsizei>(stride), at(base, 24));
             if (multitexture)
             {
                 unitCoords(GL_TEXTURE1_ARB, 2, 36);
@@ -229,7 +224,6 @@ void COpenGLDriver::drawPrimitives(const void* vertices, u32 vertexCount, const 
             }
             break;
         case EVT_TANGENTS:
-            glNormalPointer(GL_FLOAT, static_cast<GLsizei>(stride), at(base, 24));
             if (multitexture)
             {
                 unitCoords(GL_TEXTURE1_ARB, 3, 36);
