@@ -1,5 +1,6 @@
 #include "engine/scene/Animator.h"
 
+#include "engine/properties/PropertyCollection.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/NodeState.h"
 
@@ -70,6 +71,26 @@ bool CAnimator::finish(s32 timeMs, bool flag)
     const bool handled = m_owner->onEvent(event);
     event->release();
     return handled;
+}
+
+void CAnimator::findAccessors(const PropertyAccessorTable& table, const CPropertyCollection& properties,
+                              core::CArray<s32>& indices)
+{
+    indices.clear();
+    for (u32 j = 0; j < properties.getCount(); ++j)
+    {
+        const core::CString& name = properties.getNameAt(static_cast<s32>(j));
+        s32 found = -1;
+        for (u32 a = 0; a < table.size(); ++a)
+        {
+            if (table[a].name == name)
+            {
+                found = static_cast<s32>(a);
+                break;
+            }
+        }
+        indices.pushBack(found);
+    }
 }
 
 void CAnimator::copyBaseTo(CAnimator* copy) const

@@ -101,6 +101,10 @@ protected:
     // The attribute pair every kind writes first: Type, and Name when the animator has one.
     void appendCommonAttributes(core::CArray<core::CStringW>& names,
                                 core::CArray<core::CStringW>& values) const;
+    // For each property of the collection in order, the index of the table's accessor of the same
+    // name, or -1 when the table has none.
+    static void findAccessors(const PropertyAccessorTable& table, const CPropertyCollection& properties,
+                              core::CArray<s32>& indices);
 
     core::CNameId m_name;
     CNodeState* m_owner = nullptr;

@@ -68,22 +68,7 @@ void CKeyFrameAnimator::setTarget(CBaseNode* node)
     {
         return;
     }
-    const PropertyAccessorTable& table = node->getPropertyAccessors();
-    m_accessorIndices.clear();
-    for (u32 j = 0; j < m_properties->getCount(); ++j)
-    {
-        const core::CString& name = m_properties->getNameAt(static_cast<s32>(j));
-        s32 found = -1;
-        for (u32 a = 0; a < table.size(); ++a)
-        {
-            if (table[a].name == name)
-            {
-                found = static_cast<s32>(a);
-                break;
-            }
-        }
-        m_accessorIndices.pushBack(found);
-    }
+    findAccessors(node->getPropertyAccessors(), *m_properties, m_accessorIndices);
     m_currentFrame = 0;
     m_frameTime = 0.0f;
 }

@@ -34,22 +34,7 @@ const core::CStringW& CSetPropsAnimator::getClassName() const
 
 void CSetPropsAnimator::resolveAccessors()
 {
-    const PropertyAccessorTable& table = m_target->getPropertyAccessors();
-    m_accessorIndices.clear();
-    for (u32 j = 0; j < m_properties->getCount(); ++j)
-    {
-        const core::CString& name = m_properties->getNameAt(static_cast<s32>(j));
-        s32 found = -1;
-        for (u32 a = 0; a < table.size(); ++a)
-        {
-            if (table[a].name == name)
-            {
-                found = static_cast<s32>(a);
-                break;
-            }
-        }
-        m_accessorIndices.pushBack(found);
-    }
+    findAccessors(m_target->getPropertyAccessors(), *m_properties, m_accessorIndices);
 }
 
 void CSetPropsAnimator::setTarget(CBaseNode* node)
