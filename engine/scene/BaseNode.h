@@ -335,7 +335,8 @@ private:
     core::CMap<s32, CNodeState*> m_states;
     core::CNameId m_defaultState;
     CNodeState* m_currentState = nullptr;
-    // By state name id: children still playing a group state.
+    // By state name id: children still playing a group state (a control counts its template root
+    // as one of them).
     core::CMap<s32, s32> m_pendingGroupStates;
     CSceneManager* m_sceneManager = nullptr;
     CSceneNode* m_scene = nullptr;
