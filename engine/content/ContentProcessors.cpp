@@ -29,15 +29,6 @@ namespace krv::content
 namespace
 {
 
-// The texture object the texture processor hands out. It lets go of its driver texture when it
-// goes; the shared declaration of the class leaves its destructor implicit.
-class CLoadedTextureContent final : public CTextureContent
-{
-public:
-    using CTextureContent::CTextureContent;
-    ~CLoadedTextureContent() override { safeDrop(texture); }
-};
-
 // The processors manager of the engine: it holds the device's drivers, file system and node
 // factory for as long as it lives, and follows the video driver through the device's events.
 class CEngineContentProcessorsManager : public CContentProcessorsManager
@@ -177,7 +168,7 @@ IContentObject* CTextureProcessor::load(IContentManager* manager, io::IInputFile
     {
         return nullptr;
     }
-    CTextureContent* object = new (std::nothrow) CLoadedTextureContent(key, file->getFileName(), texture);
+    CTextureContent* object = new (std::nothrow) CTextureContent(key, file->getFileName(), texture);
     texture->release();
     return object;
 }

@@ -14,6 +14,11 @@ CTextureContent::CTextureContent(const SContentKey& key, const core::CStringW& s
     keepsImage = texture != nullptr && texture->getImage() != nullptr;
 }
 
+CTextureContent::~CTextureContent()
+{
+    safeDrop(texture);
+}
+
 void CTextureContent::setTexture(video::ITexture* newTexture)
 {
     if (newTexture == texture)

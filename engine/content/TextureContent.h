@@ -22,6 +22,11 @@ public:
 
     // Takes a reference of its own on the driver texture and records whether it kept its image.
     CTextureContent(const SContentKey& key, const core::CStringW& sourceName, video::ITexture* texture);
+    // Releases the driver texture.
+    ~CTextureContent() override;
+
+    CTextureContent(const CTextureContent&) = delete;
+    CTextureContent& operator=(const CTextureContent&) = delete;
 
     u32 getContentType() const override { return CONTENT_TYPE; }
 
