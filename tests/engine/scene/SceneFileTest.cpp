@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/content/ContentManager.h"
-#include "engine/content/ContentProcessors.h"
+#include "engine/content/ContentProcessorsManager.h"
 #include "engine/core/Logger.h"
 #include "engine/io/XmlReader.h"
 #include "engine/io/XmlWriter.h"
@@ -83,7 +83,7 @@ protected:
         fileSystem = new test::CMemoryFileSystem();
         factory = new CNodeFactory();
         factory->registerNodeClass(u"MarkedNode", &createMarked);
-        processors = content::createContentProcessorsManager(nullptr, nullptr, fileSystem, factory);
+        processors = new content::CContentProcessorsManager(nullptr, nullptr, fileSystem, factory);
         manager = new content::CContentManager(nullptr, fileSystem, processors);
         // Each load reads the file, so what a test sees is what the reader made.
         manager->setCaching(false);
