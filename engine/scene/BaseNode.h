@@ -232,6 +232,7 @@ public:
     void stopStates(bool jumpToEnd);
     void stopState(core::CNameId stateName, bool jumpToEnd);
     CNodeState* findState(core::CNameId stateName) const;
+    const core::CMap<s32, CNodeState*>& getStates() const { return m_states; }
     void addState(CNodeState* state);
     void clearStates();
     void playDefaultState();

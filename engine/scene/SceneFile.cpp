@@ -111,20 +111,6 @@ core::CNameId internName(const core::CStringW& text)
     return core::CNameId(core::CString(text));
 }
 
-// The node's states in name-id order. The node offers no walk over its states, so every name
-// handed out so far is asked for; names are numbered from 1 without gaps.
-void collectNodeStates(const CBaseNode* node, core::CArray<CNodeState*>& states)
-{
-    const core::CNameRegistry& names = core::CNameRegistry::instance();
-    for (s32 id = 1; !names.getText(id).isEmpty(); ++id)
-    {
-        if (CNodeState* state = node->findState(core::CNameId(names.getText(id))))
-        {
-            states.pushBack(state);
-        }
-    }
-}
-
 void writeAnimators(const AnimatorList& animators, io::IXmlDocumentWriter* writer,
                     content::CContentManager* contentManager, const core::CStringW& elementName)
 {
@@ -483,17 +469,17 @@ void writeNodeStates(CBaseNode* node, io::IXmlDocumentWriter* writer)
     {
         return;
     }
-    core::CArray<CNodeState*> states;
-    collectNodeStates(node, states);
-    if (states.size() == 0)
+    // In name-id order, the order of the map.
+    const core::CMap<s32, CNodeState*>& states = node->getStates();
+    if (states.empty())
     {
         return;
     }
     writer->writeElement(statesElement().cStr(), false);
     writer->writeLineBreak();
-    for (u32 i = 0; i < states.size(); ++i)
+    for (auto it = states.begin(); it != states.end(); ++it)
     {
-        writeNodeStateXml(states[i], writer, node->getSceneManager(), contentManagerOf(node));
+        writeNodeStateXml(it.getNode()->value, writer, node->getSceneManager(), contentManagerOf(node));
     }
     writer->writeClosingTag(statesElement().cStr());
     writer->writeLineBreak();

@@ -438,6 +438,24 @@ TEST_F(SceneFileTest, StatesAreWrittenInNameOrderAndReadBackAlike)
     EXPECT_LT(text.find("</States>"), text.find("<SceneNode Type=\"BaseNode\">\r\n\t</SceneNode>"));
 }
 
+TEST_F(SceneFileTest, AStateWithoutANameIsWrittenToo)
+{
+    fileSystem->add(u"unnamed.kscn",
+                    "<SceneNode Type=\"BaseNode\"><States><State/><State Name=\"Go\"/></States></SceneNode>");
+    CBaseNode* node = load(u"unnamed.kscn");
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(node->findState(core::CNameId()), nullptr);
+    ASSERT_TRUE(manager->saveContent(content::ECT_SCENE_NODE, node, CStringW(u"unnamed2.kscn"), nullptr));
+    node->release();
+
+    CBaseNode* again = load(u"unnamed2.kscn");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->findState(core::CNameId()), nullptr);
+    EXPECT_NE(again->findState(core::CNameId("Go")), nullptr);
+    EXPECT_EQ(again->getStates().size(), 2u);
+    again->release();
+}
+
 TEST_F(SceneFileTest, DetachedChildrenAndNullWritersWriteNothing)
 {
     CBaseNode* node = new CBaseNode(content::SContentKey(), nullptr, nullptr);
