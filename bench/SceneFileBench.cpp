@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/content/ContentManager.h"
-#include "engine/content/ContentProcessors.h"
+#include "engine/content/ContentProcessorsManager.h"
 #include "engine/io/MemoryFile.h"
 #include "engine/io/XmlReader.h"
 #include "engine/scene/BaseNode.h"
@@ -89,7 +89,7 @@ struct SLoader
         fileSystem = new test::CMemoryFileSystem();
         fileSystem->add(u"bench.kscn", sceneText());
         factory = new scene::CNodeFactory();
-        processors = content::createContentProcessorsManager(nullptr, nullptr, fileSystem, factory);
+        processors = new content::CContentProcessorsManager(nullptr, nullptr, fileSystem, factory);
         manager = new content::CContentManager(nullptr, fileSystem, processors);
         // Every load reads and builds the whole tree.
         manager->setCaching(false);

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/content/ContentManager.h"
-#include "engine/content/ContentProcessors.h"
+#include "engine/content/ContentProcessorsManager.h"
 #include "engine/core/Logger.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/NodeFactory.h"
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     scene::CNodeFactory* factory = new scene::CNodeFactory();
     content::CContentProcessorsManager* processors =
-        content::createContentProcessorsManager(nullptr, nullptr, fileSystem, factory);
+        new content::CContentProcessorsManager(nullptr, nullptr, fileSystem, factory);
     content::CContentManager* manager = new content::CContentManager(nullptr, fileSystem, processors);
 
     if (scene::CBaseNode* copy = load(manager, u"f0.kscn"))

@@ -26,105 +26,6 @@
 namespace krv::content
 {
 
-namespace
-{
-
-// The texture object the texture processor hands out. It lets go of its driver texture when it
-// goes; the shared declaration of the class leaves its destructor implicit.
-class CLoadedTextureContent final : public CTextureContent
-{
-public:
-    using CTextureContent::CTextureContent;
-    ~CLoadedTextureContent() override { safeDrop(texture); }
-};
-
-// The processors manager of the engine: it holds the device's drivers, file system and node
-// factory for as long as it lives, and follows the video driver through the device's events.
-class CEngineContentProcessorsManager : public CContentProcessorsManager
-{
-    KRV_EVENT_TABLE()
-
-public:
-    CEngineContentProcessorsManager(video::IVideoDriver* videoDriver, sound::IAudioDriver* audioDriver,
-                                    io::IVirtualFileSystem* fileSystem, scene::CNodeFactory* nodeFactory)
-        : m_videoDriver(videoDriver), m_audioDriver(audioDriver), m_fileSystem(fileSystem),
-          m_nodeFactory(nodeFactory)
-    {
-        IReferenceCounted::addReferenceIfNotNull(m_videoDriver);
-        IReferenceCounted::addReferenceIfNotNull(m_audioDriver);
-        IReferenceCounted::addReferenceIfNotNull(m_fileSystem);
-        IReferenceCounted::addReferenceIfNotNull(m_nodeFactory);
-
-        // In this order; the places of the processors whose content classes belong to other
-        // subsystems are marked where they go.
-        add(new (std::nothrow) CTextureProcessor(videoDriver));
-        add(new (std::nothrow) CAtlasTextureProcessor(videoDriver));
-        // 'atxc': CAtlasTextureCollectionProcessor(fileSystem)
-        add(new (std::nothrow) CImageProcessor());
-        add(new (std::nothrow) CSceneNodeProcessor(videoDriver, fileSystem, nodeFactory));
-        // 'font': CFontProcessor(videoDriver, fileSystem)
-        // 'prtc': CParticleCollectionProcessor(fileSystem)
-        // 'pemt': CParticleEmitterProcessor(fileSystem)
-        add(new (std::nothrow) CSoundProcessor(audioDriver));
-        // 'sndp': CSoundPackProcessor(fileSystem)
-    }
-
-    // The processors hold references of their own, so letting go of these first (the base class
-    // releases the processors after this destructor) frees nothing they still use.
-    ~CEngineContentProcessorsManager() override
-    {
-        safeDrop(m_videoDriver);
-        safeDrop(m_audioDriver);
-        safeDrop(m_fileSystem);
-        safeDrop(m_nodeFactory);
-    }
-
-    bool OnEventSystemDeviceVideoDriverRelease(CEventSystemDeviceVideoDriverRelease*)
-    {
-        safeDrop(m_videoDriver);
-        return false;
-    }
-
-    bool OnEventSystemDeviceVideoDriverCreate(CEventSystemDeviceVideoDriverCreate* event)
-    {
-        safeDrop(m_videoDriver);
-        m_videoDriver = event->driver;
-        IReferenceCounted::addReferenceIfNotNull(m_videoDriver);
-        return false;
-    }
-
-private:
-    // The manager keeps the only reference.
-    void add(IContentProcessor* processor)
-    {
-        if (processor == nullptr)
-        {
-            return;
-        }
-        registerProcessor(processor);
-        processor->release();
-    }
-
-    video::IVideoDriver* m_videoDriver;
-    sound::IAudioDriver* m_audioDriver;
-    io::IVirtualFileSystem* m_fileSystem;
-    scene::CNodeFactory* m_nodeFactory;
-};
-
-CEventHandlerTable& CEngineContentProcessorsManager::getEventTable()
-{
-    static CEventHandlerTable table(
-        CContentProcessorsManager::getEventTable(),
-        [](CEventHandlerTable& own)
-        {
-            own.add<&CEngineContentProcessorsManager::OnEventSystemDeviceVideoDriverRelease>();
-            own.add<&CEngineContentProcessorsManager::OnEventSystemDeviceVideoDriverCreate>();
-        });
-    return table;
-}
-
-} // namespace
-
 // ---- Processors that keep the video driver ----
 
 CVideoDriverProcessor::CVideoDriverProcessor(video::IVideoDriver* videoDriver) : m_videoDriver(videoDriver)
@@ -177,7 +78,7 @@ IContentObject* CTextureProcessor::load(IContentManager* manager, io::IInputFile
     {
         return nullptr;
     }
-    CTextureContent* object = new (std::nothrow) CLoadedTextureContent(key, file->getFileName(), texture);
+    CTextureContent* object = new (std::nothrow) CTextureContent(key, file->getFileName(), texture);
     texture->release();
     return object;
 }
@@ -456,17 +357,6 @@ bool CSoundProcessor::OnEventSystemDeviceAudioDriverCreate(CEventSystemDeviceAud
     m_audioDriver = event->driver;
     IReferenceCounted::addReferenceIfNotNull(m_audioDriver);
     return false;
-}
-
-// ---- The manager ----
-
-CContentProcessorsManager* createContentProcessorsManager(video::IVideoDriver* videoDriver,
-                                                          sound::IAudioDriver* audioDriver,
-                                                          io::IVirtualFileSystem* fileSystem,
-                                                          scene::CNodeFactory* nodeFactory)
-{
-    return new (std::nothrow)
-        CEngineContentProcessorsManager(videoDriver, audioDriver, fileSystem, nodeFactory);
 }
 
 } // namespace krv::content

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/content/ContentProcessor.h"
-#include "engine/content/ContentProcessorsManager.h"
 #include "engine/core/Array.h"
 
 namespace krv::io
@@ -151,14 +150,5 @@ private:
 // 'font' CFontProcessor (video driver, file system), 'prtc' CParticleCollectionProcessor (file
 // system), 'pemt' CParticleEmitterProcessor (file system), 'sndp' CSoundPackProcessor (file
 // system; between 'isnd' and the end).
-
-// A processors manager with the engine's processors registered, in the order 'itex', 'atex',
-// 'atxc', 'imag', 'snod', 'font', 'prtc', 'pemt', 'isnd', 'sndp' (the ones whose content classes
-// exist). It holds one reference on each non-null argument and follows the device's video driver
-// events itself before passing them on to the processors. One reference, for the caller.
-CContentProcessorsManager* createContentProcessorsManager(video::IVideoDriver* videoDriver,
-                                                          sound::IAudioDriver* audioDriver,
-                                                          io::IVirtualFileSystem* fileSystem,
-                                                          scene::CNodeFactory* nodeFactory);
 
 } // namespace krv::content

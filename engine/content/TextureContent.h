@@ -22,6 +22,7 @@ public:
     // The texture (may be null) gains a reference; keepsImage records whether it kept its source
     // image.
     CTextureContent(const SContentKey& key, const core::CStringW& sourceName, video::ITexture* texture);
+    // Releases the driver texture.
     ~CTextureContent() override;
     CTextureContent(const CTextureContent&) = delete;
     CTextureContent& operator=(const CTextureContent&) = delete;

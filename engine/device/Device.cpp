@@ -244,9 +244,9 @@ void CDevice::createSubsystems()
 
     // Priority -1, so that driver loss and re-creation reach the processors before the content
     // manager asks them to update what it has cached.
-    m_contentProcessors.reset(
-        content::createContentProcessorsManager(m_videoDriver.get(), m_audioDriver.get(), m_fileSystem.get(),
-                                                CEngineServices::instance().getNodeFactory()));
+    m_contentProcessors.reset(new (std::nothrow) content::CContentProcessorsManager(
+        m_videoDriver.get(), m_audioDriver.get(), m_fileSystem.get(),
+        CEngineServices::instance().getNodeFactory()));
     if (m_contentProcessors)
     {
         addEventHandler(m_contentProcessors.get(), -1);

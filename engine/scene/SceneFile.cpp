@@ -469,6 +469,7 @@ void writeNodeStates(CBaseNode* node, io::IXmlDocumentWriter* writer)
     {
         return;
     }
+    // In name-id order, the order of the map.
     const core::CMap<s32, CNodeState*>& states = node->getStates();
     if (states.empty())
     {

@@ -32,6 +32,13 @@ namespace krv::core
 namespace
 {
 
+// A processors manager without the engine's processors, for the test processors.
+class CEmptyProcessorsManager : public CContentProcessorsManager
+{
+public:
+    CEmptyProcessorsManager() = default;
+};
+
 constexpr u32 TYPE_SHARED = makeContentType("shar");
 constexpr u32 TYPE_PROTO = makeContentType("prot");
 constexpr u32 TYPE_UNCACHED = makeContentType("unca");
@@ -239,7 +246,7 @@ protected:
     }
 
     CFakeFileSystem* fs = new CFakeFileSystem();
-    CContentProcessorsManager* processors = new CContentProcessorsManager();
+    CContentProcessorsManager* processors = new CEmptyProcessorsManager();
     CTestProcessor* shared;
     CTestProcessor* proto;
     CTestProcessor* uncached;
@@ -664,7 +671,7 @@ TEST(ContentProcessorsManager, RegistersOneProcessorPerTypeAndPassesDeviceEvents
         std::vector<int> seen;
     };
 
-    auto* manager = new CContentProcessorsManager();
+    CContentProcessorsManager* manager = new CEmptyProcessorsManager();
     EXPECT_TRUE(manager->acceptsCategory(EVENT_CATEGORY_DEVICE));
     auto* first = new CDriverProcessor(ECT_IMAGE, ECOF_SHARED);
     auto* second = new CDriverProcessor(ECT_IMAGE, ECOF_SHARED);

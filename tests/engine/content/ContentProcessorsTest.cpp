@@ -7,6 +7,7 @@
 #include "engine/content/AtlasTexture.h"
 #include "engine/content/ContentManager.h"
 #include "engine/content/ContentProcessors.h"
+#include "engine/content/ContentProcessorsManager.h"
 #include "engine/content/TextureContent.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/NodeFactory.h"
@@ -113,7 +114,7 @@ protected:
         fileSystem = new test::CMemoryFileSystem();
         driver = new CPaddingDriver(video::EDT_OPENGL);
         factory = new scene::CNodeFactory();
-        processors = createContentProcessorsManager(driver, nullptr, fileSystem, factory);
+        processors = new CContentProcessorsManager(driver, nullptr, fileSystem, factory);
         manager = new CContentManager(driver, fileSystem, processors);
         processors->addReference();
         video::CSoftwareImage* image =
@@ -313,13 +314,28 @@ TEST_F(ContentProcessorsTest, SoundsComeFromTheAudioDriverOfTheMoment)
 TEST_F(ContentProcessorsTest, TheManagerHoldsWhatItWasMadeWith)
 {
     const s32 before = factory->getReferenceCount();
-    CContentProcessorsManager* other = createContentProcessorsManager(driver, nullptr, fileSystem, factory);
+    const s32 driverBefore = driver->getReferenceCount();
+    CContentProcessorsManager* other = new CContentProcessorsManager(driver, nullptr, fileSystem, factory);
     // Itself and its scene-node processor.
     EXPECT_EQ(factory->getReferenceCount(), before + 2);
+    // Itself and the 'itex', 'atex' and 'snod' processors.
+    EXPECT_EQ(driver->getReferenceCount(), driverBefore + 4);
+
+    // The manager's own handlers follow the driver; the processors wait for propagateDown.
+    CEvent* release = new CEventSystemDeviceVideoDriverRelease();
+    EXPECT_FALSE(other->onEvent(release));
+    release->release();
+    EXPECT_EQ(driver->getReferenceCount(), driverBefore + 3);
+    CEvent* create = new CEventSystemDeviceVideoDriverCreate(driver);
+    EXPECT_FALSE(other->onEvent(create));
+    create->release();
+    EXPECT_EQ(driver->getReferenceCount(), driverBefore + 4);
+
     other->release();
     EXPECT_EQ(factory->getReferenceCount(), before);
+    EXPECT_EQ(driver->getReferenceCount(), driverBefore);
 
-    CContentProcessorsManager* empty = createContentProcessorsManager(nullptr, nullptr, nullptr, nullptr);
+    CContentProcessorsManager* empty = new CContentProcessorsManager(nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->getProcessorCount(), 5u);
     empty->release();

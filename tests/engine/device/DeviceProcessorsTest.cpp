@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/ContentProcessors.h"
+#include "engine/content/ContentProcessorsManager.h"
 #include "engine/core/EngineServices.h"
 #include "engine/device/Device.h"
 #include "engine/scene/Event.h"

@@ -93,12 +93,19 @@ public:
     std::vector<std::u16string> loaded;
 };
 
+// A processors manager without the engine's processors, for the test processors.
+class CEmptyProcessorsManager : public content::CContentProcessorsManager
+{
+public:
+    CEmptyProcessorsManager() = default;
+};
+
 // A content manager over a CPathFileSystem with test processors for atlas textures, fonts and
 // sounds.
 struct SContentFixture
 {
     SContentFixture()
-        : files(new CPathFileSystem()), processors(new content::CContentProcessorsManager()),
+        : files(new CPathFileSystem()), processors(new CEmptyProcessorsManager()),
           atlas(new CTestProcessor(content::ECT_ATLAS_TEXTURE)), font(new CTestProcessor(content::ECT_FONT)),
           sound(new CTestProcessor(content::ECT_SOUND))
     {

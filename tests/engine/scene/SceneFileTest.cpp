@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/content/ContentManager.h"
-#include "engine/content/ContentProcessors.h"
+#include "engine/content/ContentProcessorsManager.h"
 #include "engine/core/Logger.h"
 #include "engine/io/XmlReader.h"
 #include "engine/io/XmlWriter.h"
@@ -83,7 +83,7 @@ protected:
         fileSystem = new test::CMemoryFileSystem();
         factory = new CNodeFactory();
         factory->registerNodeClass(u"MarkedNode", &createMarked);
-        processors = content::createContentProcessorsManager(nullptr, nullptr, fileSystem, factory);
+        processors = new content::CContentProcessorsManager(nullptr, nullptr, fileSystem, factory);
         manager = new content::CContentManager(nullptr, fileSystem, processors);
         // Each load reads the file, so what a test sees is what the reader made.
         manager->setCaching(false);
@@ -436,6 +436,24 @@ TEST_F(SceneFileTest, StatesAreWrittenInNameOrderAndReadBackAlike)
               text.find("<StartAnimator Type=\"SetProps\" Name=\"reset\">"));
     EXPECT_LT(text.find("<StartAnimator"), text.find("<EndAnimator Type=\"SetStates\">"));
     EXPECT_LT(text.find("</States>"), text.find("<SceneNode Type=\"BaseNode\">\r\n\t</SceneNode>"));
+}
+
+TEST_F(SceneFileTest, AStateWithoutANameIsWrittenToo)
+{
+    fileSystem->add(u"unnamed.kscn",
+                    "<SceneNode Type=\"BaseNode\"><States><State/><State Name=\"Go\"/></States></SceneNode>");
+    CBaseNode* node = load(u"unnamed.kscn");
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(node->findState(core::CNameId()), nullptr);
+    ASSERT_TRUE(manager->saveContent(content::ECT_SCENE_NODE, node, CStringW(u"unnamed2.kscn"), nullptr));
+    node->release();
+
+    CBaseNode* again = load(u"unnamed2.kscn");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->findState(core::CNameId()), nullptr);
+    EXPECT_NE(again->findState(core::CNameId("Go")), nullptr);
+    EXPECT_EQ(again->getStates().size(), 2u);
+    again->release();
 }
 
 TEST_F(SceneFileTest, DetachedChildrenAndNullWritersWriteNothing)

@@ -11,6 +11,7 @@
 
 #include "engine/content/ContentManager.h"
 #include "engine/content/ContentProcessors.h"
+#include "engine/content/ContentProcessorsManager.h"
 #include "engine/device/Device.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/BaseNode.h"
@@ -143,7 +144,7 @@ protected:
 
         fileSystem = new CMemoryFileSystem();
         factory = new scene::CNodeFactory();
-        processors = content::createContentProcessorsManager(nullptr, nullptr, fileSystem, factory);
+        processors = new content::CContentProcessorsManager(nullptr, nullptr, fileSystem, factory);
         contentManager = new content::CContentManager(nullptr, fileSystem, processors);
         // Every load reads its file, so the trees under test are the files' own nodes (cached
         // scenes are handed out as copies, and the tests' own node classes do not clone).
