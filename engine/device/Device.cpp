@@ -7,7 +7,6 @@
 #include "engine/audio/AudioDriver.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/content/ContentManager.h"
-#include "engine/content/ContentProcessors.h"
 #include "engine/content/ContentProcessorsManager.h"
 #include "engine/content/ProfileManager.h"
 #include "engine/core/EngineServices.h"
