@@ -87,4 +87,18 @@ public:
     virtual void writeXml(io::IXmlDocumentWriter* writer, const core::CString& name) const;
 };
 
+// The value when it is not null and kind of T's type, else null: a value of another type is never
+// read as T.
+template <class T>
+T* propertyCast(IPropertyData* value)
+{
+    return value != nullptr && value->isKindOf(T::staticTypeId()) ? static_cast<T*>(value) : nullptr;
+}
+
+template <class T>
+const T* propertyCast(const IPropertyData* value)
+{
+    return value != nullptr && value->isKindOf(T::staticTypeId()) ? static_cast<const T*>(value) : nullptr;
+}
+
 } // namespace krv

@@ -49,19 +49,7 @@ private:
     core::CMap<core::CStringW, PropertyDataCreator> m_creators;
 };
 
-// The value when it is not null and kind of T's type, else null.
-template <class T>
-T* propertyCast(IPropertyData* value)
-{
-    return value != nullptr && value->isKindOf(T::staticTypeId()) ? static_cast<T*>(value) : nullptr;
-}
-
-template <class T>
-const T* propertyCast(const IPropertyData* value)
-{
-    return value != nullptr && value->isKindOf(T::staticTypeId()) ? static_cast<const T*>(value) : nullptr;
-}
-
+// The value held by the pointer when it is kind of T's type, else null.
 template <class T>
 T* propertyCast(const CPropertyDataPtr& value)
 {

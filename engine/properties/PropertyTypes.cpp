@@ -12,25 +12,12 @@ namespace krv
 namespace
 {
 
-// The value when it is of type T, else null: a value of another type is never read as T.
-template <class T>
-const T* asType(const IPropertyData* data)
-{
-    return data != nullptr && data->isKindOf(T::staticTypeId()) ? static_cast<const T*>(data) : nullptr;
-}
-
-template <class T>
-T* asType(IPropertyData* data)
-{
-    return data != nullptr && data->isKindOf(T::staticTypeId()) ? static_cast<T*>(data) : nullptr;
-}
-
 // The value held by a value of type T; the type's zero for null or another type.
 template <class T>
-auto valueOf(const IPropertyData* data) -> decltype(asType<T>(data)->getValue())
+auto valueOf(const IPropertyData* data) -> decltype(propertyCast<T>(data)->getValue())
 {
     static const T zero;
-    const T* typed = asType<T>(data);
+    const T* typed = propertyCast<T>(data);
     return typed != nullptr ? typed->getValue() : zero.getValue();
 }
 
@@ -181,7 +168,7 @@ bool CPropertyDataInt::equals(const IPropertyData* other) const
 bool CPropertyDataInt::interpolateEased(const IPropertyData* to, IPropertyData* out, f32 t, s32 easing, f32,
                                         f32) const
 {
-    CPropertyDataInt* target = asType<CPropertyDataInt>(out);
+    CPropertyDataInt* target = propertyCast<CPropertyDataInt>(out);
     if (target == nullptr)
     {
         return false;
@@ -201,7 +188,7 @@ bool CPropertyDataInt::interpolateEased(const IPropertyData* to, IPropertyData* 
 
 bool CPropertyDataInt::interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const
 {
-    CPropertyDataInt* target = asType<CPropertyDataInt>(out);
+    CPropertyDataInt* target = propertyCast<CPropertyDataInt>(out);
     if (target == nullptr)
     {
         return false;
@@ -235,7 +222,7 @@ bool CPropertyDataBool::equals(const IPropertyData* other) const
 
 bool CPropertyDataBool::interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const
 {
-    CPropertyDataBool* target = asType<CPropertyDataBool>(out);
+    CPropertyDataBool* target = propertyCast<CPropertyDataBool>(out);
     if (target == nullptr)
     {
         return false;
@@ -269,7 +256,7 @@ bool CPropertyDataFloat::equals(const IPropertyData* other) const
 bool CPropertyDataFloat::interpolateEased(const IPropertyData* to, IPropertyData* out, f32 t, s32 easing, f32,
                                           f32) const
 {
-    CPropertyDataFloat* target = asType<CPropertyDataFloat>(out);
+    CPropertyDataFloat* target = propertyCast<CPropertyDataFloat>(out);
     if (target == nullptr)
     {
         return false;
@@ -281,7 +268,7 @@ bool CPropertyDataFloat::interpolateEased(const IPropertyData* to, IPropertyData
 
 bool CPropertyDataFloat::interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const
 {
-    CPropertyDataFloat* target = asType<CPropertyDataFloat>(out);
+    CPropertyDataFloat* target = propertyCast<CPropertyDataFloat>(out);
     if (target == nullptr)
     {
         return false;
@@ -314,7 +301,7 @@ bool CPropertyDataColor::equals(const IPropertyData* other) const
 
 bool CPropertyDataColor::interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const
 {
-    CPropertyDataColor* target = asType<CPropertyDataColor>(out);
+    CPropertyDataColor* target = propertyCast<CPropertyDataColor>(out);
     if (target == nullptr)
     {
         return false;
@@ -359,7 +346,7 @@ bool CPropertyDataColorf::equals(const IPropertyData* other) const
 
 bool CPropertyDataColorf::interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const
 {
-    CPropertyDataColorf* target = asType<CPropertyDataColorf>(out);
+    CPropertyDataColorf* target = propertyCast<CPropertyDataColorf>(out);
     if (target == nullptr)
     {
         return false;
@@ -401,7 +388,7 @@ bool CPropertyDataVector2d::equals(const IPropertyData* other) const
 bool CPropertyDataVector2d::interpolateEased(const IPropertyData* to, IPropertyData* out, f32 t, s32 easing,
                                              f32, f32) const
 {
-    CPropertyDataVector2d* target = asType<CPropertyDataVector2d>(out);
+    CPropertyDataVector2d* target = propertyCast<CPropertyDataVector2d>(out);
     const core::EasingFunction curve = core::getEasingFunction(static_cast<u32>(easing));
     if (target == nullptr || curve == nullptr)
     {
@@ -414,7 +401,7 @@ bool CPropertyDataVector2d::interpolateEased(const IPropertyData* to, IPropertyD
 
 bool CPropertyDataVector2d::interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const
 {
-    CPropertyDataVector2d* target = asType<CPropertyDataVector2d>(out);
+    CPropertyDataVector2d* target = propertyCast<CPropertyDataVector2d>(out);
     if (target == nullptr)
     {
         return false;
@@ -457,7 +444,7 @@ bool CPropertyDataVector3d::equals(const IPropertyData* other) const
 bool CPropertyDataVector3d::interpolateEased(const IPropertyData* to, IPropertyData* out, f32 t, s32 easing,
                                              f32, f32) const
 {
-    CPropertyDataVector3d* target = asType<CPropertyDataVector3d>(out);
+    CPropertyDataVector3d* target = propertyCast<CPropertyDataVector3d>(out);
     const core::EasingFunction curve = core::getEasingFunction(static_cast<u32>(easing));
     if (target == nullptr || curve == nullptr)
     {
@@ -471,7 +458,7 @@ bool CPropertyDataVector3d::interpolateEased(const IPropertyData* to, IPropertyD
 
 bool CPropertyDataVector3d::interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const
 {
-    CPropertyDataVector3d* target = asType<CPropertyDataVector3d>(out);
+    CPropertyDataVector3d* target = propertyCast<CPropertyDataVector3d>(out);
     if (target == nullptr)
     {
         return false;
@@ -512,7 +499,7 @@ bool CPropertyDataRect::equals(const IPropertyData* other) const
 
 bool CPropertyDataRect::interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const
 {
-    CPropertyDataRect* target = asType<CPropertyDataRect>(out);
+    CPropertyDataRect* target = propertyCast<CPropertyDataRect>(out);
     if (target == nullptr)
     {
         return false;
@@ -552,7 +539,7 @@ bool CPropertyDataString::equals(const IPropertyData* other) const
 
 bool CPropertyDataString::interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const
 {
-    CPropertyDataString* target = asType<CPropertyDataString>(out);
+    CPropertyDataString* target = propertyCast<CPropertyDataString>(out);
     if (target == nullptr || !(t >= 1.0f))
     {
         return false;
@@ -590,7 +577,7 @@ bool CPropertyDataStringW::equals(const IPropertyData* other) const
 
 bool CPropertyDataStringW::interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const
 {
-    CPropertyDataStringW* target = asType<CPropertyDataStringW>(out);
+    CPropertyDataStringW* target = propertyCast<CPropertyDataStringW>(out);
     if (target == nullptr || !(t >= 1.0f))
     {
         return false;

@@ -22,19 +22,6 @@ const wchar* const stringwArrayElement = u"stringwArray";
 const wchar* const stringwElement = u"stringw";
 const wchar* const propertiesElement = u"properties";
 
-// The value when it is of type T, else null: a value of another type counts as T's zero.
-template <class T>
-const T* asType(const IPropertyData* data)
-{
-    return data != nullptr && data->isKindOf(T::staticTypeId()) ? static_cast<const T*>(data) : nullptr;
-}
-
-template <class T>
-T* asType(IPropertyData* data)
-{
-    return data != nullptr && data->isKindOf(T::staticTypeId()) ? static_cast<T*>(data) : nullptr;
-}
-
 // The content object as its class, judged by its content type; an object of another type is
 // released (the caller's reference goes with it) and gives null.
 template <class T>
@@ -118,7 +105,7 @@ void CPropertyDataStringWArray::fromStringW(const core::CStringW&) {}
 bool CPropertyDataStringWArray::equals(const IPropertyData* other) const
 {
     static const core::CArray<core::CStringW> none;
-    const CPropertyDataStringWArray* typed = asType<CPropertyDataStringWArray>(other);
+    const CPropertyDataStringWArray* typed = propertyCast<CPropertyDataStringWArray>(other);
     const core::CArray<core::CStringW>& strings = typed != nullptr ? typed->value : none;
     if (strings.size() != value.size())
     {
@@ -136,12 +123,12 @@ bool CPropertyDataStringWArray::equals(const IPropertyData* other) const
 
 bool CPropertyDataStringWArray::interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const
 {
-    CPropertyDataStringWArray* result = asType<CPropertyDataStringWArray>(out);
+    CPropertyDataStringWArray* result = propertyCast<CPropertyDataStringWArray>(out);
     if (result == nullptr || !(t >= 1.0f))
     {
         return false;
     }
-    const CPropertyDataStringWArray* end = asType<CPropertyDataStringWArray>(to);
+    const CPropertyDataStringWArray* end = propertyCast<CPropertyDataStringWArray>(to);
     result->value = end != nullptr ? end->value : core::CArray<core::CStringW>();
     return true;
 }
@@ -252,7 +239,7 @@ void CPropertyDataProperties::fromStringW(const core::CStringW&) {}
 
 bool CPropertyDataProperties::equals(const IPropertyData* other) const
 {
-    const CPropertyDataProperties* typed = asType<CPropertyDataProperties>(other);
+    const CPropertyDataProperties* typed = propertyCast<CPropertyDataProperties>(other);
     return collection == (typed != nullptr ? typed->collection : nullptr);
 }
 
@@ -400,18 +387,18 @@ void CPropertyDataAtlasTexture::fromStringW(const core::CStringW& text)
 
 bool CPropertyDataAtlasTexture::equals(const IPropertyData* other) const
 {
-    const CPropertyDataAtlasTexture* typed = asType<CPropertyDataAtlasTexture>(other);
+    const CPropertyDataAtlasTexture* typed = propertyCast<CPropertyDataAtlasTexture>(other);
     return texture == (typed != nullptr ? typed->texture : nullptr);
 }
 
 bool CPropertyDataAtlasTexture::interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const
 {
-    CPropertyDataAtlasTexture* result = asType<CPropertyDataAtlasTexture>(out);
+    CPropertyDataAtlasTexture* result = propertyCast<CPropertyDataAtlasTexture>(out);
     if (result == nullptr)
     {
         return false;
     }
-    const CPropertyDataAtlasTexture* end = asType<CPropertyDataAtlasTexture>(to);
+    const CPropertyDataAtlasTexture* end = propertyCast<CPropertyDataAtlasTexture>(to);
     scene::SAtlasTexture* endTexture = end != nullptr ? end->texture : nullptr;
 
     scene::SAtlasTexture* target = texture;
@@ -458,7 +445,7 @@ bool CPropertyDataAtlasTexture::interpolateEased(const IPropertyData* to, IPrope
 
 void CPropertyDataAtlasTexture::prepareInterpolation(const IPropertyData* to)
 {
-    const CPropertyDataAtlasTexture* end = asType<CPropertyDataAtlasTexture>(to);
+    const CPropertyDataAtlasTexture* end = propertyCast<CPropertyDataAtlasTexture>(to);
     if (texture == nullptr || end == nullptr || end->texture == nullptr)
     {
         return;
@@ -587,7 +574,7 @@ void CPropertyDataContent<TValue, T, TYPE_ID>::fromStringW(const core::CStringW&
 template <class TValue, class T, s32 TYPE_ID>
 bool CPropertyDataContent<TValue, T, TYPE_ID>::equals(const IPropertyData* other) const
 {
-    const TValue* typed = asType<TValue>(other);
+    const TValue* typed = propertyCast<TValue>(other);
     return object == (typed != nullptr ? typed->getValue() : nullptr);
 }
 
@@ -595,7 +582,7 @@ template <class TValue, class T, s32 TYPE_ID>
 bool CPropertyDataContent<TValue, T, TYPE_ID>::interpolate(const IPropertyData* to, IPropertyData* out,
                                                            f32 t) const
 {
-    TValue* result = asType<TValue>(out);
+    TValue* result = propertyCast<TValue>(out);
     if (result == nullptr)
     {
         return false;
@@ -603,7 +590,7 @@ bool CPropertyDataContent<TValue, T, TYPE_ID>::interpolate(const IPropertyData* 
     T* target = object;
     if (t >= 1.0f)
     {
-        const TValue* end = asType<TValue>(to);
+        const TValue* end = propertyCast<TValue>(to);
         target = end != nullptr ? end->getValue() : nullptr;
     }
     if (result->getValue() == target)
