@@ -8,13 +8,13 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
-#include "engine/content/TextureContent.h"
-#include "engine/device/DeviceParameters.h"
 #include "engine/platform/SdlVideo.h"
 #include "engine/video/Material.h"
 #include "engine/video/QuadBatcher.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/Texture.h"
+#include "engine/video/TextureContent.h"
+#include "engine/video/VideoParameters.h"
 #include "engine/video/opengl/OpenGLDriver.h"
 
 using namespace krv;

@@ -9,6 +9,7 @@
 
 #include "engine/content/ContentManager.h"
 #include "engine/content/ContentProcessorsManager.h"
+#include "engine/device/EngineContentProcessors.h"
 #include "engine/io/MemoryFile.h"
 #include "engine/io/XmlReader.h"
 #include "engine/scene/BaseNode.h"
@@ -89,7 +90,8 @@ struct SLoader
         fileSystem = new test::CMemoryFileSystem();
         fileSystem->add(u"bench.kscn", sceneText());
         factory = new scene::CNodeFactory();
-        processors = new content::CContentProcessorsManager(nullptr, nullptr, fileSystem, factory);
+        processors = new content::CContentProcessorsManager();
+        registerEngineContentProcessors(*processors, nullptr, nullptr, fileSystem, factory);
         manager = new content::CContentManager(nullptr, fileSystem, processors);
         // Every load reads and builds the whole tree.
         manager->setCaching(false);

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/content/CodecRegistry.h"
 #include "engine/core/EngineServices.h"
+#include "engine/video/ImageCodecRegistry.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

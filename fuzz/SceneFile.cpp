@@ -14,6 +14,7 @@
 #include "engine/content/ContentManager.h"
 #include "engine/content/ContentProcessorsManager.h"
 #include "engine/core/Logger.h"
+#include "engine/device/EngineContentProcessors.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/NodeFactory.h"
 #include "tests/support/MemoryFileSystem.h"
@@ -77,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     scene::CNodeFactory* factory = new scene::CNodeFactory();
-    content::CContentProcessorsManager* processors =
-        new content::CContentProcessorsManager(nullptr, nullptr, fileSystem, factory);
+    content::CContentProcessorsManager* processors = new content::CContentProcessorsManager();
+    registerEngineContentProcessors(*processors, nullptr, nullptr, fileSystem, factory);
     content::CContentManager* manager = new content::CContentManager(nullptr, fileSystem, processors);
 
     if (scene::CBaseNode* copy = load(manager, u"f0.kscn"))

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/EventHandler.h"
 #include "engine/core/String.h"
-#include "engine/scene/EventHandler.h"
 
 namespace krv::io
 {

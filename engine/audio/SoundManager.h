@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/EventHandler.h"
+#include "engine/core/EventHandler.h"
 
 namespace krv::sound
 {

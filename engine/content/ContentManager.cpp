@@ -2,13 +2,13 @@
 
 #include "engine/video/VideoDriver.h"
 
+#include "engine/core/Event.h"
 #include "engine/core/HeapSort.h"
 #include "engine/core/Logger.h"
 #include "engine/io/InputFile.h"
 #include "engine/io/OutputFile.h"
 #include "engine/io/Path.h"
 #include "engine/io/VirtualFileSystem.h"
-#include "engine/scene/Event.h"
 
 namespace krv::content
 {

@@ -3,10 +3,10 @@
 #include "engine/content/ContentObject.h"
 #include "engine/content/ContentProcessor.h"
 #include "engine/core/Array.h"
+#include "engine/core/EventHandler.h"
 #include "engine/core/Map.h"
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
-#include "engine/scene/EventHandler.h"
 
 namespace krv
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/content/ContentKey.h"
+#include "engine/core/EventHandler.h"
 #include "engine/core/Types.h"
-#include "engine/scene/EventHandler.h"
 
 namespace krv::content
 {

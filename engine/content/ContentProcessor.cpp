@@ -1,6 +1,6 @@
 #include "engine/content/ContentProcessor.h"
 
-#include "engine/scene/Event.h"
+#include "engine/core/Event.h"
 
 namespace krv::content
 {
@@ -36,6 +36,16 @@ bool IContentProcessor::OnEventSystemDeviceAudioDriverRelease(CEventSystemDevice
 bool IContentProcessor::OnEventSystemDeviceAudioDriverCreate(CEventSystemDeviceAudioDriverCreate*)
 {
     return false;
+}
+
+void registerOwnedProcessor(IContentProcessorsManager& manager, IContentProcessor* processor)
+{
+    if (processor == nullptr)
+    {
+        return;
+    }
+    manager.registerProcessor(processor);
+    processor->release();
 }
 
 } // namespace krv::content

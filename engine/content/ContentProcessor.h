@@ -2,9 +2,9 @@
 
 #include "engine/content/ContentObject.h"
 #include "engine/core/Array.h"
+#include "engine/core/EventHandler.h"
 #include "engine/core/Map.h"
 #include "engine/core/Types.h"
-#include "engine/scene/EventHandler.h"
 
 namespace krv
 {
@@ -75,5 +75,9 @@ public:
     // for a type that is served already (the first one stays).
     virtual void registerProcessor(IContentProcessor* processor) = 0;
 };
+
+// Registers a newly made processor and drops its creation reference, so the manager keeps the
+// only one; a null processor (a failed allocation) is skipped.
+void registerOwnedProcessor(IContentProcessorsManager& manager, IContentProcessor* processor);
 
 } // namespace krv::content

@@ -1,11 +1,15 @@
 #include "engine/core/EngineServices.h"
 
-#include "engine/content/CodecRegistry.h"
+#include "engine/audio/PropertyDataSound.h"
+#include "engine/audio/SoundDecoderRegistry.h"
 #include "engine/content/Dictionary.h"
 #include "engine/core/NamedObjectRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/properties/PropertyFactory.h"
 #include "engine/scene/NodeFactory.h"
+#include "engine/ui/PropertyDataFont.h"
+#include "engine/video/ImageCodecRegistry.h"
+#include "engine/video/PropertyDataAtlasTexture.h"
 
 namespace krv
 {
@@ -20,6 +24,10 @@ CEngineServices::CEngineServices()
 {
     // Each service starts with the one reference this object owns.
     m_propertyFactory = new CPropertyDataFactory();
+    // The content-backed property types, each from the subsystem that holds its content.
+    registerPropertyDataFont(*m_propertyFactory);
+    registerPropertyDataAtlasTexture(*m_propertyFactory);
+    registerPropertyDataSound(*m_propertyFactory);
     m_soundDecoderRegistry = new CSoundDecoderRegistry();
     m_dictionary = new CDictionary();
     m_namedObjectRegistry = new CNamedObjectRegistry();

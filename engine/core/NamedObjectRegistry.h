@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/EventHandler.h"
 #include "engine/core/Map.h"
 #include "engine/core/ReferenceCounted.h"
 #include "engine/core/String.h"
-#include "engine/scene/EventHandler.h"
 
 namespace krv
 {

@@ -10,11 +10,12 @@
 #include "engine/content/ContentProcessorsManager.h"
 #include "engine/content/ProfileManager.h"
 #include "engine/core/EngineServices.h"
+#include "engine/core/Event.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Timer.h"
+#include "engine/device/EngineContentProcessors.h"
 #include "engine/io/VirtualFileSystem.h"
 #include "engine/properties/PropertyCollection.h"
-#include "engine/scene/Event.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TaskScheduler.h"
 
@@ -243,11 +244,11 @@ void CDevice::createSubsystems()
 
     // Priority -1, so that driver loss and re-creation reach the processors before the content
     // manager asks them to update what it has cached.
-    m_contentProcessors.reset(new (std::nothrow) content::CContentProcessorsManager(
-        m_videoDriver.get(), m_audioDriver.get(), m_fileSystem.get(),
-        CEngineServices::instance().getNodeFactory()));
+    m_contentProcessors.reset(new (std::nothrow) content::CContentProcessorsManager());
     if (m_contentProcessors)
     {
+        registerEngineContentProcessors(*m_contentProcessors.get(), m_videoDriver.get(), m_audioDriver.get(),
+                                        m_fileSystem.get(), CEngineServices::instance().getNodeFactory());
         addEventHandler(m_contentProcessors.get(), -1);
     }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/core/Array.h"
+#include "engine/core/EventHandler.h"
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
 #include "engine/device/DeviceParameters.h"
 #include "engine/device/OwnedObject.h"
-#include "engine/scene/EventHandler.h"
 
 // The classes the device owns or hands out. Their own headers bring them; the device only holds
 // them and frees them through COwnedObject.

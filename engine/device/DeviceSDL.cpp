@@ -8,8 +8,9 @@
 #include "engine/audio/AudioDriver.h"
 #include "engine/audio/NullAudioDriver.h"
 #include "engine/audio/OpenALAudioDriver.h"
-#include "engine/content/CodecRegistry.h"
+#include "engine/audio/SoundDecoderRegistry.h"
 #include "engine/core/EngineServices.h"
+#include "engine/core/Event.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Timer.h"
 #include "engine/device/DisplayModeList.h"
@@ -24,7 +25,6 @@
 #include "engine/platform/Utf8.h"
 #include "engine/platform/VirtualKeys.h"
 #include "engine/properties/PropertyCollection.h"
-#include "engine/scene/Event.h"
 #include "engine/video/NullVideoDriver.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/VideoDriver.h"
@@ -106,7 +106,7 @@ CDeviceSDL::CDeviceSDL(const SDeviceCreationParameters& parameters) : CDevice(pa
     m_systemInfo.reset(systemInfo);
     core::CLogger::instance()->log(systemInfo->getVersionText(), core::LogInfo);
 
-    m_fileSystem.reset(new io::CVirtualFileSystemPosix(this));
+    m_fileSystem.reset(new io::CVirtualFileSystemPosix(m_applicationProperties.get()));
 
     // The event queue works without a display; the display's part only where there is one.
     m_hasEvents = platform::acquireEvents();

@@ -72,7 +72,8 @@ bool isInsideFolder(const core::CStringW& path, const core::CStringW& folder)
 
 } // namespace
 
-CVirtualFileSystem::CVirtualFileSystem(CDevice* device) : m_device(device)
+CVirtualFileSystem::CVirtualFileSystem(const CPropertyCollection* applicationProperties)
+    : m_applicationProperties(applicationProperties)
 {
     // The first loader that takes a file mounts it: the packed archive, then zip, then folders.
     m_loaders.pushBack(new CVirtualFilesLoaderKca(this));

@@ -7,7 +7,7 @@
 
 namespace krv
 {
-class CDevice;
+class CPropertyCollection;
 }
 
 namespace krv::io
@@ -93,8 +93,9 @@ public:
 class CVirtualFileSystem : public IVirtualFileSystem
 {
 public:
-    // The device is not counted; it may be null.
-    explicit CVirtualFileSystem(CDevice* device);
+    // The application properties (PublisherName, TitleName, ...) the file system names its
+    // folders after; not counted, they may be null and must outlive the file system.
+    explicit CVirtualFileSystem(const CPropertyCollection* applicationProperties);
     // Releases the mounted readers (first to last), then the loaders.
     ~CVirtualFileSystem() override;
     CVirtualFileSystem(const CVirtualFileSystem&) = delete;
@@ -133,7 +134,7 @@ public:
     void setCacheFolder(const core::CStringW& folder) override { m_cacheFolder = folder; }
     core::CStringW getCacheFolder() override { return m_cacheFolder; }
 
-    CDevice* getDevice() const { return m_device; }
+    const CPropertyCollection* getApplicationProperties() const { return m_applicationProperties; }
 
 protected:
     // Whether the plain lookup may look at path on disk (the rule above).
@@ -153,7 +154,7 @@ private:
     // Offers the open file to every loader by content; the first reader made stops the walk.
     IVirtualFilesReader* createReaderByContent(IInputFile* file, const char* key);
 
-    CDevice* m_device;
+    const CPropertyCollection* m_applicationProperties;
     core::CArray<IVirtualFilesLoader*> m_loaders;
     core::CArray<IVirtualFilesReader*> m_archives;
     core::CStringW m_userFolder;

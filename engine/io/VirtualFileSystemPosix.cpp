@@ -1,6 +1,5 @@
 #include "engine/io/VirtualFileSystemPosix.h"
 
-#include "engine/device/Device.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/UserFolders.h"
 #include "engine/properties/PropertyCollection.h"
@@ -28,7 +27,10 @@ core::CStringW withForwardSlashes(const core::CStringW& text)
 
 } // namespace
 
-CVirtualFileSystemPosix::CVirtualFileSystemPosix(CDevice* device) : CVirtualFileSystem(device) {}
+CVirtualFileSystemPosix::CVirtualFileSystemPosix(const CPropertyCollection* applicationProperties)
+    : CVirtualFileSystem(applicationProperties)
+{
+}
 
 bool CVirtualFileSystemPosix::existOnDisk(const core::CStringW& path) const
 {
@@ -126,8 +128,7 @@ void CVirtualFileSystemPosix::collectOwnFolders(core::CArray<core::CStringW>& fo
 
 core::CStringW CVirtualFileSystemPosix::getApplicationText(const char* propertyName) const
 {
-    const CDevice* device = getDevice();
-    const CPropertyCollection* properties = device ? device->getApplicationProperties() : nullptr;
+    const CPropertyCollection* properties = getApplicationProperties();
     return properties ? properties->getStringW(core::CString(propertyName)) : core::CStringW();
 }
 

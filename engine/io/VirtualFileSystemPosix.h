@@ -12,20 +12,20 @@ namespace krv::io
 // - common: $KRV_COMMON_DIR when set, else <data home>/<PublisherName>/<TitleName>/common; missing
 //   folders are created writable by the owner only (never by other accounts);
 // - cache: "cache" in the working folder, created on every call.
-// The names are the device's application properties. Each folder is empty, and nothing is made,
-// when no home folder is known.
+// The names are the application properties the file system was made with. Each folder is empty, and nothing
+// is made, when no home folder is known.
 class CVirtualFileSystemPosix : public CVirtualFileSystem
 {
 public:
-    explicit CVirtualFileSystemPosix(CDevice* device);
+    explicit CVirtualFileSystemPosix(const CPropertyCollection* applicationProperties);
 
     core::CStringW getUserFolder() override;
     core::CStringW getCommonFolder() override;
     core::CStringW getCacheFolder() override;
 
 protected:
-    // The text of the device's application property (PublisherName, TitleName); empty when there
-    // is no device or no such property.
+    // The text of the application property (PublisherName, TitleName); empty when there are no
+    // properties or no such property.
     virtual core::CStringW getApplicationText(const char* propertyName) const;
 
     void collectOwnFolders(core::CArray<core::CStringW>& folders) const override;

@@ -1,6 +1,6 @@
 // The crash handler over POSIX signals. The report it writes holds the signal, the faulting
 // address and a backtrace of the crashing thread, never memory contents.
-#include "engine/io/CrashHandler.h"
+#include "engine/platform/CrashHandler.h"
 
 #include <SDL2/SDL.h>
 #include <atomic>

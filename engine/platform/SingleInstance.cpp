@@ -1,6 +1,6 @@
 // The single-instance guard over a lock file held with flock, and raising the running copy's
 // window through the X11 window manager protocol.
-#include "engine/io/SingleInstance.h"
+#include "engine/platform/SingleInstance.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

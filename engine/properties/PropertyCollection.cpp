@@ -187,11 +187,6 @@ void CPropertyCollection::setVector3d(const core::CString& name, const core::CVe
     set(name, makePropertyData(value));
 }
 
-void CPropertyCollection::setAtlasTexture(const core::CString& name, scene::SAtlasTexture* value)
-{
-    set(name, makePropertyData(value));
-}
-
 bool CPropertyCollection::readXml(io::IXmlDocumentReader* reader, bool matchElementName,
                                   const core::CStringW& elementName)
 {

@@ -88,7 +88,8 @@ public:
     void setColor(const core::CString& name, core::CColor value);
     void setVector2d(const core::CString& name, const core::CVector2d& value);
     void setVector3d(const core::CString& name, const core::CVector3d& value);
-    // A new "atlasTexture" value holding a reference to the texture.
+    // A new "atlasTexture" value holding a reference to the texture (defined beside that value, in
+    // engine/video).
     void setAtlasTexture(const core::CString& name, scene::SAtlasTexture* value);
 
     // Empties the collection and reads the reader's current element, named elementName

@@ -15,13 +15,6 @@ IPropertyData* createValue(content::CContentManager*)
     return new T();
 }
 
-// The content-backed types keep the owner: their text loads content through it.
-template <class T>
-IPropertyData* createContentValue(content::CContentManager* owner)
-{
-    return new T(owner);
-}
-
 template <class T>
 auto heldValue(const IPropertyData* value) -> decltype(propertyCast<T>(value)->getValue())
 {
@@ -34,7 +27,8 @@ auto heldValue(const IPropertyData* value) -> decltype(propertyCast<T>(value)->g
 
 CPropertyDataFactory::CPropertyDataFactory()
 {
-    // The keys are the type names the values give themselves.
+    // The keys are the type names the values give themselves. The content-backed types ("font",
+    // "atlasTexture", "sound") are registered by the subsystems that hold their content.
     registerCreator(u"bool", &createValue<CPropertyDataBool>);
     registerCreator(u"int", &createValue<CPropertyDataInt>);
     registerCreator(u"float", &createValue<CPropertyDataFloat>);
@@ -46,9 +40,6 @@ CPropertyDataFactory::CPropertyDataFactory()
     registerCreator(u"string", &createValue<CPropertyDataString>);
     registerCreator(u"stringw", &createValue<CPropertyDataStringW>);
     registerCreator(u"stringwArray", &createValue<CPropertyDataStringWArray>);
-    registerCreator(u"font", &createContentValue<CPropertyDataFont>);
-    registerCreator(u"atlasTexture", &createContentValue<CPropertyDataAtlasTexture>);
-    registerCreator(u"sound", &createContentValue<CPropertyDataSound>);
     // A nested collection has no owner, whatever the reading collection's is.
     registerCreator(u"properties", &createValue<CPropertyDataProperties>);
 }
@@ -176,11 +167,6 @@ CPropertyDataPtr makePropertyData(const core::CNameId& value)
 CPropertyDataPtr makePropertyData(const core::CStringW& value)
 {
     return CPropertyDataPtr(new CPropertyDataStringW(value));
-}
-
-CPropertyDataPtr makePropertyData(scene::SAtlasTexture* value)
-{
-    return CPropertyDataPtr(new CPropertyDataAtlasTexture(value));
 }
 
 } // namespace krv

@@ -19,11 +19,6 @@ namespace content
 class CContentManager;
 }
 
-namespace scene
-{
-struct SAtlasTexture;
-}
-
 // Makes a new value of one type with zero contents and one reference. The owner is the content
 // manager of the collection that reads the value; only content-backed types keep it.
 using PropertyDataCreator = IPropertyData* (*)(content::CContentManager* owner);
@@ -126,6 +121,8 @@ CPropertyDataPtr makePropertyData(const core::CString& value);
 CPropertyDataPtr makePropertyData(const char* value);
 CPropertyDataPtr makePropertyData(const core::CNameId& value);
 CPropertyDataPtr makePropertyData(const core::CStringW& value);
-CPropertyDataPtr makePropertyData(scene::SAtlasTexture* value);
+// Any other pointer: without it a pointer whose own overload is not in sight (the atlas texture's
+// is in engine/video/PropertyDataAtlasTexture.h) would silently make a bool.
+CPropertyDataPtr makePropertyData(const volatile void* value) = delete;
 
 } // namespace krv

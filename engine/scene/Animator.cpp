@@ -1,8 +1,9 @@
 #include "engine/scene/Animator.h"
 
+#include "engine/core/Event.h"
 #include "engine/properties/PropertyCollection.h"
-#include "engine/scene/Event.h"
 #include "engine/scene/NodeState.h"
+#include "engine/scene/SceneEvents.h"
 
 namespace krv::scene
 {

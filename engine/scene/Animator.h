@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/core/EventHandler.h"
 #include "engine/core/NameRegistry.h"
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
 #include "engine/properties/PropertyAccessor.h"
 #include "engine/properties/SerializableObject.h"
-#include "engine/scene/EventHandler.h"
 #include "engine/scene/Task.h"
 
 namespace krv::content

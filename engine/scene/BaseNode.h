@@ -5,6 +5,8 @@
 #include "engine/content/ContentObject.h"
 #include "engine/core/Array.h"
 #include "engine/core/Color.h"
+#include "engine/core/Event.h"
+#include "engine/core/EventHandler.h"
 #include "engine/core/Map.h"
 #include "engine/core/Matrix4.h"
 #include "engine/core/NameRegistry.h"
@@ -14,9 +16,8 @@
 #include "engine/core/Vector3d.h"
 #include "engine/properties/PropertyAccessor.h"
 #include "engine/properties/SerializableObject.h"
-#include "engine/scene/Event.h"
-#include "engine/scene/EventHandler.h"
 #include "engine/scene/NodeProperties.h"
+#include "engine/scene/SceneEvents.h"
 
 namespace krv
 {

@@ -2,9 +2,9 @@
 
 #include "engine/content/ContentKey.h"
 #include "engine/core/Array.h"
+#include "engine/core/EventHandler.h"
 #include "engine/core/Map.h"
 #include "engine/core/String.h"
-#include "engine/scene/EventHandler.h"
 
 namespace krv::scene
 {

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "engine/core/Array.h"
+#include "engine/core/Event.h"
+#include "engine/core/EventHandler.h"
 #include "engine/core/NameRegistry.h"
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
 #include "engine/properties/PropertyAccessor.h"
 #include "engine/properties/SerializableObject.h"
-#include "engine/scene/Event.h"
-#include "engine/scene/EventHandler.h"
+#include "engine/scene/SceneEvents.h"
 #include "engine/scene/Task.h"
 
 namespace krv::scene

@@ -5,10 +5,10 @@
 #include "engine/scene/SceneManager.h"
 
 #include "engine/core/Logger.h"
+#include "engine/scene/MessageBoxNode.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/TaskScheduler.h"
 #include "engine/scene/TemplateCollectionNode.h"
-#include "engine/ui/MessageBoxNode.h"
 
 #if __has_include("engine/device/MouseCursor.h")
 #include "engine/device/MouseCursor.h"

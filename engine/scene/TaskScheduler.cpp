@@ -1,6 +1,6 @@
 #include "engine/scene/TaskScheduler.h"
 
-#include "engine/scene/Event.h"
+#include "engine/core/Event.h"
 
 namespace krv::core
 {

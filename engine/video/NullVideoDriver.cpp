@@ -6,15 +6,15 @@
 
 #include "engine/core/Logger.h"
 #include "engine/core/Timer.h"
-#include "engine/device/DeviceParameters.h"
 #include "engine/io/InputFile.h"
 #include "engine/io/VirtualFileSystem.h"
-#include "engine/particles/RenderBuffer.h"
 #include "engine/properties/PropertyCollection.h"
 #include "engine/video/Material.h"
 #include "engine/video/QuadBatcher.h"
+#include "engine/video/RenderBuffer.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/Texture.h"
+#include "engine/video/VideoParameters.h"
 
 namespace krv::video
 {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/particles/RenderBuffer.h"
+#include "engine/video/RenderBuffer.h"
 #include "engine/video/VideoDriver.h"
 
 namespace krv::video

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/content/TextureContent.h"
 #include "engine/core/Logger.h"
-#include "engine/device/DeviceParameters.h"
 #include "engine/platform/GlContext.h"
 #include "engine/video/QuadBatcher.h"
 #include "engine/video/SoftwareImage.h"
+#include "engine/video/TextureContent.h"
+#include "engine/video/VideoParameters.h"
 #include "engine/video/opengl/GLAsmShader.h"
 #include "engine/video/opengl/GLFixedShader.h"
 #include "engine/video/opengl/GLGlslShader.h"

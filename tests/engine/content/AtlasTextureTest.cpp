@@ -1,4 +1,4 @@
-#include "engine/content/AtlasTexture.h"
+#include "engine/video/AtlasTexture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "engine/audio/SoundData.h"
+#include "engine/audio/SoundDecoderRegistry.h"
 #include "engine/audio/SoundLoader.h"
-#include "engine/content/CodecRegistry.h"
 #include "engine/core/EngineServices.h"
+#include "engine/video/ImageCodecRegistry.h"
 #include "engine/video/ImageLoaderJpeg.h"
 #include "engine/video/ImageLoaderKimg.h"
 #include "engine/video/ImageLoaderPng.h"

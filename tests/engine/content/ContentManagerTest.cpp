@@ -8,10 +8,10 @@
 
 #include "engine/content/ContentManager.h"
 #include "engine/content/ContentProcessorsManager.h"
+#include "engine/core/Event.h"
 #include "engine/core/String.h"
 #include "engine/io/MemoryFile.h"
 #include "engine/io/VirtualFileSystem.h"
-#include "engine/scene/Event.h"
 #include "engine/video/NullVideoDriver.h"
 #include "tests/support/TestFiles.h"
 

@@ -4,16 +4,17 @@
 
 #include "engine/audio/AudioDriver.h"
 #include "engine/audio/Sound.h"
-#include "engine/content/AtlasTexture.h"
 #include "engine/content/ContentManager.h"
-#include "engine/content/ContentProcessors.h"
 #include "engine/content/ContentProcessorsManager.h"
-#include "engine/content/TextureContent.h"
-#include "engine/scene/Event.h"
+#include "engine/core/Event.h"
+#include "engine/device/EngineContentProcessors.h"
 #include "engine/scene/NodeFactory.h"
+#include "engine/video/AtlasTexture.h"
+#include "engine/video/ImageProcessor.h"
 #include "engine/video/NullVideoDriver.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/Texture.h"
+#include "engine/video/TextureContent.h"
 #include "tests/engine/video/ImageTestFiles.h"
 #include "tests/support/MemoryFileSystem.h"
 
@@ -114,7 +115,8 @@ protected:
         fileSystem = new test::CMemoryFileSystem();
         driver = new CPaddingDriver(video::EDT_OPENGL);
         factory = new scene::CNodeFactory();
-        processors = new CContentProcessorsManager(driver, nullptr, fileSystem, factory);
+        processors = new CContentProcessorsManager();
+        registerEngineContentProcessors(*processors, driver, nullptr, fileSystem, factory);
         manager = new CContentManager(driver, fileSystem, processors);
         processors->addReference();
         video::CSoftwareImage* image =
@@ -311,31 +313,36 @@ TEST_F(ContentProcessorsTest, SoundsComeFromTheAudioDriverOfTheMoment)
     audio->release();
 }
 
-TEST_F(ContentProcessorsTest, TheManagerHoldsWhatItWasMadeWith)
+TEST_F(ContentProcessorsTest, TheRegisteredProcessorsHoldWhatTheyWereMadeWith)
 {
     const s32 before = factory->getReferenceCount();
     const s32 driverBefore = driver->getReferenceCount();
-    CContentProcessorsManager* other = new CContentProcessorsManager(driver, nullptr, fileSystem, factory);
-    // Itself and its scene-node processor.
-    EXPECT_EQ(factory->getReferenceCount(), before + 2);
-    // Itself and the 'itex', 'atex' and 'snod' processors.
-    EXPECT_EQ(driver->getReferenceCount(), driverBefore + 4);
+    CContentProcessorsManager* other = new CContentProcessorsManager();
+    registerEngineContentProcessors(*other, driver, nullptr, fileSystem, factory);
+    // The scene-node processor.
+    EXPECT_EQ(factory->getReferenceCount(), before + 1);
+    // The 'itex', 'atex' and 'snod' processors.
+    EXPECT_EQ(driver->getReferenceCount(), driverBefore + 3);
 
-    // The manager's own handlers follow the driver; the processors wait for propagateDown.
+    // The manager has no handlers of its own; the processors follow the driver through
+    // propagateDown.
     CEvent* release = new CEventSystemDeviceVideoDriverRelease();
     EXPECT_FALSE(other->onEvent(release));
-    release->release();
     EXPECT_EQ(driver->getReferenceCount(), driverBefore + 3);
+    EXPECT_FALSE(other->propagateDown(1, release));
+    release->release();
+    EXPECT_EQ(driver->getReferenceCount(), driverBefore);
     CEvent* create = new CEventSystemDeviceVideoDriverCreate(driver);
-    EXPECT_FALSE(other->onEvent(create));
+    EXPECT_FALSE(other->propagateDown(1, create));
     create->release();
-    EXPECT_EQ(driver->getReferenceCount(), driverBefore + 4);
+    EXPECT_EQ(driver->getReferenceCount(), driverBefore + 3);
 
     other->release();
     EXPECT_EQ(factory->getReferenceCount(), before);
     EXPECT_EQ(driver->getReferenceCount(), driverBefore);
 
-    CContentProcessorsManager* empty = new CContentProcessorsManager(nullptr, nullptr, nullptr, nullptr);
+    CContentProcessorsManager* empty = new CContentProcessorsManager();
+    registerEngineContentProcessors(*empty, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->getProcessorCount(), 5u);
     empty->release();

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "engine/content/ContentProcessors.h"
 #include "engine/content/ContentProcessorsManager.h"
 #include "engine/core/EngineServices.h"
+#include "engine/core/Event.h"
 #include "engine/device/Device.h"
-#include "engine/scene/Event.h"
 #include "engine/scene/NodeFactory.h"
 #include "engine/video/NullVideoDriver.h"
+#include "engine/video/TextureProcessor.h"
 
 using namespace krv;
 

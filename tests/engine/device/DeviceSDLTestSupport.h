@@ -7,8 +7,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/scene/Event.h"
-#include "engine/scene/EventHandler.h"
+#include "engine/core/Event.h"
+#include "engine/core/EventHandler.h"
 
 namespace krv::test
 {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/device/Device.h"
 #include "engine/io/InputFile.h"
 #include "engine/io/VirtualFileSystemPosix.h"
 #include "engine/properties/PropertyCollection.h"
@@ -128,24 +127,18 @@ TEST_F(VirtualFileSystemPosixTest, UserAndCommonFoldersFollowTheDataHome)
     EXPECT_EQ(narrow(files.getUserFolder()), data + "/Pub/Sub/Other");
 }
 
-// A device whose application properties the game has set.
-class CNamedDevice : public CDevice
-{
-public:
-    CNamedDevice() : CDevice(SDeviceCreationParameters())
-    {
-        m_applicationProperties.reset(new CPropertyCollection());
-        m_applicationProperties->setStringW("PublisherName", u"Studio\\Label");
-        m_applicationProperties->setStringW("TitleName", u"Title");
-    }
-};
-
-TEST_F(VirtualFileSystemPosixTest, NamesComeFromTheDeviceApplicationProperties)
+TEST_F(VirtualFileSystemPosixTest, NamesComeFromTheApplicationPropertiesItIsHanded)
 {
     m_dataHome.emplace("XDG_DATA_HOME", (scratch() + "/data").c_str());
-    CNamedDevice device;
-    CVirtualFileSystemPosix files(&device);
+    CPropertyCollection* properties = new CPropertyCollection();
+    properties->setStringW("PublisherName", u"Studio\\Label");
+    properties->setStringW("TitleName", u"Title");
+    CVirtualFileSystemPosix files(properties);
     EXPECT_EQ(narrow(files.getUserFolder()), scratch() + "/data/Studio/Label/Title");
+    // Read on every call, so a name the game sets later counts.
+    properties->setStringW("TitleName", u"Later");
+    EXPECT_EQ(narrow(files.getUserFolder()), scratch() + "/data/Studio/Label/Later");
+    properties->release();
 }
 
 TEST_F(VirtualFileSystemPosixTest, RelativeDataHomeFallsBackToHome)

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "engine/audio/Sound.h"
-#include "engine/content/AtlasTexture.h"
 #include "engine/content/ContentManager.h"
 #include "engine/content/ContentProcessor.h"
 #include "engine/content/ContentProcessorsManager.h"
 #include "engine/core/String.h"
 #include "engine/io/MemoryFile.h"
 #include "engine/io/VirtualFileSystem.h"
+#include "engine/video/AtlasTexture.h"
 #include "tests/support/TestFiles.h"
 
 namespace krv::test

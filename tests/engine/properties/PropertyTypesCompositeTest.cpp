@@ -4,10 +4,13 @@
 
 #include <string>
 
+#include "engine/audio/PropertyDataSound.h"
 #include "engine/core/EngineServices.h"
 #include "engine/properties/PropertyCollection.h"
 #include "engine/properties/PropertyFactory.h"
 #include "engine/properties/PropertyTypes.h"
+#include "engine/ui/PropertyDataFont.h"
+#include "engine/video/PropertyDataAtlasTexture.h"
 #include "tests/engine/properties/ContentTestSupport.h"
 #include "tests/engine/properties/PropertyTestSupport.h"
 #include "tests/engine/properties/PropertyXmlSupport.h"

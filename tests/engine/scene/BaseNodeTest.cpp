@@ -7,8 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/properties/PropertyFactory.h"
-#include "engine/scene/Event.h"
+#include "engine/scene/SceneEvents.h"
 #include "engine/video/Material.h"
 #include "engine/video/NullVideoDriver.h"
 #include "engine/video/QuadBatcher.h"

@@ -5,6 +5,7 @@
 #include "engine/content/ContentManager.h"
 #include "engine/content/ContentProcessorsManager.h"
 #include "engine/core/Logger.h"
+#include "engine/device/EngineContentProcessors.h"
 #include "engine/io/XmlReader.h"
 #include "engine/io/XmlWriter.h"
 #include "engine/scene/Animator.h"
@@ -83,7 +84,8 @@ protected:
         fileSystem = new test::CMemoryFileSystem();
         factory = new CNodeFactory();
         factory->registerNodeClass(u"MarkedNode", &createMarked);
-        processors = new content::CContentProcessorsManager(nullptr, nullptr, fileSystem, factory);
+        processors = new content::CContentProcessorsManager();
+        registerEngineContentProcessors(*processors, nullptr, nullptr, fileSystem, factory);
         manager = new content::CContentManager(nullptr, fileSystem, processors);
         // Each load reads the file, so what a test sees is what the reader made.
         manager->setCaching(false);

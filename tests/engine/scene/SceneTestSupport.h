@@ -10,20 +10,22 @@
 #include <vector>
 
 #include "engine/content/ContentManager.h"
-#include "engine/content/ContentProcessors.h"
+
 #include "engine/content/ContentProcessorsManager.h"
+#include "engine/core/Event.h"
 #include "engine/device/Device.h"
+#include "engine/device/EngineContentProcessors.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/ControlNode.h"
-#include "engine/scene/Event.h"
+#include "engine/scene/MessageBoxNode.h"
 #include "engine/scene/NodeFactory.h"
 #include "engine/scene/NodeState.h"
+#include "engine/scene/SceneEvents.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/TaskScheduler.h"
 #include "engine/scene/TemplateCollectionNode.h"
-#include "engine/ui/MessageBoxNode.h"
 #include "tests/support/MemoryFileSystem.h"
 
 namespace krv::test
@@ -144,7 +146,8 @@ protected:
 
         fileSystem = new CMemoryFileSystem();
         factory = new scene::CNodeFactory();
-        processors = new content::CContentProcessorsManager(nullptr, nullptr, fileSystem, factory);
+        processors = new content::CContentProcessorsManager();
+        registerEngineContentProcessors(*processors, nullptr, nullptr, fileSystem, factory);
         contentManager = new content::CContentManager(nullptr, fileSystem, processors);
         // Every load reads its file, so the trees under test are the files' own nodes (cached
         // scenes are handed out as copies, and the tests' own node classes do not clone).

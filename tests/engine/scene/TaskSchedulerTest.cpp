@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/scene/Event.h"
+#include "engine/core/Event.h"
 #include "engine/scene/TaskScheduler.h"
 
 using namespace krv;

@@ -8,13 +8,13 @@
 
 #include "RecordingDriver.h"
 #include "engine/core/Timer.h"
-#include "engine/device/DeviceParameters.h"
 #include "engine/io/MemoryFile.h"
 #include "engine/io/VirtualFileSystem.h"
-#include "engine/particles/RenderBuffer.h"
 #include "engine/properties/PropertyCollection.h"
+#include "engine/video/RenderBuffer.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/Texture.h"
+#include "engine/video/VideoParameters.h"
 #include "tests/support/TestFiles.h"
 
 using namespace krv;

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "RecordingDriver.h"
-#include "engine/particles/RenderBuffer.h"
 #include "engine/video/QuadBatcher.h"
+#include "engine/video/RenderBuffer.h"
 
 using namespace krv;
 using namespace krv::video;

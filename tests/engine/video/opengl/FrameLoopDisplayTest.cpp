@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Event.h"
+#include "engine/core/EventHandler.h"
 #include "engine/device/DeviceSDL.h"
-#include "engine/scene/Event.h"
-#include "engine/scene/EventHandler.h"
 #include "engine/video/Material.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/VideoDriver.h"

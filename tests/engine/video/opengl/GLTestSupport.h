@@ -14,9 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/content/TextureContent.h"
 #include "engine/core/String.h"
-#include "engine/device/DeviceParameters.h"
 #include "engine/io/DiskFile.h"
 #include "engine/platform/SdlVideo.h"
 #include "engine/video/ImageLoaderPng.h"
@@ -24,6 +22,8 @@
 #include "engine/video/Material.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/Texture.h"
+#include "engine/video/TextureContent.h"
+#include "engine/video/VideoParameters.h"
 #include "engine/video/opengl/OpenGLDriver.h"
 
 namespace krv::video::gltest

@@ -5,7 +5,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/scene/Event.h"
+#include "engine/audio/SoundEvents.h"
+#include "engine/core/Event.h"
+#include "engine/scene/SceneEvents.h"
 
 using namespace krv;
 

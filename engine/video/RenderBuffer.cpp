@@ -1,4 +1,4 @@
-#include "engine/particles/RenderBuffer.h"
+#include "engine/video/RenderBuffer.h"
 
 #include <cstring>
 

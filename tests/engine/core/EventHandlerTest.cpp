@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Event.h"
-#include "engine/scene/EventHandler.h"
+#include "engine/core/Event.h"
+#include "engine/core/EventHandler.h"
+#include "engine/scene/SceneEvents.h"
 
 using namespace krv;
 

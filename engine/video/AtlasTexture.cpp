@@ -1,6 +1,6 @@
-#include "engine/content/AtlasTexture.h"
+#include "engine/video/AtlasTexture.h"
 
-#include "engine/content/TextureContent.h"
+#include "engine/video/TextureContent.h"
 
 namespace krv::scene
 {

@@ -1,6 +1,6 @@
-#include "engine/scene/EventHandler.h"
+#include "engine/core/EventHandler.h"
 
-#include "engine/scene/Event.h"
+#include "engine/core/Event.h"
 
 namespace krv
 {

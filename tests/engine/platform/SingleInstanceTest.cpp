@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "engine/io/SingleInstance.h"
+#include "engine/platform/SingleInstance.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "engine/io/CrashHandler.h"
+#include "engine/platform/CrashHandler.h"
 
 TEST(CrashHandler, DumpPathIsFolderNameTimeAndExtension)
 {

@@ -1,4 +1,4 @@
-#include "engine/content/TextureContent.h"
+#include "engine/video/TextureContent.h"
 
 #include "engine/video/Texture.h"
 

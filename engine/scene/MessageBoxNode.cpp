@@ -1,4 +1,4 @@
-#include "engine/ui/MessageBoxNode.h"
+#include "engine/scene/MessageBoxNode.h"
 
 namespace krv::scene
 {

@@ -1,0 +1,64 @@
+#include "engine/audio/SoundDecoderRegistry.h"
+
+#include "engine/audio/SoundData.h"
+#include "engine/audio/SoundLoader.h"
+#include "engine/content/CodecList.h"
+#include "engine/io/OutputFile.h"
+
+namespace krv
+{
+
+using content::addCodec;
+using content::chooseLoader;
+using content::releaseAll;
+
+CSoundDecoderRegistry::CSoundDecoderRegistry()
+{
+    // The WAV and Ogg Vorbis loaders and the WAV writer are registered here, in that order, once
+    // the audio code provides them.
+}
+
+CSoundDecoderRegistry::~CSoundDecoderRegistry()
+{
+    releaseAll(m_loaders);
+    releaseAll(m_writers);
+}
+
+sound::ISoundData* CSoundDecoderRegistry::createDecoder(io::IInputFile* file,
+                                                        const content::SContentKey& key) const
+{
+    return chooseLoader<sound::ISoundLoader, sound::ISoundData>(
+        m_loaders, file,
+        [](sound::ISoundLoader* loader, const core::CStringW& extension)
+        { return loader->isExtensionSupported(extension); },
+        [](sound::ISoundLoader* loader, io::IInputFile* input) { return loader->probe(input); },
+        [&key](sound::ISoundLoader* loader, io::IInputFile* input) { return loader->open(input, key); });
+}
+
+bool CSoundDecoderRegistry::writeSound(sound::ISoundData* data, io::IOutputFile* file, void*) const
+{
+    if (file == nullptr)
+    {
+        return false;
+    }
+    for (u32 i = 0; i < m_writers.size(); ++i)
+    {
+        if (m_writers[i]->isExtensionSupported(file->getFileName()) && m_writers[i]->write(file, data))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CSoundDecoderRegistry::addLoader(sound::ISoundLoader* loader)
+{
+    addCodec(m_loaders, loader);
+}
+
+void CSoundDecoderRegistry::addWriter(sound::ISoundWriter* writer)
+{
+    addCodec(m_writers, writer);
+}
+
+} // namespace krv

@@ -1,0 +1,35 @@
+#include "engine/core/Event.h"
+
+namespace krv
+{
+
+KRV_EVENT_CLASS_NAME(CEvent)
+KRV_EVENT_CLASS_NAME(CEventSystemDevice)
+KRV_EVENT_CLASS_NAME(CEventSystemFlow)
+KRV_EVENT_CLASS_NAME(CEventInput)
+KRV_EVENT_CLASS_NAME(CEventInputKey)
+KRV_EVENT_CLASS_NAME(CEventInputMouse)
+KRV_EVENT_CLASS_NAME(CEventSystemDeviceVideoDriverRelease)
+KRV_EVENT_CLASS_NAME(CEventSystemDeviceVideoDriverCreate)
+KRV_EVENT_CLASS_NAME(CEventSystemDeviceAudioDriverRelease)
+KRV_EVENT_CLASS_NAME(CEventSystemDeviceAudioDriverCreate)
+KRV_EVENT_CLASS_NAME(CEventSystemDeviceDisplayChange)
+KRV_EVENT_CLASS_NAME(CEventSystemDeviceResize)
+KRV_EVENT_CLASS_NAME(CEventSystemFlowUpdate)
+KRV_EVENT_CLASS_NAME(CEventSystemFlowRender)
+KRV_EVENT_CLASS_NAME(CEventSystemFlowWindowActivate)
+KRV_EVENT_CLASS_NAME(CEventSystemFlowAppActivate)
+KRV_EVENT_CLASS_NAME(CEventSystemFlowCloseRequest)
+KRV_EVENT_CLASS_NAME(CEventSystemFlowClose)
+KRV_EVENT_CLASS_NAME(CEventInputMouseMove)
+KRV_EVENT_CLASS_NAME(CEventInputMouseLeftDown)
+KRV_EVENT_CLASS_NAME(CEventInputMouseRightDown)
+KRV_EVENT_CLASS_NAME(CEventInputMouseMiddleDown)
+KRV_EVENT_CLASS_NAME(CEventInputMouseLeftUp)
+KRV_EVENT_CLASS_NAME(CEventInputMouseRightUp)
+KRV_EVENT_CLASS_NAME(CEventInputMouseMiddleUp)
+KRV_EVENT_CLASS_NAME(CEventInputMouseWheel)
+KRV_EVENT_CLASS_NAME(CEventInputKeyDown)
+KRV_EVENT_CLASS_NAME(CEventInputKeyUp)
+
+} // namespace krv

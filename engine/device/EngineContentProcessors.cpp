@@ -1,0 +1,34 @@
+#include "engine/device/EngineContentProcessors.h"
+
+#include <new>
+
+#include "engine/audio/SoundProcessor.h"
+#include "engine/scene/SceneNodeProcessor.h"
+#include "engine/video/AtlasTextureProcessor.h"
+#include "engine/video/ImageProcessor.h"
+#include "engine/video/TextureProcessor.h"
+
+namespace krv
+{
+
+void registerEngineContentProcessors(content::IContentProcessorsManager& manager,
+                                     video::IVideoDriver* videoDriver, sound::IAudioDriver* audioDriver,
+                                     io::IVirtualFileSystem* fileSystem, scene::CNodeFactory* nodeFactory)
+{
+    using content::registerOwnedProcessor;
+    // In this order; the places of the processors whose content classes are still to come are
+    // marked where they go.
+    registerOwnedProcessor(manager, new (std::nothrow) content::CTextureProcessor(videoDriver));
+    registerOwnedProcessor(manager, new (std::nothrow) content::CAtlasTextureProcessor(videoDriver));
+    // 'atxc': CAtlasTextureCollectionProcessor(fileSystem)
+    registerOwnedProcessor(manager, new (std::nothrow) content::CImageProcessor());
+    registerOwnedProcessor(manager, new (std::nothrow)
+                                        content::CSceneNodeProcessor(videoDriver, fileSystem, nodeFactory));
+    // 'font': CFontProcessor(videoDriver, fileSystem)
+    // 'prtc': CParticleCollectionProcessor(fileSystem)
+    // 'pemt': CParticleEmitterProcessor(fileSystem)
+    registerOwnedProcessor(manager, new (std::nothrow) content::CSoundProcessor(audioDriver));
+    // 'sndp': CSoundPackProcessor(fileSystem)
+}
+
+} // namespace krv

@@ -1,0 +1,108 @@
+#include "engine/scene/SceneNodeProcessor.h"
+
+#include "engine/content/ContentManager.h"
+#include "engine/core/Logger.h"
+#include "engine/io/InputFile.h"
+#include "engine/io/OutputFile.h"
+#include "engine/io/VirtualFileSystem.h"
+#include "engine/io/XmlReader.h"
+#include "engine/io/XmlWriter.h"
+#include "engine/scene/BaseNode.h"
+#include "engine/scene/NodeFactory.h"
+#include "engine/scene/SceneFile.h"
+
+namespace krv::content
+{
+
+CSceneNodeProcessor::CSceneNodeProcessor(video::IVideoDriver* videoDriver, io::IVirtualFileSystem* fileSystem,
+                                         scene::CNodeFactory* nodeFactory)
+    : CVideoDriverProcessor(videoDriver), m_fileSystem(fileSystem), m_nodeFactory(nodeFactory)
+{
+    IReferenceCounted::addReferenceIfNotNull(m_fileSystem);
+    IReferenceCounted::addReferenceIfNotNull(m_nodeFactory);
+}
+
+CSceneNodeProcessor::~CSceneNodeProcessor()
+{
+    safeDrop(m_fileSystem);
+    safeDrop(m_nodeFactory);
+}
+
+IContentObject* CSceneNodeProcessor::load(IContentManager* manager, io::IInputFile* file,
+                                          const SContentKey& key)
+{
+    if (manager == nullptr || file == nullptr || m_fileSystem == nullptr)
+    {
+        return nullptr;
+    }
+    for (u32 i = 0; i < m_filesBeingRead.size(); ++i)
+    {
+        if (m_filesBeingRead[i] == key.nameId)
+        {
+            core::CLogger::instance()->log(core::CStringW("Scene file includes itself through \"File\": ") +
+                                               key.getName(),
+                                           core::LogError);
+            return nullptr;
+        }
+    }
+    io::IXmlDocumentReader* reader = m_fileSystem->createXmlReader(file);
+    if (reader == nullptr)
+    {
+        return nullptr;
+    }
+    static const core::CStringW sceneNodeElement(u"SceneNode");
+    scene::CBaseNode* node = nullptr;
+    while (reader->read())
+    {
+        if (reader->getNodeType() == io::XNT_ELEMENT_END && reader->getNodeName() == sceneNodeElement)
+        {
+            break;
+        }
+        if (reader->getNodeType() != io::XNT_ELEMENT || reader->getNodeName() != sceneNodeElement)
+        {
+            continue;
+        }
+        // The first "SceneNode" element is the root; the file ends with it.
+        node = scene::createNodeForElement(reader, m_nodeFactory, key);
+        if (node == nullptr)
+        {
+            core::CLogger::instance()->log(core::CStringW("Scene file ") + key.getName() +
+                                               ": unknown class of the root node " +
+                                               reader->getAttributeValue(core::CStringW(u"Type")),
+                                           core::LogWarning);
+            break;
+        }
+        m_filesBeingRead.pushBack(key.nameId);
+        manager->pushDirectory(file->getFileName());
+        node->readXml(reader, m_nodeFactory);
+        manager->popDirectory();
+        m_filesBeingRead.erase(m_filesBeingRead.size() - 1);
+        break;
+    }
+    reader->release();
+    return node;
+}
+
+bool CSceneNodeProcessor::save(IContentManager* manager, IContentObject* object, io::IOutputFile* file, void*)
+{
+    scene::CBaseNode* node = dynamic_cast<scene::CBaseNode*>(object);
+    if (manager == nullptr || node == nullptr || file == nullptr || m_fileSystem == nullptr)
+    {
+        return false;
+    }
+    io::IXmlDocumentWriter* writer = m_fileSystem->createXmlWriter(file);
+    if (writer == nullptr)
+    {
+        return false;
+    }
+    writer->writeXmlHeader();
+    manager->pushDirectory(file->getFileName());
+    node->writeXml(writer);
+    manager->popDirectory();
+    writer->release();
+    return true;
+}
+
+void CSceneNodeProcessor::onContentEvent(CEvent*, CContentCacheMap&) {}
+
+} // namespace krv::content

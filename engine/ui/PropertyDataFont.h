@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/content/PropertyDataContent.h"
+
+namespace krv
+{
+
+class CPropertyDataFactory;
+
+namespace content
+{
+class CBitmapFont;
+} // namespace content
+
+// "font": a bitmap font, content type 'font'.
+class CPropertyDataFont : public CPropertyDataContent<CPropertyDataFont, content::CBitmapFont, EPT_FONT>
+{
+public:
+    using CPropertyDataContent::CPropertyDataContent;
+
+    const core::CStringW& getTypeName() const override;
+    const core::CStringW& getClassName() const override;
+};
+
+extern template class CPropertyDataContent<CPropertyDataFont, content::CBitmapFont, EPT_FONT>;
+
+// Lets the factory make "font" values for the collections that read them.
+void registerPropertyDataFont(CPropertyDataFactory& factory);
+
+} // namespace krv

@@ -1,0 +1,53 @@
+#include "engine/video/AtlasTextureProcessor.h"
+
+#include <new>
+
+#include "engine/content/ContentManager.h"
+#include "engine/io/InputFile.h"
+#include "engine/video/AtlasTexture.h"
+#include "engine/video/Texture.h"
+#include "engine/video/TextureContent.h"
+
+namespace krv::content
+{
+
+CAtlasTextureProcessor::CAtlasTextureProcessor(video::IVideoDriver* videoDriver)
+    : CVideoDriverProcessor(videoDriver)
+{
+}
+
+IContentObject* CAtlasTextureProcessor::load(IContentManager* manager, io::IInputFile* file,
+                                             const SContentKey& key)
+{
+    if (manager == nullptr || file == nullptr)
+    {
+        return nullptr;
+    }
+    IContentObject* content = manager->getContent(ECT_TEXTURE, file);
+    CTextureContent* textureObject = dynamic_cast<CTextureContent*>(content);
+    if (textureObject == nullptr || textureObject->texture == nullptr)
+    {
+        safeDrop(content);
+        return nullptr;
+    }
+    // A texture larger than its image uses only its upper-left part.
+    const video::ITexture* texture = textureObject->texture;
+    const core::CDimension2d& source = texture->getSourceSize();
+    const core::CDimension2d& size = texture->getSize();
+    const core::CRect<f32> rectangle(0.0f, 0.0f,
+                                     static_cast<f32>(source.width) / static_cast<f32>(size.width),
+                                     static_cast<f32>(source.height) / static_cast<f32>(size.height));
+    scene::SAtlasTexture* atlasTexture = new (std::nothrow)
+        scene::SAtlasTexture(key, textureObject, rectangle, core::CVector2d(), core::CVector2d());
+    textureObject->release();
+    return atlasTexture;
+}
+
+bool CAtlasTextureProcessor::save(IContentManager*, IContentObject*, io::IOutputFile*, void*)
+{
+    return false;
+}
+
+void CAtlasTextureProcessor::onContentEvent(CEvent*, CContentCacheMap&) {}
+
+} // namespace krv::content
