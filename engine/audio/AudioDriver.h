@@ -2,6 +2,12 @@
 
 #include "engine/core/EventHandler.h"
 #include "engine/core/String.h"
+#include "engine/core/Types.h"
+
+namespace krv
+{
+class CEventSystemFlowUpdate;
+} // namespace krv
 
 namespace krv::io
 {
@@ -18,19 +24,35 @@ namespace krv::sound
 
 class ISound;
 
-// The audio driver: a reference-counted event handler that the device creates, names in its
-// "Using audio: " line, registers at priority 1 and releases when the audio parameters change.
-// Device events carry it by pointer only. The release event (12) comes before it is destroyed,
-// the create event (13) carries a new one.
+// The audio driver: turns sound files into playable sounds. The device creates one by the audio
+// type of its parameters, names it in its "Using audio: " line, announces it with the create event
+// (13), registers it at priority 1, and sends the release event (12) before it lets it go. The
+// 'isnd' content processor asks it for a sound for every sound file the content manager loads.
+//
+// Its event table sends the frame update (19) to onUpdate.
 class IAudioDriver : public IEventHandler
 {
-public:
-    // The driver's name, such as "Null audio device".
-    virtual const core::CString& getName() const = 0;
+    KRV_EVENT_TABLE()
 
-    // A new sound over the sound data of the file (opened through the sound-decoder registry of the
-    // engine services) with one reference, or null.
+public:
+    ~IAudioDriver() override = default;
+
+    // Makes the audio output current (true) or suspends it (false).
+    virtual void setActive(bool active) = 0;
+    virtual bool isActive() const = 0;
+    // Sounds whose decoded size in bytes is above the threshold are streamed.
+    virtual void setStreamingThreshold(u32 bytes) = 0;
+    virtual u32 getStreamingThreshold() const = 0;
+    // A new sound with one reference over the sound data of the open file, or null. The caller
+    // keeps the file.
     virtual ISound* createSound(io::IInputFile* file, const content::SContentKey& key) = 0;
+    // Opens the path through the file system, makes the sound from the file and lets the file go;
+    // null when the file does not open.
+    virtual ISound* createSound(const core::CStringW& path, const content::SContentKey& key) = 0;
+    // The text shown in the log, such as "Null audio device".
+    virtual const core::CString& getName() const = 0;
+    // Per-frame work; the answer is the event table's.
+    virtual bool onUpdate(CEventSystemFlowUpdate* event) = 0;
 };
 
 } // namespace krv::sound

@@ -3,7 +3,7 @@
 namespace krv::sound
 {
 
-IAudioDriver* createOpenALAudioDriver(const SAudioParameters&, io::CVirtualFileSystem*,
+IAudioDriver* createOpenALAudioDriver(const SAudioParameters&, io::IVirtualFileSystem*,
                                       CSoundDecoderRegistry*)
 {
     // The OpenAL driver comes with the audio subsystem; until it is built, creation fails and the

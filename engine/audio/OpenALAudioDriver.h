@@ -10,7 +10,7 @@ class CSoundDecoderRegistry;
 
 namespace krv::io
 {
-class CVirtualFileSystem;
+class IVirtualFileSystem;
 } // namespace krv::io
 
 namespace krv::sound
@@ -19,7 +19,7 @@ namespace krv::sound
 // A new OpenAL audio driver after its initialisation (device, context, and the update thread when
 // the audio parameters ask for one), with one reference; null when that fails, after the driver's
 // own error message.
-IAudioDriver* createOpenALAudioDriver(const SAudioParameters& parameters, io::CVirtualFileSystem* fileSystem,
+IAudioDriver* createOpenALAudioDriver(const SAudioParameters& parameters, io::IVirtualFileSystem* fileSystem,
                                       CSoundDecoderRegistry* decoders);
 
 } // namespace krv::sound

@@ -6,10 +6,17 @@
 namespace krv::sound
 {
 
+// Play states of a sound.
+enum ESoundState : s32
+{
+    ESS_STOPPED = 0, // stopped or never started
+    ESS_PAUSED = 1,
+    ESS_PLAYING = 2,
+};
+
 // A playable sound, the content object of type 'isnd', made by the audio driver from a sound file
-// under that file's content key. It handles no events. The sound-finish event names it by pointer;
-// the "sound" property value holds a counted reference to it and reads its content key for the
-// path. It is obtained only through the content manager.
+// under that file's content key. It handles no events. Its content flags start at 0 (the content
+// manager keeps the sound and hands out clones); a sound class may change them in its constructor.
 class ISound : public content::IContentObject
 {
 public:
@@ -17,9 +24,10 @@ public:
 
     ~ISound() override = default;
 
-    // An independent sound playing the same data.
+    // An independent sound playing the same data, with one reference, or null.
     virtual ISound* clone() = 0;
-    // 0 stopped or never started, 1 paused, 2 playing.
+    u32 getContentType() const override { return CONTENT_TYPE; }
+    // ESoundState.
     virtual s32 getState() = 0;
     // Starts from the beginning; false when it cannot start.
     virtual bool play() = 0;
@@ -31,6 +39,9 @@ public:
     virtual void setVolume(f32 volume) = 0;
     virtual bool isLooping() = 0;
     virtual void setLooping(bool looping) = 0;
+
+    // The content manager's clones are the sound's own.
+    IContentObject* cloneAsContent() override { return clone(); }
 
 protected:
     explicit ISound(const content::SContentKey& key) : content::IContentObject(key) {}

@@ -4,7 +4,7 @@
 
 namespace krv::sound
 {
-class ISound;
+class CSoundCue;
 } // namespace krv::sound
 
 namespace krv
@@ -18,13 +18,13 @@ class CEventSound : public CEvent
 
 // ---- Sound events ----
 
-// A playing sound ended.
+// A playing instance of a sound cue ended.
 class CEventSoundFinish : public CEventSound
 {
     KRV_EVENT_CLASS(CEventSound, 88)
-    explicit CEventSoundFinish(sound::ISound* sound) : sound(sound) {}
+    explicit CEventSoundFinish(sound::CSoundCue* sound) : sound(sound) {}
 
-    sound::ISound* sound;
+    sound::CSoundCue* sound;
 };
 
 } // namespace krv

@@ -3,7 +3,6 @@
 #include "engine/audio/AudioDriver.h"
 #include "engine/audio/Sound.h"
 #include "engine/core/Event.h"
-#include "engine/io/InputFile.h"
 
 namespace krv::content
 {

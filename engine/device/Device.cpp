@@ -252,9 +252,11 @@ void CDevice::createSubsystems()
         addEventHandler(m_contentProcessors.get(), -1);
     }
 
-    m_soundManager.reset(sound::createSoundManager(m_audioDriver.get()));
+    m_soundManager.reset(new (std::nothrow) sound::CSoundManager(m_audioDriver.get()));
     if (m_soundManager)
     {
+        // Ended cues that track their play states are announced through the device's dispatch.
+        m_soundManager->setFinishEventReceiver(this);
         addEventHandler(m_soundManager.get(), 1);
     }
 

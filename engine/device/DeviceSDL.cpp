@@ -414,7 +414,8 @@ bool CDeviceSDL::createAudioDriver()
     switch (m_audioParameters.DriverType)
     {
         case AUDIO_DRIVER_NULL:
-            driver = sound::createNullAudioDriver(m_audioParameters, m_fileSystem.get(), decoders);
+            driver =
+                new (std::nothrow) sound::CNullAudioDriver(m_audioParameters, m_fileSystem.get(), decoders);
             break;
         case AUDIO_DRIVER_OPENAL:
             driver = sound::createOpenALAudioDriver(m_audioParameters, m_fileSystem.get(), decoders);

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/audio/SoundProcessor.h"
+#include "engine/audio/SoundProcessorsRegistration.h"
 #include "engine/scene/SceneNodeProcessor.h"
 #include "engine/video/AtlasTextureProcessor.h"
 #include "engine/video/ImageProcessor.h"
@@ -27,8 +27,8 @@ void registerEngineContentProcessors(content::IContentProcessorsManager& manager
     // 'font': CFontProcessor(videoDriver, fileSystem)
     // 'prtc': CParticleCollectionProcessor(fileSystem)
     // 'pemt': CParticleEmitterProcessor(fileSystem)
-    registerOwnedProcessor(manager, new (std::nothrow) content::CSoundProcessor(audioDriver));
-    // 'sndp': CSoundPackProcessor(fileSystem)
+    // 'isnd' and 'sndp'.
+    sound::registerSoundProcessors(manager, audioDriver, fileSystem);
 }
 
 } // namespace krv

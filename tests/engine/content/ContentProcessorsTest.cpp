@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "engine/audio/AudioDriver.h"
-#include "engine/audio/Sound.h"
 #include "engine/content/ContentManager.h"
 #include "engine/content/ContentProcessorsManager.h"
 #include "engine/core/Event.h"
@@ -78,35 +76,6 @@ private:
     s32 m_type;
 };
 
-class CSilentSound : public sound::ISound
-{
-public:
-    explicit CSilentSound(const SContentKey& key) : sound::ISound(key) { contentFlags = ECOF_UNCACHED; }
-    u32 getContentType() const override { return CONTENT_TYPE; }
-    sound::ISound* clone() override { return new CSilentSound(contentKey); }
-    s32 getState() override { return 0; }
-    bool play() override { return false; }
-    void stop() override {}
-    void pause(bool) override {}
-    f32 getVolume() override { return 1.0f; }
-    void setVolume(f32) override {}
-    bool isLooping() override { return false; }
-    void setLooping(bool) override {}
-};
-
-class CSilentAudioDriver : public sound::IAudioDriver
-{
-public:
-    const core::CString& getName() const override { return m_name; }
-    sound::ISound* createSound(io::IInputFile*, const SContentKey& key) override
-    {
-        return new CSilentSound(key);
-    }
-
-private:
-    core::CString m_name{"Silent"};
-};
-
 class ContentProcessorsTest : public ::testing::Test
 {
 protected:
@@ -167,7 +136,7 @@ TEST_F(ContentProcessorsTest, TheEngineProcessorsAreRegisteredInOrder)
         s32 priority;
     } types[] = {{"itex", true, 1}, {"atex", true, 0},  {"atxc", false, 0}, {"imag", true, 0},
                  {"snod", true, 0}, {"font", false, 0}, {"prtc", false, 0}, {"pemt", false, 0},
-                 {"isnd", true, 1}, {"sndp", false, 0}};
+                 {"isnd", true, 1}, {"sndp", true, 0}};
     for (const auto& type : types)
     {
         const u32 code = u32(u8(type.code[0])) | u32(u8(type.code[1])) << 8 | u32(u8(type.code[2])) << 16 |
@@ -180,11 +149,11 @@ TEST_F(ContentProcessorsTest, TheEngineProcessorsAreRegisteredInOrder)
         EXPECT_EQ(processor->getPriority(), type.priority) << type.code;
         // The manager holds the only reference.
         EXPECT_EQ(processor->getReferenceCount(), 1) << type.code;
-        // The processors that keep the video driver take device events.
-        const bool device = code != ECT_IMAGE;
+        // The processors that keep a driver take device events.
+        const bool device = code != ECT_IMAGE && code != ECT_SOUND_PACK;
         EXPECT_EQ(processor->acceptsCategory(EVENT_CATEGORY_DEVICE), device) << type.code;
     }
-    EXPECT_EQ(processors->getProcessorCount(), 5u);
+    EXPECT_EQ(processors->getProcessorCount(), 6u);
     EXPECT_TRUE(processors->acceptsCategory(EVENT_CATEGORY_DEVICE));
 
     // A second processor for a type is refused; the first stays.
@@ -282,37 +251,6 @@ TEST_F(ContentProcessorsTest, ImagesLoadAndSaveThroughTheCodecs)
     copy->release();
 }
 
-TEST_F(ContentProcessorsTest, SoundsComeFromTheAudioDriverOfTheMoment)
-{
-    fileSystem->add(u"sounds/click.wav", "RIFF");
-    // No audio driver yet: no sound.
-    EXPECT_EQ(manager->getContent(ECT_SOUND, CStringW(u"sounds/click.wav"), false), nullptr);
-
-    CSilentAudioDriver* audio = new CSilentAudioDriver();
-    sendDriverEvent(new CEventSystemDeviceAudioDriverCreate(audio));
-    IContentObject* first = manager->getContent(ECT_SOUND, CStringW(u"sounds/click.wav"), false);
-    IContentObject* second = manager->getContent(ECT_SOUND, CStringW(u"sounds/click.wav"), false);
-    ASSERT_NE(dynamic_cast<sound::ISound*>(first), nullptr);
-    // Never cached: each request makes a new sound.
-    EXPECT_NE(first, second);
-    EXPECT_EQ(first->getContentKey().getName(), CStringW(u"sounds/click.wav"));
-    first->release();
-    second->release();
-
-    // A cached sound, were there one, goes with the driver.
-    CContentCacheMap cached;
-    IContentObject* sound = new CSilentSound(SContentKey(manager, CStringW(u"x.wav")));
-    cached.insert(1u, sound);
-    CEvent* release = new CEventSystemDeviceAudioDriverRelease();
-    processors->getProcessor(ECT_SOUND)->onContentEvent(release, cached);
-    EXPECT_TRUE(cached.empty());
-
-    sendDriverEvent(release);
-    EXPECT_EQ(audio->getReferenceCount(), 1);
-    EXPECT_EQ(manager->getContent(ECT_SOUND, CStringW(u"sounds/click.wav"), false), nullptr);
-    audio->release();
-}
-
 TEST_F(ContentProcessorsTest, TheRegisteredProcessorsHoldWhatTheyWereMadeWith)
 {
     const s32 before = factory->getReferenceCount();
@@ -344,7 +282,7 @@ TEST_F(ContentProcessorsTest, TheRegisteredProcessorsHoldWhatTheyWereMadeWith)
     CContentProcessorsManager* empty = new CContentProcessorsManager();
     registerEngineContentProcessors(*empty, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(empty->getProcessorCount(), 5u);
+    EXPECT_EQ(empty->getProcessorCount(), 6u);
     empty->release();
 }
 

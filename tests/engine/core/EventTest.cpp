@@ -103,7 +103,7 @@ std::vector<SEventRow> allEvents()
         row<CEventSceneNotifyStateFinish>(32, {80, 8}, n, core::CNameId()),
         row<CEventSceneNotifyGroupStateStart>(32, {82, 8}, n, core::CNameId()),
         row<CEventSceneNotifyGroupStateFinish>(32, {84, 8}, n, core::CNameId()),
-        row<CEventSoundFinish>(64, {88, 9}, static_cast<sound::ISound*>(nullptr)),
+        row<CEventSoundFinish>(64, {88, 9}, static_cast<sound::CSoundCue*>(nullptr)),
     };
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioDriver.h"
+#include "engine/audio/SoundManager.h"
 #include "engine/core/Timer.h"
 #include "engine/device/DeviceSDL.h"
 #include "engine/platform/Clock.h"
@@ -109,6 +111,25 @@ TEST_F(DeviceSDLTest, TheDefaultDeviceHasTheNullDriverAndNoWindow)
     const std::string log = capture.text();
     EXPECT_NE(log.find("INF: KRV Game Engine version 0.9.5"), std::string::npos) << log;
     EXPECT_NE(log.find("Using renderer: Null Device"), std::string::npos) << log;
+    EXPECT_NE(log.find("INF: Using audio: Null audio device"), std::string::npos) << log;
+}
+
+TEST_F(DeviceSDLTest, AudioTypeZeroGivesTheNullDriverToTheSoundManagerAndTheProcessors)
+{
+    CDeviceSDL* device = makeDevice();
+    sound::IAudioDriver* first = device->getAudioDriver();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getName(), core::CString("Null audio device"));
+    ASSERT_NE(device->getSoundManager(), nullptr);
+    EXPECT_EQ(device->getSoundManager()->getAudioDriver(), first);
+
+    // Both parts succeed now; the new driver replaces the old one everywhere.
+    EXPECT_TRUE(device->setParameters(SDeviceCreationParameters()));
+    sound::IAudioDriver* second = device->getAudioDriver();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(device->getSoundManager()->getAudioDriver(), second);
+    EXPECT_EQ(take(), (Events{"10", "11", "12", "13"}));
+    device->release();
 }
 
 TEST_F(DeviceSDLTest, ARealDriverTypeWithoutItsDriverGivesNoDevice)

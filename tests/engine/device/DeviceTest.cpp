@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioDriver.h"
+#include "engine/audio/NullAudioDriver.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/content/ContentManager.h"
 #include "engine/core/Event.h"
@@ -92,23 +92,23 @@ private:
 };
 
 // Notes its own destruction.
-class CTestAudioDriver : public sound::IAudioDriver
+class CTestAudioDriver : public sound::CNullAudioDriver
 {
 public:
-    explicit CTestAudioDriver(CLog* log) : m_log(log) {}
+    explicit CTestAudioDriver(CLog* log)
+        : sound::CNullAudioDriver(SAudioParameters(), nullptr, nullptr), m_log(log)
+    {
+    }
     ~CTestAudioDriver() override { m_log->push_back("audio driver gone"); }
-    const core::CString& getName() const override { return m_name; }
-    sound::ISound* createSound(io::IInputFile*, const content::SContentKey&) override { return nullptr; }
 
 private:
     CLog* m_log;
-    core::CString m_name = "Test audio";
 };
 
 class CTestSoundManager : public sound::CSoundManager
 {
 public:
-    explicit CTestSoundManager(CLog* log) : m_log(log) {}
+    explicit CTestSoundManager(CLog* log) : sound::CSoundManager(nullptr), m_log(log) {}
     ~CTestSoundManager() override { m_log->push_back("sound manager gone"); }
 
 private:
@@ -272,8 +272,9 @@ TEST(DeviceStep, SubsystemsStartTheUpdateClockAtTheTimersTime)
     device.getTimer()->setTime(12345);
     device.createSubsystems();
     EXPECT_EQ(device.lastUpdateTime(), 12345u);
-    // Without the subsystems' classes nothing is registered.
-    EXPECT_EQ(device.getSoundManager(), nullptr);
+    // The sound manager is made even without an audio driver.
+    EXPECT_NE(device.getSoundManager(), nullptr);
+    EXPECT_EQ(device.getSoundManager()->getAudioDriver(), nullptr);
 }
 
 // ---- Handler registry ----
