@@ -1,5 +1,7 @@
 #include "engine/core/Logger.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -178,6 +180,32 @@ void CLogger::openLogFile(const CStringW& path, bool append)
         }
     }
     m_mutex->unlock();
+}
+
+void logLine(s32 level, const char* format, ...)
+{
+    char small[256];
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(small, sizeof small, format, arguments);
+    va_end(arguments);
+    if (length < 0)
+    {
+        va_end(again);
+        return;
+    }
+    if (static_cast<std::size_t>(length) < sizeof small)
+    {
+        va_end(again);
+        CLogger::instance()->log(small, level);
+        return;
+    }
+    std::string line(static_cast<std::size_t>(length) + 1, '\0');
+    std::vsnprintf(line.data(), line.size(), format, again);
+    va_end(again);
+    CLogger::instance()->log(line.c_str(), level);
 }
 
 } // namespace krv::core

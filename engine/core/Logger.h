@@ -58,4 +58,8 @@ private:
     CMutex* m_mutex = nullptr;
 };
 
+// Writes one line at the level through the engine's logger, formatted as printf formats; a text
+// that may hold '%' goes in as the argument of "%s".
+void logLine(s32 level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 } // namespace krv::core

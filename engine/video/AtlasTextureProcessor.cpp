@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/content/ContentManager.h"
+#include "engine/core/ReferenceHolder.h"
 #include "engine/io/InputFile.h"
 #include "engine/video/AtlasTexture.h"
 #include "engine/video/Texture.h"
@@ -23,11 +24,10 @@ IContentObject* CAtlasTextureProcessor::load(IContentManager* manager, io::IInpu
     {
         return nullptr;
     }
-    IContentObject* content = manager->getContent(ECT_TEXTURE, file);
-    CTextureContent* textureObject = dynamic_cast<CTextureContent*>(content);
+    const CReferenceHolder<IContentObject> content(manager->getContent(ECT_TEXTURE, file));
+    CTextureContent* textureObject = dynamic_cast<CTextureContent*>(content.get());
     if (textureObject == nullptr || textureObject->texture == nullptr)
     {
-        safeDrop(content);
         return nullptr;
     }
     // A texture larger than its image uses only its upper-left part.
@@ -37,10 +37,8 @@ IContentObject* CAtlasTextureProcessor::load(IContentManager* manager, io::IInpu
     const core::CRect<f32> rectangle(0.0f, 0.0f,
                                      static_cast<f32>(source.width) / static_cast<f32>(size.width),
                                      static_cast<f32>(source.height) / static_cast<f32>(size.height));
-    scene::SAtlasTexture* atlasTexture = new (std::nothrow)
+    return new (std::nothrow)
         scene::SAtlasTexture(key, textureObject, rectangle, core::CVector2d(), core::CVector2d());
-    textureObject->release();
-    return atlasTexture;
 }
 
 bool CAtlasTextureProcessor::save(IContentManager*, IContentObject*, io::IOutputFile*, void*)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/ReferenceHolder.h"
 #include "engine/io/FileSliceInputFile.h"
 #include "engine/io/InputFile.h"
 #include "engine/video/ImageLoaderJpeg.h"
@@ -219,32 +220,24 @@ CSoftwareImage* CJpgaImageDecoder::loadImage(io::IInputFile* file, const content
     const s32 split = static_cast<s32>(alphaOffset);
 
     const CJpegImageDecoder jpeg;
-    CSoftwareImage* colour = nullptr;
-    CSoftwareImage* alpha = nullptr;
-    if (io::IInputFile* slice = io::createFileSliceInputFile(u"rgb.jpga", file, 12, split - 12))
-    {
-        colour = jpeg.loadImage(slice, content::SContentKey());
-        slice->release();
-    }
-    if (io::IInputFile* slice = io::createFileSliceInputFile(u"alpha.jpga", file, split, fileSize - split))
-    {
-        alpha = jpeg.loadImage(slice, content::SContentKey());
-        slice->release();
-    }
+    CReferenceHolder<CSoftwareImage> colour;
+    CReferenceHolder<CSoftwareImage> alpha;
+    if (const CReferenceHolder<io::IInputFile> slice{
+            io::createFileSliceInputFile(u"rgb.jpga", file, 12, split - 12)})
+        colour.reset(jpeg.loadImage(slice.get(), content::SContentKey()));
+    if (const CReferenceHolder<io::IInputFile> slice{
+            io::createFileSliceInputFile(u"alpha.jpga", file, split, fileSize - split)})
+        alpha.reset(jpeg.loadImage(slice.get(), content::SContentKey()));
 
-    CSoftwareImage* result = nullptr;
     // Parts of different sizes would not line up: such a file is refused.
-    if (colour && alpha && sameSize(colour, alpha))
-    {
-        result = new (std::nothrow) CSoftwareImage(key, ECF_A8R8G8B8, colour);
-        if (result && sameSize(result, alpha))
-            mergeAlpha(result, alpha);
-        else
-            safeDrop(result);
-    }
-    safeDrop(colour);
-    safeDrop(alpha);
-    return result;
+    if (!colour || !alpha || !sameSize(colour.get(), alpha.get()))
+        return nullptr;
+    CReferenceHolder<CSoftwareImage> result(new (std::nothrow)
+                                                CSoftwareImage(key, ECF_A8R8G8B8, colour.get()));
+    if (!result || !sameSize(result.get(), alpha.get()))
+        return nullptr;
+    mergeAlpha(result.get(), alpha.get());
+    return result.detach();
 }
 
 } // namespace krv::video

@@ -22,11 +22,6 @@ namespace krv::video
 namespace
 {
 
-void logLine(const char* text, s32 level)
-{
-    core::CLogger::instance()->log(text, level);
-}
-
 // The whole file from where it stands, zero-terminated; null for no file.
 char* readWholeFile(io::IInputFile* file)
 {
@@ -248,13 +243,13 @@ void CNullVideoDriver::applyColorKey(ITexture* texture, core::CColor key)
     const EColorFormat format = texture->getFormat();
     if (format != ECF_A1R5G5B5 && format != ECF_A8R8G8B8)
     {
-        logLine(UNSUPPORTED_KEY_FORMAT, core::LogError);
+        core::logLine(core::LogError, "%s", UNSUPPORTED_KEY_FORMAT);
         return;
     }
     auto* pixels = static_cast<u8*>(texture->lock(false));
     if (!pixels)
     {
-        logLine(KEY_LOCK_FAILED, core::LogError);
+        core::logLine(core::LogError, "%s", KEY_LOCK_FAILED);
         return;
     }
     const u32 keyValue = format == ECF_A8R8G8B8 ? key.color : a8r8g8b8ToA1r5g5b5(key.color);
@@ -269,20 +264,21 @@ void CNullVideoDriver::applyColorKey(ITexture* texture, const SPosition2d& keyPi
     const EColorFormat format = texture->getFormat();
     if (format != ECF_A1R5G5B5 && format != ECF_A8R8G8B8)
     {
-        logLine(UNSUPPORTED_KEY_FORMAT, core::LogError);
+        core::logLine(core::LogError, "%s", UNSUPPORTED_KEY_FORMAT);
         return;
     }
     // The key pixel must lie inside the texture, and rows are pitch bytes apart.
     const core::CDimension2d& size = texture->getSize();
     if (keyPixel.x < 0 || keyPixel.y < 0 || keyPixel.x >= size.width || keyPixel.y >= size.height)
     {
-        logLine("Could not make color key channel: the key pixel lies outside the texture.", core::LogError);
+        core::logLine(core::LogError,
+                      "Could not make color key channel: the key pixel lies outside the texture.");
         return;
     }
     auto* pixels = static_cast<u8*>(texture->lock(false));
     if (!pixels)
     {
-        logLine(KEY_LOCK_FAILED, core::LogError);
+        core::logLine(core::LogError, "%s", KEY_LOCK_FAILED);
         return;
     }
     const u32 pitch = texture->getPitch();
@@ -290,7 +286,8 @@ void CNullVideoDriver::applyColorKey(ITexture* texture, const SPosition2d& keyPi
     if (u64(keyPixel.x + 1) * bytesPerPixel > pitch)
     {
         texture->unlock();
-        logLine("Could not make color key channel: the key pixel lies outside the texture.", core::LogError);
+        core::logLine(core::LogError,
+                      "Could not make color key channel: the key pixel lies outside the texture.");
         return;
     }
     const u8* at = pixels + std::size_t(keyPixel.y) * pitch + std::size_t(keyPixel.x) * bytesPerPixel;
@@ -703,10 +700,8 @@ bool CNullVideoDriver::checkPrimitiveLimit(u32 count) const
 {
     if (count <= getMaxPrimitives())
         return true;
-    char line[128];
-    std::snprintf(line, sizeof line, "Could not draw triangles, too many primitives(%u), maxium is %u.",
-                  count, getMaxPrimitives());
-    logLine(line, core::LogError);
+    core::logLine(core::LogError, "Could not draw triangles, too many primitives(%u), maxium is %u.", count,
+                  getMaxPrimitives());
     return false;
 }
 
@@ -725,7 +720,7 @@ s32 CNullVideoDriver::addShadingLanguageMaterial(const char* vertexProgram, cons
     (void)callback;
     (void)baseMaterial;
     (void)userData;
-    logLine("High level shader materials not available (yet) in this driver, sorry", core::LogInfo);
+    core::logLine(core::LogInfo, "High level shader materials not available (yet) in this driver, sorry");
     return -1;
 }
 
@@ -778,7 +773,7 @@ s32 CNullVideoDriver::addAssemblyMaterial(const char* vertexProgram, const char*
     (void)callback;
     (void)baseMaterial;
     (void)userData;
-    logLine("Shader materials not implemented yet in this driver, sorry.", core::LogInfo);
+    core::logLine(core::LogInfo, "Shader materials not implemented yet in this driver, sorry.");
     return -1;
 }
 

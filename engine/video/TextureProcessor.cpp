@@ -4,6 +4,7 @@
 
 #include "engine/content/ContentManager.h"
 #include "engine/core/Event.h"
+#include "engine/core/ReferenceHolder.h"
 #include "engine/io/InputFile.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/Texture.h"
@@ -23,22 +24,18 @@ IContentObject* CTextureProcessor::load(IContentManager* manager, io::IInputFile
         return nullptr;
     }
     // Cached under the file's own name, so the image and its texture share one name id.
-    IContentObject* content = manager->getContent(ECT_IMAGE, file);
-    video::CSoftwareImage* image = dynamic_cast<video::CSoftwareImage*>(content);
+    const CReferenceHolder<IContentObject> content(manager->getContent(ECT_IMAGE, file));
+    video::CSoftwareImage* image = dynamic_cast<video::CSoftwareImage*>(content.get());
     if (image == nullptr || m_videoDriver == nullptr)
     {
-        safeDrop(content);
         return nullptr;
     }
-    video::ITexture* texture = m_videoDriver->createNativeTexture(image);
-    image->release();
-    if (texture == nullptr)
+    const CReferenceHolder<video::ITexture> texture(m_videoDriver->createNativeTexture(image));
+    if (!texture)
     {
         return nullptr;
     }
-    CTextureContent* object = new (std::nothrow) CTextureContent(key, file->getFileName(), texture);
-    texture->release();
-    return object;
+    return new (std::nothrow) CTextureContent(key, file->getFileName(), texture.get());
 }
 
 bool CTextureProcessor::save(IContentManager*, IContentObject*, io::IOutputFile*, void*)
@@ -80,19 +77,17 @@ void CTextureProcessor::onContentEvent(CEvent* event, CContentCacheMap& cachedOb
         {
             continue;
         }
-        IContentObject* content = manager->getContent(ECT_IMAGE, object->sourceName, false);
-        video::CSoftwareImage* image = dynamic_cast<video::CSoftwareImage*>(content);
+        const CReferenceHolder<IContentObject> content(
+            manager->getContent(ECT_IMAGE, object->sourceName, false));
+        video::CSoftwareImage* image = dynamic_cast<video::CSoftwareImage*>(content.get());
         if (image == nullptr)
         {
-            safeDrop(content);
             continue;
         }
-        video::ITexture* texture = m_videoDriver->createNativeTexture(image);
-        image->release();
-        if (texture != nullptr)
+        const CReferenceHolder<video::ITexture> texture(m_videoDriver->createNativeTexture(image));
+        if (texture)
         {
-            object->setTexture(texture);
-            texture->release();
+            object->setTexture(texture.get());
         }
     }
 }

@@ -53,14 +53,7 @@ bool CGLAsmShader::compile(GLuint& program, GLenum target, const char* text, con
     glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &position);
     const GLubyte* error = glGetString(GL_PROGRAM_ERROR_STRING_ARB);
     const char* errorText = error ? reinterpret_cast<const char*>(error) : "";
-    const int length = std::snprintf(nullptr, 0, failureFormat, position, errorText);
-    if (length > 0)
-    {
-        char* line = new char[static_cast<std::size_t>(length) + 1];
-        std::snprintf(line, static_cast<std::size_t>(length) + 1, failureFormat, position, errorText);
-        core::CLogger::instance()->log(line, core::LogInfo);
-        delete[] line;
-    }
+    core::logLine(core::LogInfo, failureFormat, static_cast<int>(position), errorText);
     return false;
 }
 

@@ -9,11 +9,6 @@ namespace krv::video
 namespace
 {
 
-void logLine(const char* text)
-{
-    core::CLogger::instance()->log(text, core::LogInfo);
-}
-
 // The information log of a shader or program object.
 void logInfoLog(const COpenGLCapabilities& caps, GLhandleARB object)
 {
@@ -21,14 +16,14 @@ void logInfoLog(const COpenGLCapabilities& caps, GLhandleARB object)
     caps.getObjectParameteriv(object, GL_OBJECT_INFO_LOG_LENGTH_ARB, &length);
     if (length <= 0)
     {
-        logLine("");
+        core::logLine(core::LogInfo, "%s", "");
         return;
     }
     GLcharARB* text = new GLcharARB[static_cast<std::size_t>(length) + 1];
     GLsizei written = 0;
     caps.getInfoLog(object, length, &written, text);
     text[written >= 0 && written <= length ? written : 0] = 0;
-    logLine(text);
+    core::logLine(core::LogInfo, "%s", text);
     delete[] text;
 }
 
@@ -77,7 +72,7 @@ bool CGLGlslShader::compile(GLenum shaderType, const char* text)
         caps.deleteObject(shader);
         return true;
     }
-    logLine("GLSL shader failed to compile");
+    core::logLine(core::LogInfo, "GLSL shader failed to compile");
     logInfoLog(caps, shader);
     caps.deleteObject(shader);
     return false;
@@ -91,7 +86,7 @@ bool CGLGlslShader::link()
     caps.getObjectParameteriv(m_program, GL_OBJECT_LINK_STATUS_ARB, &status);
     if (!status)
     {
-        logLine("GLSL shader program failed to link");
+        core::logLine(core::LogInfo, "GLSL shader program failed to link");
         logInfoLog(caps, m_program);
         return false;
     }
@@ -103,7 +98,7 @@ bool CGLGlslShader::link()
     caps.getObjectParameteriv(m_program, GL_OBJECT_ACTIVE_UNIFORM_MAX_LENGTH_ARB, &longest);
     if (longest <= 0)
     {
-        logLine("GLSL: failed to retrieve uniform information");
+        core::logLine(core::LogInfo, "GLSL: failed to retrieve uniform information");
         return false;
     }
     m_uniforms.clear();
@@ -174,7 +169,7 @@ void CGLGlslShader::setVertexShaderConstant(const f32* data, s32 startRegister, 
     (void)data;
     (void)startRegister;
     (void)count;
-    logLine("Cannot set constant, please use high level shader call instead.");
+    core::logLine(core::LogInfo, "Cannot set constant, please use high level shader call instead.");
 }
 
 bool CGLGlslShader::setVertexShaderConstant(const char* name, const f32* floats, s32 count)
@@ -187,7 +182,7 @@ void CGLGlslShader::setPixelShaderConstant(const f32* data, s32 startRegister, s
     (void)data;
     (void)startRegister;
     (void)count;
-    logLine("Cannot set constant, use high level shader call.");
+    core::logLine(core::LogInfo, "Cannot set constant, use high level shader call.");
 }
 
 bool CGLGlslShader::setPixelShaderConstant(const char* name, const f32* floats, s32 count)

@@ -12,11 +12,6 @@ namespace krv::video
 namespace
 {
 
-void logLine(const char* text, s32 level)
-{
-    core::CLogger::instance()->log(text, level);
-}
-
 s32 nextPowerOfTwo(s32 value)
 {
     s32 result = 1;
@@ -171,7 +166,7 @@ void CGLTexture::uploadImage()
     m_sourceSize = m_image->getSize();
     if (m_sourceSize.width <= 0 || m_sourceSize.height <= 0)
     {
-        logLine("Invalid size of image for OpenGL Texture.", core::LogError);
+        core::logLine(core::LogError, "Invalid size of image for OpenGL Texture.");
         return;
     }
     if (m_driver->hasFeature(EDF_TEXTURE_NPOT))
@@ -187,7 +182,7 @@ void CGLTexture::uploadImage()
     CSoftwareImage* upload = makeUploadImage(m_image, m_format, m_size);
     if (!upload)
     {
-        logLine("Could not glTexImage2D", core::LogError);
+        core::logLine(core::LogError, "Could not glTexImage2D");
         return;
     }
     chooseGLFormats();
@@ -197,7 +192,7 @@ void CGLTexture::uploadImage()
     bool failed = false;
     if (glGetError() != GL_NO_ERROR)
     {
-        logLine("Could not bind Texture", core::LogError);
+        core::logLine(core::LogError, "Could not bind Texture");
         failed = true;
     }
 
@@ -221,7 +216,7 @@ void CGLTexture::uploadImage()
     upload->release();
     if (glGetError() != GL_NO_ERROR)
     {
-        logLine("Could not glTexImage2D", core::LogError);
+        core::logLine(core::LogError, "Could not glTexImage2D");
         failed = true;
     }
     m_valid = failed ? 0 : 1;
@@ -495,7 +490,7 @@ bool CGLDepthTexture::attach(CGLRenderTexture* renderTexture)
     }
     if (!checkFrameBufferStatus(m_driver))
     {
-        logLine("FBO incomplete", core::LogInfo);
+        core::logLine(core::LogInfo, "FBO incomplete");
         caps.bindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
         return false;
     }
@@ -537,8 +532,8 @@ bool checkFrameBufferStatus(COpenGLDriver* driver)
             break;
     }
     if (reason)
-        logLine(reason, core::LogError);
-    logLine("FBO error", core::LogError);
+        core::logLine(core::LogError, "%s", reason);
+    core::logLine(core::LogError, "FBO error");
     return false;
 }
 

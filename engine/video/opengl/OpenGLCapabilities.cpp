@@ -354,11 +354,6 @@ const char* const EXTENSION_NAMES[GLE_COUNT] = {
     "GL_WIN_specular_fog",
 };
 
-void logLine(const char* text, s32 level)
-{
-    core::CLogger::instance()->log(text, level);
-}
-
 template <typename T>
 void fetch(T& entryPoint, const char* name)
 {
@@ -448,9 +443,9 @@ void COpenGLCapabilities::detectCapabilities(bool contextHasStencil)
 {
     glVersion = parseGLVersion(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     if (glVersion < 102)
-        logLine("OpenGL driver version is not 1.2 or better.", core::LogWarning);
+        core::logLine(core::LogWarning, "OpenGL driver version is not 1.2 or better.");
     else
-        logLine("OpenGL driver version is 1.2 or better.", core::LogInfo);
+        core::logLine(core::LogInfo, "OpenGL driver version is 1.2 or better.");
 
     parseGLExtensions(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), extensions);
 
@@ -508,13 +503,14 @@ void COpenGLCapabilities::detectCapabilities(bool contextHasStencil)
 
     if (!hasMultitextureEntryPoints())
     {
-        logLine("Failed to load OpenGL's multitexture extension, proceeding without.", core::LogWarning);
+        core::logLine(core::LogWarning,
+                      "Failed to load OpenGL's multitexture extension, proceeding without.");
         multitextureUsable = 0;
     }
     else if (textureUnits < 2)
     {
-        logLine("Warning: OpenGL device only has one texture unit. Disabling multitexturing.",
-                core::LogWarning);
+        core::logLine(core::LogWarning,
+                      "Warning: OpenGL device only has one texture unit. Disabling multitexturing.");
         multitextureUsable = 0;
     }
     if (textureUnits > MAX_TEXTURE_UNITS)

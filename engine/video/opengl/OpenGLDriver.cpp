@@ -21,11 +21,6 @@ namespace krv::video
 namespace
 {
 
-void logLine(const char* text, s32 level)
-{
-    core::CLogger::instance()->log(text, level);
-}
-
 void colourToFloats(core::CColor colour, GLfloat* out)
 {
     out[0] = static_cast<GLfloat>(colour.getRed()) / 255.0f;
@@ -99,7 +94,7 @@ COpenGLDriver::~COpenGLDriver()
     if (m_context)
     {
         if (!m_context->releaseCurrent())
-            logLine("Release of dc and rc failed.", core::LogWarning);
+            core::logLine(core::LogWarning, "Release of dc and rc failed.");
         delete m_context;
         m_context = nullptr;
     }
@@ -118,7 +113,7 @@ bool COpenGLDriver::init(const SVideoParameters& parameters)
     SDL_Window* window = platform::findGlWindow(parameters.WindowHandle);
     if (!window)
     {
-        logLine("Cannot create a GL device context.", core::LogError);
+        core::logLine(core::LogError, "Cannot create a GL device context.");
         return false;
     }
 
@@ -152,8 +147,8 @@ bool COpenGLDriver::init(const SVideoParameters& parameters)
         {
             if (!request.stencilBits)
                 continue;
-            logLine("Cannot create a GL device with stencil buffer, disabling stencil shadows.",
-                    core::LogWarning);
+            core::logLine(core::LogWarning,
+                          "Cannot create a GL device with stencil buffer, disabling stencil shadows.");
             request.stencilBits = 0;
         }
         else if (attempt == 2)
@@ -170,12 +165,12 @@ bool COpenGLDriver::init(const SVideoParameters& parameters)
     }
     if (!m_context)
     {
-        logLine("Cannot create a GL device context: No suitable format.", core::LogError);
+        core::logLine(core::LogError, "Cannot create a GL device context: No suitable format.");
         return false;
     }
     if (!m_context->makeCurrent())
     {
-        logLine("Cannot activate GL rendering context", core::LogError);
+        core::logLine(core::LogError, "Cannot activate GL rendering context");
         delete m_context;
         m_context = nullptr;
         return false;
@@ -217,7 +212,7 @@ void COpenGLDriver::initialise(bool contextHasStencil)
     {
         core::CString text(renderer);
         text.append(vendor);
-        logLine(text.cStr(), core::LogInfo);
+        core::logLine(core::LogInfo, "%s", text.cStr());
         m_vendor = vendor;
     }
 
@@ -227,14 +222,12 @@ void COpenGLDriver::initialise(bool contextHasStencil)
 
     if (hasFeature(EDF_ARB_GLSL))
     {
-        char text[64];
-        std::snprintf(text, sizeof text, "GLSL version: %u.%u", m_capabilities.glslVersion / 100u,
+        core::logLine(core::LogInfo, "GLSL version: %u.%u", m_capabilities.glslVersion / 100u,
                       m_capabilities.glslVersion % 100u);
-        logLine(text, core::LogInfo);
     }
     else
     {
-        logLine("GLSL not available.", core::LogInfo);
+        core::logLine(core::LogInfo, "GLSL not available.");
     }
 
     glReadBuffer(GL_BACK);
@@ -383,7 +376,7 @@ bool COpenGLDriver::setActiveTexture(u32 unit, const ITexture* texture)
     {
         m_boundTextures[unit] = nullptr;
         glDisable(GL_TEXTURE_2D);
-        logLine("Fatal Error: Tried to set a texture not owned by this driver.", core::LogError);
+        core::logLine(core::LogError, "Fatal Error: Tried to set a texture not owned by this driver.");
         return false;
     }
     glEnable(GL_TEXTURE_2D);
@@ -672,9 +665,10 @@ bool COpenGLDriver::setRenderTarget(s32 kind, bool clearBackBuffer, bool clearZB
         setRenderTarget(static_cast<ITexture*>(nullptr), false, false, core::CColor(0u));
     if (kind == ERT_RENDER_TEXTURE)
     {
-        logLine("Fatal Error: For render textures call setRenderTarget with the actual texture as first "
-                "parameter.",
-                core::LogError);
+        core::logLine(
+            core::LogError,
+            "Fatal Error: For render textures call setRenderTarget with the actual texture as first "
+            "parameter.");
         return false;
     }
     bool result = true;
@@ -700,7 +694,7 @@ bool COpenGLDriver::setRenderTarget(ITexture* texture, bool clearBackBuffer, boo
 {
     if (texture && texture->getDriverType() != EDT_OPENGL)
     {
-        logLine("Fatal Error: Tried to set a texture not owned by this driver.", core::LogError);
+        core::logLine(core::LogError, "Fatal Error: Tried to set a texture not owned by this driver.");
         return false;
     }
     if (m_capabilities.textureUnits > 0 && m_boundTextures[0])
@@ -1193,9 +1187,9 @@ bool COpenGLDriver::setPixelShaderConstant(const char* name, const f32* floats, 
     (void)name;
     (void)floats;
     (void)count;
-    logLine(
-        "Error: Please call services->setPixelShaderConstant(), not VideoDriver->setPixelShaderConstant().",
-        core::LogInfo);
+    core::logLine(
+        core::LogInfo,
+        "Error: Please call services->setPixelShaderConstant(), not VideoDriver->setPixelShaderConstant().");
     return false;
 }
 
