@@ -39,7 +39,7 @@ public:
     sound::ISoundData* createDecoder(io::IInputFile* file, const content::SContentKey& key) const;
     // True when a writer that accepts the output file's name wrote the data; false for a null
     // file. The last argument is not used.
-    bool writeSound(sound::ISoundData* data, io::IOutputFile* file, void* reserved) const;
+    [[nodiscard]] bool writeSound(sound::ISoundData* data, io::IOutputFile* file, void* reserved) const;
 
     // Append behind the codecs registered already, taking a reference; null is ignored.
     void addLoader(sound::ISoundLoader* loader);

@@ -50,8 +50,8 @@ public:
     // A new content object carrying one reference for the caller, or null.
     virtual IContentObject* load(IContentManager* manager, io::IInputFile* file, const SContentKey& key) = 0;
     // True when the object was written to the file. The save parameter passes through unchanged.
-    virtual bool save(IContentManager* manager, IContentObject* object, io::IOutputFile* file,
-                      void* saveParameter) = 0;
+    [[nodiscard]] virtual bool save(IContentManager* manager, IContentObject* object, io::IOutputFile* file,
+                                    void* saveParameter) = 0;
     // A device event with the content manager's cached objects of this type, which the processor
     // may change (drop, rebuild, erase entries).
     virtual void onContentEvent(CEvent* event, CContentCacheMap& cachedObjects) = 0;

@@ -45,7 +45,7 @@ public:
     //   <Dictionary><s n="key">text</s>...</Dictionary>
     //   <texts><phrase tag="key" text="text"/>...</texts>
     // False only when the reader is null.
-    virtual bool load(io::IXmlDocumentReader* reader);
+    [[nodiscard]] virtual bool load(io::IXmlDocumentReader* reader);
 
     virtual void clear();
 

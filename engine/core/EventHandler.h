@@ -24,6 +24,24 @@ enum EEventPhase : s32
     EVENT_PHASE_PARENT_THEN_SELF = 4    // the root first, then down the chain to the handler
 };
 
+// The places of the engine's and the game's handlers in the device's list, which calls the lowest
+// first. Equal priorities do not keep their registration order.
+enum EEventHandlerPriority : s32
+{
+    // Driver loss and re-creation reach the processors before the content manager.
+    EVENT_PRIORITY_CONTENT_PROCESSORS = -1,
+    EVENT_PRIORITY_GAME_CONTROLLER = 0,
+    EVENT_PRIORITY_CONTENT_MANAGER = 1,
+    EVENT_PRIORITY_SOUND_MANAGER = 1,
+    EVENT_PRIORITY_AUDIO_DRIVER = 1,
+    // The game's two task schedulers and its main scene manager.
+    EVENT_PRIORITY_GAME_SCHEDULERS = 2,
+    EVENT_PRIORITY_SCENE_MANAGER = 2,
+    // The task scheduler of every shown scene comes after every handler of the game, so that its
+    // schedulers and managers have run when the scenes' animators do.
+    EVENT_PRIORITY_SCENE_TASKS = 1000
+};
+
 // A table entry: receives the handler part of the object and the event, converts both and calls
 // the class's member.
 using FEventTableHandler = bool (*)(IEventHandler* handler, CEvent* event);

@@ -25,7 +25,7 @@ public:
     CThread& operator=(const CThread&) = delete;
 
     // False when the thread is already started or cannot be created.
-    bool start();
+    [[nodiscard]] bool start();
     // 1 lowest, 2 highest, anything else normal; kept and applied by start when not started yet
     // (then the result is false).
     bool setPriority(s32 kind);

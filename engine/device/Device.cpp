@@ -249,7 +249,7 @@ void CDevice::createSubsystems()
     {
         registerEngineContentProcessors(*m_contentProcessors.get(), m_videoDriver.get(), m_audioDriver.get(),
                                         m_fileSystem.get(), CEngineServices::instance().getNodeFactory());
-        addEventHandler(m_contentProcessors.get(), -1);
+        addEventHandler(m_contentProcessors.get(), EVENT_PRIORITY_CONTENT_PROCESSORS);
     }
 
     m_soundManager.reset(new (std::nothrow) sound::CSoundManager(m_audioDriver.get()));
@@ -257,7 +257,7 @@ void CDevice::createSubsystems()
     {
         // Ended cues that track their play states are announced through the device's dispatch.
         m_soundManager->setFinishEventReceiver(this);
-        addEventHandler(m_soundManager.get(), 1);
+        addEventHandler(m_soundManager.get(), EVENT_PRIORITY_SOUND_MANAGER);
     }
 
     m_lastUpdateTime = m_timer->getTime();

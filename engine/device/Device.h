@@ -127,8 +127,8 @@ public:
 
     // ---- Operations the platform device supplies ----
 
-    virtual bool setVideoParameters(const SVideoParameters& parameters);
-    virtual bool setAudioParameters(const SAudioParameters& parameters);
+    [[nodiscard]] virtual bool setVideoParameters(const SVideoParameters& parameters);
+    [[nodiscard]] virtual bool setAudioParameters(const SAudioParameters& parameters);
     // One pass of the main loop; false once the application should end.
     virtual bool run();
     virtual void closeDevice();

@@ -438,7 +438,7 @@ bool CDeviceSDL::createAudioDriver()
     core::CLogger::instance()->log(core::CString("Using audio: ") + driver->getName(), core::LogInfo);
     m_audioDriver.reset(driver);
     sendAndRelease(new CEventSystemDeviceAudioDriverCreate(driver));
-    addEventHandler(driver, 1);
+    addEventHandler(driver, EVENT_PRIORITY_AUDIO_DRIVER);
     return true;
 }
 

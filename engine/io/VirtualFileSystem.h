@@ -40,7 +40,7 @@ public:
     // exists (a path written in another case than on disk counts).
     virtual bool existFile(const core::CStringW& path, bool checkArchives) = 0;
     virtual bool removeFile(const core::CStringW& path) = 0;
-    virtual bool renameFile(const core::CStringW& oldPath, const core::CStringW& newPath) = 0;
+    [[nodiscard]] virtual bool renameFile(const core::CStringW& oldPath, const core::CStringW& newPath) = 0;
     // prefix followed by six random digits, such that folder/name does not exist; the folder is
     // not part of the result.
     virtual core::CStringW makeUniqueFileName(const core::CStringW& folder, const core::CStringW& prefix) = 0;

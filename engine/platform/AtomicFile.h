@@ -15,13 +15,13 @@ namespace krv::platform
 // file takes the permissions the process gives its files; a replaced file keeps its own. False,
 // with the old file untouched and no temporary file left behind, when anything before the rename
 // fails.
-bool writeFileAtomically(const wchar* path, const void* bytes, std::size_t count);
+[[nodiscard]] bool writeFileAtomically(const wchar* path, const void* bytes, std::size_t count);
 
 // Moves the file at path out of the way under the first free name of: path + suffix, then
 // path + suffix + ".1", ".2", ... An existing file is never replaced, even when another process
 // takes a name at the same moment. True with newPath holding the name it got; false (newPath
 // empty) when the file cannot be moved or no free name is found.
-bool renameToFreeName(const wchar* path, const wchar* suffix, core::CStringW& newPath);
+[[nodiscard]] bool renameToFreeName(const wchar* path, const wchar* suffix, core::CStringW& newPath);
 
 // True when path names an existing regular file (symbolic links followed).
 bool isRegularFile(const wchar* path);

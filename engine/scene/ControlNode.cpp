@@ -631,14 +631,14 @@ bool CControlNode::OnEventInputMouseLeftDown(CEventInputMouseLeftDown* event)
     {
         return false;
     }
-    if (m_pressMode != 2)
+    if (m_pressMode != PRESS_MODE_UP)
     {
         if (!m_pressPending)
         {
             setPressed(true);
         }
         setFocus(true);
-        if (m_pressMode == 1 || m_pressMode == 3)
+        if (m_pressMode == PRESS_MODE_DOWN || m_pressMode == PRESS_MODE_DOWN_AND_UP)
         {
             press();
         }
@@ -648,13 +648,13 @@ bool CControlNode::OnEventInputMouseLeftDown(CEventInputMouseLeftDown* event)
 
 bool CControlNode::OnEventInputMouseLeftUp(CEventInputMouseLeftUp* event)
 {
-    if (m_pressMode == 1)
+    if (m_pressMode == PRESS_MODE_DOWN)
     {
         return false;
     }
     if (m_enabled && isPointHit(event->x, event->y))
     {
-        if (m_pressMode == 2 || m_pressMode == 3)
+        if (m_pressMode == PRESS_MODE_UP || m_pressMode == PRESS_MODE_DOWN_AND_UP)
         {
             setPressed(true);
             setFocus(true);
@@ -952,7 +952,7 @@ bool CControlNode::OnEventSceneId44(CEvent* event)
 
 void CControlNode::setPressMode(s32 mode)
 {
-    if (static_cast<u32>(mode) <= 3u)
+    if (static_cast<u32>(mode) <= static_cast<u32>(PRESS_MODE_DOWN_AND_UP))
     {
         m_pressMode = mode;
     }

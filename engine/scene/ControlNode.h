@@ -15,6 +15,19 @@ class CTemplateCollectionNode;
 // Changes are told in two ways: requests (hover set 56, focus set 60) climb the tree at once, and
 // notifications (53, 55, 57, 59, 61, 63, 65, 67) are queued at the scene manager for the control
 // itself with phase 3, so on the next update they reach the control and then climb to its scene.
+// How the left button activates a control (its "PressMode" property).
+enum EPressMode : s32
+{
+    // Pressed on button down, activated on button up over the control.
+    PRESS_MODE_CLICK = 0,
+    // Activated on button down.
+    PRESS_MODE_DOWN = 1,
+    // Pressed and activated on button up over the control only.
+    PRESS_MODE_UP = 2,
+    // Activated on button down and again on button up over the control.
+    PRESS_MODE_DOWN_AND_UP = 3
+};
+
 class CControlNode : public CBaseNode
 {
     KRV_EVENT_TABLE()
@@ -108,7 +121,7 @@ public:
     bool getIsFocusOnHover() const { return m_isFocusOnHover; }
     void setIsFocusOnHover(bool focusOnHover) { m_isFocusOnHover = focusOnHover; }
     s32 getPressMode() const { return m_pressMode; }
-    // Takes 0 to 3; other values leave the mode unchanged.
+    // Takes an EPressMode (0 to 3); other values leave the mode unchanged.
     void setPressMode(s32 mode);
 
     core::CNameId getDefaultFocusObjectName() const { return m_defaultFocusObjectName; }
@@ -206,7 +219,7 @@ private:
     bool m_isFocusOnHover = false;
     bool m_pressed = false;
     bool m_pressPending = false;
-    s32 m_pressMode = 0;
+    s32 m_pressMode = PRESS_MODE_CLICK;
 };
 
 } // namespace krv::scene

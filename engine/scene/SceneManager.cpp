@@ -12,15 +12,6 @@
 namespace krv::scene
 {
 
-namespace
-{
-
-// Scenes' schedulers come after every handler of the game, so that its schedulers and managers
-// have run when the scenes' animators do.
-constexpr s32 SCENE_SCHEDULER_PRIORITY = 1000;
-
-} // namespace
-
 CSceneManager::CSceneManager(const content::SContentKey& key, CBaseNode* parent, CSceneManager* sceneManager)
     : CBaseNode(key, parent, sceneManager)
 {
@@ -232,7 +223,7 @@ void CSceneManager::createSceneTaskScheduler(CSceneNode* scene)
     {
         return;
     }
-    device->addEventHandler(scheduler, SCENE_SCHEDULER_PRIORITY);
+    device->addEventHandler(scheduler, EVENT_PRIORITY_SCENE_TASKS);
     m_sceneSchedulers.insert(scene, scheduler);
     scene->setTaskScheduler(scheduler);
 }

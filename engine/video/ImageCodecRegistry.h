@@ -47,7 +47,8 @@ public:
                                      const content::SContentKey& key, void* reserved) const;
     // True when an encoder that accepts the output file's name wrote the image. A null quality
     // means 100.
-    bool writeImage(video::CSoftwareImage* image, io::IOutputFile* file, const u32* quality) const;
+    [[nodiscard]] bool writeImage(video::CSoftwareImage* image, io::IOutputFile* file,
+                                  const u32* quality) const;
 
     // Append behind the codecs registered already, taking a reference; null is ignored.
     void addDecoder(video::IImageDecoder* decoder);

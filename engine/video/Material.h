@@ -54,6 +54,19 @@ enum EMaterialType : s32
 constexpr s32 BUILT_IN_MATERIAL_TYPE_COUNT = 29;
 extern const char* const MATERIAL_TYPE_NAMES[BUILT_IN_MATERIAL_TYPE_COUNT];
 
+// The depth compare of SRenderMaterial::depthTest.
+enum EDepthTest : u8
+{
+    DEPTH_TEST_OFF = 0,
+    DEPTH_TEST_LESS_EQUAL = 1,
+    DEPTH_TEST_EQUAL = 2,
+    DEPTH_TEST_LESS = 3,
+    DEPTH_TEST_NOT_EQUAL = 4,
+    DEPTH_TEST_GREATER_EQUAL = 5,
+    DEPTH_TEST_GREATER = 6,
+    DEPTH_TEST_ALWAYS = 7
+};
+
 // The switches of SRenderMaterial::setFlag, by bit value.
 enum EMaterialFlag : u32
 {
@@ -152,8 +165,7 @@ struct SRenderMaterial
     u8 fog = 0;
     u8 normalizeNormals = 0;
     u8 additiveBlend = 0;
-    u8 depthTest =
-        1; // 0 off, 1 less or equal, 2 equal, 3 less, 4 not equal, 5 greater or equal, 6 greater, 7 always
+    u8 depthTest = DEPTH_TEST_LESS_EQUAL; // an EDepthTest
     u8 antiAliasMode = 5; // 1 and 2 multisampling, 4 line smoothing, 8 point smoothing, 16 alpha to coverage
 };
 

@@ -4,6 +4,7 @@
 #include "engine/core/ReferenceCounted.h"
 #include "engine/core/Types.h"
 #include "engine/video/ColorFormat.h"
+#include "engine/video/DriverType.h"
 
 namespace krv::video
 {
@@ -54,7 +55,7 @@ public:
     void unlock() override {}
     const core::CDimension2d& getSourceSize() const override { return m_sourceSize; }
     const core::CDimension2d& getSize() const override { return m_size; }
-    s32 getDriverType() const override { return 0; }
+    s32 getDriverType() const override { return EDT_NULL; }
     EColorFormat getFormat() const override { return m_format; }
     u32 getPitch() const override;
     void rebuildMipMaps() override {}

@@ -11,6 +11,7 @@
 #include "engine/core/Vector2d.h"
 #include "engine/core/Vector3d.h"
 #include "engine/video/ColorFormat.h"
+#include "engine/video/DriverType.h"
 #include "engine/video/Position2d.h"
 
 namespace krv
@@ -33,15 +34,6 @@ class IMaterialShader;
 class IShaderConstantCallback;
 class ITexture;
 struct SRenderMaterial;
-
-// What getDriverType answers.
-enum EDriverType : s32
-{
-    EDT_NULL = 0,
-    EDT_DIRECT3D8 = 1,
-    EDT_DIRECT3D9 = 2,
-    EDT_OPENGL = 3,
-};
 
 // Vertex layouts. Every layout begins with position (three floats) at byte 0, colour (ARGB)
 // at 12 and a texture coordinate (two floats) at 16.

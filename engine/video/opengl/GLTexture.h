@@ -26,7 +26,7 @@ public:
     void unlock() override;
     const core::CDimension2d& getSourceSize() const override { return m_sourceSize; }
     const core::CDimension2d& getSize() const override { return m_size; }
-    s32 getDriverType() const override { return 3; }
+    s32 getDriverType() const override { return EDT_OPENGL; }
     EColorFormat getFormat() const override { return m_format; }
     u32 getPitch() const override;
     bool hasMipLevels() const override { return m_hasMipLevels != 0; }

@@ -305,7 +305,7 @@ void COpenGLDriver::enter2DImageMode()
             if (IMaterialShader* shader = getMaterialShader(m_material.type))
                 shader->leaveMaterial();
             SRenderMaterial plain;
-            plain.depthTest = 0;
+            plain.depthTest = DEPTH_TEST_OFF;
             plain.lighting = 0;
             applyCommonStates(plain, plain, true);
             m_lastMaterial = plain;

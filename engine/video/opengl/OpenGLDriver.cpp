@@ -39,17 +39,17 @@ GLenum depthFunctionOf(u8 test)
 {
     switch (test)
     {
-        case 2:
+        case DEPTH_TEST_EQUAL:
             return GL_EQUAL;
-        case 3:
+        case DEPTH_TEST_LESS:
             return GL_LESS;
-        case 4:
+        case DEPTH_TEST_NOT_EQUAL:
             return GL_NOTEQUAL;
-        case 5:
+        case DEPTH_TEST_GREATER_EQUAL:
             return GL_GEQUAL;
-        case 6:
+        case DEPTH_TEST_GREATER:
             return GL_GREATER;
-        case 7:
+        case DEPTH_TEST_ALWAYS:
             return GL_ALWAYS;
         default:
             return GL_LEQUAL;
@@ -1099,7 +1099,7 @@ void COpenGLDriver::applyCommonStates(const SRenderMaterial& material, const SRe
         setEnabled(GL_LIGHTING, material.lighting != 0);
     if (reset || material.depthTest != last.depthTest)
     {
-        if (material.depthTest == 0)
+        if (material.depthTest == DEPTH_TEST_OFF)
         {
             glDisable(GL_DEPTH_TEST);
         }

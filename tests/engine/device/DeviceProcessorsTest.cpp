@@ -37,7 +37,7 @@ TEST(DeviceProcessors, SubsystemsMakeTheProcessorsManagerFirstInLine)
     ASSERT_NE(processors, nullptr);
     ASSERT_NE(device.handlers().size(), 0u);
     EXPECT_EQ(device.handlers()[0].handler, processors);
-    EXPECT_EQ(device.handlers()[0].priority, -1);
+    EXPECT_EQ(device.handlers()[0].priority, EVENT_PRIORITY_CONTENT_PROCESSORS);
 
     auto* textures =
         dynamic_cast<content::CTextureProcessor*>(processors->getProcessor(content::ECT_TEXTURE));

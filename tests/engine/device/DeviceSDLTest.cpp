@@ -329,8 +329,8 @@ TEST_F(DeviceSDLTest, DriversAreReplacedWithTheirEvents)
         EXPECT_EQ(device->getAudioDriver(), nullptr);
     }
     SDeviceCreationParameters both;
-    both.VideoParameters.DriverType = 4; // refused: the audio part is not applied
-    both.AudioParameters.DriverType = 7;
+    both.VideoParameters.DriverType = VIDEO_DRIVER_OPENGLES1; // refused: the audio part is not applied
+    both.AudioParameters.DriverType = 7;                      // no such type
     EXPECT_FALSE(device->setParameters(both));
 
     EXPECT_FALSE(device->openURL(core::CString("file:///etc/passwd")));

@@ -299,12 +299,12 @@ TEST(DeviceHandlers, TheGamesPrioritiesComeOutInAscendingOrder)
     CTestDevice device;
     CRecorder processors("processors", &log), controller("controller", &log), content("content", &log),
         scheduler("scheduler", &log), scenes("scenes", &log), sceneTasks("sceneTasks", &log);
-    device.addEventHandler(&processors, -1);
-    device.addEventHandler(&controller, 0);
-    device.addEventHandler(&content, 1);
-    device.addEventHandler(&sceneTasks, 1000);
-    device.addEventHandler(&scheduler, 2);
-    device.addEventHandler(&scenes, 2);
+    device.addEventHandler(&processors, EVENT_PRIORITY_CONTENT_PROCESSORS);
+    device.addEventHandler(&controller, EVENT_PRIORITY_GAME_CONTROLLER);
+    device.addEventHandler(&content, EVENT_PRIORITY_CONTENT_MANAGER);
+    device.addEventHandler(&sceneTasks, EVENT_PRIORITY_SCENE_TASKS);
+    device.addEventHandler(&scheduler, EVENT_PRIORITY_GAME_SCHEDULERS);
+    device.addEventHandler(&scenes, EVENT_PRIORITY_SCENE_MANAGER);
 
     CEventSystemFlowRender render;
     device.sendEvent(&render);

@@ -13,6 +13,10 @@ using namespace krv;
 using krv::core::CNameId;
 using krv::scene::CBaseNode;
 using krv::scene::CControlNode;
+using krv::scene::PRESS_MODE_CLICK;
+using krv::scene::PRESS_MODE_DOWN;
+using krv::scene::PRESS_MODE_DOWN_AND_UP;
+using krv::scene::PRESS_MODE_UP;
 
 namespace
 {
@@ -366,10 +370,16 @@ TEST_F(ControlNodeTest, PressModes)
         int presses;
     };
     const SCase cases[] = {
-        {0, true, true, true, false, 1},  {0, false, true, false, false, 0}, {0, true, false, true, false, 0},
-        {1, true, true, true, false, 1},  {1, true, false, true, false, 1},  {2, true, true, true, true, 1},
-        {2, false, true, false, true, 1}, {2, true, false, true, false, 0},  {3, true, true, true, true, 2},
-        {3, false, true, false, true, 1},
+        {PRESS_MODE_CLICK, true, true, true, false, 1},
+        {PRESS_MODE_CLICK, false, true, false, false, 0},
+        {PRESS_MODE_CLICK, true, false, true, false, 0},
+        {PRESS_MODE_DOWN, true, true, true, false, 1},
+        {PRESS_MODE_DOWN, true, false, true, false, 1},
+        {PRESS_MODE_UP, true, true, true, true, 1},
+        {PRESS_MODE_UP, false, true, false, true, 1},
+        {PRESS_MODE_UP, true, false, true, false, 0},
+        {PRESS_MODE_DOWN_AND_UP, true, true, true, true, 2},
+        {PRESS_MODE_DOWN_AND_UP, false, true, false, true, 1},
     };
     for (const SCase& c : cases)
     {
@@ -405,7 +415,7 @@ TEST_F(ControlNodeTest, DisabledControlIgnoresTheMouseAndPassesNoInputDown)
     EXPECT_EQ(control->presses, 0);
 
     CTestControl* inner = new CTestControl("In", control);
-    inner->setPressMode(1);
+    inner->setPressMode(PRESS_MODE_DOWN);
     new CProbeNode("InR", inner, true);
     root->refreshTransform();
     CEventInputMouseLeftDown* down = new CEventInputMouseLeftDown(50, 50);
@@ -470,7 +480,7 @@ protected:
 
 TEST_F(ControlNodePressStateTest, ModeThreePressesOnceWhileThePressStatePlays)
 {
-    control->setPressMode(3);
+    control->setPressMode(PRESS_MODE_DOWN_AND_UP);
     EXPECT_TRUE(send<CEventInputMouseLeftDown>(50, 50));
     EXPECT_TRUE(control->isPressPending());
     EXPECT_FALSE(control->press()); // refused while pending
@@ -520,17 +530,17 @@ TEST(ControlNodeProperties, AccessorTable)
     EXPECT_EQ(node->getDefaultFocusObjectName(), id("Ok"));
     EXPECT_EQ(getPropertyText(table[19].getter(node)), core::CString("Ok"));
     node->setPropertyByIndex(26, makePropertyData(2));
-    EXPECT_EQ(node->getPressMode(), 2);
+    EXPECT_EQ(node->getPressMode(), PRESS_MODE_UP);
     node->setPropertyByIndex(26, makePropertyData(-1)); // 0xFFFFFFFF as unsigned: ignored
-    EXPECT_EQ(node->getPressMode(), 2);
+    EXPECT_EQ(node->getPressMode(), PRESS_MODE_UP);
     node->setPropertyByIndex(26, makePropertyData(1.5f)); // another type reads as 0
-    EXPECT_EQ(node->getPressMode(), 0);
+    EXPECT_EQ(node->getPressMode(), PRESS_MODE_CLICK);
     node->setPropertyByIndex(25, makePropertyData(false));
     EXPECT_FALSE(node->isEnabled());
     node->setPropertyByIndex(29, makePropertyData(false));
     EXPECT_FALSE(node->getHoverTrack());
     node->setPressMode(4);
-    EXPECT_EQ(node->getPressMode(), 0);
+    EXPECT_EQ(node->getPressMode(), PRESS_MODE_CLICK);
     node->release();
 }
 
@@ -545,7 +555,7 @@ TEST(ControlNodeProperties, SerialiseWritesOnlyWhatDiffers)
     node->setDefaultFocusObjectName(id("Ok"));
     node->setNavUpObjectName(id("Up"));
     node->setEnabled(false);
-    node->setPressMode(3);
+    node->setPressMode(PRESS_MODE_DOWN_AND_UP);
     node->setWantFocus(false);
     node->setIsFocusOnHover(true);
     node->setHoverTrack(false);
@@ -563,7 +573,7 @@ TEST(ControlNodeProperties, SerialiseWritesOnlyWhatDiffers)
     EXPECT_EQ(copy->getDefaultFocusObjectName(), id("Ok"));
     EXPECT_EQ(copy->getNavUpObjectName(), id("Up"));
     EXPECT_FALSE(copy->isEnabled());
-    EXPECT_EQ(copy->getPressMode(), 3);
+    EXPECT_EQ(copy->getPressMode(), PRESS_MODE_DOWN_AND_UP);
     EXPECT_FALSE(copy->getWantFocus());
     EXPECT_TRUE(copy->getIsFocusOnHover());
     EXPECT_FALSE(copy->getHoverTrack());
@@ -575,11 +585,11 @@ TEST(ControlNodeProperties, SerialiseWritesOnlyWhatDiffers)
     copy->setEnabled(true);
     odd->set("Enabled", makePropertyData("yes"));
     copy->deserialize(odd);
-    EXPECT_EQ(copy->getPressMode(), 3);
+    EXPECT_EQ(copy->getPressMode(), PRESS_MODE_DOWN_AND_UP);
     EXPECT_FALSE(copy->isEnabled());
     odd->set("PressMode", makePropertyData(2.0f));
     copy->deserialize(odd);
-    EXPECT_EQ(copy->getPressMode(), 0);
+    EXPECT_EQ(copy->getPressMode(), PRESS_MODE_CLICK);
     odd->release();
     copy->release();
     node->release();

@@ -43,8 +43,8 @@ TEST(SceneNode, ClassInformationAndTheControlsPropertyTable)
     EXPECT_EQ(table[24].name, CString("TemplateName"));
 
     // It saves exactly what a control saves.
-    scene->setPressMode(2);
-    control->setPressMode(2);
+    scene->setPressMode(PRESS_MODE_UP);
+    control->setPressMode(PRESS_MODE_UP);
     CPropertyCollection fromScene;
     CPropertyCollection fromControl;
     scene->serialize(&fromScene);

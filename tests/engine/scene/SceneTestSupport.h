@@ -130,8 +130,8 @@ inline std::vector<s32> navigationEvents()
             CEventSceneNotifyNavigatePreview::staticTypeId(), CEventSceneMessageBoxResult::staticTypeId()};
 }
 
-// A device, the game's first scheduler (priority 2) running the main scene manager (priority 2),
-// and a content manager that reads scene files from memory.
+// A device, the game's first scheduler running the main scene manager, at their priorities, and a content
+// manager that reads scene files from memory.
 class SceneManagerFixture : public ::testing::Test
 {
 protected:
@@ -139,10 +139,10 @@ protected:
     {
         device = new CSceneTestDevice();
         mainScheduler = device->createTaskScheduler();
-        device->addEventHandler(mainScheduler, 2);
+        device->addEventHandler(mainScheduler, EVENT_PRIORITY_GAME_SCHEDULERS);
         manager = device->createSceneManager();
         manager->setTaskScheduler(mainScheduler);
-        device->addEventHandler(manager, 2);
+        device->addEventHandler(manager, EVENT_PRIORITY_SCENE_MANAGER);
 
         fileSystem = new CMemoryFileSystem();
         factory = new scene::CNodeFactory();

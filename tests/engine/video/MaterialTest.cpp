@@ -36,7 +36,7 @@ TEST(Material, DefaultsAreTheDocumentedValues)
     EXPECT_EQ(m.depthWrite, 1);
     EXPECT_EQ(m.cullBack, 1);
     EXPECT_EQ(m.cullFront, 0);
-    EXPECT_EQ(m.depthTest, 1);
+    EXPECT_EQ(m.depthTest, DEPTH_TEST_LESS_EQUAL);
     EXPECT_EQ(m.antiAliasMode, 5);
     for (const SMaterialLayer& layer : m.layers)
     {
@@ -68,7 +68,7 @@ TEST(Material, EveryComparedItemMakesMaterialsDiffer)
         {"pointCloud", [](SRenderMaterial& m) { m.pointCloud = 1; }},
         {"smoothShading", [](SRenderMaterial& m) { m.smoothShading = 0; }},
         {"lighting", [](SRenderMaterial& m) { m.lighting = 0; }},
-        {"depthTest", [](SRenderMaterial& m) { m.depthTest = 7; }},
+        {"depthTest", [](SRenderMaterial& m) { m.depthTest = DEPTH_TEST_ALWAYS; }},
         {"depthWrite", [](SRenderMaterial& m) { m.depthWrite = 0; }},
         {"cullBack", [](SRenderMaterial& m) { m.cullBack = 0; }},
         {"cullFront", [](SRenderMaterial& m) { m.cullFront = 1; }},

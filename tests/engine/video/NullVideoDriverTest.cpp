@@ -53,7 +53,7 @@ public:
     void unlock() override { ++unlocks; }
     const CDimension2d& getSourceSize() const override { return size; }
     const CDimension2d& getSize() const override { return size; }
-    s32 getDriverType() const override { return 0; }
+    s32 getDriverType() const override { return video::EDT_NULL; }
     EColorFormat getFormat() const override { return format; }
     u32 getPitch() const override { return pitch; }
     void rebuildMipMaps() override {}
@@ -90,7 +90,7 @@ TEST(NullVideoDriver, CreationGivesTheDocumentedStartState)
     SHeld<CNullVideoDriver> driver(newNullDriver());
     EXPECT_THAT(log.take(), HasSubstr("INF: Using renderer: Null Device"));
 
-    EXPECT_EQ(driver->getDriverType(), 0);
+    EXPECT_EQ(driver->getDriverType(), video::EDT_NULL);
     EXPECT_EQ(driver->getScreenSize(), CDimension2d(640, 480));
     EXPECT_EQ(driver->getRenderTargetSize(), CDimension2d(640, 480));
     EXPECT_EQ(driver->getViewport(), CRect<s32>(0, 0, 640, 480));
@@ -280,7 +280,7 @@ TEST(NullVideoDriver, TexturesHaveTheImageSizeAndKeepTheImage)
     ASSERT_NE(texture.get(), nullptr);
     EXPECT_EQ(texture->getSize(), CDimension2d(100, 60));
     EXPECT_EQ(texture->getSourceSize(), CDimension2d(100, 60));
-    EXPECT_EQ(texture->getDriverType(), 0);
+    EXPECT_EQ(texture->getDriverType(), video::EDT_NULL);
     EXPECT_EQ(texture->getFormat(), ECF_A8R8G8B8);
     EXPECT_EQ(texture->getImage(), image.get());
     EXPECT_EQ(image->getReferenceCount(), 2);

@@ -119,7 +119,7 @@ protected:
         SRenderMaterial material;
         material.type = type;
         material.lighting = 0;
-        material.depthTest = 0;
+        material.depthTest = video::DEPTH_TEST_OFF;
         material.layers[0].texture = texture;
         material.layerCount = 1;
         return material;

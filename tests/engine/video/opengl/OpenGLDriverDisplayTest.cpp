@@ -36,7 +36,7 @@ using OpenGLDriver = GLWindowTest;
 
 TEST_F(OpenGLDriver, ReportsItsContextAndRegistersTheFixedShaders)
 {
-    EXPECT_EQ(m_driver->getDriverType(), 3);
+    EXPECT_EQ(m_driver->getDriverType(), video::EDT_OPENGL);
     EXPECT_EQ(m_driver->getMaxPrimitives(), 65535u);
     const core::CStringW name(m_driver->getName());
     EXPECT_TRUE(core::CStringW(u"OpenGL ").equalsIgnoreCase(core::CStringW(name.subString(0, 7))));
