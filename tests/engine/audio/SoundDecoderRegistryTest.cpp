@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/SoundData.h"
+#include "engine/audio/SoundDecoderRegistry.h"
+#include "engine/audio/SoundLoader.h"
+#include "tests/engine/video/ImageTestFiles.h"
+
+using namespace krv;
+using namespace krv::test;
+using krv::core::CStringW;
+
+namespace
+{
+
+class CFakeSoundData : public sound::ISoundData
+{
+public:
+    explicit CFakeSoundData(std::string from) : from(std::move(from)) { length = 10; }
+    std::string from;
+};
+
+class CFakeSoundLoader : public sound::ISoundLoader
+{
+public:
+    CFakeSoundLoader(std::string id, const char16_t* extension, bool probes, bool opens,
+                     std::vector<std::string>* log)
+        : id(std::move(id)), extension(extension), probes(probes), opens(opens), log(log)
+    {
+    }
+    bool isExtensionSupported(const CStringW& ext) override { return ext == extension; }
+    bool probe(io::IInputFile* file) override
+    {
+        log->push_back(id + " probe@" + std::to_string(file->getPos()));
+        file->seek(3);
+        return probes;
+    }
+    sound::ISoundData* open(io::IInputFile* file, const content::SContentKey&) override
+    {
+        log->push_back(id + " open@" + std::to_string(file->getPos()));
+        file->seek(3);
+        return opens ? new CFakeSoundData(id) : nullptr;
+    }
+
+    std::string id;
+    CStringW extension;
+    bool probes;
+    bool opens;
+    std::vector<std::string>* log;
+};
+
+class CFakeSoundWriter : public sound::ISoundWriter
+{
+public:
+    CFakeSoundWriter(std::string id, bool writes, std::vector<std::string>* log)
+        : id(std::move(id)), writes(writes), log(log)
+    {
+    }
+    bool isExtensionSupported(const CStringW& path) override
+    {
+        log->push_back(id + " ext " + core::CString(path).cStr());
+        return path.find(".wav") >= 0;
+    }
+    bool write(io::IOutputFile*, sound::ISoundData*) override
+    {
+        log->push_back(id + " write");
+        return writes;
+    }
+    std::string id;
+    bool writes;
+    std::vector<std::string>* log;
+};
+
+} // namespace
+
+TEST(SoundDecoderRegistry, ChoosesByLowerCasedExtensionThenByProbe)
+{
+    std::vector<std::string> log;
+    CSoundDecoderRegistry registry;
+    EXPECT_EQ(registry.getLoaders().size(), 0u);
+    auto add = [&](sound::ISoundLoader* loader)
+    {
+        registry.addLoader(loader);
+        loader->release();
+    };
+    add(new CFakeSoundLoader("wav", u"wav", false, false, &log));
+    add(new CFakeSoundLoader("ogg", u"ogg", true, true, &log));
+    registry.addLoader(nullptr);
+    EXPECT_EQ(registry.getLoaders().size(), 2u);
+
+    auto decode = [&](const char16_t* name) -> std::string
+    {
+        io::IInputFile* file = memoryFile(Bytes(8, 0), name);
+        sound::ISoundData* data = registry.createDecoder(file, content::SContentKey());
+        file->release();
+        if (!data)
+            return "none";
+        std::string from = static_cast<CFakeSoundData*>(data)->from;
+        data->release();
+        return from;
+    };
+
+    EXPECT_EQ(decode(u"music.OGG"), "ogg");
+    EXPECT_EQ(log, (std::vector<std::string>{"ogg open@0"}));
+
+    // The WAV loader takes the name but fails; the probes try every loader again from the start.
+    log.clear();
+    EXPECT_EQ(decode(u"sound.wav"), "ogg");
+    EXPECT_EQ(log, (std::vector<std::string>{"wav open@0", "wav probe@0", "ogg probe@0", "ogg open@0"}));
+
+    EXPECT_EQ(registry.createDecoder(nullptr, content::SContentKey()), nullptr);
+}
+
+TEST(SoundDecoderRegistry, WritesWithTheFirstWriterThatTakesTheName)
+{
+    std::vector<std::string> log;
+    CSoundDecoderRegistry registry;
+    auto* refusing = new CFakeSoundWriter("a", false, &log);
+    auto* writing = new CFakeSoundWriter("b", true, &log);
+    registry.addWriter(refusing);
+    registry.addWriter(writing);
+    refusing->release();
+    writing->release();
+    CFakeSoundData data("x");
+
+    CBufferOutputFile out(u"Out.wav");
+    EXPECT_TRUE(registry.writeSound(&data, &out, nullptr));
+    EXPECT_EQ(log, (std::vector<std::string>{"a ext Out.wav", "a write", "b ext Out.wav", "b write"}));
+    CBufferOutputFile other(u"out.ogg");
+    EXPECT_FALSE(registry.writeSound(&data, &other, nullptr));
+    EXPECT_FALSE(registry.writeSound(&data, nullptr, nullptr));
+}
