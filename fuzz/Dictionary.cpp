@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     io::CXmlDocumentReader* reader = new io::CXmlDocumentReader(file);
     file->release();
     CDictionary* dictionary = new CDictionary();
-    dictionary->load(reader);
+    // A document that fails part way still leaves the texts read before the failure to walk.
+    static_cast<void>(dictionary->load(reader));
     reader->release();
 
     // Every text the document set, and the keys themselves, go through expand and format; the

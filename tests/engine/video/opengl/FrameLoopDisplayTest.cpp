@@ -61,7 +61,8 @@ TEST(OpenGLFrameLoop, DeviceRunStepsDrawFramesThatTheCaptureShows)
     video.Width = 64;
     video.Height = 48;
     video.ColorBits = 32;
-    device->setVideoParameters(video);
+    // Whether it took is read from the driver below.
+    static_cast<void>(device->setVideoParameters(video));
     video::IVideoDriver* driver = device->getVideoDriver();
     if (!driver || driver->getDriverType() != video::EDT_OPENGL)
     {
