@@ -24,6 +24,7 @@ exceptions=(
   "engine/core/EngineServices.cpp -> engine/audio/PropertyDataSound.h"
   "engine/core/EngineServices.cpp -> engine/audio/SoundDecoderRegistry.h"
   "engine/core/EngineServices.cpp -> engine/content/Dictionary.h"
+  "engine/core/EngineServices.cpp -> engine/particles/ParticleEmitterFactory.h"
   "engine/core/EngineServices.cpp -> engine/properties/PropertyFactory.h"
   "engine/core/EngineServices.cpp -> engine/scene/NodeFactory.h"
   "engine/core/EngineServices.cpp -> engine/ui/PropertyDataFont.h"

@@ -5,6 +5,7 @@
 #include "engine/content/Dictionary.h"
 #include "engine/core/NamedObjectRegistry.h"
 #include "engine/core/Random.h"
+#include "engine/particles/ParticleEmitterFactory.h"
 #include "engine/properties/PropertyFactory.h"
 #include "engine/scene/NodeFactory.h"
 #include "engine/ui/PropertyDataFont.h"
@@ -33,6 +34,7 @@ CEngineServices::CEngineServices()
     m_namedObjectRegistry = new CNamedObjectRegistry();
     m_imageCodecRegistry = new CImageCodecRegistry();
     m_nodeFactory = new scene::CNodeFactory();
+    m_particleEmitterFactory = new scene::CParticleEmitterFactory();
     m_randomGenerator = new core::CRandomGenerator();
 }
 
@@ -45,6 +47,7 @@ CEngineServices::~CEngineServices()
     safeDrop(m_namedObjectRegistry);
     safeDrop(m_imageCodecRegistry);
     safeDrop(m_nodeFactory);
+    safeDrop(m_particleEmitterFactory);
     safeDrop(m_randomGenerator);
 }
 

@@ -17,7 +17,8 @@ class CRandomGenerator;
 namespace scene
 {
 class CNodeFactory;
-}
+class CParticleEmitterFactory;
+} // namespace scene
 
 // The one object through which every subsystem reaches the engine-wide services. It owns one
 // reference to each service; the getters hand out the pointer without adding one.
@@ -32,6 +33,7 @@ public:
     CNamedObjectRegistry* getNamedObjectRegistry() const { return m_namedObjectRegistry; }
     CImageCodecRegistry* getImageCodecRegistry() const { return m_imageCodecRegistry; }
     scene::CNodeFactory* getNodeFactory() const { return m_nodeFactory; }
+    scene::CParticleEmitterFactory* getParticleEmitterFactory() const { return m_particleEmitterFactory; }
     core::CRandomGenerator* getRandomGenerator() const { return m_randomGenerator; }
     CSoundDecoderRegistry* getSoundDecoderRegistry() const { return m_soundDecoderRegistry; }
 
@@ -50,6 +52,7 @@ private:
     CNamedObjectRegistry* m_namedObjectRegistry = nullptr;
     CImageCodecRegistry* m_imageCodecRegistry = nullptr;
     scene::CNodeFactory* m_nodeFactory = nullptr;
+    scene::CParticleEmitterFactory* m_particleEmitterFactory = nullptr;
     core::CRandomGenerator* m_randomGenerator = nullptr;
     CSoundDecoderRegistry* m_soundDecoderRegistry = nullptr;
 };

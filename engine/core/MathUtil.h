@@ -64,4 +64,16 @@ inline bool equalsWithTolerance(f32 a, f32 b, f32 tolerance = ROUNDING_ERROR_F32
     return b <= a + tolerance && b >= a - tolerance;
 }
 
+// sin(k degrees) for k = 0 to 359, rounded to float, with the four axis entries exact (0, 1, 0,
+// -1); cos d is entry (d + 90) mod 360. Code that turns by whole degrees reads it instead of
+// calling the trigonometric functions.
+extern const f32* const sinTable;
+
+// The table entry of a whole-degree angle of any sign: the remainder modulo 360, raised into 0..359.
+inline u32 degreeIndex(s32 degrees)
+{
+    const s32 index = degrees % 360;
+    return static_cast<u32>(index < 0 ? index + 360 : index);
+}
+
 } // namespace krv::core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/MathUtil.h"
 #include "engine/core/Types.h"
 
 namespace krv::core
@@ -18,6 +19,18 @@ public:
     {
         x -= other.x;
         y -= other.y;
+        return *this;
+    }
+
+    // Turns the vector by whole degrees through the sine table (positive turns x towards y).
+    CVector2d& rotateByDegrees(s32 degrees)
+    {
+        const u32 index = degreeIndex(degrees);
+        const f32 s = sinTable[index];
+        const f32 c = sinTable[(index + 90u) % 360u];
+        const f32 nx = x * c - y * s;
+        y = y * c + x * s;
+        x = nx;
         return *this;
     }
 

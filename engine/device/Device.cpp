@@ -15,6 +15,7 @@
 #include "engine/core/Timer.h"
 #include "engine/device/EngineContentProcessors.h"
 #include "engine/io/VirtualFileSystem.h"
+#include "engine/particles/ParticleRegistration.h"
 #include "engine/properties/PropertyCollection.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TaskScheduler.h"
@@ -251,6 +252,7 @@ void CDevice::createSubsystems()
                                         m_fileSystem.get(), CEngineServices::instance().getNodeFactory());
         addEventHandler(m_contentProcessors.get(), EVENT_PRIORITY_CONTENT_PROCESSORS);
     }
+    scene::registerParticleNodeClasses(CEngineServices::instance().getNodeFactory());
 
     m_soundManager.reset(new (std::nothrow) sound::CSoundManager(m_audioDriver.get()));
     if (m_soundManager)

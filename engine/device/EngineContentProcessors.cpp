@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/audio/SoundProcessorsRegistration.h"
+#include "engine/particles/ParticleRegistration.h"
 #include "engine/scene/SceneNodeProcessor.h"
 #include "engine/video/AtlasTextureProcessor.h"
 #include "engine/video/ImageProcessor.h"
@@ -25,8 +26,8 @@ void registerEngineContentProcessors(content::IContentProcessorsManager& manager
     registerOwnedProcessor(manager, new (std::nothrow)
                                         content::CSceneNodeProcessor(videoDriver, fileSystem, nodeFactory));
     // 'font': CFontProcessor(videoDriver, fileSystem)
-    // 'prtc': CParticleCollectionProcessor(fileSystem)
-    // 'pemt': CParticleEmitterProcessor(fileSystem)
+    // 'prtc' and 'pemt'.
+    scene::registerParticleProcessors(manager, fileSystem);
     // 'isnd' and 'sndp'.
     sound::registerSoundProcessors(manager, audioDriver, fileSystem);
 }

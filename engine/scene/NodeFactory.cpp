@@ -50,7 +50,8 @@ CNodeFactory::CNodeFactory()
     // "ProgressBarNode": CProgressBarNode
     registerNodeClass(u"SceneNode", &createNodeOf<CSceneNode>);
     // "TabSceneNode": CTabSceneNode
-    // "ParticleSystemNode": CParticleSystemNode
+    // "ParticleSystemNode": CParticleSystemNode, registered by the particle system itself
+    // (registerParticleNodeClasses), which the device calls.
     // "SoundNode": CSoundNode
     // "SpawnerNode": CSpawnerNode
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace krv;
 using namespace krv::core;
 
@@ -127,4 +129,35 @@ TEST(RectAndDimension, Construction)
     EXPECT_EQ(size.width, 800);
     EXPECT_EQ(size.height, 600);
     EXPECT_NE(size, CDimension2d(600, 800));
+}
+
+TEST(MathUtil, SineTableIsExactOnTheAxesAndTurnsByWholeDegrees)
+{
+    EXPECT_EQ(sinTable[0], 0.0f);
+    EXPECT_EQ(sinTable[90], 1.0f);
+    EXPECT_EQ(sinTable[180], 0.0f);
+    EXPECT_EQ(sinTable[270], -1.0f);
+    for (int k = 0; k < 360; ++k)
+        EXPECT_NEAR(sinTable[k], std::sin(k * DEGTORAD64), 1e-7) << k;
+
+    struct SCase
+    {
+        s32 degrees;
+        f32 x, y;
+    };
+    // Turning (1, 2): negative and large angles wrap into 0..359.
+    const SCase cases[] = {{0, 1, 2},
+                           {90, -2, 1},
+                           {180, -1, -2},
+                           {-90, 2, -1},
+                           {450, -2, 1},
+                           {-810, 2, -1},
+                           {360 * 5000000 + 180, -1, -2}};
+    for (const SCase& c : cases)
+    {
+        CVector2d v(1.0f, 2.0f);
+        v.rotateByDegrees(c.degrees);
+        EXPECT_EQ(v.x, c.x) << c.degrees;
+        EXPECT_EQ(v.y, c.y) << c.degrees;
+    }
 }

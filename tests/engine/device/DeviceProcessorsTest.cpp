@@ -4,6 +4,7 @@
 #include "engine/core/EngineServices.h"
 #include "engine/core/Event.h"
 #include "engine/device/Device.h"
+#include "engine/scene/BaseNode.h"
 #include "engine/scene/NodeFactory.h"
 #include "engine/video/NullVideoDriver.h"
 #include "engine/video/TextureProcessor.h"
@@ -53,6 +54,25 @@ TEST(DeviceProcessors, SubsystemsMakeTheProcessorsManagerFirstInLine)
     device.sendEvent(create);
     create->release();
     EXPECT_EQ(textures->getVideoDriver(), device.videoDriver());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(DeviceProcessors, TheParticleSystemsPartsAreRegisteredWithTheSubsystems)
+{
+    CProcessorsDevice device;
+    device.createSubsystems();
+    ASSERT_NE(device.processors(), nullptr);
+    EXPECT_NE(device.processors()->getProcessor(content::ECT_PARTICLE_COLLECTION), nullptr);
+    EXPECT_NE(device.processors()->getProcessor(content::ECT_PARTICLE_EMITTER), nullptr);
+    scene::CBaseNode* node = CEngineServices::instance().getNodeFactory()->createNode(
+        core::CStringW(u"ParticleSystemNode"), nullptr);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getClassId(), 18);
+    node->release();
 }
 
 } // namespace
