@@ -367,6 +367,10 @@ bool CDeviceSDL::createVideoDriver()
             {
                 logText("Could not create DIRECT3D9 Driver.", core::LogError);
             }
+            else if (auto* core = dynamic_cast<video::CNullVideoDriver*>(driver))
+            {
+                core->setTimer(m_timer.get());
+            }
             break;
         case VIDEO_DRIVER_OPENGL:
             if (m_videoParameters.Fullscreen)

@@ -1,5 +1,8 @@
 #include "engine/platform/SdlVideo.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <cstdlib>
@@ -150,7 +153,38 @@ bool getCurrentDisplayMode(SDisplayMode& mode)
 
 // ---- Window ----
 
-CWindow::CWindow(SDL_Window* window, bool adopted) : m_window(window), m_adopted(adopted) {}
+namespace
+{
+
+// Every window alive, for the software graphics device, which finds its window by native id.
+std::vector<CWindow*>& liveWindows()
+{
+    static std::vector<CWindow*> windows;
+    return windows;
+}
+
+} // namespace
+
+CWindow::CWindow(SDL_Window* window, bool adopted) : m_window(window), m_adopted(adopted)
+{
+    liveWindows().push_back(this);
+}
+
+CWindow* CWindow::findByNativeId(std::uintptr_t nativeId)
+{
+    if (nativeId == 0)
+    {
+        return nullptr;
+    }
+    for (CWindow* window : liveWindows())
+    {
+        if (window->getNativeId() == nativeId)
+        {
+            return window;
+        }
+    }
+    return nullptr;
+}
 
 CWindow* CWindow::create(const char* caption, s32 x, s32 y, s32 width, s32 height, bool popup, bool resizable,
                          bool openGl)
@@ -196,6 +230,8 @@ CWindow* CWindow::adopt(std::uintptr_t nativeId)
 
 CWindow::~CWindow()
 {
+    std::vector<CWindow*>& windows = liveWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
     if (m_cursor != nullptr)
     {
         SDL_SetCursor(SDL_GetDefaultCursor());

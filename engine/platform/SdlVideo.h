@@ -61,6 +61,8 @@ public:
                            bool resizable, bool openGl);
     // An existing window by its X11 id; null when it cannot be adopted.
     static CWindow* adopt(std::uintptr_t nativeId);
+    // The live window (made or adopted here) of that native id, or null.
+    static CWindow* findByNativeId(std::uintptr_t nativeId);
     // Destroys a window made here; an adopted window is only let go.
     ~CWindow();
 

@@ -49,7 +49,7 @@ protected:
     platform::CWindow* openWindow(s32 width, s32 height, bool fullscreen = false)
     {
         SVideoParameters video = device->getVideoParameters();
-        video.DriverType = VIDEO_DRIVER_DIRECT3D9;
+        video.DriverType = VIDEO_DRIVER_DIRECT3D8;
         video.Width = width;
         video.Height = height;
         video.Fullscreen = fullscreen ? 1 : 0;

@@ -25,6 +25,8 @@
 #include "engine/video/TextureContent.h"
 #include "engine/video/VideoParameters.h"
 #include "engine/video/opengl/OpenGLDriver.h"
+#include "tests/support/ReferenceImages.h"
+#include "tests/support/VideoScenes.h"
 
 namespace krv::video::gltest
 {
@@ -93,36 +95,18 @@ protected:
         return content;
     }
 
-    // A 12 x 4 image of three stripes: opaque red, green at alpha 0xA0, white at alpha 0x40.
-    static CSoftwareImage* makeStripes()
-    {
-        auto* image = new CSoftwareImage(content::SContentKey(), ECF_A8R8G8B8, core::CDimension2d(12, 4));
-        for (s32 y = 0; y < 4; ++y)
-            for (s32 x = 0; x < 12; ++x)
-                image->setPixel(x, y,
-                                core::CColor(x < 4 ? 0xFFFF0000u : (x < 8 ? 0xA000FF00u : 0x40FFFFFFu)));
-        return image;
-    }
-
     // A texture of the stripes; the caller owns it.
     ITexture* addStripesTexture()
     {
-        CSoftwareImage* image = makeStripes();
+        CSoftwareImage* image = scenes::makeStripes();
         ITexture* texture = m_driver->addTexture(image);
         image->release();
         return texture;
     }
 
-    // A 2D material of the type over the texture: no lighting, no depth test.
     static SRenderMaterial spriteMaterial(s32 type, content::CTextureContent* texture)
     {
-        SRenderMaterial material;
-        material.type = type;
-        material.lighting = 0;
-        material.depthTest = video::DEPTH_TEST_OFF;
-        material.layers[0].texture = texture;
-        material.layerCount = 1;
-        return material;
+        return scenes::spriteMaterial(type, texture);
     }
 
     platform::CWindow* m_window = nullptr;
@@ -130,33 +114,8 @@ protected:
     std::vector<content::CTextureContent*> m_contents;
 };
 
-// The capture's pixel as ARGB.
-inline u32 pixelAt(CSoftwareImage* image, s32 x, s32 y)
-{
-    return image->getPixel(x, y).color;
-}
-
-inline bool channelsNear(u32 a, u32 b, u32 tolerance)
-{
-    for (int shift = 0; shift < 24; shift += 8)
-    {
-        const s32 ca = static_cast<s32>((a >> shift) & 0xFFu);
-        const s32 cb = static_cast<s32>((b >> shift) & 0xFFu);
-        if (static_cast<u32>(ca > cb ? ca - cb : cb - ca) > tolerance)
-            return false;
-    }
-    return true;
-}
-
-inline std::string referencePath(const char* name)
-{
-    return std::string(KRV_TEST_DATA_DIR) + "/video/opengl/" + name + ".png";
-}
-
-inline core::CStringW widen(const std::string& text)
-{
-    return core::CStringW(core::CString(text.c_str()));
-}
+using reftest::channelsNear;
+using reftest::pixelAt;
 
 // A one-step rounding difference of the renderer passes; a wrong blend is far beyond this.
 inline constexpr u32 REFERENCE_TOLERANCE = 2;
@@ -164,53 +123,7 @@ inline constexpr u32 REFERENCE_TOLERANCE = 2;
 // Compares the capture with the reference image of that name, RGB only.
 inline ::testing::AssertionResult matchesReference(CSoftwareImage* capture, const char* name)
 {
-    if (!capture)
-        return ::testing::AssertionFailure() << "no capture";
-    const std::string path = referencePath(name);
-    if (std::getenv("KRV_UPDATE_REFERENCE_IMAGES"))
-    {
-        io::CDiskOutputFile file(widen(path), false);
-        CPngImageEncoder encoder;
-        if (!file.isOpen() || !encoder.writeImage(&file, capture, 0))
-            return ::testing::AssertionFailure() << "cannot write " << path;
-        return ::testing::AssertionSuccess();
-    }
-    io::CDiskInputFile file(widen(path));
-    if (!file.isOpen())
-        return ::testing::AssertionFailure() << "no reference image " << path;
-    CPngImageDecoder decoder;
-    CSoftwareImage* reference = decoder.loadImage(&file, content::SContentKey());
-    if (!reference)
-        return ::testing::AssertionFailure() << "unreadable reference image " << path;
-    ::testing::AssertionResult result = ::testing::AssertionSuccess();
-    if (!(reference->getSize() == capture->getSize()))
-    {
-        result = ::testing::AssertionFailure() << "size differs from " << path;
-    }
-    else
-    {
-        u32 wrong = 0;
-        for (s32 y = 0; y < capture->getSize().height; ++y)
-        {
-            for (s32 x = 0; x < capture->getSize().width; ++x)
-            {
-                const u32 got = pixelAt(capture, x, y);
-                const u32 want = pixelAt(reference, x, y);
-                if (!channelsNear(got, want, REFERENCE_TOLERANCE))
-                {
-                    if (wrong < 5)
-                        result << " (" << x << "," << y << ") got " << std::hex << (got & 0xFFFFFFu)
-                               << " want " << (want & 0xFFFFFFu) << std::dec;
-                    ++wrong;
-                }
-            }
-        }
-        if (wrong)
-            result = ::testing::AssertionFailure()
-                     << wrong << " pixels differ from " << path << result.message();
-    }
-    reference->release();
-    return result;
+    return reftest::matchesReference(capture, name, REFERENCE_TOLERANCE, 0);
 }
 
 } // namespace krv::video::gltest

@@ -12,6 +12,7 @@
 #include "engine/video/opengl/GLGlslShader.h"
 #include "engine/video/opengl/GLTexture.h"
 #include "tests/engine/video/opengl/GLTestSupport.h"
+#include "tests/support/VideoScenes.h"
 
 using namespace krv;
 using namespace krv::video;
@@ -20,15 +21,8 @@ using namespace krv::video::gltest;
 namespace
 {
 
-const core::CColor BLUE(0xFF0000FFu);
-
-void addSprite(CQuadBatcher* batcher, const SRenderMaterial& material, f32 x, f32 y, f32 w, f32 h, u32 colour)
-{
-    batcher->addQuad(&material, core::CVector2d(x, y), core::CVector2d(x + w, y),
-                     core::CVector2d(x + w, y + h), core::CVector2d(x, y + h), core::CVector2d(0.0f, 0.0f),
-                     core::CVector2d(1.0f, 0.0f), core::CVector2d(1.0f, 1.0f), core::CVector2d(0.0f, 1.0f),
-                     0.0f, core::CColor(colour));
-}
+using scenes::addSprite;
+using scenes::BLUE;
 
 } // namespace
 
@@ -72,67 +66,12 @@ TEST_F(OpenGLDriver, BatchedSpritesBlendAsTheirMaterialsSay)
     content::CTextureContent* greyTexture = makeTextureContent(m_driver->addTexture(grey));
     grey->release();
 
-    struct SRow
-    {
-        s32 type;
-        u8 additive;
-        u32 vertexColour;
-        f32 blendParameter;
-        u32 expected[3];
-    };
-    const f32 oneTextureBlend = static_cast<f32>((1 << 16) | (6 << 8) | 7);
-    const SRow rows[] = {
-        {EMT_SOLID, 0, 0xFFFFFFFFu, 0.0f, {0xFF0000, 0x00FF00, 0xFFFFFF}},
-        {EMT_TRANS_ADD, 0, 0xFFFFFFFFu, 0.0f, {0xFF00FF, 0x00FFFF, 0xFFFFFF}},
-        {EMT_TRANS_ALPHACH, 0, 0xFFFFFFFFu, 0.0f, {0xFF0000, 0x00A05F, 0x0000FF}},
-        {EMT_TRANS_ALPHACH_REF, 0, 0xFFFFFFFFu, 0.0f, {0xFF0000, 0x00FF00, 0x0000FF}},
-        {EMT_TRANS_VERTEX_ALPHA, 0, 0x80FFFFFFu, 0.0f, {0x80007F, 0x00807F, 0x8080FF}},
-        {EMT_ONETEXTURE_BLEND, 0, 0xFFFFFFFFu, oneTextureBlend, {0xFF0000, 0x00A05F, 0x4040FF}},
-        {EMT_SPRITE_COLOR_MODULATE, 0, 0xFFFFFFFFu, 0.0f, {0xFF0000, 0x00A05F, 0x4040FF}},
-        {EMT_SPRITE_COLOR_MODULATE, 1, 0xFFFFFFFFu, 0.0f, {0xFF00FF, 0x00A0FF, 0x4040FF}},
-        {EMT_SPRITE_COLOR_ADD, 0, 0xFF202020u, 0.0f, {0xFF2020, 0x14A073, 0x4040FF}},
-        {EMT_SPRITE_COLOR_MODULATE, 0, 0xFF80FF40u, 0.0f, {0x800000, 0x00A05F, 0x2040CF}},
-        {EMT_SPRITE_2T_ALPHA_MODULATE_COLOR_MODULATE, 0, 0xFFFFFFFFu, 0.0f, {0x800000, 0x00505F, 0x2020DF}},
-    };
-    const s32 rowCount = static_cast<s32>(sizeof rows / sizeof rows[0]);
-
-    std::vector<SRenderMaterial> materials;
-    for (const SRow& row : rows)
-    {
-        SRenderMaterial material = spriteMaterial(row.type, stripes);
-        material.additiveBlend = row.additive;
-        material.blendParameter = row.blendParameter;
-        if (row.type == EMT_SPRITE_2T_ALPHA_MODULATE_COLOR_MODULATE)
-        {
-            material.layers[1].texture = greyTexture;
-            material.layerCount = 2;
-        }
-        materials.push_back(material);
-    }
-
     ASSERT_TRUE(m_driver->beginScene(true, true, BLUE, nullptr, nullptr));
-    CQuadBatcher* batcher = m_driver->getQuadBatcher();
-    batcher->begin();
-    for (s32 i = 0; i < rowCount; ++i)
-        addSprite(batcher, materials[static_cast<std::size_t>(i)], i < 6 ? 4.0f : 36.0f,
-                  2.0f + 6.0f * static_cast<f32>(i % 6), 12.0f, 4.0f, rows[i].vertexColour);
-    batcher->end();
+    scenes::drawBlendRows(m_driver, stripes, greyTexture);
     CSoftwareImage* capture = m_driver->captureScreen();
     ASSERT_NE(capture, nullptr);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-
-    for (s32 i = 0; i < rowCount; ++i)
-    {
-        const s32 x = i < 6 ? 4 : 36;
-        const s32 y = 2 + 6 * (i % 6) + 1;
-        for (s32 stripe = 0; stripe < 3; ++stripe)
-        {
-            const u32 got = pixelAt(capture, x + 1 + 4 * stripe, y) & 0xFFFFFFu;
-            EXPECT_TRUE(channelsNear(got, rows[i].expected[stripe], REFERENCE_TOLERANCE))
-                << "row " << i << " (type " << rows[i].type << ") stripe " << stripe << ": got " << std::hex
-                << got << " want " << rows[i].expected[stripe];
-        }
-    }
+    scenes::expectBlendRows(capture, REFERENCE_TOLERANCE);
     EXPECT_TRUE(matchesReference(capture, "material_blends"));
     capture->release();
     m_driver->endScene();
@@ -179,59 +118,11 @@ TEST_F(OpenGLDriver, ImmediateImagesRectanglesLinesAndPixels)
     // The rectangles, lines and pixels draw with the current material.
     m_driver->setMaterial(spriteMaterial(EMT_SOLID, nullptr));
     m_driver->beginScene(true, true, BLUE, nullptr, nullptr);
-    // Cut at the left edge of the screen: 10 pixels of the source are skipped.
-    m_driver->drawImage2D(texture, SPosition2d(-10, 2), core::CRect<s32>(0, 0, 12, 4), nullptr,
-                          core::CColor(0xFFFFFFFFu), true);
-    // Cut at the right and bottom edges.
-    m_driver->drawImage2D(texture, SPosition2d(56, 62), core::CRect<s32>(0, 0, 12, 4), nullptr,
-                          core::CColor(0xFFFFFFFFu), false);
-    // Cut by a clip rectangle and modulated by the colour.
-    const core::CRect<s32> clip(22, 0, 30, 64);
-    m_driver->drawImage2D(texture, SPosition2d(20, 2), core::CRect<s32>(0, 0, 12, 4), &clip,
-                          core::CColor(0xFF80FF80u), true);
-    // The rectangle form with four corner colours, scissored by its clip rectangle.
-    const core::CColor corners[4] = {core::CColor(0xFFFFFFFFu), core::CColor(0xFFFFFFFFu),
-                                     core::CColor(0xFFFFFFFFu), core::CColor(0xFFFFFFFFu)};
-    const core::CRect<s32> clip2(40, 2, 46, 64);
-    m_driver->drawImage2D(texture, core::CRect<s32>(36, 2, 48, 6), core::CRect<s32>(0, 0, 12, 4), &clip2,
-                          corners, false);
-    m_driver->drawRectangle2D(core::CColor(0xFFFFFF00u), core::CRect<s32>(2, 10, 14, 20), nullptr);
-    const core::CRect<s32> rectClip(20, 12, 26, 30);
-    m_driver->drawRectangle2D(core::CColor(0xFF00FF00u), core::CRect<s32>(16, 10, 30, 20), &rectClip);
-    // Entirely outside its clip: nothing.
-    const core::CRect<s32> farClip(50, 50, 60, 60);
-    m_driver->drawRectangle2D(core::CColor(0xFFFF0000u), core::CRect<s32>(2, 24, 10, 30), &farClip);
-    m_driver->drawRectangle2D(core::CRect<s32>(34, 10, 62, 20), core::CColor(0xFFFF0000u),
-                              core::CColor(0xFF00FF00u), core::CColor(0xFF0000FFu), core::CColor(0xFFFFFFFFu),
-                              nullptr);
-    m_driver->drawLine2D(core::CVector2d(2.0f, 40.5f), core::CVector2d(60.0f, 40.5f),
-                         core::CColor(0xFFFFFFFFu));
-    m_driver->drawPixel(10, 50, core::CColor(0xFFFF00FFu));
-    m_driver->drawPixel(64, 50, core::CColor(0xFFFF00FFu));
-    m_driver->drawPixel(65, 50, core::CColor(0xFFFF00FFu));
+    scenes::drawImmediateScene(m_driver, texture);
     CSoftwareImage* capture = m_driver->captureScreen();
     ASSERT_NE(capture, nullptr);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-
-    // Only the last two source columns (white at alpha 0x40) reach the screen at x 0 and 1.
-    EXPECT_TRUE(channelsNear(pixelAt(capture, 0, 3) & 0xFFFFFF, 0x4040FF, REFERENCE_TOLERANCE));
-    EXPECT_TRUE(channelsNear(pixelAt(capture, 2, 3) & 0xFFFFFF, 0x0000FF, REFERENCE_TOLERANCE));
-    // Without the alpha channel the texels are drawn opaque.
-    EXPECT_TRUE(channelsNear(pixelAt(capture, 57, 62) & 0xFFFFFF, 0xFF0000, REFERENCE_TOLERANCE));
-    EXPECT_TRUE(channelsNear(pixelAt(capture, 62, 63) & 0xFFFFFF, 0x00FF00, REFERENCE_TOLERANCE));
-    // Clipped image: the first clip column is source column 2 (red modulated to 0x80,0,0).
-    EXPECT_TRUE(channelsNear(pixelAt(capture, 21, 3) & 0xFFFFFF, 0x0000FF, REFERENCE_TOLERANCE));
-    EXPECT_TRUE(channelsNear(pixelAt(capture, 22, 3) & 0xFFFFFF, 0x800000, REFERENCE_TOLERANCE));
-    EXPECT_TRUE(channelsNear(pixelAt(capture, 30, 3) & 0xFFFFFF, 0x0000FF, REFERENCE_TOLERANCE));
-    EXPECT_TRUE(channelsNear(pixelAt(capture, 39, 3) & 0xFFFFFF, 0x0000FF, REFERENCE_TOLERANCE));
-    EXPECT_TRUE(channelsNear(pixelAt(capture, 41, 3) & 0xFFFFFF, 0x00FF00, REFERENCE_TOLERANCE));
-    EXPECT_TRUE(channelsNear(pixelAt(capture, 46, 3) & 0xFFFFFF, 0x0000FF, REFERENCE_TOLERANCE));
-    EXPECT_TRUE(channelsNear(pixelAt(capture, 5, 15) & 0xFFFFFF, 0xFFFF00, REFERENCE_TOLERANCE));
-    EXPECT_TRUE(channelsNear(pixelAt(capture, 18, 15) & 0xFFFFFF, 0x0000FF, REFERENCE_TOLERANCE));
-    EXPECT_TRUE(channelsNear(pixelAt(capture, 22, 15) & 0xFFFFFF, 0x00FF00, REFERENCE_TOLERANCE));
-    EXPECT_TRUE(channelsNear(pixelAt(capture, 5, 27) & 0xFFFFFF, 0x0000FF, REFERENCE_TOLERANCE));
-    EXPECT_TRUE(channelsNear(pixelAt(capture, 10, 40) & 0xFFFFFF, 0xFFFFFF, REFERENCE_TOLERANCE));
-    EXPECT_TRUE(channelsNear(pixelAt(capture, 10, 50) & 0xFFFFFF, 0xFF00FF, REFERENCE_TOLERANCE));
+    scenes::expectImmediateScene(capture, REFERENCE_TOLERANCE);
     EXPECT_TRUE(matchesReference(capture, "immediate_2d"));
     capture->release();
     m_driver->endScene();
