@@ -1,6 +1,7 @@
 // N textured, alpha-blended 32 x 32 sprites from one atlas per frame: through the quad batcher and
-// the OpenGL driver, and beside it through SDL's own renderer on its OpenGL back end. Needs a
-// display (run it under xvfb-run); "fps" is frames per second.
+// the OpenGL driver, through the Direct3D 9 driver's software device into memory, and beside them
+// through SDL's own renderer on its OpenGL back end. The OpenGL runs need a display (run it under
+// xvfb-run); "fps" is frames per second.
 
 #include <cstdlib>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/video/Texture.h"
 #include "engine/video/TextureContent.h"
 #include "engine/video/VideoParameters.h"
+#include "engine/video/d3d/Direct3D9Driver.h"
 #include "engine/video/opengl/OpenGLDriver.h"
 
 using namespace krv;
@@ -68,28 +70,9 @@ std::vector<SSprite> makeSprites(s64 count)
     return sprites;
 }
 
-void BM_EngineOpenGL(benchmark::State& state)
+// Draws the benchmark's frames of state.range(0) sprites through the driver.
+void drawSprites(benchmark::State& state, video::IVideoDriver* driver)
 {
-    if (!platform::acquireVideo())
-    {
-        state.SkipWithError("no display");
-        return;
-    }
-    platform::CWindow* window = platform::CWindow::create("sprites", 0, 0, WIDTH, HEIGHT, false, false, true);
-    SVideoParameters parameters;
-    parameters.DriverType = VIDEO_DRIVER_OPENGL;
-    parameters.Width = WIDTH;
-    parameters.Height = HEIGHT;
-    parameters.ColorBits = 32;
-    parameters.WindowHandle = window ? reinterpret_cast<void*>(window->getNativeId()) : nullptr;
-    video::IVideoDriver* driver = window ? video::createOpenGLDriver(parameters, nullptr) : nullptr;
-    if (!driver)
-    {
-        state.SkipWithError("no OpenGL driver");
-        delete window;
-        platform::releaseVideo();
-        return;
-    }
     video::CSoftwareImage* atlas = makeAtlas();
     auto* texture = new content::CTextureContent(content::SContentKey(), core::CStringW(u"atlas"),
                                                  driver->addTexture(atlas));
@@ -125,9 +108,52 @@ void BM_EngineOpenGL(benchmark::State& state)
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     texture->release();
+}
+
+void BM_EngineOpenGL(benchmark::State& state)
+{
+    if (!platform::acquireVideo())
+    {
+        state.SkipWithError("no display");
+        return;
+    }
+    platform::CWindow* window = platform::CWindow::create("sprites", 0, 0, WIDTH, HEIGHT, false, false, true);
+    SVideoParameters parameters;
+    parameters.DriverType = VIDEO_DRIVER_OPENGL;
+    parameters.Width = WIDTH;
+    parameters.Height = HEIGHT;
+    parameters.ColorBits = 32;
+    parameters.WindowHandle = window ? reinterpret_cast<void*>(window->getNativeId()) : nullptr;
+    video::IVideoDriver* driver = window ? video::createOpenGLDriver(parameters, nullptr) : nullptr;
+    if (!driver)
+    {
+        state.SkipWithError("no OpenGL driver");
+        delete window;
+        platform::releaseVideo();
+        return;
+    }
+    drawSprites(state, driver);
     driver->release();
     delete window;
     platform::releaseVideo();
+}
+
+// The same frames through the Direct3D 9 driver on its software device, into memory (no window).
+void BM_EngineDirect3D9(benchmark::State& state)
+{
+    SVideoParameters parameters;
+    parameters.DriverType = VIDEO_DRIVER_DIRECT3D9;
+    parameters.Width = WIDTH;
+    parameters.Height = HEIGHT;
+    parameters.ColorBits = 32;
+    video::IVideoDriver* driver = video::createDirect3D9Driver(parameters, nullptr);
+    if (!driver)
+    {
+        state.SkipWithError("no Direct3D 9 driver");
+        return;
+    }
+    drawSprites(state, driver);
+    driver->release();
 }
 
 void BM_SdlRenderer(benchmark::State& state)
@@ -182,4 +208,10 @@ void BM_SdlRenderer(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_EngineOpenGL)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineDirect3D9)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_SdlRenderer)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();

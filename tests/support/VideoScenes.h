@@ -43,11 +43,13 @@ inline SRenderMaterial spriteMaterial(s32 type, content::CTextureContent* textur
     return material;
 }
 
-inline void addSprite(CQuadBatcher* batcher, const SRenderMaterial& material, f32 x, f32 y, f32 w, f32 h, u32 colour)
+inline void addSprite(CQuadBatcher* batcher, const SRenderMaterial& material, f32 x, f32 y, f32 w, f32 h,
+                      u32 colour)
 {
-    batcher->addQuad(&material, core::CVector2d(x, y), core::CVector2d(x + w, y), core::CVector2d(x + w, y + h),
-                     core::CVector2d(x, y + h), core::CVector2d(0.0f, 0.0f), core::CVector2d(1.0f, 0.0f),
-                     core::CVector2d(1.0f, 1.0f), core::CVector2d(0.0f, 1.0f), 0.0f, core::CColor(colour));
+    batcher->addQuad(&material, core::CVector2d(x, y), core::CVector2d(x + w, y),
+                     core::CVector2d(x + w, y + h), core::CVector2d(x, y + h), core::CVector2d(0.0f, 0.0f),
+                     core::CVector2d(1.0f, 0.0f), core::CVector2d(1.0f, 1.0f), core::CVector2d(0.0f, 1.0f),
+                     0.0f, core::CColor(colour));
 }
 
 // One row per material: the stripes drawn over blue, and what each stripe must become.
@@ -79,7 +81,8 @@ inline std::vector<SBlendRow> blendRows()
 }
 
 // Draws the rows through the driver's quad batcher; grey is a second layer for the two-texture type.
-inline void drawBlendRows(IVideoDriver* driver, content::CTextureContent* stripes, content::CTextureContent* grey)
+inline void drawBlendRows(IVideoDriver* driver, content::CTextureContent* stripes,
+                          content::CTextureContent* grey)
 {
     const std::vector<SBlendRow> rows = blendRows();
     std::vector<SRenderMaterial> materials;
@@ -98,8 +101,8 @@ inline void drawBlendRows(IVideoDriver* driver, content::CTextureContent* stripe
     CQuadBatcher* batcher = driver->getQuadBatcher();
     batcher->begin();
     for (std::size_t i = 0; i < rows.size(); ++i)
-        addSprite(batcher, materials[i], i < 6 ? 4.0f : 36.0f, 2.0f + 6.0f * static_cast<f32>(i % 6), 12.0f, 4.0f,
-                  rows[i].vertexColour);
+        addSprite(batcher, materials[i], i < 6 ? 4.0f : 36.0f, 2.0f + 6.0f * static_cast<f32>(i % 6), 12.0f,
+                  4.0f, rows[i].vertexColour);
     batcher->end();
 }
 
@@ -114,8 +117,8 @@ inline void expectBlendRows(CSoftwareImage* capture, u32 tolerance)
         {
             const u32 got = reftest::pixelAt(capture, x + 1 + 4 * stripe, y) & 0xFFFFFFu;
             EXPECT_TRUE(reftest::channelsNear(got, rows[i].expected[stripe], tolerance))
-                << "row " << i << " (type " << rows[i].type << ") stripe " << stripe << ": got " << std::hex << got
-                << " want " << rows[i].expected[stripe];
+                << "row " << i << " (type " << rows[i].type << ") stripe " << stripe << ": got " << std::hex
+                << got << " want " << rows[i].expected[stripe];
         }
     }
 }
@@ -124,26 +127,29 @@ inline void expectBlendRows(CSoftwareImage* capture, u32 tolerance)
 // with the solid material current.
 inline void drawImmediateScene(IVideoDriver* driver, ITexture* texture)
 {
-    driver->drawImage2D(texture, SPosition2d(-10, 2), core::CRect<s32>(0, 0, 12, 4), nullptr, core::CColor(0xFFFFFFFFu),
-                        true);
-    driver->drawImage2D(texture, SPosition2d(56, 62), core::CRect<s32>(0, 0, 12, 4), nullptr, core::CColor(0xFFFFFFFFu),
-                        false);
+    driver->drawImage2D(texture, SPosition2d(-10, 2), core::CRect<s32>(0, 0, 12, 4), nullptr,
+                        core::CColor(0xFFFFFFFFu), true);
+    driver->drawImage2D(texture, SPosition2d(56, 62), core::CRect<s32>(0, 0, 12, 4), nullptr,
+                        core::CColor(0xFFFFFFFFu), false);
     const core::CRect<s32> clip(22, 0, 30, 64);
-    driver->drawImage2D(texture, SPosition2d(20, 2), core::CRect<s32>(0, 0, 12, 4), &clip, core::CColor(0xFF80FF80u),
-                        true);
-    const core::CColor corners[4] = {core::CColor(0xFFFFFFFFu), core::CColor(0xFFFFFFFFu), core::CColor(0xFFFFFFFFu),
-                                     core::CColor(0xFFFFFFFFu)};
+    driver->drawImage2D(texture, SPosition2d(20, 2), core::CRect<s32>(0, 0, 12, 4), &clip,
+                        core::CColor(0xFF80FF80u), true);
+    const core::CColor corners[4] = {core::CColor(0xFFFFFFFFu), core::CColor(0xFFFFFFFFu),
+                                     core::CColor(0xFFFFFFFFu), core::CColor(0xFFFFFFFFu)};
     const core::CRect<s32> clip2(40, 2, 46, 64);
-    driver->drawImage2D(texture, core::CRect<s32>(36, 2, 48, 6), core::CRect<s32>(0, 0, 12, 4), &clip2, corners, false);
+    driver->drawImage2D(texture, core::CRect<s32>(36, 2, 48, 6), core::CRect<s32>(0, 0, 12, 4), &clip2,
+                        corners, false);
     driver->drawRectangle2D(core::CColor(0xFFFFFF00u), core::CRect<s32>(2, 10, 14, 20), nullptr);
     const core::CRect<s32> rectClip(20, 12, 26, 30);
     driver->drawRectangle2D(core::CColor(0xFF00FF00u), core::CRect<s32>(16, 10, 30, 20), &rectClip);
     // Entirely outside its clip: nothing.
     const core::CRect<s32> farClip(50, 50, 60, 60);
     driver->drawRectangle2D(core::CColor(0xFFFF0000u), core::CRect<s32>(2, 24, 10, 30), &farClip);
-    driver->drawRectangle2D(core::CRect<s32>(34, 10, 62, 20), core::CColor(0xFFFF0000u), core::CColor(0xFF00FF00u),
-                            core::CColor(0xFF0000FFu), core::CColor(0xFFFFFFFFu), nullptr);
-    driver->drawLine2D(core::CVector2d(2.0f, 40.5f), core::CVector2d(60.0f, 40.5f), core::CColor(0xFFFFFFFFu));
+    driver->drawRectangle2D(core::CRect<s32>(34, 10, 62, 20), core::CColor(0xFFFF0000u),
+                            core::CColor(0xFF00FF00u), core::CColor(0xFF0000FFu), core::CColor(0xFFFFFFFFu),
+                            nullptr);
+    driver->drawLine2D(core::CVector2d(2.0f, 40.5f), core::CVector2d(60.0f, 40.5f),
+                       core::CColor(0xFFFFFFFFu));
     driver->drawPixel(10, 50, core::CColor(0xFFFF00FFu));
     // At and beyond the width of a 64-pixel target: outside.
     driver->drawPixel(64, 50, core::CColor(0xFFFF00FFu));
@@ -179,8 +185,10 @@ inline void expectImmediateScene(CSoftwareImage* capture, u32 tolerance)
         {10, 50, 0xFF00FF},
     };
     for (const SProbe& probe : probes)
-        EXPECT_TRUE(reftest::channelsNear(reftest::pixelAt(capture, probe.x, probe.y) & 0xFFFFFF, probe.colour, tolerance))
-            << probe.x << "," << probe.y << ": got " << std::hex << (reftest::pixelAt(capture, probe.x, probe.y) & 0xFFFFFF);
+        EXPECT_TRUE(reftest::channelsNear(reftest::pixelAt(capture, probe.x, probe.y) & 0xFFFFFF,
+                                          probe.colour, tolerance))
+            << probe.x << "," << probe.y << ": got " << std::hex
+            << (reftest::pixelAt(capture, probe.x, probe.y) & 0xFFFFFF);
 }
 
 } // namespace krv::video::scenes

@@ -15,9 +15,18 @@ using UINT = std::uint32_t;
 using BOOL = std::int32_t;
 using D3DCOLOR = std::uint32_t;
 
-constexpr HRESULT hresult(std::uint32_t code) { return static_cast<HRESULT>(code); }
-constexpr bool FAILED(HRESULT result) { return result < 0; }
-constexpr bool SUCCEEDED(HRESULT result) { return result >= 0; }
+constexpr HRESULT hresult(std::uint32_t code)
+{
+    return static_cast<HRESULT>(code);
+}
+constexpr bool FAILED(HRESULT result)
+{
+    return result < 0;
+}
+constexpr bool SUCCEEDED(HRESULT result)
+{
+    return result >= 0;
+}
 
 constexpr HRESULT D3D_OK = 0;
 constexpr HRESULT E_FAIL = hresult(0x80004005u);
@@ -35,8 +44,10 @@ constexpr UINT D3DADAPTER_DEFAULT = 0;
 
 constexpr DWORD makeFourCC(char a, char b, char c, char d)
 {
-    return static_cast<DWORD>(static_cast<std::uint8_t>(a)) | static_cast<DWORD>(static_cast<std::uint8_t>(b)) << 8 |
-           static_cast<DWORD>(static_cast<std::uint8_t>(c)) << 16 | static_cast<DWORD>(static_cast<std::uint8_t>(d)) << 24;
+    return static_cast<DWORD>(static_cast<std::uint8_t>(a)) |
+           static_cast<DWORD>(static_cast<std::uint8_t>(b)) << 8 |
+           static_cast<DWORD>(static_cast<std::uint8_t>(c)) << 16 |
+           static_cast<DWORD>(static_cast<std::uint8_t>(d)) << 24;
 }
 
 enum D3DFORMAT : DWORD
@@ -126,7 +137,10 @@ constexpr DWORD D3DFVF_TEX1 = 0x100;
 constexpr DWORD D3DFVF_TEX2 = 0x200;
 constexpr DWORD D3DFVF_TEX3 = 0x300;
 // Texture set i holds three floats (the default is two).
-constexpr DWORD fvfTexCoordSize3(int set) { return 1u << (set * 2 + 16); }
+constexpr DWORD fvfTexCoordSize3(int set)
+{
+    return 1u << (set * 2 + 16);
+}
 
 enum D3DPRIMITIVETYPE : DWORD
 {

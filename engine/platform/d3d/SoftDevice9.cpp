@@ -32,7 +32,8 @@ DWORD floatBits(float value)
 
 CSoftDevice9::CSoftDevice9(IDirect3D9* direct3D, void* focusWindow, DWORD behaviourFlags,
                            const D3DPRESENT_PARAMETERS& parameters)
-    : m_direct3D(direct3D), m_focusWindow(focusWindow), m_behaviourFlags(behaviourFlags), m_parameters(parameters)
+    : m_direct3D(direct3D), m_focusWindow(focusWindow), m_behaviourFlags(behaviourFlags),
+      m_parameters(parameters)
 {
     m_direct3D->AddRef();
     m_lights.resize(MAX_LIGHTS);
@@ -81,7 +82,8 @@ void CSoftDevice9::createBuffers()
     const UINT width = std::max<UINT>(1, m_parameters.BackBufferWidth);
     const UINT height = std::max<UINT>(1, m_parameters.BackBufferHeight);
     // The pixels are kept in 32 bits whatever the back-buffer format says.
-    const D3DFORMAT stored = m_parameters.BackBufferFormat == D3DFMT_A8R8G8B8 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+    const D3DFORMAT stored =
+        m_parameters.BackBufferFormat == D3DFMT_A8R8G8B8 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
     m_backBuffer = new CSoftSurface9(width, height, stored, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET);
     m_frontBuffer = new CSoftSurface9(width, height, stored, D3DPOOL_DEFAULT, 0);
     m_renderTarget = m_backBuffer;
@@ -263,13 +265,15 @@ HRESULT CSoftDevice9::Present(const RECT* sourceRect, const RECT* destRect, void
     std::memcpy(m_frontBuffer->getBits(), m_backBuffer->getBits(),
                 static_cast<std::size_t>(m_backBuffer->getPitch()) * m_backBuffer->getHeight());
     ++m_presents;
-    void* window = overrideWindow ? overrideWindow : (m_parameters.hDeviceWindow ? m_parameters.hDeviceWindow : m_focusWindow);
+    void* window = overrideWindow ? overrideWindow
+                                  : (m_parameters.hDeviceWindow ? m_parameters.hDeviceWindow : m_focusWindow);
     if (window != nullptr && isVideoAvailable())
     {
         if (CWindow* target = CWindow::findByNativeId(reinterpret_cast<std::uintptr_t>(window)))
         {
             // The source rectangle is cut to the back buffer.
-            s32 area[4] = {0, 0, static_cast<s32>(m_frontBuffer->getWidth()), static_cast<s32>(m_frontBuffer->getHeight())};
+            s32 area[4] = {0, 0, static_cast<s32>(m_frontBuffer->getWidth()),
+                           static_cast<s32>(m_frontBuffer->getHeight())};
             if (sourceRect != nullptr)
             {
                 const s32 left = std::clamp<s32>(sourceRect->left, 0, area[2]);
@@ -284,14 +288,15 @@ HRESULT CSoftDevice9::Present(const RECT* sourceRect, const RECT* destRect, void
             if (area[2] > 0 && area[3] > 0)
                 target->presentPixels(m_frontBuffer->getBits(), static_cast<s32>(m_frontBuffer->getWidth()),
                                       static_cast<s32>(m_frontBuffer->getHeight()),
-                                      static_cast<s32>(m_frontBuffer->getPitch()), 32, 0x00FF0000u, 0x0000FF00u,
-                                      0x000000FFu, 0u, area);
+                                      static_cast<s32>(m_frontBuffer->getPitch()), 32, 0x00FF0000u,
+                                      0x0000FF00u, 0x000000FFu, 0u, area);
         }
     }
     return D3D_OK;
 }
 
-HRESULT CSoftDevice9::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface)
+HRESULT CSoftDevice9::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
+                                    IDirect3DSurface9** surface)
 {
     if (swapChain != 0 || index != 0 || type != D3DBACKBUFFER_TYPE_MONO || surface == nullptr)
         return D3DERR_INVALIDCALL;
@@ -316,7 +321,8 @@ HRESULT CSoftDevice9::EndScene()
     return D3D_OK;
 }
 
-HRESULT CSoftDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
+HRESULT CSoftDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z,
+                            DWORD stencil)
 {
     if ((count != 0) != (rects != nullptr))
         return D3DERR_INVALIDCALL;
@@ -326,8 +332,10 @@ HRESULT CSoftDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DC
     // Clearing keeps to the viewport, and to the given rectangles within it.
     const int vx1 = static_cast<int>(m_viewport.X);
     const int vy1 = static_cast<int>(m_viewport.Y);
-    const int vx2 = std::min<int>(vx1 + static_cast<int>(m_viewport.Width), static_cast<int>(m_renderTarget->getWidth()));
-    const int vy2 = std::min<int>(vy1 + static_cast<int>(m_viewport.Height), static_cast<int>(m_renderTarget->getHeight()));
+    const int vx2 =
+        std::min<int>(vx1 + static_cast<int>(m_viewport.Width), static_cast<int>(m_renderTarget->getWidth()));
+    const int vy2 = std::min<int>(vy1 + static_cast<int>(m_viewport.Height),
+                                  static_cast<int>(m_renderTarget->getHeight()));
     const DWORD areas = count ? count : 1;
     for (DWORD i = 0; i < areas; ++i)
     {
@@ -343,7 +351,8 @@ HRESULT CSoftDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DC
         {
             if (flags & D3DCLEAR_TARGET)
             {
-                auto* row = reinterpret_cast<std::uint32_t*>(m_renderTarget->getBits() + static_cast<std::size_t>(y) * m_renderTarget->getPitch());
+                auto* row = reinterpret_cast<std::uint32_t*>(
+                    m_renderTarget->getBits() + static_cast<std::size_t>(y) * m_renderTarget->getPitch());
                 std::fill(row + x1, row + std::max(x1, x2), colour);
             }
             if (y < static_cast<int>(m_depthHeight))
@@ -376,7 +385,8 @@ HRESULT CSoftDevice9::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* surf
     const UINT height = std::min(target->getHeight(), m_frontBuffer->getHeight());
     for (UINT y = 0; y < height; ++y)
     {
-        auto* out = reinterpret_cast<std::uint32_t*>(target->getBits() + static_cast<std::size_t>(y) * target->getPitch());
+        auto* out = reinterpret_cast<std::uint32_t*>(target->getBits() +
+                                                     static_cast<std::size_t>(y) * target->getPitch());
         for (UINT x = 0; x < width; ++x)
             out[x] = m_frontBuffer->readArgb(x, y);
     }
@@ -444,7 +454,8 @@ HRESULT CSoftDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
     m_renderTarget->Release();
     m_renderTarget = target;
     m_viewport = D3DVIEWPORT9{0, 0, target->getWidth(), target->getHeight(), 0.0f, 1.0f};
-    m_scissor = RECT{0, 0, static_cast<std::int32_t>(target->getWidth()), static_cast<std::int32_t>(target->getHeight())};
+    m_scissor = RECT{0, 0, static_cast<std::int32_t>(target->getWidth()),
+                     static_cast<std::int32_t>(target->getHeight())};
     ++m_stateCalls;
     return D3D_OK;
 }
@@ -456,7 +467,8 @@ HRESULT CSoftDevice9::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDire
     if (source == nullptr || target == nullptr || source->getWidth() != target->getWidth() ||
         source->getHeight() != target->getHeight() || source->getFormat() != target->getFormat())
         return D3DERR_INVALIDCALL;
-    std::memcpy(target->getBits(), source->getBits(), static_cast<std::size_t>(source->getPitch()) * source->getHeight());
+    std::memcpy(target->getBits(), source->getBits(),
+                static_cast<std::size_t>(source->getPitch()) * source->getHeight());
     target->touch();
     return D3D_OK;
 }
@@ -629,7 +641,8 @@ HRESULT CSoftDevice9::SetScissorRect(const RECT* rect)
 
 HRESULT CSoftDevice9::SetFVF(DWORD fvf)
 {
-    if ((fvf & D3DFVF_POSITION_MASK) != D3DFVF_XYZ || ((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT) > 8)
+    if ((fvf & D3DFVF_POSITION_MASK) != D3DFVF_XYZ ||
+        ((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT) > 8)
         return D3DERR_INVALIDCALL;
     m_fvf = fvf;
     ++m_stateCalls;

@@ -42,7 +42,8 @@ public:
                           IDirect3DSurface9** surface) override;
     HRESULT BeginScene() override;
     HRESULT EndScene() override;
-    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z,
+                  DWORD stencil) override;
     HRESULT GetFrontBufferData(UINT swapChain, IDirect3DSurface9* surface) override;
     HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                         IDirect3DSurface9** surface, void* sharedHandle) override;
@@ -65,10 +66,11 @@ public:
     HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
     HRESULT SetScissorRect(const RECT* rect) override;
     HRESULT SetFVF(DWORD fvf) override;
-    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
-    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT primitiveCount,
-                                   const void* indices, D3DFORMAT indexFormat, const void* vertices,
-                                   UINT stride) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                            UINT stride) override;
+    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
+                                   UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
+                                   const void* vertices, UINT stride) override;
     HRESULT CreateVertexShader(const DWORD* code, IDirect3DVertexShader9** shader) override;
     HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
     HRESULT GetVertexShader(IDirect3DVertexShader9** shader) override;
@@ -91,11 +93,17 @@ public:
     DWORD getFVF() const { return m_fvf; }
     DWORD getTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type) const;
     DWORD getSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type) const;
-    IDirect3DBaseTexture9* getTexture(DWORD stage) const { return stage < MAX_STAGES ? m_textures[stage] : nullptr; }
+    IDirect3DBaseTexture9* getTexture(DWORD stage) const
+    {
+        return stage < MAX_STAGES ? m_textures[stage] : nullptr;
+    }
     const D3DMATRIX& getTransform(D3DTRANSFORMSTATETYPE state) const;
     const D3DVIEWPORT9& getViewport() const { return m_viewport; }
     const RECT& getScissorRect() const { return m_scissor; }
-    const D3DLIGHT9* getLight(DWORD index) const { return index < m_lights.size() ? &m_lights[index].light : nullptr; }
+    const D3DLIGHT9* getLight(DWORD index) const
+    {
+        return index < m_lights.size() ? &m_lights[index].light : nullptr;
+    }
     bool isLightEnabled(DWORD index) const { return index < m_lights.size() && m_lights[index].enabled; }
     const D3DPRESENT_PARAMETERS& getPresentParameters() const { return m_parameters; }
     UINT getPresentCount() const { return m_presents; }
@@ -149,8 +157,8 @@ private:
     bool isLost() const { return m_lost; }
 
     // Drawing (SoftDevice9Draw.cpp).
-    HRESULT draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride, const void* indices,
-                 bool indices32, UINT vertexCount);
+    HRESULT draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride,
+                 const void* indices, bool indices32, UINT vertexCount);
     void prepareFrameState();
     void processVertex(const std::uint8_t* source, SVertex& out) const;
     void drawTriangle(const SVertex& a, const SVertex& b, const SVertex& c);
@@ -161,6 +169,9 @@ private:
     // Shades and writes one pixel from its interpolated attributes; z in 0..1.
     void shadePixel(int x, int y, float z, const float* attr);
     std::uint32_t sample(const SSampler& sampler, float u, float v) const;
+    // The sprite pipeline (texture times diffuse, alpha-blended, no tests) and its fast span.
+    bool isSpritePipeline() const;
+    void spriteSpan(int y, int x1, int x2, const float* start, const float* step);
     bool clipRectContains(int x, int y) const;
 
     std::atomic<DWORD> m_references{1};

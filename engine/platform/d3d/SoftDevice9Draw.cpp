@@ -20,7 +20,8 @@ void multiply(const float* a, const float* b, float* out)
 {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            out[r * 4 + c] = a[r * 4] * b[c] + a[r * 4 + 1] * b[4 + c] + a[r * 4 + 2] * b[8 + c] + a[r * 4 + 3] * b[12 + c];
+            out[r * 4 + c] = a[r * 4] * b[c] + a[r * 4 + 1] * b[4 + c] + a[r * 4 + 2] * b[8 + c] +
+                             a[r * 4 + 3] * b[12 + c];
 }
 
 float asFloat(DWORD bits)
@@ -103,8 +104,8 @@ struct SColor
 
 inline SColor unpack(std::uint32_t c)
 {
-    return SColor{static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF),
-                  static_cast<int>(c >> 24)};
+    return SColor{static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF),
+                  static_cast<int>(c & 0xFF), static_cast<int>(c >> 24)};
 }
 
 inline SColor blendFactor(DWORD factor, const SColor& src, const SColor& dst)
@@ -271,14 +272,16 @@ void CSoftDevice9::processVertex(const std::uint8_t* source, SVertex& out) const
     out.z = x * m[2] + y * m[6] + z * m[10] + m[14];
     out.w = x * m[3] + y * m[7] + z * m[11] + m[15];
     const float* wv = m_worldView;
-    const float eye[3] = {x * wv[0] + y * wv[4] + z * wv[8] + wv[12], x * wv[1] + y * wv[5] + z * wv[9] + wv[13],
+    const float eye[3] = {x * wv[0] + y * wv[4] + z * wv[8] + wv[12],
+                          x * wv[1] + y * wv[5] + z * wv[9] + wv[13],
                           x * wv[2] + y * wv[6] + z * wv[10] + wv[14]};
     float eyeNormal[3] = {normal[0] * wv[0] + normal[1] * wv[4] + normal[2] * wv[8],
                           normal[0] * wv[1] + normal[1] * wv[5] + normal[2] * wv[9],
                           normal[0] * wv[2] + normal[1] * wv[6] + normal[2] * wv[10]};
     if (m_renderStates[D3DRS_NORMALIZENORMALS])
     {
-        const float length = std::sqrt(eyeNormal[0] * eyeNormal[0] + eyeNormal[1] * eyeNormal[1] + eyeNormal[2] * eyeNormal[2]);
+        const float length = std::sqrt(eyeNormal[0] * eyeNormal[0] + eyeNormal[1] * eyeNormal[1] +
+                                       eyeNormal[2] * eyeNormal[2]);
         if (length > 0.0f)
             for (float& c : eyeNormal)
                 c /= length;
@@ -291,9 +294,8 @@ void CSoftDevice9::processVertex(const std::uint8_t* source, SVertex& out) const
         const bool useVertex = m_renderStates[D3DRS_COLORVERTEX] && (m_fvf & D3DFVF_DIFFUSE);
         const D3DCOLORVALUE vc{vertexColour.r / 255.0f, vertexColour.g / 255.0f, vertexColour.b / 255.0f,
                                vertexColour.a / 255.0f};
-        auto source = [&](D3DRENDERSTATETYPE state, const D3DCOLORVALUE& material) {
-            return useVertex && m_renderStates[state] == D3DMCS_COLOR1 ? vc : material;
-        };
+        auto source = [&](D3DRENDERSTATETYPE state, const D3DCOLORVALUE& material)
+        { return useVertex && m_renderStates[state] == D3DMCS_COLOR1 ? vc : material; };
         const D3DCOLORVALUE matDiffuse = source(D3DRS_DIFFUSEMATERIALSOURCE, m_material.Diffuse);
         const D3DCOLORVALUE matAmbient = source(D3DRS_AMBIENTMATERIALSOURCE, m_material.Ambient);
         const D3DCOLORVALUE matEmissive = source(D3DRS_EMISSIVEMATERIALSOURCE, m_material.Emissive);
@@ -338,7 +340,8 @@ void CSoftDevice9::processVertex(const std::uint8_t* source, SVertex& out) const
                 attenuation = divisor > 0.0f ? 1.0f / divisor : 1.0f;
             }
             const float ll = std::sqrt(l[0] * l[0] + l[1] * l[1] + l[2] * l[2]);
-            const float dot = ll > 0.0f ? std::max(0.0f, (wn[0] * l[0] + wn[1] * l[1] + wn[2] * l[2]) / ll) : 0.0f;
+            const float dot =
+                ll > 0.0f ? std::max(0.0f, (wn[0] * l[0] + wn[1] * l[1] + wn[2] * l[2]) / ll) : 0.0f;
             r += attenuation * (matAmbient.r * light.Ambient.r + matDiffuse.r * light.Diffuse.r * dot);
             g += attenuation * (matAmbient.g * light.Ambient.g + matDiffuse.g * light.Diffuse.g * dot);
             b += attenuation * (matAmbient.b * light.Ambient.b + matDiffuse.b * light.Diffuse.b * dot);
@@ -359,11 +362,13 @@ void CSoftDevice9::processVertex(const std::uint8_t* source, SVertex& out) const
     out.fog = 1.0f;
     if (m_renderStates[D3DRS_FOGENABLE])
     {
-        const DWORD mode = m_renderStates[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? m_renderStates[D3DRS_FOGTABLEMODE]
-                                                                             : m_renderStates[D3DRS_FOGVERTEXMODE];
-        const float distance = m_renderStates[D3DRS_RANGEFOGENABLE] && m_renderStates[D3DRS_FOGTABLEMODE] == D3DFOG_NONE
-                                   ? std::sqrt(eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2])
-                                   : std::fabs(eye[2]);
+        const DWORD mode = m_renderStates[D3DRS_FOGTABLEMODE] != D3DFOG_NONE
+                               ? m_renderStates[D3DRS_FOGTABLEMODE]
+                               : m_renderStates[D3DRS_FOGVERTEXMODE];
+        const float distance =
+            m_renderStates[D3DRS_RANGEFOGENABLE] && m_renderStates[D3DRS_FOGTABLEMODE] == D3DFOG_NONE
+                ? std::sqrt(eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2])
+                : std::fabs(eye[2]);
         const float start = asFloat(m_renderStates[D3DRS_FOGSTART]);
         const float end = asFloat(m_renderStates[D3DRS_FOGEND]);
         const float density = asFloat(m_renderStates[D3DRS_FOGDENSITY]);
@@ -437,7 +442,8 @@ void CSoftDevice9::processVertex(const std::uint8_t* source, SVertex& out) const
     }
 }
 
-HRESULT CSoftDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
+HRESULT CSoftDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                                      UINT stride)
 {
     return draw(type, primitiveCount, vertices, stride, nullptr, false, 0);
 }
@@ -483,10 +489,12 @@ HRESULT CSoftDevice9::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const voi
             return D3DERR_INVALIDCALL;
     }
     // Indices must stay within the vertices they are given with.
-    auto indexAt = [&](UINT i) -> UINT {
+    auto indexAt = [&](UINT i) -> UINT
+    {
         if (indices == nullptr)
             return i;
-        return indices32 ? static_cast<const std::uint32_t*>(indices)[i] : static_cast<const std::uint16_t*>(indices)[i];
+        return indices32 ? static_cast<const std::uint32_t*>(indices)[i]
+                         : static_cast<const std::uint16_t*>(indices)[i];
     };
     const UINT available = indices ? vertexCount : count;
     if (indices)
@@ -498,7 +506,8 @@ HRESULT CSoftDevice9::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const voi
     std::vector<SVertex> processed(available);
     std::vector<bool> done(available, false);
     const auto* bytes = static_cast<const std::uint8_t*>(vertices);
-    auto vertex = [&](UINT i) -> const SVertex& {
+    auto vertex = [&](UINT i) -> const SVertex&
+    {
         const UINT index = indexAt(i);
         if (!done[index])
         {
@@ -572,8 +581,10 @@ void CSoftDevice9::toScreen(const SVertex& in, SScreenVertex& out) const
 {
     const float invW = 1.0f / in.w;
     out.invW = invW;
-    out.x = static_cast<float>(m_viewport.X) + (in.x * invW + 1.0f) * 0.5f * static_cast<float>(m_viewport.Width);
-    out.y = static_cast<float>(m_viewport.Y) + (1.0f - in.y * invW) * 0.5f * static_cast<float>(m_viewport.Height);
+    out.x =
+        static_cast<float>(m_viewport.X) + (in.x * invW + 1.0f) * 0.5f * static_cast<float>(m_viewport.Width);
+    out.y = static_cast<float>(m_viewport.Y) +
+            (1.0f - in.y * invW) * 0.5f * static_cast<float>(m_viewport.Height);
     out.z = m_viewport.MinZ + in.z * invW * (m_viewport.MaxZ - m_viewport.MinZ);
     const float scale = m_perspective ? invW : 1.0f;
     out.attr[ATTR_R] = in.r * scale;
@@ -602,7 +613,8 @@ void CSoftDevice9::drawTriangle(const SVertex& a, const SVertex& b, const SVerte
     polygon[0][2] = c;
     int current = 0;
     const bool perspective = a.w != b.w || a.w != c.w;
-    auto clipBy = [&](auto distance) {
+    auto clipBy = [&](auto distance)
+    {
         SVertex* in = polygon[current];
         SVertex* out = polygon[1 - current];
         int written = 0;
@@ -628,7 +640,8 @@ void CSoftDevice9::drawTriangle(const SVertex& a, const SVertex& b, const SVerte
         count = written;
         current = 1 - current;
     };
-    auto outside = [&](auto distance) {
+    auto outside = [&](auto distance)
+    {
         for (int i = 0; i < count; ++i)
             if (distance(polygon[current][i]) < 0.0f)
                 return true;
@@ -682,12 +695,14 @@ void CSoftDevice9::drawTriangle(const SVertex& a, const SVertex& b, const SVerte
     if (m_renderStates[D3DRS_SHADEMODE] == D3DSHADE_FLAT)
         for (int i = 1; i < count; ++i)
             for (int k = 0; k < 4; ++k)
-                screen[i].attr[k] = screen[0].attr[k] * (m_perspective ? screen[i].invW / screen[0].invW : 1.0f);
+                screen[i].attr[k] =
+                    screen[0].attr[k] * (m_perspective ? screen[i].invW / screen[0].invW : 1.0f);
     for (int i = 1; i + 1 < count; ++i)
         rasterTriangle(screen[0], screen[i], screen[i + 1]);
 }
 
-void CSoftDevice9::rasterTriangle(const SScreenVertex& v0, const SScreenVertex& v1In, const SScreenVertex& v2In)
+void CSoftDevice9::rasterTriangle(const SScreenVertex& v0, const SScreenVertex& v1In,
+                                  const SScreenVertex& v2In)
 {
     const SScreenVertex* p0 = &v0;
     const SScreenVertex* p1 = &v1In;
@@ -742,7 +757,8 @@ void CSoftDevice9::rasterTriangle(const SScreenVertex& v0, const SScreenVertex& 
     float values[2 + 8 + 2 * MAX_TEXTURES];
     float ddx[2 + 8 + 2 * MAX_TEXTURES];
     float ddy[2 + 8 + 2 * MAX_TEXTURES];
-    auto plane = [&](int k, float a0, float a1, float a2) {
+    auto plane = [&](int k, float a0, float a1, float a2)
+    {
         const float d1 = a1 - a0, d2 = a2 - a0;
         ddx[k] = (d1 * fy2 - d2 * fy1) / det;
         ddy[k] = (d2 * fx1 - d1 * fx2) / det;
@@ -756,6 +772,7 @@ void CSoftDevice9::rasterTriangle(const SScreenVertex& v0, const SScreenVertex& 
 
     float attr[8 + 2 * MAX_TEXTURES];
     float row[2 + 8 + 2 * MAX_TEXTURES];
+    const bool fast = !m_perspective && isSpritePipeline();
     for (int y = minY; y <= maxY; ++y)
     {
         const long long py = static_cast<long long>(y) * 256;
@@ -779,6 +796,11 @@ void CSoftDevice9::rasterTriangle(const SScreenVertex& v0, const SScreenVertex& 
         const float dys = static_cast<float>(y) - p0->y;
         for (int k = 0; k < total; ++k)
             row[k] = values[k] + ddx[k] * dxs + ddy[k] * dys;
+        if (fast)
+        {
+            spriteSpan(y, spanStart, spanEnd, row + 2, ddx + 2);
+            continue;
+        }
         for (int x = spanStart; x <= spanEnd; ++x)
         {
             if (m_perspective)
@@ -859,18 +881,134 @@ void CSoftDevice9::drawPoint(const SVertex& a)
                 shadePixel(x, y, s.z, s.attr);
 }
 
+bool CSoftDevice9::isSpritePipeline() const
+{
+    const DWORD* rs = m_renderStates;
+    const DWORD* stage = m_stageStates[0];
+    const bool depth = m_parameters.EnableAutoDepthStencil && (rs[D3DRS_ZENABLE] || rs[D3DRS_STENCILENABLE]);
+    if (m_activeStages != 1 || depth || rs[D3DRS_FOGENABLE] || rs[D3DRS_ALPHATESTENABLE] ||
+        (rs[D3DRS_COLORWRITEENABLE] & 0x0F) != 0x0F || m_samplers[0].texels == nullptr)
+        return false;
+    auto texAndDiffuse = [](DWORD a, DWORD b)
+    { return (a == D3DTA_TEXTURE && b == D3DTA_DIFFUSE) || (a == D3DTA_DIFFUSE && b == D3DTA_TEXTURE); };
+    if (stage[D3DTSS_COLOROP] != D3DTOP_MODULATE ||
+        !texAndDiffuse(stage[D3DTSS_COLORARG1], stage[D3DTSS_COLORARG2]))
+        return false;
+    const bool alphaModulate = stage[D3DTSS_ALPHAOP] == D3DTOP_MODULATE &&
+                               texAndDiffuse(stage[D3DTSS_ALPHAARG1], stage[D3DTSS_ALPHAARG2]);
+    if (!alphaModulate)
+        return false;
+    if (!rs[D3DRS_ALPHABLENDENABLE])
+        return true;
+    return rs[D3DRS_SRCBLEND] == D3DBLEND_SRCALPHA &&
+           (rs[D3DRS_DESTBLEND] == D3DBLEND_INVSRCALPHA || rs[D3DRS_DESTBLEND] == D3DBLEND_ONE);
+}
+
+void CSoftDevice9::spriteSpan(int y, int x1, int x2, const float* start, const float* step)
+{
+    // The common sprite: texture times diffuse in colour and alpha, blended by its alpha, no tests.
+    // Same arithmetic as shadePixel, without its general stages.
+    const SSampler& sampler = m_samplers[0];
+    const bool blend = m_renderStates[D3DRS_ALPHABLENDENABLE] != 0;
+    const bool additive = m_renderStates[D3DRS_DESTBLEND] == D3DBLEND_ONE;
+    auto* pixel = reinterpret_cast<std::uint32_t*>(m_renderTarget->getBits() +
+                                                   static_cast<std::size_t>(y) * m_renderTarget->getPitch());
+    float r = start[ATTR_R], g = start[ATTR_G], b = start[ATTR_B], a = start[ATTR_A];
+    float u = start[ATTR_UV], v = start[ATTR_UV + 1];
+    const float dr = step[ATTR_R], dg = step[ATTR_G], db = step[ATTR_B], da = step[ATTR_A];
+    const float du = step[ATTR_UV], dv = step[ATTR_UV + 1];
+    const bool constantColour = dr == 0.0f && dg == 0.0f && db == 0.0f && da == 0.0f;
+    std::uint32_t cr = static_cast<std::uint32_t>(r + 0.5f), cg = static_cast<std::uint32_t>(g + 0.5f),
+                  cb = static_cast<std::uint32_t>(b + 0.5f), ca = static_cast<std::uint32_t>(a + 0.5f);
+    const bool white = constantColour && cr == 255 && cg == 255 && cb == 255 && ca == 255;
+    // A span that steps one texel per pixel along a row and samples texel centres reads the texels
+    // in order: no filtering arithmetic is needed.
+    const float texelU = u * static_cast<float>(sampler.width) - (sampler.linear ? 0.5f : 0.0f);
+    const float texelV = v * static_cast<float>(sampler.height) - (sampler.linear ? 0.5f : 0.0f);
+    const float roundU = std::floor(texelU + 0.5f);
+    const float roundV = std::floor(texelV + 0.5f);
+    constexpr float EXACT = 1.0f / 512.0f;
+    const bool aligned =
+        dv == 0.0f && std::fabs(du * static_cast<float>(sampler.width) - 1.0f) < 1e-5f &&
+        (sampler.linear ? std::fabs(texelU - roundU) < EXACT && std::fabs(texelV - roundV) < EXACT
+                        : texelU - std::floor(texelU) > EXACT && texelV - std::floor(texelV) > EXACT);
+    const int spanU = sampler.linear ? static_cast<int>(roundU) : static_cast<int>(std::floor(texelU));
+    const int spanV = sampler.linear ? static_cast<int>(roundV) : static_cast<int>(std::floor(texelV));
+    const int rowV = aligned ? wrapCoordinate(spanV, sampler.height, sampler.addressV) : 0;
+    const std::uint32_t* texelRow =
+        aligned && rowV >= 0
+            ? sampler.texels + static_cast<std::size_t>(rowV) * static_cast<std::size_t>(sampler.width)
+            : nullptr;
+    for (int x = x1; x <= x2; ++x)
+    {
+        std::uint32_t t;
+        if (texelRow != nullptr)
+        {
+            const int tu = spanU + (x - x1);
+            const int wrapped =
+                tu >= 0 && tu < sampler.width ? tu : wrapCoordinate(tu, sampler.width, sampler.addressU);
+            t = wrapped >= 0 ? texelRow[wrapped] : sampler.border;
+        }
+        else if (aligned)
+            t = sampler.border;
+        else
+        {
+            t = sample(sampler, u, v);
+            u += du;
+            v += dv;
+        }
+        std::uint32_t sr = t >> 16 & 0xFF, sg = t >> 8 & 0xFF, sb = t & 0xFF, sa = t >> 24;
+        if (!constantColour)
+        {
+            cr = static_cast<std::uint32_t>(r + 0.5f);
+            cg = static_cast<std::uint32_t>(g + 0.5f);
+            cb = static_cast<std::uint32_t>(b + 0.5f);
+            ca = static_cast<std::uint32_t>(a + 0.5f);
+            r += dr;
+            g += dg;
+            b += db;
+            a += da;
+        }
+        if (!white)
+        {
+            sr = mul255(sr, cr);
+            sg = mul255(sg, cg);
+            sb = mul255(sb, cb);
+            sa = mul255(sa, ca);
+        }
+        if (!blend)
+        {
+            pixel[x] = sa << 24 | sr << 16 | sg << 8 | sb;
+            continue;
+        }
+        // Source times zero plus destination times one leaves the pixel as it is.
+        if (sa == 0)
+            continue;
+        const std::uint32_t old = pixel[x];
+        const std::uint32_t dr8 = old >> 16 & 0xFF, dg8 = old >> 8 & 0xFF, db8 = old & 0xFF, da8 = old >> 24;
+        const std::uint32_t inverse = additive ? 255 : 255 - sa;
+        const std::uint32_t outR = std::min<std::uint32_t>(255, mul255(sr, sa) + mul255(dr8, inverse));
+        const std::uint32_t outG = std::min<std::uint32_t>(255, mul255(sg, sa) + mul255(dg8, inverse));
+        const std::uint32_t outB = std::min<std::uint32_t>(255, mul255(sb, sa) + mul255(db8, inverse));
+        const std::uint32_t outA = std::min<std::uint32_t>(255, mul255(sa, sa) + mul255(da8, inverse));
+        pixel[x] = outA << 24 | outR << 16 | outG << 8 | outB;
+    }
+}
+
 std::uint32_t CSoftDevice9::sample(const SSampler& sampler, float u, float v) const
 {
     if (sampler.texels == nullptr)
         return 0xFFFFFFFFu;
     const int w = sampler.width;
     const int h = sampler.height;
-    auto texel = [&](int x, int y) -> std::uint32_t {
+    auto texel = [&](int x, int y) -> std::uint32_t
+    {
         x = wrapCoordinate(x, w, sampler.addressU);
         y = wrapCoordinate(y, h, sampler.addressV);
         if (x < 0 || y < 0)
             return sampler.border;
-        return sampler.texels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+        return sampler
+            .texels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
     };
     // Texel centres lie at (i + 0.5) / size.
     const float fu = u * static_cast<float>(w);
@@ -887,7 +1025,8 @@ std::uint32_t CSoftDevice9::sample(const SSampler& sampler, float u, float v) co
     const std::uint32_t wv = static_cast<std::uint32_t>((sv - bv) * 256.0f + 0.5f);
     if (wu == 0 && wv == 0)
         return texel(x0, y0);
-    const std::uint32_t c00 = texel(x0, y0), c10 = texel(x0 + 1, y0), c01 = texel(x0, y0 + 1), c11 = texel(x0 + 1, y0 + 1);
+    const std::uint32_t c00 = texel(x0, y0), c10 = texel(x0 + 1, y0), c01 = texel(x0, y0 + 1),
+                        c11 = texel(x0 + 1, y0 + 1);
     std::uint32_t result = 0;
     for (int shift = 0; shift < 32; shift += 8)
     {
@@ -915,7 +1054,8 @@ void CSoftDevice9::shadePixel(int x, int y, float z, const float* attr)
         const DWORD* ss = m_stageStates[stage];
         SColor texture{255, 255, 255, 255};
         bool sampled = false;
-        auto argument = [&](DWORD arg) -> SColor {
+        auto argument = [&](DWORD arg) -> SColor
+        {
             SColor c;
             switch (arg & D3DTA_SELECTMASK)
             {
@@ -925,7 +1065,8 @@ void CSoftDevice9::shadePixel(int x, int y, float z, const float* attr)
                 case D3DTA_TEXTURE:
                     if (!sampled)
                     {
-                        texture = unpack(sample(m_samplers[stage], attr[ATTR_UV + 2 * stage], attr[ATTR_UV + 2 * stage + 1]));
+                        texture = unpack(sample(m_samplers[stage], attr[ATTR_UV + 2 * stage],
+                                                attr[ATTR_UV + 2 * stage + 1]));
                         sampled = true;
                     }
                     c = texture;
@@ -947,7 +1088,8 @@ void CSoftDevice9::shadePixel(int x, int y, float z, const float* attr)
             return c;
         };
         auto operate = [&](DWORD op, int a, int b, int alphaA, int alphaB, int diffuseAlpha, int textureAlpha,
-                           int currentAlpha) -> int {
+                           int currentAlpha) -> int
+        {
             (void)alphaB;
             switch (op)
             {
@@ -956,11 +1098,16 @@ void CSoftDevice9::shadePixel(int x, int y, float z, const float* attr)
                 case D3DTOP_SELECTARG2:
                     return b;
                 case D3DTOP_MODULATE:
-                    return static_cast<int>(mul255(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)));
+                    return static_cast<int>(
+                        mul255(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)));
                 case D3DTOP_MODULATE2X:
-                    return static_cast<int>(clamp255(2 * static_cast<int>(mul255(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)))));
+                    return static_cast<int>(
+                        clamp255(2 * static_cast<int>(mul255(static_cast<std::uint32_t>(a),
+                                                             static_cast<std::uint32_t>(b)))));
                 case D3DTOP_MODULATE4X:
-                    return static_cast<int>(clamp255(4 * static_cast<int>(mul255(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)))));
+                    return static_cast<int>(
+                        clamp255(4 * static_cast<int>(mul255(static_cast<std::uint32_t>(a),
+                                                             static_cast<std::uint32_t>(b)))));
                 case D3DTOP_ADD:
                     return static_cast<int>(clamp255(a + b));
                 case D3DTOP_ADDSIGNED:
@@ -970,7 +1117,10 @@ void CSoftDevice9::shadePixel(int x, int y, float z, const float* attr)
                 case D3DTOP_SUBTRACT:
                     return static_cast<int>(clamp255(a - b));
                 case D3DTOP_ADDSMOOTH:
-                    return static_cast<int>(clamp255(a + b - static_cast<int>(mul255(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)))));
+                    return static_cast<int>(
+                        clamp255(a + b -
+                                 static_cast<int>(
+                                     mul255(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)))));
                 case D3DTOP_BLENDDIFFUSEALPHA:
                     return (a * diffuseAlpha + b * (255 - diffuseAlpha) + 127) / 255;
                 case D3DTOP_BLENDTEXTUREALPHA:
@@ -1005,12 +1155,15 @@ void CSoftDevice9::shadePixel(int x, int y, float z, const float* attr)
     {
         const float f = std::clamp(attr[ATTR_FOG], 0.0f, 1.0f);
         const SColor fog = unpack(rs[D3DRS_FOGCOLOR]);
-        current.r = static_cast<int>(static_cast<float>(current.r) * f + static_cast<float>(fog.r) * (1.0f - f) + 0.5f);
-        current.g = static_cast<int>(static_cast<float>(current.g) * f + static_cast<float>(fog.g) * (1.0f - f) + 0.5f);
-        current.b = static_cast<int>(static_cast<float>(current.b) * f + static_cast<float>(fog.b) * (1.0f - f) + 0.5f);
+        current.r = static_cast<int>(static_cast<float>(current.r) * f +
+                                     static_cast<float>(fog.r) * (1.0f - f) + 0.5f);
+        current.g = static_cast<int>(static_cast<float>(current.g) * f +
+                                     static_cast<float>(fog.g) * (1.0f - f) + 0.5f);
+        current.b = static_cast<int>(static_cast<float>(current.b) * f +
+                                     static_cast<float>(fog.b) * (1.0f - f) + 0.5f);
     }
-    if (rs[D3DRS_ALPHATESTENABLE] &&
-        !compare(rs[D3DRS_ALPHAFUNC], static_cast<float>(current.a), static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF)))
+    if (rs[D3DRS_ALPHATESTENABLE] && !compare(rs[D3DRS_ALPHAFUNC], static_cast<float>(current.a),
+                                              static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF)))
         return;
 
     const bool depthBuffer = m_parameters.EnableAutoDepthStencil != 0;
@@ -1025,7 +1178,8 @@ void CSoftDevice9::shadePixel(int x, int y, float z, const float* attr)
         bool depthPass = true;
         if (rs[D3DRS_ZENABLE])
             depthPass = compare(rs[D3DRS_ZFUNC], z, m_depth[index]);
-        const DWORD op = !stencilPass ? rs[D3DRS_STENCILFAIL] : (!depthPass ? rs[D3DRS_STENCILZFAIL] : rs[D3DRS_STENCILPASS]);
+        const DWORD op = !stencilPass ? rs[D3DRS_STENCILFAIL]
+                                      : (!depthPass ? rs[D3DRS_STENCILZFAIL] : rs[D3DRS_STENCILPASS]);
         const std::uint8_t updated = stencilOp(op, stored, reference);
         stored = static_cast<std::uint8_t>((stored & ~writeMask) | (updated & writeMask));
         if (!stencilPass || !depthPass)
@@ -1039,7 +1193,9 @@ void CSoftDevice9::shadePixel(int x, int y, float z, const float* attr)
     if (depthBuffer && rs[D3DRS_ZENABLE] && rs[D3DRS_ZWRITEENABLE])
         m_depth[index] = z;
 
-    auto* pixel = reinterpret_cast<std::uint32_t*>(m_renderTarget->getBits() + static_cast<std::size_t>(y) * m_renderTarget->getPitch()) + x;
+    auto* pixel = reinterpret_cast<std::uint32_t*>(m_renderTarget->getBits() +
+                                                   static_cast<std::size_t>(y) * m_renderTarget->getPitch()) +
+                  x;
     const std::uint32_t old = *pixel;
     SColor out{static_cast<int>(clamp255(current.r)), static_cast<int>(clamp255(current.g)),
                static_cast<int>(clamp255(current.b)), static_cast<int>(clamp255(current.a))};
@@ -1048,12 +1204,14 @@ void CSoftDevice9::shadePixel(int x, int y, float z, const float* attr)
         const SColor dst = unpack(old);
         const SColor sf = blendFactor(rs[D3DRS_SRCBLEND], out, dst);
         const SColor df = blendFactor(rs[D3DRS_DESTBLEND], out, dst);
-        auto mix = [](int s, int sfv, int d, int dfv) {
-            return static_cast<int>(clamp255(static_cast<int>(mul255(static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(sfv)) +
-                                                               mul255(static_cast<std::uint32_t>(d), static_cast<std::uint32_t>(dfv)))));
+        auto mix = [](int s, int sfv, int d, int dfv)
+        {
+            return static_cast<int>(clamp255(
+                static_cast<int>(mul255(static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(sfv)) +
+                                 mul255(static_cast<std::uint32_t>(d), static_cast<std::uint32_t>(dfv)))));
         };
-        out = SColor{mix(out.r, sf.r, dst.r, df.r), mix(out.g, sf.g, dst.g, df.g), mix(out.b, sf.b, dst.b, df.b),
-                     mix(out.a, sf.a, dst.a, df.a)};
+        out = SColor{mix(out.r, sf.r, dst.r, df.r), mix(out.g, sf.g, dst.g, df.g),
+                     mix(out.b, sf.b, dst.b, df.b), mix(out.a, sf.a, dst.a, df.a)};
     }
     std::uint32_t value = static_cast<std::uint32_t>(out.a) << 24 | static_cast<std::uint32_t>(out.r) << 16 |
                           static_cast<std::uint32_t>(out.g) << 8 | static_cast<std::uint32_t>(out.b);

@@ -62,7 +62,8 @@ HRESULT CSoftDirect3D9::GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPT
     std::snprintf(identifier->Driver, sizeof identifier->Driver, "%s", "krv software device");
     std::snprintf(identifier->Description, sizeof identifier->Description, "%s", "Software rasteriser");
     std::snprintf(identifier->DeviceName, sizeof identifier->DeviceName, "%s", "soft0");
-    identifier->DriverVersion = (static_cast<std::int64_t>(9) << 48) | (static_cast<std::int64_t>(0) << 32) | (1 << 16) | 0;
+    identifier->DriverVersion =
+        (static_cast<std::int64_t>(9) << 48) | (static_cast<std::int64_t>(0) << 32) | (1 << 16) | 0;
     identifier->VendorId = settings.vendorId;
     return D3D_OK;
 }
@@ -87,12 +88,13 @@ HRESULT CSoftDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORM
     {
         const auto& formats = settings.depthFormats;
         return std::find(formats.begin(), formats.end(), checkFormat) != formats.end() ? D3D_OK
-                                                                                         : D3DERR_NOTAVAILABLE;
+                                                                                       : D3DERR_NOTAVAILABLE;
     }
     if (checkFormat == static_cast<D3DFORMAT>(makeFourCC('A', 'T', 'O', 'C')))
         return settings.acceptsAlphaToCoverage ? D3D_OK : D3DERR_NOTAVAILABLE;
     if (usage & D3DUSAGE_RENDERTARGET)
-        return (checkFormat == D3DFMT_A8R8G8B8 || checkFormat == D3DFMT_X8R8G8B8) ? D3D_OK : D3DERR_NOTAVAILABLE;
+        return (checkFormat == D3DFMT_A8R8G8B8 || checkFormat == D3DFMT_X8R8G8B8) ? D3D_OK
+                                                                                  : D3DERR_NOTAVAILABLE;
     return bytesPerPixelOf(checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
@@ -104,7 +106,8 @@ HRESULT CSoftDirect3D9::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type
     (void)windowed;
     if (adapter != 0 || type != D3DDEVTYPE_HAL)
         return D3DERR_INVALIDCALL;
-    if (multiSample == D3DMULTISAMPLE_NONE || static_cast<DWORD>(multiSample) <= softDirect3D9Settings().maxSamples)
+    if (multiSample == D3DMULTISAMPLE_NONE ||
+        static_cast<DWORD>(multiSample) <= softDirect3D9Settings().maxSamples)
     {
         if (qualityLevels != nullptr)
             *qualityLevels = 1;
@@ -132,8 +135,9 @@ HRESULT CSoftDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, void* focusW
     *device = nullptr;
     if (adapter != 0 || type != D3DDEVTYPE_HAL || parameters == nullptr)
         return D3DERR_INVALIDCALL;
-    const DWORD processing = behaviourFlags & (D3DCREATE_HARDWARE_VERTEXPROCESSING |
-                                               D3DCREATE_MIXED_VERTEXPROCESSING | D3DCREATE_SOFTWARE_VERTEXPROCESSING);
+    const DWORD processing =
+        behaviourFlags & (D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING |
+                          D3DCREATE_SOFTWARE_VERTEXPROCESSING);
     if (processing == 0 || (processing & ~softDirect3D9Settings().acceptedVertexProcessing) != 0)
         return D3DERR_NOTAVAILABLE;
     D3DPRESENT_PARAMETERS filled = *parameters;

@@ -106,7 +106,8 @@ HRESULT CSoftSurface9::UnlockRect()
 
 std::uint32_t CSoftSurface9::readArgb(UINT x, UINT y) const
 {
-    const std::uint8_t* p = m_bits.data() + static_cast<std::size_t>(y) * m_pitch + x * bytesPerPixelOf(m_format);
+    const std::uint8_t* p =
+        m_bits.data() + static_cast<std::size_t>(y) * m_pitch + x * bytesPerPixelOf(m_format);
     std::uint32_t v = 0;
     switch (m_format)
     {
@@ -120,7 +121,8 @@ std::uint32_t CSoftSurface9::readArgb(UINT x, UINT y) const
             std::memcpy(&v, p, 4);
             return (v & 0xFF00FF00u) | (v & 0xFFu) << 16 | (v >> 16 & 0xFFu);
         case D3DFMT_R8G8B8:
-            return 0xFF000000u | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+            return 0xFF000000u | static_cast<std::uint32_t>(p[2]) << 16 |
+                   static_cast<std::uint32_t>(p[1]) << 8 | p[0];
         case D3DFMT_R5G6B5:
         {
             const std::uint32_t s = static_cast<std::uint32_t>(p[0] | p[1] << 8);
@@ -136,7 +138,8 @@ std::uint32_t CSoftSurface9::readArgb(UINT x, UINT y) const
         case D3DFMT_A4R4G4B4:
         {
             const std::uint32_t s = static_cast<std::uint32_t>(p[0] | p[1] << 8);
-            return widen(s >> 12, 4) << 24 | widen(s >> 8 & 15, 4) << 16 | widen(s >> 4 & 15, 4) << 8 | widen(s & 15, 4);
+            return widen(s >> 12, 4) << 24 | widen(s >> 8 & 15, 4) << 16 | widen(s >> 4 & 15, 4) << 8 |
+                   widen(s & 15, 4);
         }
         default:
             return 0;

@@ -39,7 +39,8 @@ bool reorderVertices(const void* vertices, u32 count, s32 vertexType, std::vecto
     {
         const u8* source = in + static_cast<std::size_t>(i) * size;
         u8* target = out.data() + static_cast<std::size_t>(i) * size;
-        // Engine: position 0, colour 12, uv 16, normal 24, rest 36. Device: position, normal, colour, uv, rest.
+        // Engine: position 0, colour 12, uv 16, normal 24, rest 36. Device: position, normal, colour, uv,
+        // rest.
         std::memcpy(target, source, 12);
         std::memcpy(target + 12, source + 24, 12);
         std::memcpy(target + 24, source + 12, 4);
@@ -52,8 +53,8 @@ bool reorderVertices(const void* vertices, u32 count, s32 vertexType, std::vecto
 
 } // namespace
 
-void CD3D9Driver::drawPrimitives(const void* vertices, u32 vertexCount, const void* indices, u32 primitiveCount,
-                                 s32 vertexType, s32 indexType, s32 primitiveType)
+void CD3D9Driver::drawPrimitives(const void* vertices, u32 vertexCount, const void* indices,
+                                 u32 primitiveCount, s32 vertexType, s32 indexType, s32 primitiveType)
 {
     if (!checkPrimitiveLimit(primitiveCount))
         return;
@@ -78,9 +79,11 @@ void CD3D9Driver::drawPrimitives(const void* vertices, u32 vertexCount, const vo
     if (reorderVertices(vertices, vertexCount, vertexType, m_reordered))
         vertices = m_reordered.data();
     const D3DFORMAT indexFormat = indexType == EIT_16BIT ? D3DFMT_INDEX16 : D3DFMT_INDEX32;
-    auto drawAs = [&](D3DPRIMITIVETYPE type, UINT count) {
+    auto drawAs = [&](D3DPRIMITIVETYPE type, UINT count)
+    {
         if (indices)
-            m_device->DrawIndexedPrimitiveUP(type, 0, vertexCount, count, indices, indexFormat, vertices, stride);
+            m_device->DrawIndexedPrimitiveUP(type, 0, vertexCount, count, indices, indexFormat, vertices,
+                                             stride);
         else
             m_device->DrawPrimitiveUP(type, count, vertices, stride);
     };
@@ -133,14 +136,14 @@ void CD3D9Driver::drawPrimitives(const void* vertices, u32 vertexCount, const vo
                     pair[0] = static_cast<const u32*>(indices)[primitiveCount - 1];
                     pair[1] = static_cast<const u32*>(indices)[0];
                 }
-                m_device->DrawIndexedPrimitiveUP(D3DPT_LINELIST, 0, vertexCount, 1, pair, D3DFMT_INDEX32, vertices,
-                                                 stride);
+                m_device->DrawIndexedPrimitiveUP(D3DPT_LINELIST, 0, vertexCount, 1, pair, D3DFMT_INDEX32,
+                                                 vertices, stride);
             }
             else
             {
                 const u16 pair[2] = {static_cast<u16>(primitiveCount - 1), 0};
-                m_device->DrawIndexedPrimitiveUP(D3DPT_LINELIST, 0, vertexCount, 1, pair, D3DFMT_INDEX16, vertices,
-                                                 stride);
+                m_device->DrawIndexedPrimitiveUP(D3DPT_LINELIST, 0, vertexCount, 1, pair, D3DFMT_INDEX16,
+                                                 vertices, stride);
             }
             break;
         }
@@ -207,7 +210,8 @@ void CD3D9Driver::apply2DImageStates(bool alpha, bool texture, bool alphaChannel
         m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
         m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
     }
-    auto modulateColour = [&]() {
+    auto modulateColour = [&]()
+    {
         m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
         m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
         m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
@@ -260,13 +264,15 @@ void CD3D9Driver::drawImageQuad(const f32* positions, const core::CColor* colour
     // Corners upper-left, upper-right, lower-right, lower-left.
     SDeviceVertex quad[4];
     for (int i = 0; i < 4; ++i)
-        quad[i] = SDeviceVertex{positions[2 * i], positions[2 * i + 1], 0.0f, 0.0f, 0.0f, 0.0f, colours[i].color,
-                                uvs[2 * i], uvs[2 * i + 1]};
-    m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, QUAD_INDICES, D3DFMT_INDEX16, quad, sizeof(SDeviceVertex));
+        quad[i] = SDeviceVertex{positions[2 * i], positions[2 * i + 1], 0.0f,          0.0f, 0.0f, 0.0f,
+                                colours[i].color, uvs[2 * i],           uvs[2 * i + 1]};
+    m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, QUAD_INDICES, D3DFMT_INDEX16, quad,
+                                     sizeof(SDeviceVertex));
 }
 
-void CD3D9Driver::drawImage2D(ITexture* texture, const core::CRect<s32>& destRect, const core::CRect<s32>& sourceRect,
-                              const core::CRect<s32>* clipRect, const core::CColor* colours, bool useAlphaChannel)
+void CD3D9Driver::drawImage2D(ITexture* texture, const core::CRect<s32>& destRect,
+                              const core::CRect<s32>& sourceRect, const core::CRect<s32>* clipRect,
+                              const core::CColor* colours, bool useAlphaChannel)
 {
     if (texture == nullptr || m_device == nullptr)
         return;
@@ -308,17 +314,20 @@ void CD3D9Driver::drawImage2D(ITexture* texture, const core::CRect<s32>& destRec
         setRenderState(D3DRS_SCISSORTESTENABLE, 0);
 }
 
-void CD3D9Driver::drawImage2D(ITexture* texture, const SPosition2d& position, const core::CRect<s32>& sourceRect,
-                              const core::CRect<s32>* clipRect, core::CColor colour, bool useAlphaChannel)
+void CD3D9Driver::drawImage2D(ITexture* texture, const SPosition2d& position,
+                              const core::CRect<s32>& sourceRect, const core::CRect<s32>* clipRect,
+                              core::CColor colour, bool useAlphaChannel)
 {
-    if (texture == nullptr || m_device == nullptr || sourceRect.x2 < sourceRect.x1 || sourceRect.y2 < sourceRect.y1)
+    if (texture == nullptr || m_device == nullptr || sourceRect.x2 < sourceRect.x1 ||
+        sourceRect.y2 < sourceRect.y1)
         return;
     if (!bindTexture(0, texture))
         return;
     core::CRect<s32> source = sourceRect;
     core::CRect<s32> target(position.x, position.y, position.x + (source.x2 - source.x1),
                             position.y + (source.y2 - source.y1));
-    auto cut = [&](s32 left, s32 top, s32 right, s32 bottom) {
+    auto cut = [&](s32 left, s32 top, s32 right, s32 bottom)
+    {
         if (target.x1 < left)
         {
             source.x1 += left - target.x1;
@@ -375,8 +384,9 @@ void CD3D9Driver::unbindStage0()
     }
 }
 
-void CD3D9Driver::drawRectangle2D(const core::CRect<s32>& area, core::CColor upperLeft, core::CColor upperRight,
-                                  core::CColor lowerLeft, core::CColor lowerRight, const core::CRect<s32>* clipRect)
+void CD3D9Driver::drawRectangle2D(const core::CRect<s32>& area, core::CColor upperLeft,
+                                  core::CColor upperRight, core::CColor lowerLeft, core::CColor lowerRight,
+                                  const core::CRect<s32>* clipRect)
 {
     if (m_device == nullptr)
         return;
@@ -401,9 +411,9 @@ void CD3D9Driver::drawRectangle2D(const core::CRect<s32>& area, core::CColor upp
     const f32 x1 = static_cast<f32>(r.x1), y1 = static_cast<f32>(r.y1);
     const f32 x2 = static_cast<f32>(r.x2), y2 = static_cast<f32>(r.y2);
     const SQuadVertex quad[4] = {{x1, y1, 0.0f, upperLeft.color, 0.0f, 0.0f},
-                                       {x2, y1, 0.0f, upperRight.color, 0.0f, 0.0f},
-                                       {x2, y2, 0.0f, lowerRight.color, 0.0f, 0.0f},
-                                       {x1, y2, 0.0f, lowerLeft.color, 0.0f, 0.0f}};
+                                 {x2, y1, 0.0f, upperRight.color, 0.0f, 0.0f},
+                                 {x2, y2, 0.0f, lowerRight.color, 0.0f, 0.0f},
+                                 {x1, y2, 0.0f, lowerLeft.color, 0.0f, 0.0f}};
     m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, QUAD_INDICES, D3DFMT_INDEX16, quad,
                                      sizeof(SQuadVertex));
 }
@@ -415,7 +425,7 @@ void CD3D9Driver::drawLine2D(const core::CVector2d& start, const core::CVector2d
     unbindStage0();
     setVertexType(EVT_STANDARD);
     const SQuadVertex line[2] = {{start.x, start.y, 0.0f, colour.color, 0.0f, 0.0f},
-                                       {end.x, end.y, 0.0f, colour.color, 0.0f, 0.0f}};
+                                 {end.x, end.y, 0.0f, colour.color, 0.0f, 0.0f}};
     m_device->DrawPrimitiveUP(D3DPT_LINELIST, 1, line, sizeof(SQuadVertex));
 }
 
@@ -576,8 +586,8 @@ void CD3D9Driver::drawShadowOverlay(bool clearStencil, core::CColor upperLeft, c
         return;
     // The colours in the order given go to the corners (1, 1), (1, -1), (-1, 1) and (-1, -1).
     const core::CColor colours[4] = {upperLeft, upperRight, lowerLeft, lowerRight};
-    const bool alpha = colours[0].getAlpha() < 255 || colours[1].getAlpha() < 255 || colours[2].getAlpha() < 255 ||
-                       colours[3].getAlpha() < 255;
+    const bool alpha = colours[0].getAlpha() < 255 || colours[1].getAlpha() < 255 ||
+                       colours[2].getAlpha() < 255 || colours[3].getAlpha() < 255;
     applyShadowDrawStates(alpha);
     unbindStage0();
     setVertexType(EVT_NORMAL);
@@ -586,7 +596,8 @@ void CD3D9Driver::drawShadowOverlay(bool clearStencil, core::CColor upperLeft, c
                                    {-1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, colours[2].color, 0.0f, 0.0f},
                                    {-1.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, colours[3].color, 0.0f, 0.0f}};
     const u16 indices[6] = {0, 1, 2, 1, 3, 2};
-    m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, quad, sizeof(SDeviceVertex));
+    m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, quad,
+                                     sizeof(SDeviceVertex));
     if (clearStencil)
         m_device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
 }

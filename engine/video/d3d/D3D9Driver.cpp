@@ -66,8 +66,8 @@ const D3DMATRIX& CD3D9Driver::identity()
 
 const D3DMATRIX& CD3D9Driver::sphereMapMatrix()
 {
-    static const D3DMATRIX matrix{{0.5f, 0.0f, 0.0f, 0.0f, 0.0f, -0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.5f,
-                                   0.0f, 1.0f}};
+    static const D3DMATRIX matrix{
+        {0.5f, 0.0f, 0.0f, 0.0f, 0.0f, -0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.5f, 0.0f, 1.0f}};
     return matrix;
 }
 
@@ -134,7 +134,8 @@ EColorFormat CD3D9Driver::toColorFormat(D3DFORMAT format)
 }
 
 CD3D9Driver::CD3D9Driver(const SVideoParameters& parameters, io::IVirtualFileSystem* fileSystem)
-    : CNullVideoDriver(core::CDimension2d(parameters.Width, parameters.Height), parameters.ColorBits, fileSystem),
+    : CNullVideoDriver(core::CDimension2d(parameters.Width, parameters.Height), parameters.ColorBits,
+                       fileSystem),
       m_stencilBuffer(parameters.StencilBuffer != 0), m_lightRangeLimit(std::sqrt(FLT_MAX)),
       m_fullscreen(parameters.Fullscreen != 0), m_antiAlias(parameters.AntiAlias)
 {
@@ -174,7 +175,8 @@ bool CD3D9Driver::init(const SVideoParameters& parameters)
             logText("Error, could not load d3d9.dll.", core::LogError);
             return false;
         }
-        auto create = reinterpret_cast<PFN_Direct3DCreate9>(getBuiltInProcAddress(m_library, "Direct3DCreate9"));
+        auto create =
+            reinterpret_cast<PFN_Direct3DCreate9>(getBuiltInProcAddress(m_library, "Direct3DCreate9"));
         if (create == nullptr)
         {
             logText("Error, could not get proc adress of Direct3DCreate9.", core::LogError);
@@ -195,8 +197,8 @@ bool CD3D9Driver::init(const SVideoParameters& parameters)
         const u32 low = static_cast<u32>(static_cast<std::uint64_t>(identifier.DriverVersion));
         char line[1200];
         std::snprintf(line, sizeof line, "%s %s %d.%d.%d.%d", identifier.Description, identifier.Driver,
-                      static_cast<int>(high >> 16), static_cast<int>(high & 0xFFFF), static_cast<int>(low >> 16),
-                      static_cast<int>(low & 0xFFFF));
+                      static_cast<int>(high >> 16), static_cast<int>(high & 0xFFFF),
+                      static_cast<int>(low >> 16), static_cast<int>(low & 0xFFFF));
         logText(line, core::LogInfo);
         m_vendorId = static_cast<u16>(identifier.VendorId);
         char buffer[64];
@@ -261,9 +263,11 @@ bool CD3D9Driver::createDevice(const SVideoParameters& parameters)
             logText("Anti aliasing disabled because hardware/driver lacks necessary caps.", core::LogWarning);
     }
 
-    auto depthUsable = [&](D3DFORMAT format) {
-        return SUCCEEDED(m_direct3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_present.BackBufferFormat,
-                                                       D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, format));
+    auto depthUsable = [&](D3DFORMAT format)
+    {
+        return SUCCEEDED(m_direct3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL,
+                                                       m_present.BackBufferFormat, D3DUSAGE_DEPTHSTENCIL,
+                                                       D3DRTYPE_SURFACE, format));
     };
     if (m_stencilBuffer)
     {
@@ -276,12 +280,14 @@ bool CD3D9Driver::createDevice(const SVideoParameters& parameters)
                 m_present.AutoDepthStencilFormat = D3DFMT_D15S1;
                 if (!depthUsable(D3DFMT_D15S1))
                 {
-                    logText("Device does not support stencilbuffer, disabling stencil buffer.", core::LogWarning);
+                    logText("Device does not support stencilbuffer, disabling stencil buffer.",
+                            core::LogWarning);
                     m_stencilBuffer = false;
                 }
             }
         }
-        else if (FAILED(m_direct3D->CheckDepthStencilMatch(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_present.BackBufferFormat,
+        else if (FAILED(m_direct3D->CheckDepthStencilMatch(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL,
+                                                           m_present.BackBufferFormat,
                                                            m_present.BackBufferFormat, D3DFMT_D24S8)))
         {
             logText("Depth-stencil format is not compatible with display format, disabling stencil buffer.",
@@ -308,8 +314,9 @@ bool CD3D9Driver::createDevice(const SVideoParameters& parameters)
     }
 
     const DWORD fpu = m_fpuPreserve ? D3DCREATE_FPU_PRESERVE : 0;
-    HRESULT result = m_direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.WindowHandle,
-                                              D3DCREATE_HARDWARE_VERTEXPROCESSING | fpu, &m_present, &m_device);
+    HRESULT result =
+        m_direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.WindowHandle,
+                                 D3DCREATE_HARDWARE_VERTEXPROCESSING | fpu, &m_present, &m_device);
     if (FAILED(result))
         result = m_direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.WindowHandle,
                                           D3DCREATE_MIXED_VERTEXPROCESSING | fpu, &m_present, &m_device);
@@ -339,8 +346,8 @@ bool CD3D9Driver::createDevice(const SVideoParameters& parameters)
         logText("Could not set vertex Shader.", core::LogError);
     m_lastVertexType = EVT_STANDARD;
 
-    setFog(core::CColor(m_fog.color), m_fog.linear != 0, m_fog.start, m_fog.end, m_fog.density, m_fog.pixelFog != 0,
-           m_fog.rangeFog != 0);
+    setFog(core::CColor(m_fog.color), m_fog.linear != 0, m_fog.start, m_fog.end, m_fog.density,
+           m_fog.pixelFog != 0, m_fog.rangeFog != 0);
     m_nativeHandles.handles[0] = m_direct3D;
     m_nativeHandles.handles[1] = m_device;
     m_nativeHandles.handles[2] = parameters.WindowHandle;
@@ -354,9 +361,9 @@ bool CD3D9Driver::createDevice(const SVideoParameters& parameters)
     m_clipPlaneCount = m_caps.MaxUserClipPlanes;
 
     if (m_vendorId == 4318)
-        m_alphaToCoverage = SUCCEEDED(m_direct3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0,
-                                                                    D3DRTYPE_SURFACE,
-                                                                    static_cast<D3DFORMAT>(makeFourCC('A', 'T', 'O', 'C'))));
+        m_alphaToCoverage = SUCCEEDED(m_direct3D->CheckDeviceFormat(
+            D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_SURFACE,
+            static_cast<D3DFORMAT>(makeFourCC('A', 'T', 'O', 'C'))));
     else
         m_alphaToCoverage = m_vendorId == 4098;
 
@@ -443,7 +450,8 @@ bool CD3D9Driver::endScene()
     RECT source;
     if (m_hasPresentSource)
         source = RECT{m_presentSource.x1, m_presentSource.y1, m_presentSource.x2, m_presentSource.y2};
-    const HRESULT result = m_device->Present(m_hasPresentSource ? &source : nullptr, nullptr, m_presentWindow, nullptr);
+    const HRESULT result =
+        m_device->Present(m_hasPresentSource ? &source : nullptr, nullptr, m_presentWindow, nullptr);
     if (SUCCEEDED(result))
         return true;
     if (result == D3DERR_DEVICELOST)
@@ -487,7 +495,8 @@ bool CD3D9Driver::resetDevice()
         else
         {
             char line[96];
-            std::snprintf(line, sizeof line, "Resetting failed due to unknown reason: %d", static_cast<int>(result));
+            std::snprintf(line, sizeof line, "Resetting failed due to unknown reason: %d",
+                          static_cast<int>(result));
             logText(line, core::LogWarning);
         }
         return false;
@@ -503,8 +512,8 @@ bool CD3D9Driver::resetDevice()
     // The device starts over in its default state: every mode entry sets its states again.
     m_renderMode = ED3D9_MODE_NONE;
     begin3DMode();
-    setFog(core::CColor(m_fog.color), m_fog.linear != 0, m_fog.start, m_fog.end, m_fog.density, m_fog.pixelFog != 0,
-           m_fog.rangeFog != 0);
+    setFog(core::CColor(m_fog.color), m_fog.linear != 0, m_fog.start, m_fog.end, m_fog.density,
+           m_fog.pixelFog != 0, m_fog.rangeFog != 0);
     setAmbientLight(m_ambientLight);
     return true;
 }
@@ -595,8 +604,8 @@ CSoftwareImage* CD3D9Driver::captureScreen()
     if (FAILED(m_direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode)))
         return nullptr;
     IDirect3DSurface9* surface = nullptr;
-    if (FAILED(m_device->CreateOffscreenPlainSurface(mode.Width, mode.Height, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &surface,
-                                                     nullptr)))
+    if (FAILED(m_device->CreateOffscreenPlainSurface(mode.Width, mode.Height, D3DFMT_A8R8G8B8,
+                                                     D3DPOOL_SCRATCH, &surface, nullptr)))
         return nullptr;
     if (FAILED(m_device->GetFrontBufferData(0, surface)))
     {
@@ -633,8 +642,11 @@ CSoftwareImage* CD3D9Driver::captureScreen()
     const bool opaque = mode.Format == D3DFMT_X8R8G8B8;
     for (s32 y = 0; y < readHeight; ++y)
     {
-        const auto* in = reinterpret_cast<const u32*>(static_cast<const u8*>(locked.pBits) + static_cast<std::size_t>(y) * static_cast<std::size_t>(locked.Pitch));
-        auto* out = reinterpret_cast<u32*>(image->getData() + static_cast<std::size_t>(y) * image->getPitch());
+        const auto* in = reinterpret_cast<const u32*>(static_cast<const u8*>(locked.pBits) +
+                                                      static_cast<std::size_t>(y) *
+                                                          static_cast<std::size_t>(locked.Pitch));
+        auto* out =
+            reinterpret_cast<u32*>(image->getData() + static_cast<std::size_t>(y) * image->getPitch());
         for (s32 x = 0; x < readWidth; ++x)
             out[x] = opaque ? (in[x] | 0xFF000000u) : in[x];
     }

@@ -58,12 +58,14 @@ public:
     void drawPrimitives(const void* vertices, u32 vertexCount, const void* indices, u32 primitiveCount,
                         s32 vertexType, s32 indexType, s32 primitiveType) override;
     void drawImage2D(ITexture* texture, const core::CRect<s32>& destRect, const core::CRect<s32>& sourceRect,
-                     const core::CRect<s32>* clipRect, const core::CColor* colours, bool useAlphaChannel) override;
+                     const core::CRect<s32>* clipRect, const core::CColor* colours,
+                     bool useAlphaChannel) override;
     void drawImage2D(ITexture* texture, const SPosition2d& position, const core::CRect<s32>& sourceRect,
                      const core::CRect<s32>* clipRect, core::CColor colour, bool useAlphaChannel) override;
     using CNullVideoDriver::drawImage2D;
     void drawRectangle2D(const core::CRect<s32>& area, core::CColor upperLeft, core::CColor upperRight,
-                         core::CColor lowerLeft, core::CColor lowerRight, const core::CRect<s32>* clipRect) override;
+                         core::CColor lowerLeft, core::CColor lowerRight,
+                         const core::CRect<s32>* clipRect) override;
     using CNullVideoDriver::drawRectangle2D;
     void drawLine2D(const core::CVector2d& start, const core::CVector2d& end, core::CColor colour) override;
     void drawPixel(u32 x, u32 y, core::CColor colour) override;

@@ -23,8 +23,8 @@ bool CD3D9MaterialShader::setShaderVariable(bool vertex, const char* name, const
     return false;
 }
 
-void CD3D9MaterialShader::setStage(DWORD stage, DWORD colourOp, DWORD colourArg1, DWORD colourArg2, DWORD alphaOp,
-                                   DWORD alphaArg1, DWORD alphaArg2)
+void CD3D9MaterialShader::setStage(DWORD stage, DWORD colourOp, DWORD colourArg1, DWORD colourArg2,
+                                   DWORD alphaOp, DWORD alphaArg1, DWORD alphaArg2)
 {
     setStageState(stage, D3DTSS_COLOROP, colourOp);
     if (colourOp != D3DTOP_DISABLE)
@@ -68,8 +68,8 @@ bool typeChanged(const SRenderMaterial& material, const SRenderMaterial& last, b
 // Applies the type's settings when asked, clears depth writing for transparent types, then the
 // record's own states.
 template <class Settings>
-void applyWith(CD3D9MaterialShader* shader, const SRenderMaterial& material, const SRenderMaterial& last, bool resetAll,
-               IShaderServices* services, bool send, bool clearsDepthWrite, Settings settings)
+void applyWith(CD3D9MaterialShader* shader, const SRenderMaterial& material, const SRenderMaterial& last,
+               bool resetAll, IShaderServices* services, bool send, bool clearsDepthWrite, Settings settings)
 {
     (void)shader;
     if (send)
@@ -88,7 +88,8 @@ class CD3D9ShaderSolid : public CD3D9MaterialShader
 {
 public:
     using CD3D9MaterialShader::CD3D9MaterialShader;
-    void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset, IShaderServices* s) override
+    void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset,
+                       IShaderServices* s) override
     {
         if (typeChanged(m, last, reset))
             setStage(0, MOD, TEX, DIF, OFF, 0, 0);
@@ -102,14 +103,17 @@ class CD3D9ShaderSolid2Layer : public CD3D9MaterialShader
 {
 public:
     using CD3D9MaterialShader::CD3D9MaterialShader;
-    void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset, IShaderServices* s) override
+    void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset,
+                       IShaderServices* s) override
     {
-        applyWith(this, m, last, reset, s, typeChanged(m, last, reset), false, [&] {
-            setStage(0, SEL1, TEX, DIF, OFF, 0, 0);
-            setStageState(1, D3DTSS_TEXCOORDINDEX, 0);
-            setStageState(1, D3DTSS_COLOROP, D3DTOP_BLENDDIFFUSEALPHA);
-            setBlend(false);
-        });
+        applyWith(this, m, last, reset, s, typeChanged(m, last, reset), false,
+                  [&]
+                  {
+                      setStage(0, SEL1, TEX, DIF, OFF, 0, 0);
+                      setStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+                      setStageState(1, D3DTSS_COLOROP, D3DTOP_BLENDDIFFUSEALPHA);
+                      setBlend(false);
+                  });
     }
 };
 
@@ -117,14 +121,17 @@ class CD3D9ShaderDetailMap : public CD3D9MaterialShader
 {
 public:
     using CD3D9MaterialShader::CD3D9MaterialShader;
-    void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset, IShaderServices* s) override
+    void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset,
+                       IShaderServices* s) override
     {
-        applyWith(this, m, last, reset, s, typeChanged(m, last, reset), false, [&] {
-            setStage(0, MOD, TEX, DIF, OFF, 0, 0);
-            setStage(1, D3DTOP_ADDSIGNED, TEX, CUR, OFF, 0, 0);
-            setStageState(1, D3DTSS_TEXCOORDINDEX, 1);
-            setBlend(false);
-        });
+        applyWith(this, m, last, reset, s, typeChanged(m, last, reset), false,
+                  [&]
+                  {
+                      setStage(0, MOD, TEX, DIF, OFF, 0, 0);
+                      setStage(1, D3DTOP_ADDSIGNED, TEX, CUR, OFF, 0, 0);
+                      setStageState(1, D3DTSS_TEXCOORDINDEX, 1);
+                      setBlend(false);
+                  });
     }
 };
 
@@ -132,16 +139,19 @@ class CD3D9ShaderSphereMap : public CD3D9MaterialShader
 {
 public:
     using CD3D9MaterialShader::CD3D9MaterialShader;
-    void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset, IShaderServices* s) override
+    void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset,
+                       IShaderServices* s) override
     {
-        applyWith(this, m, last, reset, s, typeChanged(m, last, reset), false, [&] {
-            setStage(0, MOD, TEX, DIF, OFF, 0, 0);
-            setStageState(1, D3DTSS_COLOROP, OFF);
-            setBlend(false);
-            m_device->SetTransform(D3DTS_TEXTURE0, &CD3D9Driver::sphereMapMatrix());
-            setStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
-            setStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACENORMAL);
-        });
+        applyWith(this, m, last, reset, s, typeChanged(m, last, reset), false,
+                  [&]
+                  {
+                      setStage(0, MOD, TEX, DIF, OFF, 0, 0);
+                      setStageState(1, D3DTSS_COLOROP, OFF);
+                      setBlend(false);
+                      m_device->SetTransform(D3DTS_TEXTURE0, &CD3D9Driver::sphereMapMatrix());
+                      setStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+                      setStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACENORMAL);
+                  });
     }
     void leaveMaterial() override
     {
@@ -159,21 +169,24 @@ public:
         : CD3D9MaterialShader(device, driver), m_transparent(transparent)
     {
     }
-    void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset, IShaderServices* s) override
+    void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset,
+                       IShaderServices* s) override
     {
-        applyWith(this, m, last, reset, s, typeChanged(m, last, reset), false, [&] {
-            setStage(0, MOD, TEX, DIF, OFF, 0, 0);
-            setStageState(1, D3DTSS_COLOROP, MOD);
-            setStageState(1, D3DTSS_COLORARG1, TEX);
-            setStageState(1, D3DTSS_COLORARG2, CUR);
-            if (m_transparent)
-                setBlend(true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-            else
-                setBlend(false);
-            m_device->SetTransform(D3DTS_TEXTURE1, &CD3D9Driver::sphereMapMatrix());
-            setStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
-            setStageState(1, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR);
-        });
+        applyWith(this, m, last, reset, s, typeChanged(m, last, reset), false,
+                  [&]
+                  {
+                      setStage(0, MOD, TEX, DIF, OFF, 0, 0);
+                      setStageState(1, D3DTSS_COLOROP, MOD);
+                      setStageState(1, D3DTSS_COLORARG1, TEX);
+                      setStageState(1, D3DTSS_COLORARG2, CUR);
+                      if (m_transparent)
+                          setBlend(true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+                      else
+                          setBlend(false);
+                      m_device->SetTransform(D3DTS_TEXTURE1, &CD3D9Driver::sphereMapMatrix());
+                      setStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+                      setStageState(1, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR);
+                  });
     }
     void leaveMaterial() override
     {
@@ -191,13 +204,16 @@ class CD3D9ShaderTransAdd : public CD3D9MaterialShader
 {
 public:
     using CD3D9MaterialShader::CD3D9MaterialShader;
-    void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset, IShaderServices* s) override
+    void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset,
+                       IShaderServices* s) override
     {
-        applyWith(this, m, last, reset, s, typeChanged(m, last, reset), true, [&] {
-            setStage(0, MOD, TEX, DIF, OFF, 0, 0);
-            setStageState(1, D3DTSS_COLOROP, OFF);
-            setBlend(true, D3DBLEND_ONE, D3DBLEND_INVSRCCOLOR);
-        });
+        applyWith(this, m, last, reset, s, typeChanged(m, last, reset), true,
+                  [&]
+                  {
+                      setStage(0, MOD, TEX, DIF, OFF, 0, 0);
+                      setStageState(1, D3DTSS_COLOROP, OFF);
+                      setBlend(true, D3DBLEND_ONE, D3DBLEND_INVSRCCOLOR);
+                  });
     }
     bool isTranslucent() const override { return true; }
 };
@@ -210,27 +226,31 @@ public:
         : CD3D9MaterialShader(device, driver), m_blended(blended)
     {
     }
-    void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset, IShaderServices* s) override
+    void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset,
+                       IShaderServices* s) override
     {
-        const bool send = typeChanged(m, last, reset) || (m_blended && m.blendParameter != last.blendParameter);
-        applyWith(this, m, last, reset, s, send, true, [&] {
-            setStage(0, MOD, TEX, CUR, SEL1, TEX, 0);
-            setStageState(1, D3DTSS_COLOROP, OFF);
-            setStageState(1, D3DTSS_ALPHAOP, OFF);
-            DWORD reference = 127;
-            if (m_blended)
-            {
-                setBlend(true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-                reference = static_cast<DWORD>(std::floor(m.blendParameter * 255.0f));
-                if (reference == 0)
-                    reference = 127;
-            }
-            else
-                setBlend(false);
-            setState(D3DRS_ALPHAREF, reference);
-            setState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
-            setState(D3DRS_ALPHATESTENABLE, 1);
-        });
+        const bool send =
+            typeChanged(m, last, reset) || (m_blended && m.blendParameter != last.blendParameter);
+        applyWith(this, m, last, reset, s, send, true,
+                  [&]
+                  {
+                      setStage(0, MOD, TEX, CUR, SEL1, TEX, 0);
+                      setStageState(1, D3DTSS_COLOROP, OFF);
+                      setStageState(1, D3DTSS_ALPHAOP, OFF);
+                      DWORD reference = 127;
+                      if (m_blended)
+                      {
+                          setBlend(true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+                          reference = static_cast<DWORD>(std::floor(m.blendParameter * 255.0f));
+                          if (reference == 0)
+                              reference = 127;
+                      }
+                      else
+                          setBlend(false);
+                      setState(D3DRS_ALPHAREF, reference);
+                      setState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+                      setState(D3DRS_ALPHATESTENABLE, 1);
+                  });
     }
     void leaveMaterial() override { setState(D3DRS_ALPHATESTENABLE, 0); }
     bool isTranslucent() const override { return m_blended; }
@@ -243,14 +263,17 @@ class CD3D9ShaderTransVertexAlpha : public CD3D9MaterialShader
 {
 public:
     using CD3D9MaterialShader::CD3D9MaterialShader;
-    void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset, IShaderServices* s) override
+    void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset,
+                       IShaderServices* s) override
     {
-        applyWith(this, m, last, reset, s, typeChanged(m, last, reset), true, [&] {
-            setStage(0, MOD, TEX, DIF, SEL1, DIF, 0);
-            setStageState(1, D3DTSS_COLOROP, OFF);
-            setStageState(1, D3DTSS_ALPHAOP, OFF);
-            setBlend(true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-        });
+        applyWith(this, m, last, reset, s, typeChanged(m, last, reset), true,
+                  [&]
+                  {
+                      setStage(0, MOD, TEX, DIF, SEL1, DIF, 0);
+                      setStageState(1, D3DTSS_COLOROP, OFF);
+                      setStageState(1, D3DTSS_ALPHAOP, OFF);
+                      setBlend(true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+                  });
     }
     bool isTranslucent() const override { return true; }
 };
@@ -259,28 +282,35 @@ class CD3D9ShaderOneTextureBlend : public CD3D9MaterialShader
 {
 public:
     using CD3D9MaterialShader::CD3D9MaterialShader;
-    void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset, IShaderServices* s) override
+    void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset,
+                       IShaderServices* s) override
     {
         const bool send = typeChanged(m, last, reset) || m.blendParameter != last.blendParameter;
-        applyWith(this, m, last, reset, s, send, false, [&] {
-            const u32 packed = static_cast<u32>(m.blendParameter);
-            const u32 destination = packed & 0xFF;
-            const u32 source = packed >> 8 & 0xFF;
-            const u32 modulation = packed >> 16 & 0xFF;
-            static const DWORD factors[11] = {D3DBLEND_ZERO,         D3DBLEND_ONE,        D3DBLEND_DESTCOLOR,
-                                              D3DBLEND_INVDESTCOLOR, D3DBLEND_SRCCOLOR,   D3DBLEND_INVSRCCOLOR,
-                                              D3DBLEND_SRCALPHA,     D3DBLEND_INVSRCALPHA, D3DBLEND_DESTALPHA,
-                                              D3DBLEND_INVDESTALPHA, D3DBLEND_SRCALPHASAT};
-            auto factor = [&](u32 f) -> DWORD { return f < 11 ? factors[f] : 0; };
-            if (source == 4 && destination == 0)
-                setBlend(false);
-            else
-                setBlend(true, factor(source), factor(destination));
-            const DWORD op = modulation == 2 ? D3DTOP_MODULATE2X : (modulation == 4 ? D3DTOP_MODULATE4X : D3DTOP_MODULATE);
-            const bool readsAlpha = (source >= 6 && source <= 10) || (destination >= 6 && destination <= 10);
-            setStage(0, op, TEX, DIF, readsAlpha ? SEL1 : OFF, TEX, 0);
-            setStageState(1, D3DTSS_COLOROP, OFF);
-        });
+        applyWith(this, m, last, reset, s, send, false,
+                  [&]
+                  {
+                      const u32 packed = static_cast<u32>(m.blendParameter);
+                      const u32 destination = packed & 0xFF;
+                      const u32 source = packed >> 8 & 0xFF;
+                      const u32 modulation = packed >> 16 & 0xFF;
+                      static const DWORD factors[11] = {
+                          D3DBLEND_ZERO,         D3DBLEND_ONE,         D3DBLEND_DESTCOLOR,
+                          D3DBLEND_INVDESTCOLOR, D3DBLEND_SRCCOLOR,    D3DBLEND_INVSRCCOLOR,
+                          D3DBLEND_SRCALPHA,     D3DBLEND_INVSRCALPHA, D3DBLEND_DESTALPHA,
+                          D3DBLEND_INVDESTALPHA, D3DBLEND_SRCALPHASAT};
+                      auto factor = [&](u32 f) -> DWORD { return f < 11 ? factors[f] : 0; };
+                      if (source == 4 && destination == 0)
+                          setBlend(false);
+                      else
+                          setBlend(true, factor(source), factor(destination));
+                      const DWORD op = modulation == 2
+                                           ? D3DTOP_MODULATE2X
+                                           : (modulation == 4 ? D3DTOP_MODULATE4X : D3DTOP_MODULATE);
+                      const bool readsAlpha =
+                          (source >= 6 && source <= 10) || (destination >= 6 && destination <= 10);
+                      setStage(0, op, TEX, DIF, readsAlpha ? SEL1 : OFF, TEX, 0);
+                      setStageState(1, D3DTSS_COLOROP, OFF);
+                  });
     }
 };
 
@@ -292,27 +322,31 @@ public:
         : CD3D9MaterialShader(device, driver), m_type(type)
     {
     }
-    void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset, IShaderServices* s) override
+    void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset,
+                       IShaderServices* s) override
     {
         const bool send = typeChanged(m, last, reset) || m.additiveBlend != last.additiveBlend;
-        applyWith(this, m, last, reset, s, send, false, [&] {
-            if (m_type == EMT_SPRITE_2T_ALPHA_MODULATE_COLOR_MODULATE)
+        applyWith(
+            this, m, last, reset, s, send, false,
+            [&]
             {
-                setStageState(0, D3DTSS_TEXCOORDINDEX, 0);
-                setStage(0, MOD, TEX, DIF, MOD, TEX, DIF);
-                setStageState(1, D3DTSS_TEXCOORDINDEX, 1);
-                setStage(1, MOD, TEX, CUR, MOD, TEX, CUR);
-                setStageState(2, D3DTSS_COLOROP, OFF);
-                setStageState(2, D3DTSS_ALPHAOP, OFF);
-            }
-            else
-            {
-                setStage(0, m_type == EMT_SPRITE_COLOR_ADD ? D3DTOP_ADD : MOD, TEX, DIF, MOD, TEX, DIF);
-                setStageState(1, D3DTSS_COLOROP, OFF);
-                setStageState(1, D3DTSS_ALPHAOP, OFF);
-            }
-            setBlend(true, D3DBLEND_SRCALPHA, m.additiveBlend ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
-        });
+                if (m_type == EMT_SPRITE_2T_ALPHA_MODULATE_COLOR_MODULATE)
+                {
+                    setStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+                    setStage(0, MOD, TEX, DIF, MOD, TEX, DIF);
+                    setStageState(1, D3DTSS_TEXCOORDINDEX, 1);
+                    setStage(1, MOD, TEX, CUR, MOD, TEX, CUR);
+                    setStageState(2, D3DTSS_COLOROP, OFF);
+                    setStageState(2, D3DTSS_ALPHAOP, OFF);
+                }
+                else
+                {
+                    setStage(0, m_type == EMT_SPRITE_COLOR_ADD ? D3DTOP_ADD : MOD, TEX, DIF, MOD, TEX, DIF);
+                    setStageState(1, D3DTSS_COLOROP, OFF);
+                    setStageState(1, D3DTSS_ALPHAOP, OFF);
+                }
+                setBlend(true, D3DBLEND_SRCALPHA, m.additiveBlend ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+            });
     }
     void leaveMaterial() override { setState(D3DRS_ALPHATESTENABLE, 0); }
     bool isTranslucent() const override { return true; }
@@ -326,7 +360,8 @@ private:
 void createD3D9MaterialShaders(CD3D9Driver* driver)
 {
     IDirect3DDevice9* device = driver->getDevice();
-    auto add = [&](s32 type, IMaterialShader* shader) {
+    auto add = [&](s32 type, IMaterialShader* shader)
+    {
         driver->setMaterialShader(type, shader, MATERIAL_TYPE_NAMES[type]);
         shader->release();
     };

@@ -22,8 +22,8 @@ public:
 
 protected:
     void setStage(platform::d3d::DWORD stage, platform::d3d::DWORD colourOp, platform::d3d::DWORD colourArg1,
-                  platform::d3d::DWORD colourArg2, platform::d3d::DWORD alphaOp, platform::d3d::DWORD alphaArg1,
-                  platform::d3d::DWORD alphaArg2);
+                  platform::d3d::DWORD colourArg2, platform::d3d::DWORD alphaOp,
+                  platform::d3d::DWORD alphaArg1, platform::d3d::DWORD alphaArg2);
     void setBlend(bool on, platform::d3d::DWORD source = 0, platform::d3d::DWORD destination = 0);
     void setState(platform::d3d::D3DRENDERSTATETYPE state, platform::d3d::DWORD value)
     {

@@ -27,8 +27,9 @@ DWORD floatBits(f32 value)
 
 D3DCOLORVALUE toColorValue(core::CColor colour)
 {
-    return D3DCOLORVALUE{static_cast<f32>(colour.getRed()) / 255.0f, static_cast<f32>(colour.getGreen()) / 255.0f,
-                         static_cast<f32>(colour.getBlue()) / 255.0f, static_cast<f32>(colour.getAlpha()) / 255.0f};
+    return D3DCOLORVALUE{
+        static_cast<f32>(colour.getRed()) / 255.0f, static_cast<f32>(colour.getGreen()) / 255.0f,
+        static_cast<f32>(colour.getBlue()) / 255.0f, static_cast<f32>(colour.getAlpha()) / 255.0f};
 }
 
 D3DCOLORVALUE toColorValue(const core::CColorf& colour)
@@ -126,13 +127,14 @@ bool CD3D9Driver::begin2DMode()
     return true;
 }
 
-void CD3D9Driver::applyCommonStates(const SRenderMaterial& material, const SRenderMaterial& last, bool resetAll)
+void CD3D9Driver::applyCommonStates(const SRenderMaterial& material, const SRenderMaterial& last,
+                                    bool resetAll)
 {
     if (m_device == nullptr)
         return;
-    if (resetAll || material.diffuseColor != last.diffuseColor || material.ambientColor != last.ambientColor ||
-        material.specularColor != last.specularColor || material.emissiveColor != last.emissiveColor ||
-        material.specularPower != last.specularPower)
+    if (resetAll || material.diffuseColor != last.diffuseColor ||
+        material.ambientColor != last.ambientColor || material.specularColor != last.specularColor ||
+        material.emissiveColor != last.emissiveColor || material.specularPower != last.specularPower)
     {
         D3DMATERIAL9 values;
         values.Diffuse = toColorValue(material.diffuseColor);
@@ -147,21 +149,24 @@ void CD3D9Driver::applyCommonStates(const SRenderMaterial& material, const SRend
     {
         const u8 target = material.vertexColorTarget;
         setRenderState(D3DRS_COLORVERTEX, target != 0);
-        setRenderState(D3DRS_DIFFUSEMATERIALSOURCE, target == 1 || target == 5 ? D3DMCS_COLOR1 : D3DMCS_MATERIAL);
-        setRenderState(D3DRS_AMBIENTMATERIALSOURCE, target == 2 || target == 5 ? D3DMCS_COLOR1 : D3DMCS_MATERIAL);
+        setRenderState(D3DRS_DIFFUSEMATERIALSOURCE,
+                       target == 1 || target == 5 ? D3DMCS_COLOR1 : D3DMCS_MATERIAL);
+        setRenderState(D3DRS_AMBIENTMATERIALSOURCE,
+                       target == 2 || target == 5 ? D3DMCS_COLOR1 : D3DMCS_MATERIAL);
         setRenderState(D3DRS_EMISSIVEMATERIALSOURCE, target == 3 ? D3DMCS_COLOR1 : D3DMCS_MATERIAL);
         setRenderState(D3DRS_SPECULARMATERIALSOURCE, target == 4 ? D3DMCS_COLOR1 : D3DMCS_MATERIAL);
     }
     if (resetAll || material.wireframe != last.wireframe || material.pointCloud != last.pointCloud)
-        setRenderState(D3DRS_FILLMODE,
-                       material.wireframe ? D3DFILL_WIREFRAME : (material.pointCloud ? D3DFILL_POINT : D3DFILL_SOLID));
+        setRenderState(D3DRS_FILLMODE, material.wireframe
+                                           ? D3DFILL_WIREFRAME
+                                           : (material.pointCloud ? D3DFILL_POINT : D3DFILL_SOLID));
     if (resetAll || material.smoothShading != last.smoothShading)
         setRenderState(D3DRS_SHADEMODE, material.smoothShading ? D3DSHADE_GOURAUD : D3DSHADE_FLAT);
     if (resetAll || material.lighting != last.lighting)
         setRenderState(D3DRS_LIGHTING, material.lighting);
     if (resetAll || material.depthTest != last.depthTest)
     {
-        static const DWORD functions[7] = {D3DCMP_LESSEQUAL, D3DCMP_EQUAL,   D3DCMP_LESS,  D3DCMP_NOTEQUAL,
+        static const DWORD functions[7] = {D3DCMP_LESSEQUAL,    D3DCMP_EQUAL,   D3DCMP_LESS,  D3DCMP_NOTEQUAL,
                                            D3DCMP_GREATEREQUAL, D3DCMP_GREATER, D3DCMP_ALWAYS};
         if (material.depthTest == 0)
             setRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
@@ -183,9 +188,10 @@ void CD3D9Driver::applyCommonStates(const SRenderMaterial& material, const SRend
     if (hasFeature(EDF_COLOR_MASK) && (resetAll || material.colorWriteMask != last.colorWriteMask))
     {
         const u8 mask = material.colorWriteMask;
-        setRenderState(D3DRS_COLORWRITEENABLE,
-                       ((mask & 1) ? D3DCOLORWRITEENABLE_ALPHA : 0) | ((mask & 2) ? D3DCOLORWRITEENABLE_RED : 0) |
-                           ((mask & 4) ? D3DCOLORWRITEENABLE_GREEN : 0) | ((mask & 8) ? D3DCOLORWRITEENABLE_BLUE : 0));
+        setRenderState(D3DRS_COLORWRITEENABLE, ((mask & 1) ? D3DCOLORWRITEENABLE_ALPHA : 0) |
+                                                   ((mask & 2) ? D3DCOLORWRITEENABLE_RED : 0) |
+                                                   ((mask & 4) ? D3DCOLORWRITEENABLE_GREEN : 0) |
+                                                   ((mask & 8) ? D3DCOLORWRITEENABLE_BLUE : 0));
     }
     if (resetAll || material.antiAliasMode != last.antiAliasMode)
     {
@@ -226,7 +232,8 @@ void CD3D9Driver::applyCommonStates(const SRenderMaterial& material, const SRend
         const SMaterialLayer& layer = material.layers[i];
         const SMaterialLayer& lastLayer = last.layers[i];
         if (resetAll || layer.lodBias != lastLayer.lodBias)
-            m_device->SetSamplerState(i, D3DSAMP_MIPMAPLODBIAS, floatBits(static_cast<f32>(layer.lodBias) * 0.125f));
+            m_device->SetSamplerState(i, D3DSAMP_MIPMAPLODBIAS,
+                                      floatBits(static_cast<f32>(layer.lodBias) * 0.125f));
         if (resetAll || layer.wrapMode != lastLayer.wrapMode)
         {
             DWORD mode = D3DTADDRESS_WRAP;
@@ -250,15 +257,20 @@ void CD3D9Driver::applyCommonStates(const SRenderMaterial& material, const SRend
             }
             else
             {
-                const bool magAniso = (m_caps.TextureFilterCaps & D3DPTFILTERCAPS_MAGFANISOTROPIC) && layer.anisotropy;
-                const bool minAniso = (m_caps.TextureFilterCaps & D3DPTFILTERCAPS_MINFANISOTROPIC) && layer.anisotropy;
+                const bool magAniso =
+                    (m_caps.TextureFilterCaps & D3DPTFILTERCAPS_MAGFANISOTROPIC) && layer.anisotropy;
+                const bool minAniso =
+                    (m_caps.TextureFilterCaps & D3DPTFILTERCAPS_MINFANISOTROPIC) && layer.anisotropy;
                 if (magAniso || minAniso)
-                    m_device->SetSamplerState(
-                        i, D3DSAMP_MAXANISOTROPY,
-                        layer.anisotropy < m_caps.MaxAnisotropy ? layer.anisotropy : m_caps.MaxAnisotropy);
-                m_device->SetSamplerState(i, D3DSAMP_MAGFILTER, magAniso ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR);
-                m_device->SetSamplerState(i, D3DSAMP_MINFILTER, minAniso ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR);
-                m_device->SetSamplerState(i, D3DSAMP_MIPFILTER, layer.trilinear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+                    m_device->SetSamplerState(i, D3DSAMP_MAXANISOTROPY,
+                                              layer.anisotropy < m_caps.MaxAnisotropy ? layer.anisotropy
+                                                                                      : m_caps.MaxAnisotropy);
+                m_device->SetSamplerState(i, D3DSAMP_MAGFILTER,
+                                          magAniso ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR);
+                m_device->SetSamplerState(i, D3DSAMP_MINFILTER,
+                                          minAniso ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR);
+                m_device->SetSamplerState(i, D3DSAMP_MIPFILTER,
+                                          layer.trilinear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
             }
         }
     }
@@ -308,7 +320,8 @@ bool CD3D9Driver::bindTexture(u32 stage, const ITexture* texture)
         return true;
     if (texture && texture->getDriverType() != EDT_DIRECT3D9)
     {
-        core::CLogger::instance()->log("Fatal Error: Tried to set a texture not owned by this driver.", core::LogError);
+        core::CLogger::instance()->log("Fatal Error: Tried to set a texture not owned by this driver.",
+                                       core::LogError);
         return false;
     }
     m_boundTextures[stage] = texture;
@@ -355,10 +368,10 @@ void CD3D9Driver::setTransform(s32 state, const core::CMatrix4& matrix)
                 setTransformOnDevice(D3DTS_PROJECTION, matrix);
                 break;
             default:
-                m_device->SetTextureStageState(static_cast<DWORD>(state - ETS_TEXTURE_0), D3DTSS_TEXTURETRANSFORMFLAGS,
-                                               D3DTTFF_COUNT2);
-                setTransformOnDevice(static_cast<D3DTRANSFORMSTATETYPE>(D3DTS_TEXTURE0 + (state - ETS_TEXTURE_0)),
-                                     matrix);
+                m_device->SetTextureStageState(static_cast<DWORD>(state - ETS_TEXTURE_0),
+                                               D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+                setTransformOnDevice(
+                    static_cast<D3DTRANSFORMSTATETYPE>(D3DTS_TEXTURE0 + (state - ETS_TEXTURE_0)), matrix);
                 break;
         }
     }
@@ -411,7 +424,9 @@ s32 CD3D9Driver::addLight(const SLight& light)
     if (m_device == nullptr)
         return -1;
     D3DLIGHT9 values;
-    values.Type = light.kind == ELK_SPOT ? D3DLIGHT_SPOT : (light.kind == ELK_DIRECTIONAL ? D3DLIGHT_DIRECTIONAL : D3DLIGHT_POINT);
+    values.Type = light.kind == ELK_SPOT
+                      ? D3DLIGHT_SPOT
+                      : (light.kind == ELK_DIRECTIONAL ? D3DLIGHT_DIRECTIONAL : D3DLIGHT_POINT);
     values.Diffuse = toColorValue(light.diffuseColor);
     values.Specular = toColorValue(light.specularColor);
     values.Ambient = toColorValue(light.ambientColor);
@@ -444,12 +459,13 @@ void CD3D9Driver::setAmbientLight(const core::CColorf& colour)
     if (m_device == nullptr)
         return;
     m_ambientLight = colour;
-    auto channel = [](f32 value) {
+    auto channel = [](f32 value)
+    {
         const f32 clamped = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
         return static_cast<u32>(clamped * 255.0f + 0.5f);
     };
-    setRenderState(D3DRS_AMBIENT,
-                   channel(colour.a) << 24 | channel(colour.r) << 16 | channel(colour.g) << 8 | channel(colour.b));
+    setRenderState(D3DRS_AMBIENT, channel(colour.a) << 24 | channel(colour.r) << 16 | channel(colour.g) << 8 |
+                                      channel(colour.b));
 }
 
 bool CD3D9Driver::setClipPlane(u32 index, const SPlane& plane, bool enable)
@@ -496,7 +512,8 @@ void CD3D9Driver::setScissorRect(const core::CRect<s32>& area)
 {
     if (m_device == nullptr)
         return;
-    RECT rect{area.x1 < 0 ? 0 : area.x1, area.y1 < 0 ? 0 : area.y1, area.x2 < 0 ? 0 : area.x2, area.y2 < 0 ? 0 : area.y2};
+    RECT rect{area.x1 < 0 ? 0 : area.x1, area.y1 < 0 ? 0 : area.y1, area.x2 < 0 ? 0 : area.x2,
+              area.y2 < 0 ? 0 : area.y2};
     m_device->SetScissorRect(&rect);
 }
 
@@ -527,8 +544,12 @@ void CD3D9Driver::setViewport(const core::CRect<s32>& area)
         core::CLogger::instance()->log("Failed setting the viewport.", core::LogWarning);
     else if (m_device)
     {
-        D3DVIEWPORT9 viewport{static_cast<DWORD>(clamped.x1), static_cast<DWORD>(clamped.y1), static_cast<DWORD>(width),
-                              static_cast<DWORD>(height), 0.0f, 1.0f};
+        D3DVIEWPORT9 viewport{static_cast<DWORD>(clamped.x1),
+                              static_cast<DWORD>(clamped.y1),
+                              static_cast<DWORD>(width),
+                              static_cast<DWORD>(height),
+                              0.0f,
+                              1.0f};
         if (FAILED(m_device->SetViewport(&viewport)))
             core::CLogger::instance()->log("Failed setting the viewport.", core::LogWarning);
     }

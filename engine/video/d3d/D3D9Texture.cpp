@@ -95,13 +95,14 @@ bool CD3D9Texture::createTexture()
             break;
     }
     const UINT levels = mipMaps ? 0 : 1;
-    HRESULT result = m_device->CreateTexture(static_cast<UINT>(m_size.width), static_cast<UINT>(m_size.height), levels, 0,
-                                             format, D3DPOOL_MANAGED, &m_texture, nullptr);
+    HRESULT result =
+        m_device->CreateTexture(static_cast<UINT>(m_size.width), static_cast<UINT>(m_size.height), levels, 0,
+                                format, D3DPOOL_MANAGED, &m_texture, nullptr);
     if (FAILED(result) && (format == D3DFMT_A8R8G8B8 || format == D3DFMT_R8G8B8))
     {
         format = format == D3DFMT_A8R8G8B8 ? D3DFMT_A1R5G5B5 : D3DFMT_R5G6B5;
-        result = m_device->CreateTexture(static_cast<UINT>(m_size.width), static_cast<UINT>(m_size.height), levels, 0,
-                                         format, D3DPOOL_MANAGED, &m_texture, nullptr);
+        result = m_device->CreateTexture(static_cast<UINT>(m_size.width), static_cast<UINT>(m_size.height),
+                                         levels, 0, format, D3DPOOL_MANAGED, &m_texture, nullptr);
     }
     if (FAILED(result))
     {

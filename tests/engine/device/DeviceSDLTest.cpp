@@ -141,7 +141,6 @@ TEST_F(DeviceSDLTest, ARealDriverTypeWithoutItsDriverGivesNoDevice)
     };
     const SCase cases[] = {
         {VIDEO_DRIVER_DIRECT3D8, "ERR: Could not create DIRECT3D8 Driver."},
-        {VIDEO_DRIVER_DIRECT3D9, "ERR: Could not create DIRECT3D9 Driver."},
         {VIDEO_DRIVER_OPENGL, "ERR: Could not create OpenGL driver."},
         {VIDEO_DRIVER_OPENGLES1, "ERR: OpenGLES1 driver was not compiled in."},
         {VIDEO_DRIVER_OPENGLES2, "ERR: OpenGLES2 driver was not compiled in."},
@@ -156,6 +155,29 @@ TEST_F(DeviceSDLTest, ARealDriverTypeWithoutItsDriverGivesNoDevice)
         EXPECT_EQ(CDevice::getExistingInstance(), nullptr);
         const std::string log = capture.text();
         EXPECT_NE(log.find(c.message), std::string::npos) << log;
+    }
+}
+
+TEST_F(DeviceSDLTest, TheDirect3D9DriverRunsWithoutADisplay)
+{
+    // Chosen by the parameters and by the setting alike; the software device draws into memory.
+    for (const bool bySetting : {false, true})
+    {
+        SDeviceCreationParameters parameters;
+        if (bySetting)
+            setenv("KRV_VIDEO_DRIVER", "d3d9", 1);
+        else
+            parameters.VideoParameters.DriverType = VIDEO_DRIVER_DIRECT3D9;
+        CDevice* device = createDeviceSDL(parameters);
+        unsetenv("KRV_VIDEO_DRIVER");
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->getVideoParameters().DriverType, VIDEO_DRIVER_DIRECT3D9);
+        ASSERT_NE(device->getVideoDriver(), nullptr);
+        EXPECT_EQ(device->getVideoDriver()->getDriverType(), video::EDT_DIRECT3D9);
+        EXPECT_TRUE(
+            device->getVideoDriver()->beginScene(true, true, core::CColor(0xFF000000u), nullptr, nullptr));
+        EXPECT_TRUE(device->getVideoDriver()->endScene());
+        device->release();
     }
 }
 
