@@ -85,6 +85,7 @@ void CSoftDevice9::createBuffers()
     const D3DFORMAT stored =
         m_parameters.BackBufferFormat == D3DFMT_A8R8G8B8 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
     m_backBuffer = new CSoftSurface9(width, height, stored, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET);
+    m_backBuffer->setReportedFormat(m_parameters.BackBufferFormat);
     m_frontBuffer = new CSoftSurface9(width, height, stored, D3DPOOL_DEFAULT, 0);
     m_renderTarget = m_backBuffer;
     m_renderTarget->AddRef();

@@ -26,7 +26,8 @@ struct SSoftDirect3D9Settings
     // Whether the four-character format "ATOC" is accepted as a surface format.
     bool acceptsAlphaToCoverage = false;
     DWORD stencilCaps = 0xFF;
-    DWORD textureCaps = D3DPTEXTURECAPS_MIPMAP;
+    // No mip-map filtering: textures are sampled from their first level.
+    DWORD textureCaps = 0;
     DWORD maxTextureSize = 4096;
     // Formats CreateTexture refuses (to reach the driver's format fallbacks).
     std::vector<D3DFORMAT> refusedTextureFormats;

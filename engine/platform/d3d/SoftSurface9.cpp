@@ -38,7 +38,7 @@ std::uint32_t widen(std::uint32_t value, int bits)
 } // namespace
 
 CSoftSurface9::CSoftSurface9(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage)
-    : m_width(width), m_height(height), m_format(format), m_pool(pool), m_usage(usage)
+    : m_width(width), m_height(height), m_format(format), m_reportedFormat(format), m_pool(pool), m_usage(usage)
 {
     m_pitch = width * bytesPerPixelOf(format);
     m_bits.assign(static_cast<std::size_t>(m_pitch) * height, 0);
@@ -61,7 +61,7 @@ HRESULT CSoftSurface9::GetDesc(D3DSURFACE_DESC* desc)
 {
     if (desc == nullptr)
         return D3DERR_INVALIDCALL;
-    desc->Format = m_format;
+    desc->Format = m_reportedFormat;
     desc->Type = D3DRTYPE_SURFACE;
     desc->Usage = m_usage;
     desc->Pool = m_pool;

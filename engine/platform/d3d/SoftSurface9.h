@@ -30,6 +30,9 @@ public:
     UINT getWidth() const { return m_width; }
     UINT getHeight() const { return m_height; }
     D3DFORMAT getFormat() const { return m_format; }
+    // The format GetDesc reports, where the pixels are kept in another (a 16-bit back buffer is
+    // drawn in 32 bits).
+    void setReportedFormat(D3DFORMAT format) { m_reportedFormat = format; }
     UINT getPitch() const { return m_pitch; }
     std::uint8_t* getBits() { return m_bits.data(); }
     const std::uint8_t* getBits() const { return m_bits.data(); }
@@ -53,6 +56,7 @@ private:
     UINT m_width;
     UINT m_height;
     D3DFORMAT m_format;
+    D3DFORMAT m_reportedFormat;
     D3DPOOL m_pool;
     DWORD m_usage;
     UINT m_pitch;
