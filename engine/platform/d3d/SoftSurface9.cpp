@@ -38,7 +38,8 @@ std::uint32_t widen(std::uint32_t value, int bits)
 } // namespace
 
 CSoftSurface9::CSoftSurface9(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage)
-    : m_width(width), m_height(height), m_format(format), m_reportedFormat(format), m_pool(pool), m_usage(usage)
+    : m_width(width), m_height(height), m_format(format), m_reportedFormat(format), m_pool(pool),
+      m_usage(usage)
 {
     m_pitch = width * bytesPerPixelOf(format);
     m_bits.assign(static_cast<std::size_t>(m_pitch) * height, 0);

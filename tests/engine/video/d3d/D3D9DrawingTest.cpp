@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/SdlVideo.h"
 #include "engine/video/QuadBatcher.h"
 #include "tests/engine/video/d3d/D3D9TestSupport.h"
 
@@ -60,4 +61,115 @@ TEST_F(D3D9Drawing, ImmediateImagesRectanglesLinesAndPixelsAsTheOpenGLReference)
     EXPECT_TRUE(reftest::channelsNear(reftest::pixelAt(capture, 61, 19) & 0xFFFFFF, 0xFFFFFF, 24));
     capture->release();
     texture->release();
+}
+
+TEST_F(D3D9Drawing, VerticesWithNormalsReachTheDeviceInItsComponentOrder)
+{
+    // The engine keeps the normal after the texture coordinate; the device reads it after the
+    // position. A colour read from the wrong place would not be this red.
+    SNormalVertex vertices[3] = {{2.0f, 2.0f, 0.0f, 0xFFFF0000u, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f},
+                                 {30.0f, 2.0f, 0.0f, 0xFFFF0000u, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f},
+                                 {2.0f, 30.0f, 0.0f, 0xFFFF0000u, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}};
+    const u16 indices[3] = {0, 1, 2};
+    m_driver->setMaterial(scenes::spriteMaterial(EMT_SOLID, nullptr));
+    ASSERT_TRUE(m_driver->beginScene(true, true, BLUE, nullptr, nullptr));
+    m_driver->begin2DMode();
+    m_driver->drawPrimitives(vertices, 3, indices, 1, EVT_NORMAL, EIT_16BIT, EPT_TRIANGLES);
+    EXPECT_EQ(device()->getFVF(), 0x152u);
+    EXPECT_TRUE(m_driver->endScene());
+    EXPECT_EQ(device()->getBackBufferPixel(5, 5) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(device()->getBackBufferPixel(40, 40) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(m_driver->getPrimitivesDrawn(0), 1u);
+}
+
+TEST_F(D3D9Drawing, PointsPixelsAndRectanglesStayInsideTheTarget)
+{
+    SQuadVertex points[3] = {{5.0f, 5.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
+                             {64.0f, 64.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
+                             {-1.0f, 70.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f}};
+    m_driver->setMaterial(scenes::spriteMaterial(EMT_SOLID, nullptr));
+    ASSERT_TRUE(m_driver->beginScene(true, true, BLUE, nullptr, nullptr));
+    m_driver->begin2DMode();
+    // Without indices the points are drawn in vertex order; those outside are clipped.
+    m_driver->drawPrimitives(points, 3, nullptr, 3, EVT_STANDARD, EIT_16BIT, EPT_POINTS);
+    m_driver->drawPixel(TARGET_SIZE - 1, TARGET_SIZE - 1, core::CColor(0xFF00FF00u));
+    m_driver->drawPixel(TARGET_SIZE, TARGET_SIZE, core::CColor(0xFFFF0000u));
+    m_driver->drawPixel(0xFFFFFFFFu, 3, core::CColor(0xFFFF0000u));
+    m_driver->drawRectangle2D(core::CColor(0xFFFFFF00u), core::CRect<s32>(-1000, 20, 100000, 22), nullptr);
+    // Primitive types 7 to 9 draw nothing but are counted.
+    m_driver->drawPrimitives(points, 3, nullptr, 2, EVT_STANDARD, EIT_16BIT, EPT_QUADS);
+    EXPECT_TRUE(m_driver->endScene());
+    EXPECT_EQ(device()->getBackBufferPixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(device()->getBackBufferPixel(TARGET_SIZE - 1, TARGET_SIZE - 1) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(device()->getBackBufferPixel(0, 21) & 0xFFFFFF, 0xFFFF00u);
+    EXPECT_EQ(device()->getBackBufferPixel(TARGET_SIZE - 1, 21) & 0xFFFFFF, 0xFFFF00u);
+    EXPECT_EQ(device()->getBackBufferPixel(3, 3) & 0xFFFFFF, 0x0000FFu);
+    // Only drawPrimitives counts: the points and the two quads.
+    EXPECT_EQ(m_driver->getPrimitivesDrawn(0), 3u + 2u);
+}
+
+TEST_F(D3D9Drawing, ImagesCutAtTheScreenEdgeMoveTheirSourceCorner)
+{
+    ITexture* texture = addStripesTexture();
+    ASSERT_TRUE(m_driver->beginScene(true, true, BLUE, nullptr, nullptr));
+    // 12 columns at -10: the two rightmost (white) columns land at x 0 and 1, opaque.
+    m_driver->drawImage2D(texture, SPosition2d(-10, 0), core::CRect<s32>(0, 0, 12, 4), nullptr,
+                          core::CColor(0xFFFFFFFFu), false);
+    // An inverted source rectangle draws nothing.
+    m_driver->drawImage2D(texture, SPosition2d(20, 20), core::CRect<s32>(4, 0, 0, 4), nullptr,
+                          core::CColor(0xFFFFFFFFu), false);
+    EXPECT_TRUE(m_driver->endScene());
+    EXPECT_EQ(device()->getBackBufferPixel(0, 1) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(device()->getBackBufferPixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(device()->getBackBufferPixel(2, 1) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(device()->getBackBufferPixel(20, 20) & 0xFFFFFF, 0x0000FFu);
+    texture->release();
+}
+
+TEST_F(D3D9Drawing, ClipPlanesAndScissoringCutTheDrawing)
+{
+    m_driver->setMaterial(scenes::spriteMaterial(EMT_SOLID, nullptr));
+    ASSERT_TRUE(m_driver->beginScene(true, true, BLUE, nullptr, nullptr));
+    // In 2-D mode the world is the pixel grid: keep x >= 32.
+    SPlane plane;
+    plane.a = 1.0f;
+    plane.b = 0.0f;
+    plane.d = -32.0f;
+    ASSERT_TRUE(m_driver->setClipPlane(0, plane, true));
+    m_driver->drawRectangle2D(core::CColor(0xFFFF0000u), core::CRect<s32>(0, 0, 64, 10), nullptr);
+    m_driver->setClipPlaneEnabled(0, false);
+    m_driver->setScissorRect(core::CRect<s32>(10, 20, 20, 30));
+    m_driver->setScissorEnabled(true);
+    m_driver->drawRectangle2D(core::CColor(0xFF00FF00u), core::CRect<s32>(0, 0, 64, 64), nullptr);
+    m_driver->setScissorEnabled(false);
+    EXPECT_TRUE(m_driver->endScene());
+    EXPECT_EQ(device()->getBackBufferPixel(31, 5) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(device()->getBackBufferPixel(32, 5) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(device()->getBackBufferPixel(9, 25) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(device()->getBackBufferPixel(10, 20) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(device()->getBackBufferPixel(19, 29) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(device()->getBackBufferPixel(20, 29) & 0xFFFFFF, 0x0000FFu);
+}
+
+TEST_F(D3D9Drawing, ACaptureLargerThanTheDisplayIsCutToIt)
+{
+    // Headless, the software adapter's display is 1024 x 768: a wider screen is captured as far
+    // as the display reaches and black beyond it.
+    SVideoParameters wide = parameters();
+    wide.Width = 1100;
+    wide.Height = 8;
+    CD3D9Driver* driver = makeDriver(wide);
+    ASSERT_NE(driver, nullptr);
+    ASSERT_TRUE(driver->beginScene(true, true, core::CColor(0xFFFFFFFFu), nullptr, nullptr));
+    ASSERT_TRUE(driver->endScene());
+    CSoftwareImage* capture = driver->captureScreen();
+    ASSERT_NE(capture, nullptr);
+    EXPECT_EQ(capture->getSize(), core::CDimension2d(1100, 8));
+    if (!platform::isVideoAvailable())
+    {
+        EXPECT_EQ(reftest::pixelAt(capture, 1023, 7), 0xFFFFFFFFu);
+        EXPECT_EQ(reftest::pixelAt(capture, 1024, 7), 0u);
+    }
+    capture->release();
+    driver->release();
 }

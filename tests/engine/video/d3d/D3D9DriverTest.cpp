@@ -51,11 +51,13 @@ TEST_F(D3D9Driver, StartsInThreeDModeWithTheFixedShadersAndNoShaderVersions)
 
     // The software device reports what it really does: fixed-function stages, no shaders, no mip
     // filtering (so mip maps are not made).
-    for (s32 feature : std::initializer_list<s32>{EDF_RENDER_TO_TARGET, EDF_HARDWARE_TL, EDF_MULTITEXTURE, EDF_BILINEAR_FILTER,
-                        EDF_TEXTURE_NSQUARE, EDF_TEXTURE_NPOT, EDF_COLOR_MASK})
+    for (s32 feature : std::initializer_list<s32>{EDF_RENDER_TO_TARGET, EDF_HARDWARE_TL, EDF_MULTITEXTURE,
+                                                  EDF_BILINEAR_FILTER, EDF_TEXTURE_NSQUARE, EDF_TEXTURE_NPOT,
+                                                  EDF_COLOR_MASK})
         EXPECT_TRUE(m_driver->hasFeature(feature)) << feature;
-    for (s32 feature : std::initializer_list<s32>{EDF_MIP_MAP, EDF_STENCIL_BUFFER, EDF_VERTEX_SHADER_1_1, EDF_PIXEL_SHADER_1_1, EDF_HLSL,
-                        EDF_ARB_GLSL, EDF_FRAMEBUFFER_OBJECT, EDF_COUNT, -1})
+    for (s32 feature : std::initializer_list<s32>{EDF_MIP_MAP, EDF_STENCIL_BUFFER, EDF_VERTEX_SHADER_1_1,
+                                                  EDF_PIXEL_SHADER_1_1, EDF_HLSL, EDF_ARB_GLSL,
+                                                  EDF_FRAMEBUFFER_OBJECT, EDF_COUNT, -1})
         EXPECT_FALSE(m_driver->hasFeature(feature)) << feature;
     m_driver->setFeatureEnabled(EDF_TEXTURE_NPOT, false);
     EXPECT_FALSE(m_driver->hasFeature(EDF_TEXTURE_NPOT));
@@ -80,26 +82,28 @@ TEST_F(D3D9Driver, InitialisationFallsBackAsTheDeviceAllows)
     SVideoParameters antialias = parameters();
     antialias.AntiAlias = 20;
     const SCase cases[] = {
-        {"stencil", [](SSoftDirect3D9Settings& s) { s.depthFormats.push_back(D3DFMT_D15S1); }, stencil, true, nullptr,
-         D3DFMT_D24S8, true},
+        {"stencil", [](SSoftDirect3D9Settings& s) { s.depthFormats.push_back(D3DFMT_D15S1); }, stencil, true,
+         nullptr, D3DFMT_D24S8, true},
         {"D15S1 only, no match test",
-         [](SSoftDirect3D9Settings& s) {
+         [](SSoftDirect3D9Settings& s)
+         {
              s.depthFormats = {D3DFMT_D15S1, D3DFMT_D16};
              s.depthStencilMatches = false;
          },
          stencil, true, nullptr, D3DFMT_D15S1, true},
-        {"no stencil format", [](SSoftDirect3D9Settings& s) { s.depthFormats = {D3DFMT_D24X8}; }, stencil, true,
-         "WRN: Device does not support stencilbuffer, disabling stencil buffer.", D3DFMT_D24X8, false},
+        {"no stencil format", [](SSoftDirect3D9Settings& s) { s.depthFormats = {D3DFMT_D24X8}; }, stencil,
+         true, "WRN: Device does not support stencilbuffer, disabling stencil buffer.", D3DFMT_D24X8, false},
         {"no match", [](SSoftDirect3D9Settings& s) { s.depthStencilMatches = false; }, stencil, true,
-         "WRN: Depth-stencil format is not compatible with display format, disabling stencil buffer.", D3DFMT_D32,
-         false},
+         "WRN: Depth-stencil format is not compatible with display format, disabling stencil buffer.",
+         D3DFMT_D32, false},
         {"stencil operations missing", [](SSoftDirect3D9Settings& s) { s.stencilCaps = D3DSTENCILCAPS_KEEP; },
-         stencil, true, "WRN: Device not able to use stencil buffer, disabling stencil buffer.", D3DFMT_D24S8, false},
+         stencil, true, "WRN: Device not able to use stencil buffer, disabling stencil buffer.", D3DFMT_D24S8,
+         false},
         {"no depth format", [](SSoftDirect3D9Settings& s) { s.depthFormats.clear(); }, plain, false,
          "WRN: Device does not support required depth buffer.", D3DFMT_UNKNOWN, false},
         {"no hardware processing",
-         [](SSoftDirect3D9Settings& s) { s.acceptedVertexProcessing = D3DCREATE_SOFTWARE_VERTEXPROCESSING; }, plain,
-         true, nullptr, D3DFMT_D32, false},
+         [](SSoftDirect3D9Settings& s) { s.acceptedVertexProcessing = D3DCREATE_SOFTWARE_VERTEXPROCESSING; },
+         plain, true, nullptr, D3DFMT_D32, false},
         {"no device", [](SSoftDirect3D9Settings& s) { s.acceptedVertexProcessing = 0; }, plain, false,
          "ERR: Was not able to create DIRECT3D9 device.", D3DFMT_UNKNOWN, false},
         {"no display mode", [](SSoftDirect3D9Settings& s) { s.displayModeFails = true; }, plain, false,
@@ -187,7 +191,8 @@ TEST_F(D3D9Driver, ALostDeviceSkipsFramesUntilItCanBeResetThenRestoresTheDrivers
     const SRenderMaterial sprite = scenes::spriteMaterial(EMT_SPRITE_COLOR_MODULATE, stripes);
     m_driver->setFog(core::CColor(0xFF102030u), true, 5.0f, 50.0f, 0.1f, false, false);
     m_driver->setAmbientLight(core::CColorf(1.0f, 0.0f, 0.0f, 1.0f));
-    auto drawFrame = [&]() {
+    auto drawFrame = [&]()
+    {
         if (!m_driver->beginScene(true, true, BLUE, nullptr, nullptr))
             return false;
         CQuadBatcher* batcher = m_driver->getQuadBatcher();
@@ -323,7 +328,8 @@ TEST_F(D3D9Driver, TexturesOfOtherDriversAreRefusedAndAGoneTextureIsUnbound)
     {
         test::CStdoutCapture capture;
         EXPECT_FALSE(m_driver->bindTexture(0, &foreign));
-        EXPECT_TRUE(contains(capture.text(), "ERR: Fatal Error: Tried to set a texture not owned by this driver."));
+        EXPECT_TRUE(
+            contains(capture.text(), "ERR: Fatal Error: Tried to set a texture not owned by this driver."));
     }
     EXPECT_EQ(m_driver->getBoundTexture(0), nullptr);
     ITexture* texture = m_driver->addTexture(image);
