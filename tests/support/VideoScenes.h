@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/content/TextureContent.h"
 #include "engine/core/Vector2d.h"
 #include "engine/video/Material.h"
 #include "engine/video/QuadBatcher.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/Texture.h"
+#include "engine/video/TextureContent.h"
 #include "engine/video/VideoDriver.h"
 #include "tests/support/ReferenceImages.h"
 

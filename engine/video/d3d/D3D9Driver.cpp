@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "engine/core/Logger.h"
-#include "engine/device/DeviceParameters.h"
 #include "engine/platform/d3d/BuiltInLibraries.h"
 #include "engine/video/SoftwareImage.h"
+#include "engine/video/VideoParameters.h"
 #include "engine/video/d3d/D3D9MaterialShaders.h"
 #include "engine/video/d3d/D3D9Texture.h"
 

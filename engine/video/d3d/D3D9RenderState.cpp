@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/content/TextureContent.h"
 #include "engine/core/Logger.h"
+#include "engine/video/TextureContent.h"
 #include "engine/video/d3d/D3D9Driver.h"
 #include "engine/video/d3d/D3D9MaterialShaders.h"
 #include "engine/video/d3d/D3D9Texture.h"

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/content/TextureContent.h"
-#include "engine/device/DeviceParameters.h"
 #include "engine/platform/d3d/SoftDevice9.h"
 #include "engine/platform/d3d/SoftDirect3D9.h"
 #include "engine/video/SoftwareImage.h"
+#include "engine/video/TextureContent.h"
+#include "engine/video/VideoParameters.h"
 #include "engine/video/d3d/D3D9Driver.h"
 #include "engine/video/d3d/Direct3D9Driver.h"
 #include "tests/support/VideoScenes.h"
