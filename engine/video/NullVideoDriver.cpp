@@ -318,6 +318,25 @@ void CNullVideoDriver::setViewport(const core::CRect<s32>& area)
     (void)area;
 }
 
+core::CRect<s32> CNullVideoDriver::clampViewport(const core::CRect<s32>& area,
+                                                 const core::CDimension2d& limit)
+{
+    core::CRect<s32> clamped = area;
+    if (clamped.x2 > limit.width)
+        clamped.x2 = limit.width;
+    if (clamped.y2 > limit.height)
+        clamped.y2 = limit.height;
+    if (clamped.x1 < 0)
+        clamped.x1 = 0;
+    if (clamped.y1 < 0)
+        clamped.y1 = 0;
+    if (clamped.x1 > clamped.x2)
+        clamped.x1 = clamped.x2;
+    if (clamped.y1 > clamped.y2)
+        clamped.y1 = clamped.y2;
+    return clamped;
+}
+
 ITexture* CNullVideoDriver::createNativeTexture(CSoftwareImage* image)
 {
     if (!image)

@@ -205,6 +205,9 @@ protected:
         IMaterialShader* shader = nullptr;
     };
 
+    // The rectangle cut to (0, 0, limit): right and bottom to at most the limit, left and top to
+    // at least 0, then left to at most right and top to at most bottom.
+    static core::CRect<s32> clampViewport(const core::CRect<s32>& area, const core::CDimension2d& limit);
     // Registers the shader without a name and drops the caller's reference.
     s32 addAndDropMaterialShader(s32 index, IMaterialShader* shader);
     // Logs the draw and gives false when count is above getMaxPrimitives.

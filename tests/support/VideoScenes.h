@@ -31,6 +31,53 @@ inline CSoftwareImage* makeStripes()
     return image;
 }
 
+// Textures wrapped as materials name them, released together.
+class CTextureContents
+{
+public:
+    CTextureContents() = default;
+    CTextureContents(const CTextureContents&) = delete;
+    CTextureContents& operator=(const CTextureContents&) = delete;
+    ~CTextureContents() { clear(); }
+
+    // Takes over the caller's reference on the texture.
+    content::CTextureContent* wrap(ITexture* texture)
+    {
+        auto* content = new content::CTextureContent(content::SContentKey(), core::CStringW(u"t"), texture);
+        texture->release();
+        m_contents.push_back(content);
+        return content;
+    }
+    void clear()
+    {
+        for (content::CTextureContent* content : m_contents)
+            content->release();
+        m_contents.clear();
+    }
+
+private:
+    std::vector<content::CTextureContent*> m_contents;
+};
+
+// A texture of the stripes made by the driver; the caller owns it.
+inline ITexture* addStripesTexture(IVideoDriver* driver)
+{
+    CSoftwareImage* image = makeStripes();
+    ITexture* texture = driver->addTexture(image);
+    image->release();
+    return texture;
+}
+
+// A texture of flat grey 4 x 4, the second layer of the two-texture blend row.
+inline ITexture* addGreyTexture(IVideoDriver* driver)
+{
+    auto* grey = new CSoftwareImage(content::SContentKey(), ECF_A8R8G8B8, core::CDimension2d(4, 4));
+    grey->fill(core::CColor(0xFF808080u));
+    ITexture* texture = driver->addTexture(grey);
+    grey->release();
+    return texture;
+}
+
 // A 2D material of the type over the texture: no lighting, no depth test.
 inline SRenderMaterial spriteMaterial(s32 type, content::CTextureContent* texture)
 {

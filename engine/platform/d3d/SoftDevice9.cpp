@@ -58,19 +58,6 @@ CSoftDevice9::~CSoftDevice9()
     m_direct3D->Release();
 }
 
-DWORD CSoftDevice9::AddRef()
-{
-    return ++m_references;
-}
-
-DWORD CSoftDevice9::Release()
-{
-    const DWORD left = --m_references;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 void CSoftDevice9::createBuffers()
 {
     if (m_renderTarget)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/platform/d3d/D3D9Types.h"
+#include "engine/platform/d3d/SoftObject.h"
 
 namespace krv::platform::d3d
 {
@@ -24,14 +25,12 @@ class CSoftTexture9;
 //
 // Beside the interface, tests can make the device lost, count the state calls and read the
 // buffers.
-class CSoftDevice9 : public IDirect3DDevice9
+class CSoftDevice9 : public CSoftObject<IDirect3DDevice9>
 {
 public:
     CSoftDevice9(IDirect3D9* direct3D, void* focusWindow, DWORD behaviourFlags,
                  const D3DPRESENT_PARAMETERS& parameters);
 
-    DWORD AddRef() override;
-    DWORD Release() override;
     HRESULT TestCooperativeLevel() override;
     HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
     HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) override;
@@ -174,7 +173,6 @@ private:
     void spriteSpan(int y, int x1, int x2, const float* start, const float* step);
     bool clipRectContains(int x, int y) const;
 
-    std::atomic<DWORD> m_references{1};
     IDirect3D9* m_direct3D;
     void* m_focusWindow;
     DWORD m_behaviourFlags;

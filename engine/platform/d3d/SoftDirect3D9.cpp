@@ -39,19 +39,6 @@ IDirect3D9* softDirect3DCreate9(UINT sdkVersion)
     return new CSoftDirect3D9();
 }
 
-DWORD CSoftDirect3D9::AddRef()
-{
-    return ++m_references;
-}
-
-DWORD CSoftDirect3D9::Release()
-{
-    const DWORD left = --m_references;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT CSoftDirect3D9::GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier)
 {
     (void)flags;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/platform/d3d/D3D9Types.h"
+#include "engine/platform/d3d/SoftObject.h"
 
 namespace krv::platform::d3d
 {
@@ -37,13 +38,11 @@ struct SSoftDirect3D9Settings
 SSoftDirect3D9Settings& softDirect3D9Settings();
 
 // The Direct3D 9 object of the software device: adapter 0 is the software rasteriser.
-class CSoftDirect3D9 : public IDirect3D9
+class CSoftDirect3D9 : public CSoftObject<IDirect3D9>
 {
 public:
     CSoftDirect3D9() = default;
 
-    DWORD AddRef() override;
-    DWORD Release() override;
     HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier) override;
     HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override;
     HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
@@ -57,8 +56,6 @@ public:
 
 private:
     ~CSoftDirect3D9() override = default;
-
-    std::atomic<DWORD> m_references{1};
 };
 
 // The entry point: a new object for SDK version 32, null for any other.

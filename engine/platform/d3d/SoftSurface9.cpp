@@ -45,19 +45,6 @@ CSoftSurface9::CSoftSurface9(UINT width, UINT height, D3DFORMAT format, D3DPOOL 
     m_bits.assign(static_cast<std::size_t>(m_pitch) * height, 0);
 }
 
-DWORD CSoftSurface9::AddRef()
-{
-    return ++m_references;
-}
-
-DWORD CSoftSurface9::Release()
-{
-    const DWORD left = --m_references;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT CSoftSurface9::GetDesc(D3DSURFACE_DESC* desc)
 {
     if (desc == nullptr)

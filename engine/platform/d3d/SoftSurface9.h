@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/platform/d3d/D3D9Types.h"
+#include "engine/platform/d3d/SoftObject.h"
 
 namespace krv::platform::d3d
 {
@@ -16,13 +17,11 @@ UINT bytesPerPixelOf(D3DFORMAT format);
 // A surface of the software device: a block of pixels in memory of one format. Render targets and
 // the back buffer hold 32-bit pixels (A8R8G8B8 or X8R8G8B8). Textures keep one surface per level
 // and keep them alive; a surface handed out by GetSurfaceLevel carries its own reference.
-class CSoftSurface9 : public IDirect3DSurface9
+class CSoftSurface9 : public CSoftObject<IDirect3DSurface9>
 {
 public:
     CSoftSurface9(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage);
 
-    DWORD AddRef() override;
-    DWORD Release() override;
     HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
     HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
     HRESULT UnlockRect() override;
@@ -52,7 +51,6 @@ public:
 private:
     ~CSoftSurface9() override = default;
 
-    std::atomic<DWORD> m_references{1};
     UINT m_width;
     UINT m_height;
     D3DFORMAT m_format;

@@ -27,19 +27,6 @@ CSoftTexture9::~CSoftTexture9()
         surface->Release();
 }
 
-DWORD CSoftTexture9::AddRef()
-{
-    return ++m_references;
-}
-
-DWORD CSoftTexture9::Release()
-{
-    const DWORD left = --m_references;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT CSoftTexture9::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
 {
     if (level >= m_levels.size() || desc == nullptr)

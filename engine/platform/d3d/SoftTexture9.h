@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/platform/d3d/D3D9Types.h"
+#include "engine/platform/d3d/SoftObject.h"
 
 namespace krv::platform::d3d
 {
@@ -12,14 +13,12 @@ class CSoftSurface9;
 
 // A texture of the software device: a chain of level surfaces, each half the size of the one
 // above, down to 1 x 1 when a full chain is asked for.
-class CSoftTexture9 : public IDirect3DTexture9
+class CSoftTexture9 : public CSoftObject<IDirect3DTexture9>
 {
 public:
     // levels 0 makes the full chain.
     CSoftTexture9(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
 
-    DWORD AddRef() override;
-    DWORD Release() override;
     DWORD GetLevelCount() override { return static_cast<DWORD>(m_levels.size()); }
     HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
     HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override;
@@ -34,7 +33,6 @@ public:
 private:
     ~CSoftTexture9() override;
 
-    std::atomic<DWORD> m_references{1};
     std::vector<CSoftSurface9*> m_levels;
     DWORD m_usage;
     D3DPOOL m_pool;

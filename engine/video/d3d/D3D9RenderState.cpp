@@ -525,19 +525,7 @@ void CD3D9Driver::setScissorEnabled(bool enable)
 
 void CD3D9Driver::setViewport(const core::CRect<s32>& area)
 {
-    core::CRect<s32> clamped = area;
-    if (clamped.x2 > m_screenSize.width)
-        clamped.x2 = m_screenSize.width;
-    if (clamped.y2 > m_screenSize.height)
-        clamped.y2 = m_screenSize.height;
-    if (clamped.x1 < 0)
-        clamped.x1 = 0;
-    if (clamped.y1 < 0)
-        clamped.y1 = 0;
-    if (clamped.y1 > clamped.y2)
-        clamped.y1 = clamped.y2;
-    if (clamped.x1 > clamped.x2)
-        clamped.x1 = clamped.x2;
+    const core::CRect<s32> clamped = clampViewport(area, m_screenSize);
     const s32 width = clamped.x2 - clamped.x1;
     const s32 height = clamped.y2 - clamped.y1;
     if (width < 1 || height < 1)

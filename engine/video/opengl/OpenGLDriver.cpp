@@ -566,19 +566,7 @@ void COpenGLDriver::setTransform(s32 state, const core::CMatrix4& matrix)
 void COpenGLDriver::setViewport(const core::CRect<s32>& area)
 {
     const core::CDimension2d& target = getRenderTargetSize();
-    core::CRect<s32> clamped = area;
-    if (clamped.x2 > target.width)
-        clamped.x2 = target.width;
-    if (clamped.y2 > target.height)
-        clamped.y2 = target.height;
-    if (clamped.x1 < 0)
-        clamped.x1 = 0;
-    if (clamped.y1 < 0)
-        clamped.y1 = 0;
-    if (clamped.x1 > clamped.x2)
-        clamped.x1 = clamped.x2;
-    if (clamped.y1 > clamped.y2)
-        clamped.y1 = clamped.y2;
+    const core::CRect<s32> clamped = clampViewport(area, target);
     const s32 width = clamped.x2 - clamped.x1;
     const s32 height = clamped.y2 - clamped.y1;
     if (width > 0 && height > 0)

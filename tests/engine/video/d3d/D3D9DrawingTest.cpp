@@ -26,10 +26,7 @@ using D3D9Drawing = D3D9DriverTest;
 TEST_F(D3D9Drawing, BatchedSpritesBlendAsTheOpenGLReference)
 {
     content::CTextureContent* stripes = makeTextureContent(addStripesTexture());
-    auto* grey = new CSoftwareImage(content::SContentKey(), ECF_A8R8G8B8, core::CDimension2d(4, 4));
-    grey->fill(core::CColor(0xFF808080u));
-    content::CTextureContent* greyTexture = makeTextureContent(m_driver->addTexture(grey));
-    grey->release();
+    content::CTextureContent* greyTexture = makeTextureContent(scenes::addGreyTexture(m_driver));
 
     ASSERT_TRUE(m_driver->beginScene(true, true, BLUE, nullptr, nullptr));
     scenes::drawBlendRows(m_driver, stripes, greyTexture);

@@ -33,8 +33,6 @@ protected:
 
     void TearDown() override
     {
-        for (content::CTextureContent* content : m_contents)
-            content->release();
         m_contents.clear();
         if (m_driver)
             m_driver->release();
@@ -62,22 +60,9 @@ protected:
         return static_cast<platform::d3d::CSoftDevice9*>(m_driver->getDevice());
     }
 
-    // A texture of the image (dropped at the end of the test), wrapped as a material can name it.
-    content::CTextureContent* makeTextureContent(ITexture* texture)
-    {
-        auto* content = new content::CTextureContent(content::SContentKey(), core::CStringW(u"t"), texture);
-        texture->release();
-        m_contents.push_back(content);
-        return content;
-    }
-
-    ITexture* addStripesTexture()
-    {
-        CSoftwareImage* image = scenes::makeStripes();
-        ITexture* texture = m_driver->addTexture(image);
-        image->release();
-        return texture;
-    }
+    // A texture wrapped as a material can name it, dropped at the end of the test.
+    content::CTextureContent* makeTextureContent(ITexture* texture) { return m_contents.wrap(texture); }
+    ITexture* addStripesTexture() { return scenes::addStripesTexture(m_driver); }
 
     // Ends the frame (presenting it) and captures what was presented.
     CSoftwareImage* endAndCapture()
@@ -87,7 +72,7 @@ protected:
     }
 
     CD3D9Driver* m_driver = nullptr;
-    std::vector<content::CTextureContent*> m_contents;
+    scenes::CTextureContents m_contents;
 };
 
 } // namespace krv::video::d3dtest

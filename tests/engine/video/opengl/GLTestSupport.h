@@ -75,8 +75,6 @@ protected:
 
     void TearDown() override
     {
-        for (content::CTextureContent* content : m_contents)
-            content->release();
         m_contents.clear();
         if (m_driver)
             m_driver->release();
@@ -86,23 +84,9 @@ protected:
 
     virtual bool stencil() const { return false; }
 
-    // A texture of the image (dropped at the end of the test), wrapped as a material can name it.
-    content::CTextureContent* makeTextureContent(ITexture* texture)
-    {
-        auto* content = new content::CTextureContent(content::SContentKey(), core::CStringW(u"t"), texture);
-        texture->release();
-        m_contents.push_back(content);
-        return content;
-    }
-
-    // A texture of the stripes; the caller owns it.
-    ITexture* addStripesTexture()
-    {
-        CSoftwareImage* image = scenes::makeStripes();
-        ITexture* texture = m_driver->addTexture(image);
-        image->release();
-        return texture;
-    }
+    // A texture wrapped as a material can name it, dropped at the end of the test.
+    content::CTextureContent* makeTextureContent(ITexture* texture) { return m_contents.wrap(texture); }
+    ITexture* addStripesTexture() { return scenes::addStripesTexture(m_driver); }
 
     static SRenderMaterial spriteMaterial(s32 type, content::CTextureContent* texture)
     {
@@ -111,7 +95,7 @@ protected:
 
     platform::CWindow* m_window = nullptr;
     COpenGLDriver* m_driver = nullptr;
-    std::vector<content::CTextureContent*> m_contents;
+    scenes::CTextureContents m_contents;
 };
 
 using reftest::channelsNear;
