@@ -1,0 +1,128 @@
+#pragma once
+
+#include "engine/core/Array.h"
+#include "engine/core/ReferenceCounted.h"
+#include "engine/core/Types.h"
+#include "engine/core/Vector3d.h"
+
+namespace krv
+{
+class CPropertyCollection;
+namespace io
+{
+class IXmlDocumentReader;
+}
+namespace scene
+{
+class CBaseNode;
+}
+} // namespace krv
+
+namespace game
+{
+
+class GLevelObjectives;
+class GLevelPoint;
+
+// A level's walking graph together with the level's settings and the level-wide switches that the
+// map objects and the tutorial share. It owns its points and its objectives.
+//
+// Paths are lists of points from b back to a: walkers pass their destination as a and their own
+// point as b, so the list reads in walking order. A path avoids blocked points where it can; its
+// two ends are never tested.
+class GGraphMov : public krv::IReferenceCounted
+{
+public:
+    GGraphMov();
+    ~GGraphMov() override;
+    GGraphMov(const GGraphMov&) = delete;
+    GGraphMov& operator=(const GGraphMov&) = delete;
+
+    // ---- Filling: the path file (or the scene's positions) first, then the graph file ----
+
+    // Reads the "LevelPaths" document of the path file: one point per "pos", and its edges. A point
+    // whose ID is not the next index is skipped with a warning.
+    void readPathFile(krv::io::IXmlDocumentReader* reader);
+    // One point per direct child of node, its ID the child's name read as a number. Returns the
+    // number of children.
+    krv::s32 readPositions(krv::scene::CBaseNode* node);
+    // Reads the graph file: edges, the level properties and the objectives.
+    void readGraphFile(krv::io::IXmlDocumentReader* reader);
+    // Joins the points ID1 and ID2 of the reader's "edge" element both ways. An edge naming a point
+    // that does not exist is skipped with a warning.
+    void readEdge(krv::io::IXmlDocumentReader* reader);
+    // Applies the level properties that the collection holds; a value of another type gives 0.
+    void readProperties(const krv::CPropertyCollection& properties);
+
+    // ---- Queries (points by index) ----
+
+    // The positions of a shortest path, b's first and a's last; empty when a and b are not joined
+    // or either is no point.
+    krv::core::CArray<krv::core::CVector3d> findPathPositions(krv::s32 a, krv::s32 b);
+    // The same path as point IDs.
+    krv::core::CArray<krv::s32> findPathIds(krv::s32 a, krv::s32 b);
+    // True when a point of the path other than b is blocked, or when there is no path.
+    bool isPathBlocked(krv::s32 a, krv::s32 b);
+    // The first point at that position (within 1e-6 on each axis); 0 when none is.
+    krv::s32 findPointIndex(const krv::core::CVector3d& position) const;
+
+    krv::u32 getPointCount() const { return points.size(); }
+    // Null when index is no point.
+    GLevelPoint* getPoint(krv::s32 index) const;
+    GLevelObjectives* getObjectives() const { return objectives; }
+
+    // ---- The level's settings (level properties) ----
+
+    bool farmButton = true;
+    bool millButton = true;
+    bool lumbercampButton = true;
+    bool factoryButton = true;
+    bool mineButton = true;
+    bool humanButton = true;
+    bool golemButton = true;
+    bool dragonButton = true;
+    bool ghostButton = true;
+    // Medal time limits, in milliseconds.
+    krv::s32 goldTiming = 60000;
+    krv::s32 silverTiming = 120000;
+    krv::s32 bronzeTiming = 180000;
+    krv::s32 startGold = 0;
+    krv::s32 startWood = 0;
+    krv::s32 startFood = 0;
+    krv::s32 startStone = 0;
+    krv::s32 startMetal = 0;
+    // Whether workers and the hero rest and walk home after a job.
+    bool needRunAway = true;
+
+    // ---- Switches the level's code sets ----
+
+    krv::s32 maxUpgradeLevel = 3;
+    bool castleUpgradeAllowed = false;
+    bool skillsDisabled = false;
+    krv::f32 experienceFactor = 1.0f;
+    bool bonusFlags[5] = {false, false, false, false, false};
+    krv::s32 skillCounters[4] = {1, 1, 1, 1};
+
+private:
+    // Breadth first from a towards b, ring by ring, leaving the path in the points' parents. b is
+    // accepted even when blocked; other blocked points only with allowBlocked.
+    bool search(GLevelPoint* a, GLevelPoint* b, bool allowBlocked);
+    // The points of the path from b back to a, after a successful search; false (and nothing) when
+    // the parents do not lead back to a.
+    bool collectPath(GLevelPoint* a, GLevelPoint* b, krv::core::CArray<GLevelPoint*>& path,
+                     bool& crossesBlocked) const;
+    // The path that findPathPositions and findPathIds give, as points.
+    void findPath(krv::s32 a, krv::s32 b, krv::core::CArray<GLevelPoint*>& path);
+    void addPoint(const krv::core::CVector3d& position, krv::s32 id);
+    // Walks a "LevelPaths" document; withPoints reads "pos", withLevelData "Properties" and
+    // "Objectives".
+    void readLevelFile(krv::io::IXmlDocumentReader* reader, bool withPoints, bool withLevelData);
+
+    krv::core::CArray<GLevelPoint*> points;
+    GLevelObjectives* objectives;
+    // The two rings of a search, kept to save allocations.
+    krv::core::CArray<GLevelPoint*> ring;
+    krv::core::CArray<GLevelPoint*> nextRing;
+};
+
+} // namespace game

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/core/Array.h"
+#include "engine/core/ReferenceCounted.h"
+#include "engine/core/String.h"
+#include "engine/core/Types.h"
+#include "game/level/TutorialTask.h"
+#include "game/objects/Resources.h"
+
+namespace krv
+{
+namespace io
+{
+class IXmlDocumentReader;
+}
+namespace scene
+{
+class CBaseNode;
+}
+} // namespace krv
+
+namespace game
+{
+
+class ILevelScene;
+
+// A level's tutorial: a sequence of tasks, each shown as a hint in the HUD panel "tutorial_list"
+// with the HUD arrow "tutorial", and the level-specific set-up and scripted scenes. The task
+// sequence and the scripted scenes share one clock, which both reset.
+class GLevelTutorial : public virtual krv::IReferenceCounted
+{
+public:
+    // The HUD, the castle and the level's objects must exist: the level set-up runs here.
+    explicit GLevelTutorial(ILevelScene* scene);
+    ~GLevelTutorial() override = default;
+    GLevelTutorial(const GLevelTutorial&) = delete;
+    GLevelTutorial& operator=(const GLevelTutorial&) = delete;
+
+    // Reads the "Tutorial" document; the first task read becomes current. An element that sets a
+    // task before the first "Task" is skipped with a warning.
+    void load(krv::io::IXmlDocumentReader* reader);
+    // One frame: the scripted scene's step, then the current task's start or finish test.
+    void update(krv::s32 elapsedMs);
+    // The player pressed the hint panel.
+    void onHintPressed();
+    // An object of that type opened its menu: ends a started task that waits for that type.
+    void onObjectOpened(krv::s32 objectType);
+    // While a scripted scene runs the level ignores the player's presses.
+    bool isBlockingInput() const { return scriptRunning; }
+
+    krv::s32 getCurrentTask() const { return currentTask; }
+    krv::u32 getTaskCount() const { return tasks.size(); }
+    const GTutorialTask* getTask(krv::u32 index) const
+    {
+        return index < tasks.size() ? &tasks[index] : nullptr;
+    }
+    bool isTaskStarted() const { return taskStarted; }
+    bool isScriptRunning() const { return scriptRunning; }
+    krv::s32 getElapsed() const { return elapsed; }
+
+private:
+    // Set-up applied once at creation, by level number.
+    void applyLevelSetup();
+    // The road on which level 4 is won: one of the first three crossings, drawn at random.
+    void chooseTrueRoad();
+
+    bool isStartMet(const GTutorialTask& task, const SResources& stock) const;
+    bool isFinishMet(const GTutorialTask& task, const SResources& stock) const;
+    void startTask(GTutorialTask& task);
+    void showHint(const GTutorialTask& task, bool tutorialActive);
+    void showArrow(const GTutorialTask& task, bool tutorialActive);
+    // Ends the current task, whichever way it ended, and makes the next one current.
+    void advance();
+    void hideHint();
+    void readPosition(krv::io::IXmlDocumentReader* reader, GTutorialTask& task) const;
+    bool getProfileBool(const char* key) const;
+    void playCue(const char* cue);
+
+    krv::core::CArray<GTutorialTask> tasks;
+    ILevelScene* scene;
+    // Index of the running task; -1 when there is none.
+    krv::s32 currentTask = -1;
+    // Milliseconds of the current phase.
+    krv::s32 elapsed = 0;
+    krv::s32 levelNumber = 0;
+    krv::scene::CBaseNode* arrowNode = nullptr;
+    krv::scene::CBaseNode* hintPanel = nullptr;
+    krv::scene::CBaseNode* hintText = nullptr;
+    bool taskStarted = false;
+    // A scripted scene runs.
+    bool scriptRunning = false;
+    SResources stockSnapshot;
+};
+
+} // namespace game

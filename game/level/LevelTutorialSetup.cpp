@@ -1,0 +1,148 @@
+#include "engine/content/ProfileManager.h"
+#include "engine/core/EngineServices.h"
+#include "engine/core/NameRegistry.h"
+#include "engine/core/Random.h"
+#include "engine/scene/BaseNode.h"
+#include "game/level/GraphMov.h"
+#include "game/level/LevelScene.h"
+#include "game/level/LevelTutorial.h"
+#include "game/objects/CastleNode.h"
+
+using namespace krv;
+
+namespace game
+{
+
+namespace
+{
+
+scene::CBaseNode* child(scene::CBaseNode* node, const char* name)
+{
+    return node != nullptr ? node->findChild(core::CNameId(name), 1) : nullptr;
+}
+
+void setVisible(scene::CBaseNode* node, bool visible)
+{
+    if (node != nullptr)
+    {
+        node->setVisible(visible);
+    }
+}
+
+void playState(scene::CBaseNode* node, const char* state)
+{
+    if (node != nullptr)
+    {
+        node->setState(core::CNameId(state), nullptr, core::CNameId());
+    }
+}
+
+// The HUD of the level-11 family shows neither the stock nor the hero's forms.
+void hideStockAndForms(scene::CBaseNode* hud)
+{
+    static const char* const hidden[] = {
+        "food_text",    "wood_text",         "gold_text",         "stone_text",         "panel_top_right",
+        "break_button", "hero_human_button", "hero_golem_button", "hero_dragon_button", "hero_ghost_button"};
+    for (const char* name : hidden)
+    {
+        setVisible(child(hud, name), false);
+    }
+}
+
+void limitUpgrades(ILevelScene* scene, bool castleUpgradeAllowed, bool skillsDisabled)
+{
+    if (GGraphMov* graph = scene->getGraph())
+    {
+        graph->maxUpgradeLevel = 1;
+        graph->castleUpgradeAllowed = castleUpgradeAllowed || graph->castleUpgradeAllowed;
+        graph->skillsDisabled = skillsDisabled || graph->skillsDisabled;
+    }
+}
+
+} // namespace
+
+void GLevelTutorial::chooseTrueRoad()
+{
+    const u32 drawn = CEngineServices::instance().getRandomGenerator()->next() % 3;
+    u32 crossing = 0;
+    for (u32 i = 0; i < scene->getObjectCount(); ++i)
+    {
+        GObjectNode* object = scene->getObject(i);
+        if (object == nullptr || object->getObjectType() != 43)
+        {
+            continue;
+        }
+        if (crossing == drawn)
+        {
+            if (scene::CBaseNode* road = child(object, "false_road"))
+            {
+                road->setName(core::CNameId("true_road"));
+            }
+            return;
+        }
+        ++crossing;
+    }
+}
+
+void GLevelTutorial::applyLevelSetup()
+{
+    scene::CBaseNode* hud = scene->getInterfaceNode();
+    switch (levelNumber)
+    {
+        case 1:
+            setVisible(child(hud, "break_button"), false);
+            break;
+        case 2:
+            limitUpgrades(scene, false, false);
+            setVisible(child(child(hud, "build_panel"), "arrow"), true);
+            break;
+        case 3:
+        case 1003:
+        case 10003:
+            if (GCastleNode* castle = scene->getCastle())
+            {
+                setVisible(child(castle, "upgrade"), false);
+            }
+            limitUpgrades(scene, false, false);
+            break;
+        case 4:
+        {
+            chooseTrueRoad();
+            scene::CBaseNode* panel = child(hud, "build_panel");
+            scene::CBaseNode* arrow = child(panel, "arrow");
+            setVisible(arrow, true);
+            playState(arrow, "workers");
+            playState(child(panel, "text_hint"), "work");
+            break;
+        }
+        case 11:
+        case 10011:
+            scene->addMana(30);
+            hideStockAndForms(hud);
+            break;
+        case 1011:
+            hideStockAndForms(hud);
+            break;
+        case 13:
+        case 1013:
+        case 10013:
+        {
+            const CProfile* profile = scene->getCurrentProfile();
+            if (profile != nullptr && profile->getBool("dragon_mode"))
+            {
+                setVisible(child(hud, "hero_dragon_button"), true);
+            }
+            break;
+        }
+        case 10033:
+            limitUpgrades(scene, true, false);
+            break;
+        case 10034:
+            limitUpgrades(scene, true, true);
+            break;
+        default:
+            break;
+    }
+}
+
+} // namespace game
