@@ -9,7 +9,7 @@ namespace game
 void GBuildingObjective::read(krv::io::IXmlDocumentReader* reader)
 {
     readCommon(reader);
-    upgradeLevel = static_cast<krv::s32>(reader->getAttributeFloat(krv::core::CStringW(u"Upgrade"), 0.0f));
+    upgradeLevel = readNumber(reader, u"Upgrade");
 }
 
 krv::s32 GBuildingObjective::countBuildings(const ILevelScene* scene) const

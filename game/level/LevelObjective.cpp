@@ -3,15 +3,45 @@
 #include "engine/content/Dictionary.h"
 #include "engine/core/EngineServices.h"
 #include "engine/io/XmlReader.h"
+#include "game/level/IntRange.h"
 
 using namespace krv;
 
 namespace game
 {
 
+namespace
+{
+
+// A number attribute with its fraction dropped toward zero; beyond the int range it stops at the
+// range's end, and what is no number gives 0.
+s32 truncatedNumber(f32 value)
+{
+    if (!(value == value))
+    {
+        return 0;
+    }
+    if (value >= 2147483647.0f)
+    {
+        return 0x7FFFFFFF;
+    }
+    if (value <= -2147483648.0f)
+    {
+        return -0x7FFFFFFF - 1;
+    }
+    return static_cast<s32>(value);
+}
+
+} // namespace
+
+s32 ILevelObjective::readNumber(io::IXmlDocumentReader* reader, const char16_t* name)
+{
+    return truncatedNumber(reader->getAttributeFloat(core::CStringW(name), 0.0f));
+}
+
 void ILevelObjective::readCommon(io::IXmlDocumentReader* reader)
 {
-    targetValue = static_cast<s32>(reader->getAttributeFloat(core::CStringW(u"Value"), 0.0f));
+    targetValue = readNumber(reader, u"Value");
     infoKey = reader->getAttributeValue(core::CStringW(u"InfoStr"));
     const core::CStringW none;
     title =
@@ -28,8 +58,9 @@ core::CStringW ILevelObjective::progressText(s32 currentCount) const
         return title;
     }
     const core::CStringW none;
-    return CEngineServices::instance().getDictionary()->format(
-        core::CString(infoKey), core::CStringW(targetValue - currentCount), none, none, none);
+    const s32 missing = clampToInt(static_cast<s64>(targetValue) - currentCount);
+    return CEngineServices::instance().getDictionary()->format(core::CString(infoKey),
+                                                               core::CStringW(missing), none, none, none);
 }
 
 } // namespace game

@@ -38,6 +38,8 @@ protected:
     // The attributes every kind reads: Value, InfoStr (with the title made from it), Object,
     // Invisible and RedColor.
     void readCommon(krv::io::IXmlDocumentReader* reader);
+    // A number attribute with its fraction dropped toward zero.
+    static krv::s32 readNumber(krv::io::IXmlDocumentReader* reader, const char16_t* name);
     // The title for a target of 1; otherwise the objective text with what is still missing.
     krv::core::CStringW progressText(krv::s32 currentCount) const;
 

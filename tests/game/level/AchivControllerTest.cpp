@@ -198,6 +198,13 @@ TEST_F(AchivControllerTest, CountersAddUpAndReachReadyOnce)
     EXPECT_EQ(evaluate(), std::vector<s32>());
     EXPECT_EQ(profile->getInt("achiv8"), 6);
     EXPECT_EQ(profile->getInt("achiv16"), 120);
+
+    // A total at the end of the int range stays there.
+    profile->setInt("achiv8", 2147483647);
+    profile->setInt("levels_over", 2147483647);
+    evaluate();
+    EXPECT_EQ(profile->getInt("achiv8"), 2147483647);
+    EXPECT_EQ(profile->getInt("levels_over"), 2147483647);
 }
 
 TEST_F(AchivControllerTest, WithoutThresholdsEverythingIsReadyAtOnce)

@@ -176,6 +176,18 @@ TEST_F(LevelObjectivesTest, RevealAndMoveToEnd)
     EXPECT_EQ(objectives->getCompletedCount(), 1);
 }
 
+TEST_F(LevelObjectivesTest, NumbersBeyondTheIntRangeStopAtItsEnds)
+{
+    read(R"(<Objectives>
+        <Objective Type="Obj_universal" Object="10" Value="1e20" InfoStr="Obj_Wood"/>
+        <Objective Type="Obj_building" Object="2" Value="-1e20" Upgrade="nan" InfoStr="Obj_Farm"/>
+    </Objectives>)");
+    EXPECT_EQ(narrow(objectives->findObjective(10)->getProgressText(&level)), "Cut 2147483647 trees");
+    level.buildings = {{2, 0}};
+    EXPECT_EQ(narrow(objectives->findObjective(101)->getProgressText(&level)), "Build -2147483648 farms");
+    EXPECT_TRUE(objectives->findObjective(101)->isComplete(&level));
+}
+
 TEST_F(LevelObjectivesTest, ReadingAgainReplacesBothLists)
 {
     read(kObjectives);
