@@ -1,5 +1,7 @@
 #include "game/level/GraphMov.h"
 
+#include <utility>
+
 #include "engine/core/Logger.h"
 #include "game/level/LevelObjectives.h"
 #include "game/level/LevelPoint.h"
@@ -46,16 +48,18 @@ bool GGraphMov::search(GLevelPoint* a, GLevelPoint* b, bool allowBlocked)
         points[i]->distance = -1;
         points[i]->parent = nullptr;
     }
-    ring.setUsed(0);
-    nextRing.setUsed(0);
-    ring.pushBack(a);
+    core::CArray<GLevelPoint*>* current = &rings[0];
+    core::CArray<GLevelPoint*>* next = &rings[1];
+    current->setUsed(0);
+    next->setUsed(0);
+    current->pushBack(a);
     s32 counter = 0;
     bool found = false;
     while (!found)
     {
-        for (u32 r = 0; r < ring.size() && !found; ++r)
+        for (u32 r = 0; r < current->size() && !found; ++r)
         {
-            GLevelPoint* point = ring[r];
+            GLevelPoint* point = (*current)[r];
             for (u32 n = 0; n < point->neighbours.size() && !found; ++n)
             {
                 GLevelPoint* neighbour = point->neighbours[n];
@@ -71,20 +75,16 @@ bool GGraphMov::search(GLevelPoint* a, GLevelPoint* b, bool allowBlocked)
                 {
                     neighbour->parent = point;
                     neighbour->distance = counter + 1;
-                    nextRing.pushBack(neighbour);
+                    next->pushBack(neighbour);
                 }
             }
         }
-        if (nextRing.size() == 0)
+        if (next->size() == 0)
         {
             return false;
         }
-        ring.setUsed(0);
-        for (u32 i = 0; i < nextRing.size(); ++i)
-        {
-            ring.pushBack(nextRing[i]);
-        }
-        nextRing.setUsed(0);
+        std::swap(current, next);
+        next->setUsed(0);
         ++counter;
     }
     return true;

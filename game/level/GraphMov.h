@@ -120,9 +120,8 @@ private:
 
     krv::core::CArray<GLevelPoint*> points;
     GLevelObjectives* objectives;
-    // The two rings of a search, kept to save allocations.
-    krv::core::CArray<GLevelPoint*> ring;
-    krv::core::CArray<GLevelPoint*> nextRing;
+    // The current and the next ring of a search, kept to save allocations.
+    krv::core::CArray<GLevelPoint*> rings[2];
 };
 
 } // namespace game
