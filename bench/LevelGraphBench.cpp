@@ -54,7 +54,8 @@ game::GGraphMov* makeGraph()
     char line[96];
     for (s32 i = 0; i < kPoints; ++i)
     {
-        std::snprintf(line, sizeof line, "<pos point=\"%d %d 1\" ID=\"%d\"/>\n", (i % kSide) * 10, (i / kSide) * 10, i);
+        std::snprintf(line, sizeof line, "<pos point=\"%d %d 1\" ID=\"%d\"/>\n", (i % kSide) * 10,
+                      (i / kSide) * 10, i);
         text += line;
     }
     for (const auto& [a, b] : gridEdges())
@@ -63,7 +64,8 @@ game::GGraphMov* makeGraph()
         text += line;
     }
     text += "</LevelPaths>\n";
-    io::CMemoryFile* file = new io::CMemoryFile(text.data(), static_cast<s32>(text.size()), core::CStringW(u"g"), false);
+    io::CMemoryFile* file =
+        new io::CMemoryFile(text.data(), static_cast<s32>(text.size()), core::CStringW(u"g"), false);
     io::CXmlDocumentReader* reader = new io::CXmlDocumentReader(file);
     file->release();
     game::GGraphMov* graph = new game::GGraphMov();
