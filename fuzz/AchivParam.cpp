@@ -22,9 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::quietLogger();
     fuzz::CFuzzLevel level(4);
     game::GAchivController* controller = new game::GAchivController(&level);
-    io::CMemoryFile* file = fuzz::inputFile(data, size);
-    io::CXmlDocumentReader* reader = new io::CXmlDocumentReader(file);
-    file->release();
+    io::CXmlDocumentReader* reader = fuzz::xmlReader(data, size);
     controller->load(reader);
     reader->release();
     controller->treeCount = 7;

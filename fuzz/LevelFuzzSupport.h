@@ -4,12 +4,16 @@
 // and an object on point 1, whose stock and owned types the target changes between frames.
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/content/ContentKey.h"
 #include "engine/content/ProfileManager.h"
 #include "engine/core/NameRegistry.h"
+#include "engine/io/XmlReader.h"
 #include "engine/scene/BaseNode.h"
+#include "fuzz/FuzzSupport.h"
 #include "game/level/GraphMov.h"
 #include "game/level/LevelPoint.h"
 #include "game/level/LevelScene.h"
@@ -98,6 +102,15 @@ public:
     game::SResources stock;
     std::vector<s32> owned;
 };
+
+// A reader over the fuzzer's bytes; the caller holds its one reference.
+inline io::CXmlDocumentReader* xmlReader(const uint8_t* data, size_t size)
+{
+    io::CMemoryFile* file = inputFile(data, size);
+    io::CXmlDocumentReader* reader = new io::CXmlDocumentReader(file);
+    file->release();
+    return reader;
+}
 
 // Searches paths between the first points and asks every query, so a bad graph shows.
 inline u64 walkGraph(game::GGraphMov* graph)

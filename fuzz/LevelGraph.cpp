@@ -25,15 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::quietLogger();
     fuzz::CFuzzLevel level(1);
-    io::CMemoryFile* points = fuzz::inputFile(reinterpret_cast<const uint8_t*>(kPoints), sizeof kPoints - 1);
-    io::CXmlDocumentReader* pathReader = new io::CXmlDocumentReader(points);
-    points->release();
+    io::CXmlDocumentReader* pathReader =
+        fuzz::xmlReader(reinterpret_cast<const uint8_t*>(kPoints), sizeof kPoints - 1);
     level.graph->readPathFile(pathReader);
     pathReader->release();
 
-    io::CMemoryFile* file = fuzz::inputFile(data, size);
-    io::CXmlDocumentReader* reader = new io::CXmlDocumentReader(file);
-    file->release();
+    io::CXmlDocumentReader* reader = fuzz::xmlReader(data, size);
     level.graph->readGraphFile(reader);
     reader->release();
 

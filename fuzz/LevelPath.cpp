@@ -20,9 +20,7 @@ volatile uint64_t sink;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::quietLogger();
-    io::CMemoryFile* file = fuzz::inputFile(data, size);
-    io::CXmlDocumentReader* reader = new io::CXmlDocumentReader(file);
-    file->release();
+    io::CXmlDocumentReader* reader = fuzz::xmlReader(data, size);
     game::GGraphMov* graph = new game::GGraphMov();
     graph->readPathFile(reader);
     reader->release();

@@ -15,9 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::quietLogger();
     fuzz::CFuzzLevel level(4);
     game::GLevelTutorial* tutorial = new game::GLevelTutorial(&level);
-    io::CMemoryFile* file = fuzz::inputFile(data, size);
-    io::CXmlDocumentReader* reader = new io::CXmlDocumentReader(file);
-    file->release();
+    io::CXmlDocumentReader* reader = fuzz::xmlReader(data, size);
     tutorial->load(reader);
     reader->release();
     for (s32 frame = 0; frame < 200 && tutorial->getCurrentTask() != -1; ++frame)

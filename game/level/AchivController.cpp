@@ -8,6 +8,7 @@
 #include "game/level/IntRange.h"
 #include "game/level/LevelScene.h"
 #include "game/level/NewObjectRequest.h"
+#include "game/level/XmlElements.h"
 
 using namespace krv;
 
@@ -61,31 +62,23 @@ void GAchivController::load(io::IXmlDocumentReader* reader)
     {
         return;
     }
-    while (reader->read())
-    {
-        const io::EXmlNodeType type = reader->getNodeType();
-        if (type == io::XNT_ELEMENT_END && reader->getNodeName() == u"Achiv")
-        {
-            return;
-        }
-        if (type != io::XNT_ELEMENT)
-        {
-            continue;
-        }
-        const core::CString name(reader->getNodeName());
-        for (const SThresholdsEntry& entry : thresholdsTable)
-        {
-            if (name == entry.element)
-            {
-                const core::CStringW& text = reader->getAttributeValue(core::CStringW(u"3df"));
-                if (!text.empty())
-                {
-                    this->*entry.thresholds = core::parseVector3d(text.cStr());
-                }
-                break;
-            }
-        }
-    }
+    forEachElement(reader, u"Achiv",
+                   [&](const core::CStringW& elementName)
+                   {
+                       const core::CString name(elementName);
+                       for (const SThresholdsEntry& entry : thresholdsTable)
+                       {
+                           if (name == entry.element)
+                           {
+                               const core::CStringW& text = reader->getAttributeValue(core::CStringW(u"3df"));
+                               if (!text.empty())
+                               {
+                                   this->*entry.thresholds = core::parseVector3d(text.cStr());
+                               }
+                               return;
+                           }
+                       }
+                   });
 }
 
 core::CVector3d GAchivController::getThresholds(const core::CString& achievement) const

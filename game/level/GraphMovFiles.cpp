@@ -7,6 +7,7 @@
 #include "game/level/GraphMov.h"
 #include "game/level/LevelObjectives.h"
 #include "game/level/LevelPoint.h"
+#include "game/level/XmlElements.h"
 
 using namespace krv;
 
@@ -52,40 +53,31 @@ void GGraphMov::readLevelFile(io::IXmlDocumentReader* reader, bool withPoints, b
     {
         return;
     }
-    while (reader->read())
-    {
-        const io::EXmlNodeType type = reader->getNodeType();
-        if (type == io::XNT_ELEMENT_END && reader->getNodeName() == u"LevelPaths")
-        {
-            return;
-        }
-        if (type != io::XNT_ELEMENT)
-        {
-            continue;
-        }
-        const core::CStringW& name = reader->getNodeName();
-        if (name == u"edge")
-        {
-            readEdge(reader);
-        }
-        else if (withPoints && name == u"pos")
-        {
-            const core::CVector3d position =
-                core::parseVector3d(reader->getAttributeValue(core::CStringW(u"point")).cStr());
-            addPoint(position, reader->getAttributeInt(core::CStringW(u"ID"), 0));
-        }
-        else if (withLevelData && name == u"Properties")
-        {
-            CPropertyCollection* properties = new CPropertyCollection();
-            properties->readXml(reader);
-            readProperties(*properties);
-            properties->release();
-        }
-        else if (withLevelData && name == u"Objectives")
-        {
-            objectives->read(reader);
-        }
-    }
+    forEachElement(reader, u"LevelPaths",
+                   [&](const core::CStringW& name)
+                   {
+                       if (name == u"edge")
+                       {
+                           readEdge(reader);
+                       }
+                       else if (withPoints && name == u"pos")
+                       {
+                           const core::CVector3d position = core::parseVector3d(
+                               reader->getAttributeValue(core::CStringW(u"point")).cStr());
+                           addPoint(position, reader->getAttributeInt(core::CStringW(u"ID"), 0));
+                       }
+                       else if (withLevelData && name == u"Properties")
+                       {
+                           CPropertyCollection* properties = new CPropertyCollection();
+                           properties->readXml(reader);
+                           readProperties(*properties);
+                           properties->release();
+                       }
+                       else if (withLevelData && name == u"Objectives")
+                       {
+                           objectives->read(reader);
+                       }
+                   });
 }
 
 void GGraphMov::readEdge(io::IXmlDocumentReader* reader)

@@ -5,6 +5,7 @@
 #include "game/level/LevelScene.h"
 #include "game/level/TempObjective.h"
 #include "game/level/UniversalObjective.h"
+#include "game/level/XmlElements.h"
 
 using namespace krv;
 
@@ -73,33 +74,23 @@ void GLevelObjectives::read(io::IXmlDocumentReader* reader)
     {
         return;
     }
-    while (reader->read())
-    {
-        const io::EXmlNodeType type = reader->getNodeType();
-        if (type == io::XNT_ELEMENT_END && reader->getNodeName() == u"Objectives")
-        {
-            return;
-        }
-        if (type != io::XNT_ELEMENT || reader->getNodeName() != u"Objective")
-        {
-            continue;
-        }
-        ILevelObjective* objective = createObjective(reader->getAttributeValue(core::CStringW(u"Type")));
-        if (objective == nullptr)
-        {
-            continue;
-        }
-        objective->read(reader);
-        ++totalCount;
-        if (objective->isVisible())
-        {
-            shownObjectives.pushBack(objective);
-        }
-        else
-        {
-            hiddenObjectives.pushBack(objective);
-        }
-    }
+    forEachElement(reader, u"Objectives",
+                   [&](const core::CStringW& name)
+                   {
+                       if (name != u"Objective")
+                       {
+                           return;
+                       }
+                       ILevelObjective* objective =
+                           createObjective(reader->getAttributeValue(core::CStringW(u"Type")));
+                       if (objective == nullptr)
+                       {
+                           return;
+                       }
+                       objective->read(reader);
+                       ++totalCount;
+                       (objective->isVisible() ? shownObjectives : hiddenObjectives).pushBack(objective);
+                   });
 }
 
 ILevelObjective* GLevelObjectives::findObjective(s32 objectType) const

@@ -5,8 +5,8 @@
 #include "engine/core/EngineServices.h"
 #include "engine/core/NameRegistry.h"
 #include "engine/scene/BaseNode.h"
+#include "game/level/LevelNodes.h"
 #include "game/level/LevelScene.h"
-#include "game/level/NodeText.h"
 
 using namespace krv;
 
@@ -15,27 +15,6 @@ namespace game
 
 namespace
 {
-
-scene::CBaseNode* findDirectChild(scene::CBaseNode* node, const char* name)
-{
-    return node != nullptr ? node->findChild(core::CNameId(name), 1) : nullptr;
-}
-
-void setVisible(scene::CBaseNode* node, bool visible)
-{
-    if (node != nullptr)
-    {
-        node->setVisible(visible);
-    }
-}
-
-void playState(scene::CBaseNode* node, const char* state)
-{
-    if (node != nullptr)
-    {
-        node->setState(core::CNameId(state), nullptr, core::CNameId());
-    }
-}
 
 // The arrow's state for the fixed HUD targets, by the third number of the arrow position; null
 // when the arrow points at the position itself.
@@ -165,7 +144,7 @@ void GLevelTutorial::showHint(const GTutorialTask& task, bool tutorialActive)
     {
         return;
     }
-    setVisible(hintPanel, tutorialActive);
+    setNodeVisible(hintPanel, tutorialActive);
     setNodeText(hintText, text);
     if (tutorialActive)
     {
@@ -182,19 +161,19 @@ void GLevelTutorial::showArrow(const GTutorialTask& task, bool tutorialActive)
     }
     if (const char* state = arrowTargetState(target))
     {
-        playState(arrowNode, state);
+        playNodeState(arrowNode, state);
     }
     else
     {
         arrowNode->setPosition(task.arrowPosition);
-        playState(arrowNode, "default");
+        playNodeState(arrowNode, "default");
     }
     arrowNode->setVisible(tutorialActive);
 }
 
 void GLevelTutorial::hideHint()
 {
-    setVisible(hintPanel, false);
+    setNodeVisible(hintPanel, false);
     setNodeText(hintText, core::CStringW());
 }
 
@@ -203,7 +182,7 @@ void GLevelTutorial::advance()
     taskStarted = false;
     elapsed = 0;
     hideHint();
-    setVisible(arrowNode, false);
+    setNodeVisible(arrowNode, false);
     if (getProfileBool("TutorialActive"))
     {
         playCue("Hint");
@@ -226,9 +205,9 @@ void GLevelTutorial::onHintPressed()
         else
         {
             setNodeText(hintText, CEngineServices::instance().getDictionary()->lookup("TutorialPotion2"));
-            setVisible(hintPanel, true);
+            setNodeVisible(hintPanel, true);
         }
-        setVisible(arrowNode, false);
+        setNodeVisible(arrowNode, false);
         return;
     }
     if (currentTask != -1)
@@ -240,7 +219,7 @@ void GLevelTutorial::onHintPressed()
         return;
     }
     hideHint();
-    setVisible(arrowNode, false);
+    setNodeVisible(arrowNode, false);
 }
 
 void GLevelTutorial::onObjectOpened(s32 objectType)

@@ -72,6 +72,8 @@ private:
     // Ends the current task, whichever way it ended, and makes the next one current.
     void advance();
     void hideHint();
+    // One element of the tutorial file: a new task, or a setting of the last one.
+    void readTaskElement(krv::io::IXmlDocumentReader* reader, const krv::core::CStringW& name);
     void readPosition(krv::io::IXmlDocumentReader* reader, GTutorialTask& task) const;
     bool getProfileBool(const char* key) const;
     void playCue(const char* cue);

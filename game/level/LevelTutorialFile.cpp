@@ -3,6 +3,7 @@
 #include "engine/io/XmlReader.h"
 #include "game/level/LevelScene.h"
 #include "game/level/LevelTutorial.h"
+#include "game/level/XmlElements.h"
 #include "game/objects/CastleNode.h"
 
 using namespace krv;
@@ -122,68 +123,60 @@ void GLevelTutorial::readPosition(io::IXmlDocumentReader* reader, GTutorialTask&
     }
 }
 
+void GLevelTutorial::readTaskElement(io::IXmlDocumentReader* reader, const core::CStringW& name)
+{
+    if (name == u"Task")
+    {
+        tasks.pushBack(GTutorialTask());
+        return;
+    }
+    const bool known = name == u"Start" || name == u"DisableObjects" || name == u"TextHint" ||
+                       name == u"Duration" || name == u"Position" || name == u"Finish";
+    if (!known)
+    {
+        return;
+    }
+    if (tasks.size() == 0)
+    {
+        core::CLogger::instance()->log(core::CStringW(u"Tutorial: \"") + name +
+                                           u"\" before the first \"Task\", skipped",
+                                       core::LogWarning);
+        return;
+    }
+    GTutorialTask& task = tasks.getLast();
+    if (name == u"Start")
+    {
+        readStart(reader, task);
+    }
+    else if (name == u"DisableObjects")
+    {
+        task.waitForClick = intAttribute(reader, u"Type") != 0;
+    }
+    else if (name == u"TextHint")
+    {
+        task.hintKey = reader->getAttributeValue(core::CStringW(u"Name"));
+    }
+    else if (name == u"Duration")
+    {
+        task.duration = intAttribute(reader, u"Value");
+    }
+    else if (name == u"Position")
+    {
+        readPosition(reader, task);
+    }
+    else
+    {
+        readFinish(reader, task);
+    }
+}
+
 void GLevelTutorial::load(io::IXmlDocumentReader* reader)
 {
     if (reader == nullptr)
     {
         return;
     }
-    while (reader->read())
-    {
-        const io::EXmlNodeType type = reader->getNodeType();
-        if (type == io::XNT_ELEMENT_END && reader->getNodeName() == u"Tutorial")
-        {
-            break;
-        }
-        if (type != io::XNT_ELEMENT)
-        {
-            continue;
-        }
-        const core::CStringW& name = reader->getNodeName();
-        if (name == u"Task")
-        {
-            tasks.pushBack(GTutorialTask());
-            continue;
-        }
-        const bool known = name == u"Start" || name == u"DisableObjects" || name == u"TextHint" ||
-                           name == u"Duration" || name == u"Position" || name == u"Finish";
-        if (!known)
-        {
-            continue;
-        }
-        if (tasks.size() == 0)
-        {
-            core::CLogger::instance()->log(core::CStringW(u"Tutorial: \"") + name +
-                                               u"\" before the first \"Task\", skipped",
-                                           core::LogWarning);
-            continue;
-        }
-        GTutorialTask& task = tasks.getLast();
-        if (name == u"Start")
-        {
-            readStart(reader, task);
-        }
-        else if (name == u"DisableObjects")
-        {
-            task.waitForClick = intAttribute(reader, u"Type") != 0;
-        }
-        else if (name == u"TextHint")
-        {
-            task.hintKey = reader->getAttributeValue(core::CStringW(u"Name"));
-        }
-        else if (name == u"Duration")
-        {
-            task.duration = intAttribute(reader, u"Value");
-        }
-        else if (name == u"Position")
-        {
-            readPosition(reader, task);
-        }
-        else
-        {
-            readFinish(reader, task);
-        }
-    }
+    forEachElement(reader, u"Tutorial", [&](const core::CStringW& name) { readTaskElement(reader, name); });
     currentTask = tasks.size() > 0 ? 0 : -1;
 }
 

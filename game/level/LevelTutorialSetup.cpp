@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/scene/BaseNode.h"
 #include "game/level/GraphMov.h"
+#include "game/level/LevelNodes.h"
 #include "game/level/LevelScene.h"
 #include "game/level/LevelTutorial.h"
 #include "game/objects/CastleNode.h"
@@ -16,27 +17,6 @@ namespace game
 namespace
 {
 
-scene::CBaseNode* child(scene::CBaseNode* node, const char* name)
-{
-    return node != nullptr ? node->findChild(core::CNameId(name), 1) : nullptr;
-}
-
-void setVisible(scene::CBaseNode* node, bool visible)
-{
-    if (node != nullptr)
-    {
-        node->setVisible(visible);
-    }
-}
-
-void playState(scene::CBaseNode* node, const char* state)
-{
-    if (node != nullptr)
-    {
-        node->setState(core::CNameId(state), nullptr, core::CNameId());
-    }
-}
-
 // The HUD of the level-11 family shows neither the stock nor the hero's forms.
 void hideStockAndForms(scene::CBaseNode* hud)
 {
@@ -45,17 +25,24 @@ void hideStockAndForms(scene::CBaseNode* hud)
         "break_button", "hero_human_button", "hero_golem_button", "hero_dragon_button", "hero_ghost_button"};
     for (const char* name : hidden)
     {
-        setVisible(child(hud, name), false);
+        setNodeVisible(findDirectChild(hud, name), false);
     }
 }
 
-void limitUpgrades(ILevelScene* scene, bool castleUpgradeAllowed, bool skillsDisabled)
+// Buildings stay at their first level; the castle too unless castleUpgrade is set.
+void limitUpgrades(ILevelScene* scene, bool castleUpgrade = false, bool noSkills = false)
 {
     if (GGraphMov* graph = scene->getGraph())
     {
         graph->maxUpgradeLevel = 1;
-        graph->castleUpgradeAllowed = castleUpgradeAllowed || graph->castleUpgradeAllowed;
-        graph->skillsDisabled = skillsDisabled || graph->skillsDisabled;
+        if (castleUpgrade)
+        {
+            graph->castleUpgradeAllowed = true;
+        }
+        if (noSkills)
+        {
+            graph->skillsDisabled = true;
+        }
     }
 }
 
@@ -74,7 +61,7 @@ void GLevelTutorial::chooseTrueRoad()
         }
         if (crossing == drawn)
         {
-            if (scene::CBaseNode* road = child(object, "false_road"))
+            if (scene::CBaseNode* road = findDirectChild(object, "false_road"))
             {
                 road->setName(core::CNameId("true_road"));
             }
@@ -90,29 +77,29 @@ void GLevelTutorial::applyLevelSetup()
     switch (levelNumber)
     {
         case 1:
-            setVisible(child(hud, "break_button"), false);
+            setNodeVisible(findDirectChild(hud, "break_button"), false);
             break;
         case 2:
-            limitUpgrades(scene, false, false);
-            setVisible(child(child(hud, "build_panel"), "arrow"), true);
+            limitUpgrades(scene);
+            setNodeVisible(findDirectChild(findDirectChild(hud, "build_panel"), "arrow"), true);
             break;
         case 3:
         case 1003:
         case 10003:
             if (GCastleNode* castle = scene->getCastle())
             {
-                setVisible(child(castle, "upgrade"), false);
+                setNodeVisible(findDirectChild(castle, "upgrade"), false);
             }
-            limitUpgrades(scene, false, false);
+            limitUpgrades(scene);
             break;
         case 4:
         {
             chooseTrueRoad();
-            scene::CBaseNode* panel = child(hud, "build_panel");
-            scene::CBaseNode* arrow = child(panel, "arrow");
-            setVisible(arrow, true);
-            playState(arrow, "workers");
-            playState(child(panel, "text_hint"), "work");
+            scene::CBaseNode* panel = findDirectChild(hud, "build_panel");
+            scene::CBaseNode* arrow = findDirectChild(panel, "arrow");
+            setNodeVisible(arrow, true);
+            playNodeState(arrow, "workers");
+            playNodeState(findDirectChild(panel, "text_hint"), "work");
             break;
         }
         case 11:
@@ -130,12 +117,12 @@ void GLevelTutorial::applyLevelSetup()
             const CProfile* profile = scene->getCurrentProfile();
             if (profile != nullptr && profile->getBool("dragon_mode"))
             {
-                setVisible(child(hud, "hero_dragon_button"), true);
+                setNodeVisible(findDirectChild(hud, "hero_dragon_button"), true);
             }
             break;
         }
         case 10033:
-            limitUpgrades(scene, true, false);
+            limitUpgrades(scene, true);
             break;
         case 10034:
             limitUpgrades(scene, true, true);

@@ -22,18 +22,21 @@ std::vector<s32> toVector(const core::CArray<s32>& ids)
     return std::vector<s32>(ids.getData(), ids.getData() + ids.size());
 }
 
-void readPath(GGraphMov& graph, const std::string& text)
+void readFile(GGraphMov& graph, void (GGraphMov::*read)(io::IXmlDocumentReader*), const std::string& text)
 {
     io::CXmlDocumentReader* reader = xmlReader(text);
-    graph.readPathFile(reader);
+    (graph.*read)(reader);
     reader->release();
+}
+
+void readPath(GGraphMov& graph, const std::string& text)
+{
+    readFile(graph, &GGraphMov::readPathFile, text);
 }
 
 void readGraph(GGraphMov& graph, const std::string& text)
 {
-    io::CXmlDocumentReader* reader = xmlReader(text);
-    graph.readGraphFile(reader);
-    reader->release();
+    readFile(graph, &GGraphMov::readGraphFile, text);
 }
 
 // Points 0 to 5; two shortest routes from 0 to 2, through 1 (its edges come first) and through 3;

@@ -1,10 +1,32 @@
-#include "game/level/NodeText.h"
+#include "game/level/LevelNodes.h"
 
+#include "engine/core/NameRegistry.h"
 #include "engine/properties/PropertyTypes.h"
 #include "engine/scene/BaseNode.h"
 
 namespace game
 {
+
+krv::scene::CBaseNode* findDirectChild(krv::scene::CBaseNode* node, const char* name)
+{
+    return node != nullptr ? node->findChild(krv::core::CNameId(name), 1) : nullptr;
+}
+
+void setNodeVisible(krv::scene::CBaseNode* node, bool visible)
+{
+    if (node != nullptr)
+    {
+        node->setVisible(visible);
+    }
+}
+
+void playNodeState(krv::scene::CBaseNode* node, const char* state)
+{
+    if (node != nullptr)
+    {
+        node->setState(krv::core::CNameId(state), nullptr, krv::core::CNameId());
+    }
+}
 
 void setNodeText(krv::scene::CBaseNode* node, const krv::core::CStringW& text)
 {
