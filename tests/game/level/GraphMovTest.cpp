@@ -145,7 +145,7 @@ TEST_F(GraphMovTest, PathsTieBreaksAndBlockedRetry)
     }
 }
 
-TEST_F(GraphMovTest, PositionsListBFirstAndNoSearchLeavesParentsBehind)
+TEST_F(GraphMovTest, PositionsListBFirstAndAFailedSearchFollowsNoOldParents)
 {
     const core::CArray<core::CVector3d> positions = graph->findPathPositions(0, 4);
     ASSERT_EQ(positions.size(), 4u);
