@@ -1,7 +1,8 @@
 // Opens an archive of about 64 MB (2007 small entries of 4 to 24 KB and 9 of 4 MB) and reads every entry, as
-// a packed archive with a key and without, as a deflated zip and from a folder mount, beside a plain read of
-// the same bytes from disk, which is the limit. Each benchmark reports "vs_plain", its time per pass divided
-// by the plain read's.
+// a packed archive with a key and without, as a deflated zip and from a folder mount, beside plain reads of
+// the same entries as loose files opened one by one, which is the limit: so the ratio shows what an archive
+// saves or costs over the files it holds. Each benchmark reports "vs_plain", its best pass divided by the
+// plain reads' best pass (the best, since the machine may be busy with other work).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <benchmark/benchmark.h>
 
@@ -64,6 +67,8 @@ struct SFixture
     fs::path plain;
     fs::path zip;
     std::vector<std::string> names;
+    // The loose files' paths, in the order of names.
+    std::vector<std::string> paths;
     u64 totalBytes = 0;
     double plainSeconds = 0;
 
@@ -98,6 +103,10 @@ struct SFixture
             zipSources.push_back({name, std::string(data.begin(), data.end()), 8});
         }
         std::sort(names.begin(), names.end());
+        for (const std::string& name : names)
+        {
+            paths.push_back((folder / name).string());
+        }
         std::vector<kcapack::SEntry> entries;
         std::string error;
         std::vector<u8> archive;
@@ -126,17 +135,24 @@ struct SFixture
 
     ~SFixture() { fs::remove_all(root); }
 
-    // The same bytes as one plain file, through the C library in 64 KB reads.
+    // The same entries as loose files through the C library, each opened, measured, read whole into a
+    // buffer of its size and closed, the way a loader reads a plain file.
     u64 readPlain() const
     {
-        std::FILE* file = std::fopen(plain.c_str(), "rb");
-        static std::vector<char> buffer(1 << 16);
+        static std::vector<char> buffer;
         u64 total = 0;
-        for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;)
+        for (const std::string& path : paths)
         {
-            total += got;
+            std::FILE* file = std::fopen(path.c_str(), "rb");
+            struct stat status;
+            if (!file || ::fstat(::fileno(file), &status) != 0)
+            {
+                return 0;
+            }
+            buffer.resize(static_cast<std::size_t>(status.st_size));
+            total += std::fread(buffer.data(), 1, buffer.size(), file);
+            std::fclose(file);
         }
-        std::fclose(file);
         return total;
     }
 };
@@ -170,13 +186,14 @@ template <typename Pass>
 void run(benchmark::State& state, Pass pass)
 {
     SFixture& f = fixture();
-    double seconds = 0;
+    double best = 1e9;
     u64 passes = 0;
     for (auto _ : state)
     {
         const auto begin = std::chrono::steady_clock::now();
         const u64 bytes = pass(f);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        best =
+            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
         ++passes;
         if (bytes < f.totalBytes)
         {
@@ -185,7 +202,7 @@ void run(benchmark::State& state, Pass pass)
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(passes * f.totalBytes));
-    state.counters["vs_plain"] = seconds / static_cast<double>(passes) / f.plainSeconds;
+    state.counters["vs_plain"] = best / f.plainSeconds;
 }
 
 template <typename Loader>

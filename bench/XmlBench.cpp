@@ -1,7 +1,10 @@
 // Reading a scene-like document of about 10 MB node by node, touching every attribute: our XML
-// reader beside expat doing the same work on the same bytes, in UTF-8 and in UTF-16LE.
+// reader beside expat and pugixml doing the same work on the same bytes, in UTF-8 and in UTF-16LE.
+// pugixml builds its tree from a copy of the bytes, as our reader decodes its own copy, and is then
+// walked in document order.
 #include <benchmark/benchmark.h>
 #include <expat.h>
+#include <pugixml.hpp>
 
 #include <cstdio>
 #include <cstring>
@@ -206,6 +209,42 @@ SWork readWithExpat(const std::string& bytes)
     return work;
 }
 
+void foldTree(SWork& work, const pugi::xml_node& parent)
+{
+    for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling())
+    {
+        if (node.type() == pugi::node_element)
+        {
+            ++work.elements;
+            const char* name = node.name();
+            fold(work, name, std::strlen(name));
+            for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+            {
+                ++work.attributes;
+                fold(work, a.name(), std::strlen(a.name()));
+                fold(work, a.value(), std::strlen(a.value()));
+            }
+            foldTree(work, node);
+            fold(work, name, std::strlen(name));
+        }
+        else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+        {
+            fold(work, node.value(), std::strlen(node.value()));
+        }
+    }
+}
+
+SWork readWithPugixml(const std::string& bytes)
+{
+    SWork work;
+    pugi::xml_document document;
+    const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size());
+    if (!result)
+        std::fprintf(stderr, "pugixml: %s\n", result.description());
+    foldTree(work, document);
+    return work;
+}
+
 template <SWork (*Read)(const std::string&)>
 void run(benchmark::State& state, const std::string& bytes)
 {
@@ -229,6 +268,10 @@ void BM_ExpatUtf8(benchmark::State& state)
 {
     run<readWithExpat>(state, utf8Bytes());
 }
+void BM_PugixmlUtf8(benchmark::State& state)
+{
+    run<readWithPugixml>(state, utf8Bytes());
+}
 void BM_OurReaderUtf16le(benchmark::State& state)
 {
     run<readWithOurReader>(state, utf16Bytes());
@@ -238,9 +281,16 @@ void BM_ExpatUtf16le(benchmark::State& state)
     run<readWithExpat>(state, utf16Bytes());
 }
 
+void BM_PugixmlUtf16le(benchmark::State& state)
+{
+    run<readWithPugixml>(state, utf16Bytes());
+}
+
 BENCHMARK(BM_OurReaderUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpatUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OurReaderUtf16le)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpatUtf16le)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlUtf16le)->Unit(benchmark::kMillisecond);
 
 } // namespace

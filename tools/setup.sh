@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libogg-dev libvorbis-dev
-  libopenal-dev libsdl2-dev libgl-dev libx11-dev libexpat1-dev
+  libopenal-dev libsdl2-dev libgl-dev libx11-dev libexpat1-dev libpugixml-dev
   libgl1-mesa-dri xvfb xauth xdotool
 )
 
