@@ -171,32 +171,4 @@ void SRenderMaterial::setFlag(u32 flag, u8 value)
     }
 }
 
-bool SRenderMaterial::operator!=(const SRenderMaterial& other) const
-{
-    if (type != other.type || ambientColor != other.ambientColor || diffuseColor != other.diffuseColor ||
-        emissiveColor != other.emissiveColor || specularColor != other.specularColor ||
-        specularPower != other.specularPower || blendParameter != other.blendParameter ||
-        secondParameter != other.secondParameter || lineWidth != other.lineWidth)
-        return true;
-    if (wireframe != other.wireframe || pointCloud != other.pointCloud ||
-        smoothShading != other.smoothShading || lighting != other.lighting || depthTest != other.depthTest ||
-        depthWrite != other.depthWrite || cullBack != other.cullBack || cullFront != other.cullFront ||
-        fog != other.fog || normalizeNormals != other.normalizeNormals ||
-        additiveBlend != other.additiveBlend || antiAliasMode != other.antiAliasMode ||
-        colorWriteMask != other.colorWriteMask)
-        return true;
-    if (layerCount != other.layerCount || vertexColorTarget != other.vertexColorTarget)
-        return true;
-    for (u32 i = 0; i < getUsedLayerCount(); ++i)
-    {
-        const SMaterialLayer& a = layers[i];
-        const SMaterialLayer& b = other.layers[i];
-        if (a.texture != b.texture || a.wrapMode != b.wrapMode || a.bilinear != b.bilinear ||
-            a.trilinear != b.trilinear || a.anisotropy != b.anisotropy || a.lodBias != b.lodBias ||
-            a.textureMatrix != b.textureMatrix)
-            return true;
-    }
-    return false;
-}
-
 } // namespace krv::video

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "engine/core/Color.h"
 #include "engine/core/Matrix4.h"
 #include "engine/core/ReferenceCounted.h"
@@ -168,6 +174,63 @@ struct SRenderMaterial
     u8 depthTest = DEPTH_TEST_LESS_EQUAL; // an EDepthTest
     u8 antiAliasMode = 5; // 1 and 2 multisampling, 4 line smoothing, 8 point smoothing, 16 alpha to coverage
 };
+
+namespace detail
+{
+// Whether `count` bytes from `offset` differ between two objects: runs of integer members that lie
+// next to each other compare as a few wide loads instead of one branch a member.
+inline bool bytesDiffer(const void* a, const void* b, std::size_t offset, std::size_t count)
+{
+    return std::memcmp(static_cast<const u8*>(a) + offset, static_cast<const u8*>(b) + offset, count) != 0;
+}
+
+// Whether four floats differ by value (0 equals -0, NaN differs from everything), in one vector
+// comparison where there is one.
+inline bool fourFloatsDiffer(const f32* a, const f32* b)
+{
+#if defined(__SSE__)
+    return _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(a), _mm_loadu_ps(b))) != 0;
+#else
+    return (a[0] != b[0]) | (a[1] != b[1]) | (a[2] != b[2]) | (a[3] != b[3]);
+#endif
+}
+} // namespace detail
+
+// Inline and in wide runs: the batcher compares every quad's material with the batch's, and between
+// equal materials, the common case, every item is looked at.
+inline bool SRenderMaterial::operator!=(const SRenderMaterial& other) const
+{
+    // type and the four colours; the switches from colorWriteMask to antiAliasMode; the floats.
+    constexpr std::size_t headBegin = offsetof(SRenderMaterial, type);
+    constexpr std::size_t headSize =
+        offsetof(SRenderMaterial, specularColor) + sizeof(core::CColor) - headBegin;
+    constexpr std::size_t switchesBegin = offsetof(SRenderMaterial, colorWriteMask);
+    constexpr std::size_t switchesSize = offsetof(SRenderMaterial, antiAliasMode) + 1 - switchesBegin;
+    static_assert(headSize == sizeof(s32) + 4 * sizeof(core::CColor), "no gap in the head");
+    static_assert(switchesSize == 14, "no gap among the switches");
+    static_assert(offsetof(SRenderMaterial, lineWidth) - offsetof(SRenderMaterial, specularPower) ==
+                      3 * sizeof(f32),
+                  "the floats lie next to each other");
+    if (detail::bytesDiffer(this, &other, headBegin, headSize) ||
+        detail::bytesDiffer(this, &other, switchesBegin, switchesSize) || layerCount != other.layerCount ||
+        detail::fourFloatsDiffer(&specularPower, &other.specularPower))
+        return true;
+    // Texture and matrix pointers, then the five sampling switches of each used layer.
+    constexpr std::size_t pointersBegin = offsetof(SMaterialLayer, texture);
+    constexpr std::size_t pointersSize =
+        offsetof(SMaterialLayer, textureMatrix) + sizeof(void*) - pointersBegin;
+    constexpr std::size_t samplingBegin = offsetof(SMaterialLayer, wrapMode);
+    constexpr std::size_t samplingSize = offsetof(SMaterialLayer, lodBias) + 1 - samplingBegin;
+    static_assert(pointersSize == 2 * sizeof(void*), "no gap between the layer's pointers");
+    static_assert(samplingSize == 5, "no gap among the layer's switches");
+    for (u32 i = 0; i < getUsedLayerCount(); ++i)
+    {
+        if (detail::bytesDiffer(&layers[i], &other.layers[i], pointersBegin, pointersSize) ||
+            detail::bytesDiffer(&layers[i], &other.layers[i], samplingBegin, samplingSize))
+            return true;
+    }
+    return false;
+}
 
 // Sets the material type's states on the graphics API; registered in the driver's table under
 // its type. The base does nothing: it is the shader of types a driver does not draw specially.
