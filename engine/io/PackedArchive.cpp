@@ -70,9 +70,13 @@ void unscrambleKca(u8* bytes, u32 count, u32 position, const u8* key, u32 keyLen
         u8 stream[ExpandedKeyBytes + MaxExpandedKey];
         const u32 run = keyLength * (ExpandedKeyBytes / keyLength);
         const u32 streamLength = count < run ? count + index : run + keyLength;
-        for (u32 i = 0; i < streamLength; ++i)
+        // Filled by doubling what is already there: a division a byte would cost more than the
+        // XOR of a small entry.
+        std::memcpy(stream, key, keyLength < streamLength ? keyLength : streamLength);
+        for (u32 filled = keyLength; filled < streamLength; filled *= 2)
         {
-            stream[i] = key[i % keyLength];
+            std::memcpy(stream + filled, stream,
+                        filled < streamLength - filled ? filled : streamLength - filled);
         }
         while (count > 0)
         {
