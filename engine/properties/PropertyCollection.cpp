@@ -1,5 +1,7 @@
 #include "engine/properties/PropertyCollection.h"
 
+#include <optional>
+
 #include "engine/core/EngineServices.h"
 #include "engine/core/Logger.h"
 #include "engine/io/XmlReader.h"
@@ -14,6 +16,21 @@ namespace
 {
 
 const wchar* const defaultElementName = u"Properties";
+// Up to this many entries a name is found by comparing it with each entry's name, and no index is
+// kept.
+constexpr u32 ScannedEntries = 16;
+
+const core::CStringW& defaultElement()
+{
+    static const core::CStringW name(defaultElementName);
+    return name;
+}
+
+const core::CStringW& nameAttribute()
+{
+    static const core::CStringW name(u"Name");
+    return name;
+}
 
 } // namespace
 
@@ -55,13 +72,45 @@ const core::CString& CPropertyCollection::getNameAt(s32 index) const
     return m_entries[static_cast<u32>(index)]->name;
 }
 
+template <typename Name>
+s32 CPropertyCollection::scanForName(const Name& name) const
+{
+    // From the back, so that a name met twice is found at its last entry, as in the index.
+    for (u32 i = m_entries.size(); i-- > 0;)
+    {
+        if (m_entries[i]->name == name)
+        {
+            return static_cast<s32>(i);
+        }
+    }
+    return -1;
+}
+
 s32 CPropertyCollection::indexOf(const core::CString& name) const
 {
+    if (m_entries.size() <= ScannedEntries)
+    {
+        return scanForName(name);
+    }
     const auto* node = m_index.findNode(name);
     return node != nullptr ? node->value : -1;
 }
 
+s32 CPropertyCollection::indexOf(const char* name) const
+{
+    if (name == nullptr || m_entries.size() > ScannedEntries)
+    {
+        return indexOf(core::CString(name));
+    }
+    return scanForName(name);
+}
+
 CPropertyDataPtr CPropertyCollection::get(const core::CString& name) const
+{
+    return getAt(indexOf(name));
+}
+
+CPropertyDataPtr CPropertyCollection::get(const char* name) const
 {
     return getAt(indexOf(name));
 }
@@ -82,7 +131,14 @@ void CPropertyCollection::set(const core::CString& name, const CPropertyDataPtr&
 void CPropertyCollection::add(const core::CString& name, const CPropertyDataPtr& value)
 {
     m_entries.pushBack(new SEntry{name, value});
-    m_index[name] = static_cast<s32>(m_entries.size() - 1);
+    if (m_entries.size() == ScannedEntries + 1)
+    {
+        rebuildIndex();
+    }
+    else if (m_entries.size() > ScannedEntries)
+    {
+        m_index[name] = static_cast<s32>(m_entries.size() - 1);
+    }
 }
 
 void CPropertyCollection::remove(const core::CString& name)
@@ -195,7 +251,14 @@ bool CPropertyCollection::readXml(io::IXmlDocumentReader* reader, bool matchElem
         return false;
     }
     clear();
-    const core::CStringW name = elementName.empty() ? core::CStringW(defaultElementName) : elementName;
+    // A copy of a given name: the caller may pass the reader's own node name, which changes as the
+    // reader moves on.
+    std::optional<core::CStringW> given;
+    if (!elementName.empty())
+    {
+        given.emplace(elementName);
+    }
+    const core::CStringW& name = given ? *given : defaultElement();
     if (matchElementName && reader->getNodeName() != name)
     {
         return false;
@@ -224,9 +287,10 @@ void CPropertyCollection::readProperty(io::IXmlDocumentReader* reader)
     {
         return;
     }
-    // Copies: reading the value may move the reader on.
-    const core::CStringW typeName = reader->getNodeName();
-    const core::CStringW propertyName = reader->getAttributeValue(core::CStringW(u"Name"));
+    // The type name is used only before the value is read; the property name is kept, since reading
+    // the value may move the reader on.
+    const core::CStringW& typeName = reader->getNodeName();
+    const core::CStringW propertyName = reader->getAttributeValue(nameAttribute());
     const bool hasChildren = !reader->isEmptyElement();
 
     IPropertyData* value = CEngineServices::instance().getPropertyFactory()->create(typeName, m_owner);
@@ -294,6 +358,10 @@ bool CPropertyCollection::writeXml(io::IXmlDocumentWriter* writer, bool writeHea
 void CPropertyCollection::rebuildIndex()
 {
     m_index.clear();
+    if (m_entries.size() <= ScannedEntries)
+    {
+        return;
+    }
     for (u32 i = 0; i < m_entries.size(); ++i)
     {
         m_index[m_entries[i]->name] = static_cast<s32>(i);

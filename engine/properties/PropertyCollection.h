@@ -57,8 +57,13 @@ public:
 
     // The index of the last entry of that name, -1 when there is none.
     s32 indexOf(const core::CString& name) const;
+    // The same for a name given as text, without making a string of it: readers look names up by
+    // literal, many times for each collection they read.
+    s32 indexOf(const char* name) const;
     bool has(const core::CString& name) const { return indexOf(name) != -1; }
+    bool has(const char* name) const { return indexOf(name) != -1; }
     CPropertyDataPtr get(const core::CString& name) const;
+    CPropertyDataPtr get(const char* name) const;
     // Replaces the value of the named entry in its place, or appends a new entry.
     void set(const core::CString& name, const CPropertyDataPtr& value);
     // Always appends, even when the name is present; lookups then find the new entry.
@@ -114,11 +119,16 @@ private:
         CPropertyDataPtr value;
     };
 
+    // Makes the index from the entries when there are more than can be scanned, else empties it.
     void rebuildIndex();
+    // The last entry whose name equals `name`, by scanning; -1 when none does.
+    template <typename Name>
+    s32 scanForName(const Name& name) const;
 
     content::CContentManager* m_owner;
     core::CArray<SEntry*> m_entries;
-    // Each name to its last entry.
+    // Each name to its last entry; kept only while there are more entries than a lookup scans,
+    // since most collections hold a handful and a map node for each would cost more than it saves.
     core::CMap<core::CString, s32> m_index;
 };
 

@@ -1,6 +1,8 @@
 #include "engine/scene/KeyFrameAnimator.h"
 
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/EngineServices.h"
 #include "engine/core/Logger.h"
@@ -39,6 +41,27 @@ core::CStringW valueAttributeName(u32 index)
     core::CStringW name(u"Value");
     name.append(index);
     return name;
+}
+
+// The same names for reading, where each frame looks its values up: the first ones are made once,
+// a later one in `spare`.
+const core::CStringW& readValueAttributeName(u32 index, std::optional<core::CStringW>& spare)
+{
+    static const auto names = []
+    {
+        std::array<core::CStringW, 16> made;
+        for (u32 i = 0; i < made.size(); ++i)
+        {
+            made[i] = valueAttributeName(i);
+        }
+        return made;
+    }();
+    if (index < names.size())
+    {
+        return names[index];
+    }
+    spare.emplace(valueAttributeName(index));
+    return *spare;
 }
 
 } // namespace
@@ -399,12 +422,17 @@ bool CKeyFrameAnimator::readXml(io::IXmlDocumentReader* reader, bool flag,
     }
     static const core::CStringW propertiesName(u"Properties");
     static const core::CStringW keyFrameName(u"KeyFrame");
+    static const core::CStringW periodName(u"Period");
+    static const core::CStringW timeShiftName(u"TimeShift");
+    static const core::CStringW timeName(u"t");
+    static const core::CStringW goToName(u"g");
+    static const core::CStringW interpolationName(u"i");
 
     m_frames.clear();
     safeDrop(m_properties);
     m_stuckReported = false;
-    setPeriod(reader->getAttributeInt(core::CStringW(u"Period"), DEFAULT_PERIOD_MS));
-    m_timeShift = reader->getAttributeInt(core::CStringW(u"TimeShift"), 0);
+    setPeriod(reader->getAttributeInt(periodName, DEFAULT_PERIOD_MS));
+    m_timeShift = reader->getAttributeInt(timeShiftName, 0);
 
     // A self-closing element has nothing inside; reading on would take the elements after it.
     if (!reader->isEmptyElement())
@@ -429,25 +457,27 @@ bool CKeyFrameAnimator::readXml(io::IXmlDocumentReader* reader, bool flag,
             }
             else if (reader->getNodeName() == keyFrameName)
             {
-                SKeyFrame frame;
-                frame.t = static_cast<u32>(reader->getAttributeInt64(core::CStringW(u"t"), 0));
-                frame.g = reader->getAttributeInt(core::CStringW(u"g"), -1);
-                frame.i = reader->getAttributeInt(core::CStringW(u"i"), -1);
+                // Filled in place: a frame copied in would copy its values.
+                m_frames.pushBack(SKeyFrame());
+                SKeyFrame& frame = m_frames.getLast();
+                frame.t = static_cast<u32>(reader->getAttributeInt64(timeName, 0));
+                frame.g = reader->getAttributeInt(goToName, -1);
+                frame.i = reader->getAttributeInt(interpolationName, -1);
                 if (frame.i < -1 || frame.i > EASING_LAST)
                 {
                     frame.i = -1;
                 }
                 const u32 count = m_properties != nullptr ? m_properties->getCount() : 0;
+                std::optional<core::CStringW> spareName;
                 for (u32 j = 0; j < count; ++j)
                 {
                     CPropertyDataPtr value = m_properties->getAt(static_cast<s32>(j)).clone();
                     if (value)
                     {
-                        value->fromStringW(reader->getAttributeValue(valueAttributeName(j)));
+                        value->fromStringW(reader->getAttributeValue(readValueAttributeName(j, spareName)));
                     }
                     frame.values.pushBack(value);
                 }
-                m_frames.pushBack(frame);
             }
         }
     }

@@ -426,19 +426,24 @@ bool readNodeStateXml(CNodeState* state, io::IXmlDocumentReader* reader, CSceneM
         {
             continue;
         }
-        const core::CStringW elementName = reader->getNodeName();
+        // The element's name as one of the constant names, which stays while the reader moves on.
+        const core::CStringW& name = reader->getNodeName();
+        const core::CStringW* elementName = nullptr;
         void (CNodeState::*add)(CAnimator*) = nullptr;
-        if (elementName == animatorElement())
+        if (name == animatorElement())
         {
             add = &CNodeState::addAnimator;
+            elementName = &animatorElement();
         }
-        else if (elementName == startAnimatorElement())
+        else if (name == startAnimatorElement())
         {
             add = &CNodeState::addStartAnimator;
+            elementName = &startAnimatorElement();
         }
-        else if (elementName == endAnimatorElement())
+        else if (name == endAnimatorElement())
         {
             add = &CNodeState::addEndAnimator;
+            elementName = &endAnimatorElement();
         }
         else
         {
@@ -456,7 +461,7 @@ bool readNodeStateXml(CNodeState* state, io::IXmlDocumentReader* reader, CSceneM
             continue;
         }
         animator->setName(internName(reader->getAttributeValue(nameAttribute())));
-        animator->readXml(reader, false, contentManager, elementName);
+        animator->readXml(reader, false, contentManager, *elementName);
         (state->*add)(animator);
         animator->release();
     }

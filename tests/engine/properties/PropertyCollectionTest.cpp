@@ -147,6 +147,54 @@ TEST(PropertyCollectionTest, SetReplacesInPlaceAddAppendsAndLookupsFindTheLastEn
     EXPECT_FALSE(c->has("B"));
 }
 
+// Small collections look names up by scanning and large ones through an index; both must find each
+// name at its last entry, also as a collection grows past the limit, shrinks below it or is cloned.
+TEST(PropertyCollectionTest, LookupsFindTheLastEntryAtAnySize)
+{
+    const auto expectLastEntries = [](const CPropertyCollection* collection, u32 names)
+    {
+        for (u32 n = 0; n <= names; ++n)
+        {
+            const std::string name = "P" + std::to_string(n);
+            s32 last = -1;
+            for (u32 i = 0; i < collection->getCount(); ++i)
+                if (text(collection->getNameAt(static_cast<s32>(i))) == name)
+                    last = static_cast<s32>(i);
+            SCOPED_TRACE(name + " of " + std::to_string(collection->getCount()));
+            EXPECT_EQ(collection->indexOf(name.c_str()), last);
+            EXPECT_EQ(collection->indexOf(CString(name.c_str())), last);
+            EXPECT_EQ(collection->has(name.c_str()), last != -1);
+            EXPECT_EQ(collection->get(name.c_str()).get(), collection->getAt(last).get());
+        }
+    };
+    for (const u32 count : {15u, 16u, 17u, 18u, 40u})
+    {
+        SCollection c;
+        // Every name twice, so that the last entry is not the first.
+        const u32 names = (count + 1) / 2;
+        for (u32 i = 0; i < count; ++i)
+        {
+            const std::string name = "P" + std::to_string(i % names);
+            c->add(CString(name.c_str()), makePropertyData(static_cast<s32>(i)));
+        }
+        expectLastEntries(c.collection, names);
+        c->set(CString("P0"), makePropertyData(-1));
+        EXPECT_EQ(c->getInt("P0"), -1);
+        EXPECT_EQ(c->getCount(), count);
+
+        CPropertyCollection* copy = c->clone();
+        expectLastEntries(copy, names);
+        copy->release();
+
+        // Shrinking from the front moves every entry down, across the limit for the larger sizes.
+        while (c->getCount() > 10)
+        {
+            c->removeAt(0);
+            expectLastEntries(c.collection, names);
+        }
+    }
+}
+
 TEST(PropertyCollectionTest, ValuesAreSharedNotCopied)
 {
     SCollection c;
