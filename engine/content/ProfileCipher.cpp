@@ -139,12 +139,14 @@ void CProfileCipher::readDeciphered(io::IInputFile* input, io::IOutputFile* outp
     {
         u8 stored[kCrcSize];
         u32 storedCrc = 0;
-        if (input->read(stored, kCrcSize) == kCrcSize)
+        // A file too short to hold a checksum is never valid, though the CRC of nothing is 0.
+        const bool complete = input->read(stored, kCrcSize) == kCrcSize;
+        if (complete)
         {
             storedCrc = static_cast<u32>(stored[0]) | (static_cast<u32>(stored[1]) << 8) |
                         (static_cast<u32>(stored[2]) << 16) | (static_cast<u32>(stored[3]) << 24);
         }
-        checksumValid = storedCrc == crc;
+        checksumValid = complete && storedCrc == crc;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/content/ProfileManager.h"
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "engine/core/Logger.h"
@@ -48,6 +50,16 @@ private:
     bool m_failed = false;
 };
 
+// Losing a save loses a player's progress: it is always logged, with the file and the reason.
+void logSaveError(const core::CStringW& path, const char* reason)
+{
+    core::CStringW text(u"Could not save the profile file ");
+    text += path;
+    text += u": ";
+    text += core::CStringW(reason);
+    core::CLogger::instance()->log(text, core::LogError);
+}
+
 void logDebug(const char* prefix, const core::CStringW& path, const char* outcome)
 {
     core::CStringW text(prefix);
@@ -88,7 +100,32 @@ void CProfile::mergeDefaults(const CPropertyCollection& defaults)
 
 bool CProfile::readXml(io::IXmlDocumentReader* reader)
 {
-    return CPropertyCollection::readXml(reader, false, core::CStringW(u"Parameters"));
+    if (!reader)
+    {
+        return false;
+    }
+    clear();
+    // The reader stands on the enclosing element; reading stops at its end, not at the end of
+    // "Parameters": a profile whose "Parameters" is missing or self-closed must not swallow the
+    // profiles after it. "Parameters" itself has no name and adds nothing.
+    const core::CStringW enclosing = reader->getNodeName();
+    if (reader->isEmptyElement())
+    {
+        return true;
+    }
+    while (reader->read())
+    {
+        const io::EXmlNodeType type = reader->getNodeType();
+        if (type == io::XNT_ELEMENT)
+        {
+            readProperty(reader);
+        }
+        else if (type == io::XNT_ELEMENT_END && reader->getNodeName() == enclosing)
+        {
+            break;
+        }
+    }
+    return true;
 }
 
 bool CProfile::writeXml(io::IXmlDocumentWriter* writer)
@@ -317,7 +354,9 @@ bool CProfileManager::readStoredFile(io::IInputFile* stored, const core::CString
     const bool result =
         userFile ? readUserDocument(document, foundRoot) : readCommonDocument(document, foundRoot);
     document->release();
-    if (checksumFailed && !foundRoot)
+    // A user file that reads as a plain document was written without a key; any other bad
+    // checksum is damage (a cut, a flipped bit, an appended byte), whatever the content says.
+    if (checksumFailed && (!userFile || !foundRoot))
     {
         (userFile ? m_userFileDamaged : m_commonFileDamaged) = true;
         core::CStringW text(userFile ? u"User profile file " : u"Common profile file ");
@@ -439,20 +478,31 @@ bool CProfileManager::keepDamagedFileAside(const core::CStringW& path, bool& dam
     return true;
 }
 
-bool CProfileManager::storeDocument(io::CVirtualFile* document, const core::CStringW& path)
+bool CProfileManager::storeDocument(io::CVirtualFile* document, const core::CStringW& path, bool userFile)
 {
     // Enciphered, the document grows by the checksum at most.
     const s64 capacity = static_cast<s64>(document->getSize()) + 4;
     u8* bytes = new (std::nothrow) u8[static_cast<size_t>(capacity)];
     if (!bytes)
     {
+        logSaveError(path, "not enough memory");
         return false;
     }
     io::CMemoryFile* stored =
         new io::CMemoryFile(bytes, static_cast<s32>(capacity), core::CStringW(kFileName), true);
     document->seek(0);
     bool ok = writeEnciphered(document, stored);
-    ok = ok && platform::writeFileAtomically(path.cStr(), bytes, static_cast<size_t>(stored->getPos()));
+    if (!ok)
+    {
+        logSaveError(path, "the document could not be enciphered");
+    }
+    // A player's progress is theirs alone; the machine-wide file is read by every account.
+    const unsigned mode = userFile ? 0600 : 0644;
+    if (ok && !platform::writeFileAtomically(path.cStr(), bytes, static_cast<size_t>(stored->getPos()), mode))
+    {
+        logSaveError(path, std::strerror(errno));
+        ok = false;
+    }
     stored->release();
     return ok;
 }
@@ -473,6 +523,7 @@ bool CProfileManager::saveFile(bool userFile)
     io::IXmlDocumentWriter* writer = m_fileSystem->createXmlWriter(checked);
     if (!writer)
     {
+        logSaveError(path, "no XML writer");
         checked->release();
         document->release();
         return false;
@@ -512,9 +563,13 @@ bool CProfileManager::saveFile(bool userFile)
 
     const bool complete = !checked->hasFailed();
     checked->release();
+    if (!complete)
+    {
+        logSaveError(path, "the document could not be built in memory");
+    }
     const bool ok = complete &&
                     keepDamagedFileAside(path, userFile ? m_userFileDamaged : m_commonFileDamaged) &&
-                    storeDocument(document, path);
+                    storeDocument(document, path, userFile);
     document->release();
     logDebug(userFile ? "Saving user profile to " : "Saving common profile to ", path,
              ok ? ": ok" : ": fail");

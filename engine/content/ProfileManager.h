@@ -129,7 +129,7 @@ private:
     // Writes the user file (or the common file) from the profiles held.
     bool saveFile(bool userFile);
     // Enciphers the document and puts it in place of the file at path.
-    bool storeDocument(io::CVirtualFile* document, const core::CStringW& path);
+    bool storeDocument(io::CVirtualFile* document, const core::CStringW& path, bool userFile);
     // Moves a file found damaged out of the way before it is replaced; false when it stays.
     bool keepDamagedFileAside(const core::CStringW& path, bool& damaged);
 

@@ -157,11 +157,14 @@ TEST(ProfileCipherTest, DamageOrMissingChecksumIsReported)
     EXPECT_EQ(decipher(cipher, stored, true, valid), stored);
     EXPECT_TRUE(valid);
 
-    // A file shorter than its checksum holds no data; a stored value that cannot be read is 0,
-    // which is the checksum of nothing.
-    valid = false;
-    EXPECT_TRUE(decipher(cipher, {1, 2}, false, valid).empty());
-    EXPECT_TRUE(valid);
+    // A file shorter than its checksum holds no data and no checksum: never valid, though the
+    // checksum of nothing is 0.
+    for (const std::vector<u8>& tooShort : {std::vector<u8>{}, std::vector<u8>{0}, std::vector<u8>{0, 0, 0}})
+    {
+        valid = true;
+        EXPECT_TRUE(decipher(cipher, tooShort, false, valid).empty());
+        EXPECT_FALSE(valid) << tooShort.size();
+    }
     valid = true;
     EXPECT_TRUE(decipher(cipher, {1, 2, 3, 4}, false, valid).empty());
     EXPECT_FALSE(valid);

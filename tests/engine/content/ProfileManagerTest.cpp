@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include "engine/content/ProfileManager.h"
@@ -452,5 +455,123 @@ TEST_F(CProfileManagerTest, MergeDefaultsSharesValuesAndKeepsExistingOnes)
     // Setting a value replaces the shared object; the default stays.
     profile->setBool("FullScreen", true);
     EXPECT_FALSE(manager->getCommonDefaults()->getBool("FullScreen"));
+    manager->release();
+}
+
+// A profile element without "Parameters", or with a self-closed one, ends at its own end: the
+// players after it still load, and the next save keeps them all.
+TEST_F(CProfileManagerTest, ProfileWithoutParametersEndsAtItsOwnEnd)
+{
+    const std::u16string bob = u"\t<Profile Name=\"Bob\" Active=\"true\">\r\n\t\t<Parameters>\r\n"
+                               u"\t\t\t<int Name=\"Level\" Value=\"12\" />\r\n"
+                               u"\t\t</Parameters>\r\n\t</Profile>\r\n";
+    const std::u16string forms[] = {
+        u"\t<CommonProfile>\r\n\t</CommonProfile>\r\n\t<Profile Name=\"Anna\">\r\n\t</Profile>\r\n",
+        u"\t<CommonProfile>\r\n\t\t<Parameters/>\r\n\t</CommonProfile>\r\n"
+        u"\t<Profile Name=\"Anna\">\r\n\t\t<Parameters />\r\n\t</Profile>\r\n",
+        u"\t<CommonProfile/>\r\n\t<Profile Name=\"Anna\"/>\r\n",
+    };
+    for (const std::u16string& form : forms)
+    {
+        SCOPED_TRACE(testing::PrintToString(krv::platform::toUtf8(form.c_str())));
+        writeUserFile(
+            utf16le(u"<?xml version=\"1.0\"?>\r\n<Profiles>\r\n" + form + bob + u"</Profiles>\r\n"));
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            CProfileManager* manager = makeManager("");
+            EXPECT_TRUE(manager->loadProfiles());
+            ASSERT_EQ(manager->getProfileCount(), 2u) << "pass " << pass;
+            EXPECT_EQ(manager->getProfile(0)->getInt("Level"), 1) << "Anna has the defaults";
+            EXPECT_EQ(manager->getProfile(1)->getName(), u"Bob");
+            EXPECT_EQ(manager->getProfile(1)->getInt("Level"), 12);
+            EXPECT_EQ(manager->getCurrentProfile(), manager->getProfile(1));
+            EXPECT_EQ(manager->getCommonProfile()->getInt("Volume"), 80);
+            EXPECT_FALSE(manager->getCommonProfile()->has("Profile"));
+            // The second pass reads what the first one saved.
+            ASSERT_TRUE(manager->saveUserProfiles());
+            manager->release();
+        }
+    }
+}
+
+// Any bad checksum of the common file is damage, and so is a file too short for a checksum:
+// warned about, and kept aside before the next save replaces it.
+TEST_F(CProfileManagerTest, AnyDamageToTheCommonFileIsNoticed)
+{
+    const std::string good = encipherByHand(utf16le(kCommonDocument), kTestKey);
+    std::string flipped = good;
+    flipped[60] ^= 0x01;
+    const std::string damages[] = {good.substr(0, good.size() - 1),
+                                   good.substr(0, good.size() - 4),
+                                   flipped,
+                                   good + "x",
+                                   "",
+                                   "\x01",
+                                   "abc"};
+    for (const std::string& damaged : damages)
+    {
+        SCOPED_TRACE(damaged.size());
+        std::filesystem::remove(m_folder.path() / "common/profile.dat.damaged");
+        writeCommonFile(damaged);
+        CProfileManager* manager = makeManager(kTestKey);
+        testing::internal::CaptureStdout();
+        manager->loadCommonProfiles();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(manager->isChecksumValid());
+        EXPECT_NE(log.find("WRN: Common profile file"), std::string::npos) << log;
+        ASSERT_TRUE(manager->saveCommonProfiles());
+        EXPECT_EQ(m_folder.readFile("common/profile.dat.damaged"), damaged);
+        manager->release();
+    }
+}
+
+TEST_F(CProfileManagerTest, UserFileTooShortForAChecksumIsNotValid)
+{
+    for (const std::string damaged : {"", "\x01", "ab", "abc"})
+    {
+        SCOPED_TRACE(damaged.size());
+        writeUserFile(damaged);
+        CProfileManager* manager = makeManager(kTestKey);
+        testing::internal::CaptureStdout();
+        manager->loadUserProfiles();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(manager->isChecksumValid());
+        EXPECT_NE(log.find("WRN: User profile file"), std::string::npos) << log;
+        manager->release();
+    }
+}
+
+TEST_F(CProfileManagerTest, FailedSaveIsLoggedAsAnErrorWithFileAndReason)
+{
+    CProfileManager* manager = makeManager(kTestKey);
+    fillAsUserDocument(manager);
+    const std::string missing = (m_folder.path() / "nowhere").string();
+    m_fileSystem->setUserFolder(krv::platform::fromUtf8(missing.c_str()));
+    m_fileSystem->setCommonFolder(krv::platform::fromUtf8(missing.c_str()));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(manager->saveUserProfiles());
+    EXPECT_FALSE(manager->saveCommonProfiles());
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string expected =
+        "ERR: Could not save the profile file " + missing + "/profile.dat: " + std::strerror(ENOENT);
+    EXPECT_NE(log.find(expected), std::string::npos) << log;
+    EXPECT_NE(log.find(expected, log.find(expected) + 1), std::string::npos) << "both files: " << log;
+    EXPECT_EQ(log.find(kTestKey), std::string::npos);
+    manager->release();
+}
+
+TEST_F(CProfileManagerTest, NewFilesAreTheAccountsOwnOrReadOnlyForOthers)
+{
+    const mode_t saved = umask(0);
+    CProfileManager* manager = makeManager(kTestKey);
+    fillAsUserDocument(manager);
+    EXPECT_TRUE(manager->saveUserProfiles());
+    EXPECT_TRUE(manager->saveCommonProfiles());
+    umask(saved);
+    struct stat info;
+    ASSERT_EQ(stat((m_folder.path() / "user/profile.dat").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    ASSERT_EQ(stat((m_folder.path() / "common/profile.dat").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
     manager->release();
 }

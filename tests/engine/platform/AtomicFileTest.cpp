@@ -5,6 +5,8 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Utf8.h"
@@ -140,4 +142,77 @@ TEST(AtomicFileTest, IsRegularFile)
     EXPECT_TRUE(krv::platform::isRegularFile(pathIn(folder, "f").cStr()));
     EXPECT_FALSE(krv::platform::isRegularFile(fromUtf8(folder.path().c_str()).cStr()));
     EXPECT_FALSE(krv::platform::isRegularFile(pathIn(folder, "g").cStr()));
+}
+
+TEST(AtomicFileTest, FilesAreNeverWorldWritableUnderAnyUmask)
+{
+    struct SCase
+    {
+        mode_t umaskValue;
+        unsigned newFileMode;
+        mode_t oldMode; // 0: no old file
+        mode_t expected;
+    };
+    const SCase cases[] = {
+        {0, 0600, 0, 0600}, {0, 0644, 0, 0644},    {077, 0644, 0, 0644},
+        {0, 0666, 0, 0664}, {0, 0600, 0666, 0664}, {022, 0600, 0640, 0640},
+    };
+    const mode_t saved = umask(0);
+    for (const SCase& c : cases)
+    {
+        CScratchFolder folder;
+        const std::filesystem::path file = folder.path() / "a.dat";
+        if (c.oldMode != 0)
+        {
+            folder.writeFile("a.dat", "old");
+            chmod(file.c_str(), c.oldMode);
+        }
+        umask(c.umaskValue);
+        EXPECT_TRUE(writeFileAtomically(pathIn(folder, "a.dat").cStr(), "new", 3, c.newFileMode));
+        umask(0);
+        struct stat info;
+        ASSERT_EQ(stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.expected)
+            << std::oct << "umask " << c.umaskValue << " new " << c.newFileMode << " old " << c.oldMode;
+    }
+    umask(saved);
+}
+
+// Saves killed at any moment leave their temporary files behind; the next save clears those of
+// processes that are gone, and nothing else.
+TEST(AtomicFileTest, SaveRemovesTemporariesOfKilledSaves)
+{
+    CScratchFolder folder;
+    const CStringW path = pathIn(folder, "p.dat");
+    const std::string big(1 << 20, 'x');
+    for (int kill = 0; kill < 12; ++kill)
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            for (;;)
+            {
+                writeFileAtomically(path.cStr(), big.data(), big.size());
+            }
+        }
+        usleep(static_cast<useconds_t>(2000 + 1500 * kill));
+        ::kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    // Names that are not of a save of p.dat by a process that is gone stay.
+    const std::string live = "p.dat.tmp-" + std::to_string(getppid()) + "-0";
+    const std::string others[] = {live, "p.dat.tmp-", "p.dat.tmp-12x-1", "q.dat.tmp-999999999-1"};
+    for (const std::string& name : others)
+    {
+        folder.writeFile(name, "keep");
+    }
+
+    ASSERT_TRUE(writeFileAtomically(path.cStr(), "final", 5));
+    EXPECT_EQ(folder.readFile("p.dat"), "final");
+    for (const std::string& name : others)
+    {
+        EXPECT_TRUE(std::filesystem::exists(folder.path() / name)) << name;
+    }
+    EXPECT_EQ(entryCount(folder), 1u + std::size(others));
 }
