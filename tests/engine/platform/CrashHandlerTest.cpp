@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/platform/CrashHandler.h"
 
@@ -68,4 +73,114 @@ TEST(CrashHandlerDeathTest, CrashWritesReportAndEndsWithTheSignal)
         found = true;
     }
     EXPECT_TRUE(found);
+}
+
+namespace
+{
+
+// Named by the test process; the crashing child and its helper find it in the environment.
+std::filesystem::path questionFile()
+{
+    const char* name = std::getenv("KRV_TEST_QUESTION_FILE");
+    return name ? std::filesystem::path(name) : std::filesystem::path();
+}
+
+// Runs in the helper process: records the question and answers it.
+template <bool Answer>
+bool answerAndRecord(const char* text, bool yesNo)
+{
+    std::ofstream(questionFile(), std::ios::app) << (yesNo ? "?" : "!") << text << "\n";
+    return Answer;
+}
+
+std::atomic<bool> g_stop{false};
+
+// Keeps the allocator busy, so that a crash of this thread most likely lands inside it with
+// its locks held.
+void allocateForever()
+{
+    std::vector<void*> blocks(64);
+    for (unsigned i = 0; !g_stop; ++i)
+    {
+        std::free(blocks[i % blocks.size()]);
+        blocks[i % blocks.size()] = std::malloc(16 + (i * 37) % 4000);
+    }
+}
+
+// Dumps newer than since, removed once found.
+std::vector<std::string> takeDumps(std::filesystem::file_time_type since)
+{
+    std::vector<std::string> dumps;
+    const std::string prefix = executableName() + ".";
+    for (const auto& entry : std::filesystem::directory_iterator(executableFolder()))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || entry.path().extension() != ".dmp" ||
+            entry.last_write_time() < since)
+            continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        dumps.push_back(text.str());
+        std::filesystem::remove(entry.path());
+    }
+    return dumps;
+}
+
+} // namespace
+
+// The user is asked from another process, and the crashing thread, though it may hold the
+// allocator's locks, neither allocates nor hangs: the report follows the answer.
+void crashInsideTheAllocatorAndAnswer(bool yes)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(2);
+    if (!std::getenv("KRV_TEST_QUESTION_FILE"))
+    {
+        const auto name =
+            std::filesystem::temp_directory_path() / ("krv-crash-question-" + std::to_string(::getpid()));
+        ::setenv("KRV_TEST_QUESTION_FILE", name.c_str(), 1);
+    }
+    std::filesystem::remove(questionFile());
+    EXPECT_EXIT(
+        {
+            // Any display will do: the answer comes from the test.
+            ::setenv("DISPLAY", ":krv-test", 1);
+            krv::CCrashHandler::setAskFunction(yes ? answerAndRecord<true> : answerAndRecord<false>);
+            krv::CCrashHandler::install(true, 0);
+            // A hang shows as the wrong signal rather than a test that never ends.
+            ::alarm(20);
+            std::thread busy(allocateForever);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ::pthread_kill(busy.native_handle(), SIGSEGV);
+            busy.join();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+
+    std::ifstream in(questionFile());
+    std::stringstream asked;
+    asked << in.rdbuf();
+    const std::string question =
+        "?There was an unexpected error:\n\nWould you like to create a mini-dump file?\n\n" +
+        executableFolder().string() + "/" + executableName() + ".";
+    EXPECT_EQ(asked.str().rfind(question, 0), 0u) << asked.str();
+    EXPECT_NE(asked.str().find(".dmp \n"), std::string::npos) << asked.str();
+    std::filesystem::remove(questionFile());
+    const std::vector<std::string> dumps = takeDumps(before);
+    ASSERT_EQ(dumps.size(), yes ? 1u : 0u);
+    if (yes)
+    {
+        EXPECT_EQ(dumps[0].rfind("signal 11 (SIGSEGV)\naddress 0x", 0), 0u) << dumps[0];
+        EXPECT_NE(dumps[0].find("backtrace:\n"), std::string::npos);
+    }
+}
+
+TEST(CrashHandlerDeathTest, CrashInsideTheAllocatorWritesTheReportWhenTheUserSaysYes)
+{
+    crashInsideTheAllocatorAndAnswer(true);
+}
+
+TEST(CrashHandlerDeathTest, CrashInsideTheAllocatorWritesNothingWhenTheUserSaysNo)
+{
+    crashInsideTheAllocatorAndAnswer(false);
 }
