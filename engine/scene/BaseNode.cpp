@@ -5,6 +5,7 @@
 
 #include "engine/core/MathUtil.h"
 #include "engine/core/Rect.h"
+#include "engine/scene/ControlNode.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/video/QuadBatcher.h"
 #include "engine/video/VideoDriver.h"
@@ -182,6 +183,17 @@ void CBaseNode::insertChild(CBaseNode* node, CBaseNode* after)
 
 void CBaseNode::clearSceneOfDescendants(CBaseNode* node)
 {
+    // A control's template root is a detached child, outside the list, but as much a part of the
+    // tree: left with the old pointers it would post through a manager that may be gone.
+    if (CControlNode* control = nodeCast<CControlNode>(node))
+    {
+        if (CBaseNode* root = control->getTemplateRoot())
+        {
+            root->m_sceneManager = nullptr;
+            root->m_scene = nullptr;
+            clearSceneOfDescendants(root);
+        }
+    }
     for (u32 i = 0; i < node->m_children.size(); ++i)
     {
         CBaseNode* child = node->m_children[i];

@@ -25,7 +25,8 @@ CSceneManager::~CSceneManager()
 {
     releaseQueue();
 
-    CDevice* device = CDevice::getInstance();
+    // Never made here: a manager that outlives the device has nothing left to unregister.
+    CDevice* device = CDevice::getExistingInstance();
     for (auto it = m_sceneSchedulers.begin(); it != m_sceneSchedulers.end(); ++it)
     {
         if (device != nullptr)
@@ -237,7 +238,7 @@ void CSceneManager::removeSceneTaskScheduler(CSceneNode* scene)
     }
     core::CTaskScheduler* scheduler = entry->value;
     m_sceneSchedulers.erase(entry);
-    if (CDevice* device = CDevice::getInstance())
+    if (CDevice* device = CDevice::getExistingInstance())
     {
         device->removeEventHandler(scheduler);
     }

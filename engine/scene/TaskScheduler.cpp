@@ -113,6 +113,9 @@ void CTaskScheduler::removeTask(ITask* task)
 
 void CTaskScheduler::tick(u32 elapsedMs)
 {
+    // A task may drop the last reference to this scheduler (a scene shown again from its own
+    // scheduler gets a new one): it goes only once the tick is over.
+    addReference();
     m_inTick = true;
 
     if (isEnabled())
@@ -169,6 +172,7 @@ void CTaskScheduler::tick(u32 elapsedMs)
     m_pendingAdds.setUsed(0);
 
     m_inTick = false;
+    release();
 }
 
 bool CTaskScheduler::OnEventSystemFlowUpdate(CEventSystemFlowUpdate* event)

@@ -293,3 +293,41 @@ TEST_F(ControlNodeSceneTest, ATemplateThatNamesItselfIsNotInstancedInsideItself)
     ok->setTemplateName(id("Button"));
     EXPECT_EQ(ok->getTemplateRoot()->getChildCount(), 1u);
 }
+
+// Taken out of the manager's tree, every node of a scene forgets the manager, the nodes of
+// template roots (detached children) included: the scene may outlive the manager.
+TEST_F(ControlNodeSceneTest, RemovedScenesTemplateRootsForgetTheManager)
+{
+    loadTemplates();
+    for (const bool all : {false, true})
+    {
+        SCOPED_TRACE(all);
+        CSceneNode* menu = showMenu();
+        menu->addReference();
+        CControlNode* ok = nodeCast<CControlNode>(menu->findChild(id("Ok"), 1));
+        ASSERT_NE(ok, nullptr);
+        ok->setTemplateName(id("Pair"));
+        CControlNode* root = ok->getTemplateRoot();
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->getSceneManager(), manager);
+        ASSERT_EQ(root->getChildCount(), 2u);
+        CControlNode* inner = nodeCast<CControlNode>(root->getChild(0));
+        ASSERT_NE(inner, nullptr);
+        ASSERT_NE(inner->getTemplateRoot(), nullptr);
+
+        // Taken out by hand: the scheduler first, as the manager's own removal does.
+        manager->removeSceneTaskScheduler(menu);
+        if (all)
+            manager->removeAllChildren();
+        else
+            manager->removeChild(menu);
+        CBaseNode* const nodes[] = {root, root->getChild(0), inner->getTemplateRoot(),
+                                    inner->getTemplateRoot()->getChild(0)};
+        for (CBaseNode* node : nodes)
+        {
+            EXPECT_EQ(node->getSceneManager(), nullptr) << test::nameOf(node->getName());
+            EXPECT_EQ(node->getScene(), nullptr) << test::nameOf(node->getName());
+        }
+        menu->release();
+    }
+}

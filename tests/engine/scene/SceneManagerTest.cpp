@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/properties/PropertyCollection.h"
@@ -465,4 +466,60 @@ TEST_F(SceneManagerTest, ASceneShownAgainBeforeItsRemovalStaysWithOneScheduler)
     EXPECT_EQ(device->getHandlerCount(), handlers + 1);
     EXPECT_EQ(takeLog(), "again:45+ again:47+ again:45+ again:47+ again:46+");
     scene->release();
+}
+
+namespace
+{
+
+// Runs a callback from its scheduler until the callback says it is done.
+class CCallbackTask : public core::ITask
+{
+public:
+    explicit CCallbackTask(std::function<bool()> callback) : m_callback(std::move(callback)) {}
+    bool execute(u32) override
+    {
+        if (!m_done)
+            m_done = m_callback();
+        return true;
+    }
+
+private:
+    std::function<bool()> m_callback;
+    bool m_done = false;
+};
+
+} // namespace
+
+// Showing the shown scene again from a task of its own scheduler replaces that scheduler while
+// it ticks: the tick ends on the old one, which goes only afterwards.
+TEST_F(SceneManagerTest, ASceneShownAgainFromItsOwnSchedulerOutlivesTheTick)
+{
+    CSceneNode* scene = newScene("again");
+    ASSERT_TRUE(manager->setScene(scene, CNameId(CString("NoTransTo"))));
+    update(10);
+    core::ITaskScheduler* first = scene->getTaskScheduler();
+    ASSERT_NE(first, nullptr);
+    bool shown = false;
+    // Once the scene has arrived, when it can be shown again.
+    CCallbackTask* task =
+        new CCallbackTask([&] { return shown = manager->setScene(scene, CNameId(CString("NoTransTo"))); });
+    first->addTask(task);
+    update(10, 5);
+    EXPECT_TRUE(shown);
+    EXPECT_NE(scene->getTaskScheduler(), nullptr);
+    EXPECT_NE(scene->getTaskScheduler(), first);
+    update(10);
+    EXPECT_EQ(manager->getActiveScene(), scene);
+    task->release();
+    scene->release();
+}
+
+TEST(SceneManagerWithoutDevice, DestructionMakesNoDevice)
+{
+    ASSERT_EQ(CDevice::getExistingInstance(), nullptr);
+    CSceneManager* manager = new CSceneManager(content::SContentKey(), nullptr, nullptr);
+    CSceneNode* scene = new CSceneNode(content::SContentKey(), manager, manager);
+    scene->release();
+    manager->release();
+    EXPECT_EQ(CDevice::getExistingInstance(), nullptr);
 }
