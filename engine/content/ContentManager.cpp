@@ -328,8 +328,10 @@ void CContentManager::flushCache()
             IContentObject* object = it.getNode()->value;
             if (object->getReferenceCount() == 1)
             {
-                object->release();
+                // The entry goes before the release, so a destructor that reaches the cache finds
+                // it gone.
                 it = objects->erase(it);
+                object->release();
             }
             else
             {

@@ -78,6 +78,13 @@ IInputFile* CVirtualFilesReaderMount::openFile(const core::CStringW& name)
 {
     if (!isNameInsideMount(name))
     {
+        // Every reader is asked for rooted paths (an absolute file name, a drive): not finding
+        // one here is an ordinary miss. Only a name that climbs out of the folder is worth a word.
+        const wchar* units = name.cStr();
+        if (name.empty() || isSeparator(units[0]) || (name.length() >= 2 && units[1] == u':'))
+        {
+            return nullptr;
+        }
         core::CLogger::instance()->log(core::CStringW("Refused a name outside the mounted folder: ") + name,
                                        core::LogWarning);
         return nullptr;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstring>
 #include <map>
 #include <ostream>
@@ -123,6 +125,8 @@ public:
     ~CTestObject() override
     {
         --live;
+        if (seenInCacheOnDestroy)
+            *seenInCacheOnDestroy = contentKey.contentManager->findCached(type, contentKey) != nullptr;
         if (held)
             held->release();
     }
@@ -135,6 +139,8 @@ public:
     bool isClone = false;
     // Another object this one keeps alive.
     IReferenceCounted* held = nullptr;
+    // Set when given: whether the cache still listed the object while it was destroyed.
+    bool* seenInCacheOnDestroy = nullptr;
     static int live;
 };
 int CTestObject::live = 0;
@@ -484,6 +490,29 @@ TEST_F(ContentManagerTest, FlushKeepsWhatOthersHoldAndDropsChainsInOneWalk)
 
     manager->clearCache();
     EXPECT_EQ(manager->getCachedObjects(TYPE_SHARED), nullptr);
+}
+
+// Whatever lets go of a cached object, the entry is gone before the object is: a destructor that
+// reaches the cache never finds itself there.
+TEST_F(ContentManagerTest, EntriesGoBeforeTheirObjects)
+{
+    const std::function<void()> ways[] = {
+        [this] { manager->flushCache(); },
+        [this] { manager->clearCache(); },
+        [this] { manager->removeFromCache(manager->findCached(makeContentType("self"), SContentKey(manager, CStringW(u"self")))); },
+    };
+    for (const auto& letGo : ways)
+    {
+        bool seen = true;
+        auto* object =
+            new CTestObject(SContentKey(manager, CStringW(u"self")), makeContentType("self"), ECOF_SHARED, "");
+        object->seenInCacheOnDestroy = &seen;
+        ASSERT_TRUE(manager->addToCache(object));
+        object->release();
+        letGo();
+        EXPECT_EQ(CTestObject::live, 0);
+        EXPECT_FALSE(seen);
+    }
 }
 
 TEST_F(ContentManagerTest, ClearCacheAndTheDestructorReleaseEverything)

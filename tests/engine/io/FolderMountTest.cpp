@@ -135,15 +135,35 @@ TEST_F(FolderMount, NamesFromDataNeverLeaveTheFolder)
     IVirtualFilesReader* reader = mount();
     ASSERT_NE(reader, nullptr);
     const CStringW secret = wide(root / "secret.txt");
-    for (const CStringW& name :
-         {CStringW(u"../secret.txt"), CStringW(u"..\\secret.txt"), CStringW(u"scenes/../../secret.txt"),
-          CStringW(u"scenes/../a.kscn"), CStringW(u".."), secret, CStringW(u"/etc/passwd"),
-          CStringW(u"\\etc\\passwd"), CStringW(u"C:secret.txt"), CStringW(u"//server/share")})
+    struct SCase
+    {
+        CStringW name;
+        bool warned; // climbing out is refused aloud; a rooted name is an ordinary miss
+    };
+    const SCase cases[] = {
+        {CStringW(u"../secret.txt"), true},
+        {CStringW(u"..\\secret.txt"), true},
+        {CStringW(u"scenes/../../secret.txt"), true},
+        {CStringW(u"scenes/../a.kscn"), true},
+        {CStringW(u".."), true},
+        {secret, false},
+        {CStringW(u"/etc/passwd"), false},
+        {CStringW(u"\\etc\\passwd"), false},
+        {CStringW(u"C:secret.txt"), false},
+        {CStringW(u"//server/share"), false},
+        {CStringW(u""), false},
+    };
+    for (const SCase& c : cases)
     {
         krv::test::CLogCapture log;
-        EXPECT_EQ(reader->openFile(name), nullptr) << krv::test::narrow(name);
-        EXPECT_EQ(reader->findFile(name), -1);
-        EXPECT_NE(log.take().find("WRN: Refused a name outside the mounted folder: "), std::string::npos);
+        EXPECT_EQ(reader->openFile(c.name), nullptr) << krv::test::narrow(c.name);
+        EXPECT_EQ(reader->findFile(c.name), -1);
+        const std::string text = log.take();
+        if (c.warned)
+            EXPECT_NE(text.find("WRN: Refused a name outside the mounted folder: "), std::string::npos)
+                << krv::test::narrow(c.name);
+        else
+            EXPECT_EQ(text, "") << krv::test::narrow(c.name);
     }
     EXPECT_EQ(readEntry(reader, u"./scenes/./a.kscn"), "scene a");
     EXPECT_EQ(readEntry(reader, u"..a.kscn"), "<null>"); // an ordinary, missing name
