@@ -218,7 +218,11 @@ bool CDevice::propagateDown(s32 phase, CEvent* event)
         {
             continue;
         }
+        // Held while it handles the event: it may drop the last other reference to itself (a
+        // scene's scheduler replaced from one of its own tasks).
+        handler->addReference();
         handled = handler->dispatch(phase, event);
+        handler->release();
         if (handled)
         {
             break;

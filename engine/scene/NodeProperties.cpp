@@ -337,11 +337,7 @@ void CBaseNode::deserialize(CPropertyCollection* collection)
     {
         m_childrenClipped = getPropertyBool(value);
     }
-    // Read back as well, so that what serialize writes always comes back.
-    if (CPropertyDataPtr value = collection->get("DebugDataVisible"))
-    {
-        m_debugDataVisible = getPropertyBool(value);
-    }
+    // DebugDataVisible is written but not read: a node read from a scene file keeps its own value.
 }
 
 } // namespace krv::scene

@@ -499,13 +499,17 @@ TEST_F(ContentManagerTest, EntriesGoBeforeTheirObjects)
     const std::function<void()> ways[] = {
         [this] { manager->flushCache(); },
         [this] { manager->clearCache(); },
-        [this] { manager->removeFromCache(manager->findCached(makeContentType("self"), SContentKey(manager, CStringW(u"self")))); },
+        [this]
+        {
+            manager->removeFromCache(
+                manager->findCached(makeContentType("self"), SContentKey(manager, CStringW(u"self"))));
+        },
     };
     for (const auto& letGo : ways)
     {
         bool seen = true;
-        auto* object =
-            new CTestObject(SContentKey(manager, CStringW(u"self")), makeContentType("self"), ECOF_SHARED, "");
+        auto* object = new CTestObject(SContentKey(manager, CStringW(u"self")), makeContentType("self"),
+                                       ECOF_SHARED, "");
         object->seenInCacheOnDestroy = &seen;
         ASSERT_TRUE(manager->addToCache(object));
         object->release();

@@ -294,7 +294,7 @@ void changeEverything(CBaseNode* node)
         setProperty(node, row.name, row.value());
 }
 
-TEST(NodeProperties, SerialisationWritesInItsOrderAndReadsEverythingBack)
+TEST(NodeProperties, SerialisationWritesInItsOrderAndReadsBackAllButTheDebugFlag)
 {
     SNode source;
     changeEverything(source.node);
@@ -326,7 +326,9 @@ TEST(NodeProperties, SerialisationWritesInItsOrderAndReadsEverythingBack)
     for (const SAccessorCase& row : ACCESSORS)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(textOf(getProperty(copy.node, row.name)), row.afterSet);
+        // Written, but never read: a node read from a file keeps its own value.
+        const bool unread = std::string(row.name) == "DebugDataVisible";
+        EXPECT_EQ(textOf(getProperty(copy.node, row.name)), unread ? "false" : row.afterSet);
     }
     EXPECT_TRUE(copy->isTransformDirty());
     EXPECT_TRUE(copy->isColorDirty());
@@ -359,7 +361,7 @@ TEST(NodeProperties, DeserialisingValuesOfTheWrongTypeGivesZeros)
     EXPECT_EQ(node->getTintColor().color, 0u);
     EXPECT_EQ(node->getNodeLayout(), 0);
     EXPECT_EQ(textOf(getProperty(node.node, "BubbleAnimStateEvents")), "false");
-    EXPECT_EQ(textOf(getProperty(node.node, "DebugDataVisible")), "false");
+    EXPECT_EQ(textOf(getProperty(node.node, "DebugDataVisible")), "true") << "not read at all";
     EXPECT_TRUE(node->isTransformDirty());
     EXPECT_TRUE(node->isColorDirty());
 }
