@@ -4,10 +4,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -38,11 +40,38 @@ std::string executableName()
     return std::filesystem::read_symlink("/proc/self/exe").filename().string();
 }
 
+// Dumps land beside the executable, named by the second: tests that crash take turns, across the
+// processes that run tests side by side. The crashing child, which runs the test again, takes
+// nothing: its parent holds the turn.
+class CCrashTurn
+{
+public:
+    CCrashTurn()
+    {
+        if (!GTEST_FLAG_GET(internal_run_death_test).empty())
+            return;
+        m_fd = ::open((executableFolder() / ".crash-tests.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~CCrashTurn()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CCrashTurn(const CCrashTurn&) = delete;
+    CCrashTurn& operator=(const CCrashTurn&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 } // namespace
 
 TEST(CrashHandlerDeathTest, CrashWritesReportAndEndsWithTheSignal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const CCrashTurn turn;
     const std::string prefix = executableName() + ".";
     const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(2);
 
@@ -134,6 +163,7 @@ std::vector<std::string> takeDumps(std::filesystem::file_time_type since)
 void crashInsideTheAllocatorAndAnswer(bool yes)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const CCrashTurn turn;
     const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(2);
     if (!std::getenv("KRV_TEST_QUESTION_FILE"))
     {
