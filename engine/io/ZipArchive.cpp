@@ -8,6 +8,7 @@
 #include "engine/io/FileSliceInputFile.h"
 #include "engine/io/InputFile.h"
 #include "engine/io/MemoryFile.h"
+#include "engine/platform/Utf8.h"
 
 namespace krv::io
 {
@@ -23,6 +24,11 @@ constexpr u32 DataDescriptorSignature = 0x08074B50;
 // Deflate cannot expand a byte of input into more than 1032 bytes of output (258-byte matches
 // coded in a little over 2 bits); a larger uncompressed size than that is a broken header.
 constexpr u64 MaxDeflateRatio = 1032;
+// General-purpose flags: the entry is encrypted; its name is UTF-8.
+constexpr u16 FlagEncrypted = 0x0001;
+constexpr u16 FlagUtf8Name = 0x0800;
+// Stored entries are checked in pieces of this size.
+constexpr u32 CrcChunkSize = 16384;
 
 // The record of the local header at `offset`, or null.
 const SZipCentralEntry* findCentralEntry(const core::CArray<SZipCentralEntry>& central, u32 offset)
@@ -256,19 +262,35 @@ void CVirtualFilesReaderZip::scanLocalHeaders()
             break;
         }
 
-        if (header.flags & SZipLocalHeader::FlagDataDescriptor)
+        // Names flagged as UTF-8 are decoded; others are widened byte by byte.
+        const core::CStringW storedName = (header.flags & FlagUtf8Name)
+                                              ? platform::fromUtf8(name.c_str())
+                                              : core::CStringW().assign(name.data(), header.fileNameLength);
+        if (!centralLoaded)
+        {
+            centralLoaded = true;
+            loadCentralDirectory(central);
+        }
+        const SZipCentralEntry* sizes = findCentralEntry(central, static_cast<u32>(position));
+        bool refused = false;
+        if (!(header.flags & SZipLocalHeader::FlagDataDescriptor))
+        {
+            // Where the two headers disagree, one of them is damaged: the entry's bytes cannot be
+            // trusted whichever is right.
+            refused =
+                sizes && (sizes->crc32 != header.crc32 || sizes->compressedSize != header.compressedSize ||
+                          sizes->uncompressedSize != header.uncompressedSize);
+            if (refused)
+            {
+                logError("Zip entry's local header disagrees with the central directory: ", storedName);
+            }
+        }
+        else
         {
             // The local header carries no sizes; the central directory has them for this header.
-            if (!centralLoaded)
-            {
-                centralLoaded = true;
-                loadCentralDirectory(central);
-            }
-            const SZipCentralEntry* sizes = findCentralEntry(central, static_cast<u32>(position));
             if (!sizes)
             {
-                logError("Zip entry without sizes is not in the central directory: ",
-                         core::CStringW().assign(name.data(), header.fileNameLength));
+                logError("Zip entry without sizes is not in the central directory: ", storedName);
                 break;
             }
             header.crc32 = sizes->crc32;
@@ -280,17 +302,20 @@ void CVirtualFilesReaderZip::scanLocalHeaders()
             break;
         }
 
-        SZipEntry entry;
-        entry.storedName.assign(name.data(), header.fileNameLength);
-        if (header.fileNameLength != 0)
+        if (!refused)
         {
-            const s32 slash = entry.storedName.findLast(u'/');
-            entry.folder = slash < 0 ? core::CStringW() : entry.storedName.subString(0, slash + 1);
-            entry.lookupName = entry.storedName;
+            SZipEntry entry;
+            entry.storedName = storedName;
+            if (header.fileNameLength != 0)
+            {
+                const s32 slash = entry.storedName.findLast(u'/');
+                entry.folder = slash < 0 ? core::CStringW() : entry.storedName.subString(0, slash + 1);
+                entry.lookupName = entry.storedName;
+            }
+            entry.dataOffset = static_cast<u32>(dataOffset);
+            entry.localHeader = header;
+            m_entries.pushBack(entry);
         }
-        entry.dataOffset = static_cast<u32>(dataOffset);
-        entry.localHeader = header;
-        m_entries.pushBack(entry);
 
         position = dataOffset + header.compressedSize;
         if (header.flags & SZipLocalHeader::FlagDataDescriptor)
@@ -323,9 +348,20 @@ IInputFile* CVirtualFilesReaderZip::openFileByIndex(u32 index)
     }
     const SZipEntry& entry = m_entries[index];
     const SZipLocalHeader& header = entry.localHeader;
+    if (header.flags & FlagEncrypted)
+    {
+        // Handed out, its bytes would be the cipher text taken for the content.
+        logError("Zip entry is encrypted, which is not supported: ", entry.lookupName);
+        return nullptr;
+    }
     switch (header.compressionMethod)
     {
         case 0:
+            if (header.uncompressedSize != header.compressedSize || !storedEntryIsIntact(entry))
+            {
+                logError("Zip entry is damaged: ", entry.lookupName);
+                return nullptr;
+            }
             return createFileSliceInputFile(entry.lookupName, m_file, static_cast<s32>(entry.dataOffset),
                                             static_cast<s32>(header.compressedSize));
         case 8:
@@ -368,6 +404,30 @@ IInputFile* CVirtualFilesReaderZip::openFileByIndex(u32 index)
             logError("File has unsupported compression method: ", entry.lookupName);
             return nullptr;
     }
+}
+
+bool CVirtualFilesReaderZip::storedEntryIsIntact(const SZipEntry& entry)
+{
+    // Checked as a deflated entry is, but read in pieces: the entry itself stays a slice of the
+    // archive, however large.
+    u8* chunk = new (std::nothrow) u8[CrcChunkSize];
+    if (!chunk || !m_file->seek(static_cast<s32>(entry.dataOffset)))
+    {
+        delete[] chunk;
+        return false;
+    }
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    u32 left = entry.localHeader.compressedSize;
+    bool complete = true;
+    while (left > 0 && complete)
+    {
+        const u32 wanted = left < CrcChunkSize ? left : CrcChunkSize;
+        complete = m_file->read(chunk, static_cast<s32>(wanted)) == static_cast<s32>(wanted);
+        crc = ::crc32(crc, chunk, wanted);
+        left -= wanted;
+    }
+    delete[] chunk;
+    return complete && crc == entry.localHeader.crc32;
 }
 
 IInputFile* CVirtualFilesReaderZip::openFile(const core::CStringW& name)

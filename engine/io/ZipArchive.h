@@ -98,6 +98,8 @@ protected:
 private:
     void scanLocalHeaders();
     bool loadCentralDirectory(core::CArray<SZipCentralEntry>& central);
+    // Whether a stored entry's bytes are all there and match its CRC-32.
+    bool storedEntryIsIntact(const SZipEntry& entry);
 
     IInputFile* m_file = nullptr;
     core::CArray<SZipEntry> m_entries;

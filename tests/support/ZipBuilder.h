@@ -21,6 +21,8 @@ struct SZipSource
     bool dataDescriptor = false;
     // The descriptor's optional signature.
     bool descriptorSignature = true;
+    // More general-purpose flags, in both headers (1: encrypted, 0x800: the name is UTF-8).
+    std::uint16_t flags = 0;
 };
 
 namespace detail
@@ -63,7 +65,7 @@ inline std::vector<std::uint8_t> buildZip(const std::vector<SZipSource>& entries
         const auto crc = static_cast<std::uint32_t>(crc32(
             0, reinterpret_cast<const Bytef*>(entry.data.data()), static_cast<uInt>(entry.data.size())));
         const auto offset = static_cast<std::uint32_t>(out.size());
-        const std::uint16_t flags = entry.dataDescriptor ? 8 : 0;
+        const auto flags = static_cast<std::uint16_t>((entry.dataDescriptor ? 8 : 0) | entry.flags);
         const bool inHeader = !entry.dataDescriptor;
         detail::put(out, 0x04034B50, 4);
         detail::put(out, 20, 2);

@@ -36,6 +36,18 @@ const SZipEntry* entryOf(IVirtualFilesReader* reader, u32 index)
     return static_cast<const SZipEntry*>(reader->getFileEntry(index));
 }
 
+// Where the central directory record of the entry at `index` starts.
+u32 centralRecordOf(const std::vector<u8>& bytes, u32 index)
+{
+    for (u32 at = 0; at + 4 <= bytes.size(); ++at)
+    {
+        if (bytes[at] == 'P' && bytes[at + 1] == 'K' && bytes[at + 2] == 1 && bytes[at + 3] == 2 &&
+            index-- == 0)
+            return at;
+    }
+    return 0;
+}
+
 std::string text(size_t size, char seed)
 {
     std::string out;
@@ -179,12 +191,18 @@ TEST(ZipArchive, BrokenDeflatedEntriesAreNotHandedOut)
     std::vector<u8> corrupt = bytes;
     corrupt[badData] ^= 0xFF; // the first block header: an invalid block type or garbage codes
     corrupt[badData + 1] ^= 0x5A;
+    // Both headers agree on the wrong values: the data itself shows the damage.
+    const u32 central = centralRecordOf(bytes, 0);
     std::vector<u8> wrongCrc = bytes;
     wrongCrc[14] ^= 0x01;
+    wrongCrc[central + 16] ^= 0x01;
     std::vector<u8> tooLarge = bytes;
-    tooLarge[22] = 0xF0; // an uncompressed size near 2 GiB from a few hundred bytes of input
-    tooLarge[24] = 0xFF;
-    tooLarge[25] = 0x7F;
+    for (u32 at : {22u, central + 24})
+    {
+        tooLarge[at] = 0xF0; // an uncompressed size near 2 GiB from a few hundred bytes of input
+        tooLarge[at + 2] = 0xFF;
+        tooLarge[at + 3] = 0x7F;
+    }
     for (const std::vector<u8>* archive : {&corrupt, &wrongCrc, &tooLarge})
     {
         IVirtualFilesReader* reader = openZip(*archive);
@@ -294,4 +312,68 @@ TEST(ZipArchive, LoaderRecognisesNamesAndContent)
     reader->release();
     zip->release();
     other->release();
+}
+
+// Archives as real tools write them, and the damage a central directory shows up.
+TEST(ZipArchive, EncryptedDamagedAndDisagreeingEntriesAreRefused)
+{
+    const std::string body = text(500, 3);
+    const std::vector<u8> sound = buildZip({{"stored", body}, {"deflated", body, 8}, {"last", "end"}});
+    // A stored entry whose bytes were changed: its CRC-32 tells.
+    std::vector<u8> changedStored = sound;
+    changedStored[30 + 6 + 10] ^= 0x20;
+    // The local header says another CRC, or another size, than the central directory.
+    std::vector<u8> otherCrc = sound;
+    otherCrc[14] ^= 0x01;
+    std::vector<u8> otherSize = sound;
+    otherSize[22] ^= 0x01;
+
+    struct SCase
+    {
+        const char* label;
+        std::vector<u8> bytes;
+        const char16_t* name;
+        u32 entries;
+        const char* logged;
+    };
+    const SCase cases[] = {
+        {"encrypted", buildZip({{"secret", "cipher text", 0, false, true, 1}, {"last", "end"}}), u"secret", 2,
+         "ERR: Zip entry is encrypted, which is not supported: secret\r\n"},
+        {"encrypted deflated", buildZip({{"secret", body, 8, false, true, 1}, {"last", "end"}}), u"secret", 2,
+         "ERR: Zip entry is encrypted, which is not supported: secret\r\n"},
+        {"changed stored bytes", changedStored, u"stored", 3, "ERR: Zip entry is damaged: stored\r\n"},
+        {"another CRC", otherCrc, u"stored", 2, ""},
+        {"another size", otherSize, u"stored", 2, ""},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        CLogCapture scan;
+        IVirtualFilesReader* reader = openZip(c.bytes);
+        const std::string scanned = scan.take();
+        ASSERT_EQ(reader->getFileCount(), c.entries);
+        if (c.entries == 2 && *c.logged == 0)
+            EXPECT_EQ(scanned,
+                      "ERR: Zip entry's local header disagrees with the central directory: stored\r\n");
+        CLogCapture log;
+        EXPECT_EQ(reader->openFile(CStringW(c.name)), nullptr);
+        EXPECT_EQ(log.take(), c.logged);
+        EXPECT_EQ(readEntry(reader, u"last"), "end");
+        reader->release();
+    }
+    IVirtualFilesReader* reader = openZip(sound);
+    EXPECT_EQ(readEntry(reader, u"stored"), body);
+    EXPECT_EQ(readEntry(reader, u"deflated"), body);
+    reader->release();
+}
+
+TEST(ZipArchive, NamesFlaggedAsUtf8AreDecoded)
+{
+    IVirtualFilesReader* reader = openZip(
+        buildZip({{"caf\xC3\xA9.txt", "utf-8", 0, false, true, 0x800}, {"na\xC3\xAFve.txt", "bytes"}}));
+    ASSERT_EQ(reader->getFileCount(), 2u);
+    EXPECT_EQ(readEntry(reader, u"caf\u00E9.txt"), "utf-8");
+    // Without the flag each byte is one unit, sign-extended, as before.
+    EXPECT_EQ(readEntry(reader, u"na\uFFC3\uFFAFve.txt"), "bytes");
+    reader->release();
 }
