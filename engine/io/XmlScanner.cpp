@@ -168,6 +168,78 @@ const wchar* findTriple(const wchar* p, const wchar* end, wchar a, wchar b, wcha
     return end;
 }
 
+// Whether a document without a byte-order mark declares itself UTF-8: `<?xml ... encoding="UTF-8"
+// ... ?>` at its very start, either quote, the name in any case.
+bool declaresUtf8(const u8* bytes, u32 size)
+{
+    const char* const start = "<?xml";
+    if (size < 5 || std::memcmp(bytes, start, 5) != 0)
+        return false;
+    u32 end = 5;
+    while (end + 1 < size && !(bytes[end] == '?' && bytes[end + 1] == '>'))
+        ++end;
+    const char* const key = "encoding";
+    for (u32 at = 5; at + 8 <= end; ++at)
+    {
+        if (std::memcmp(bytes + at, key, 8) != 0)
+            continue;
+        u32 p = at + 8;
+        while (p < end && (bytes[p] == ' ' || bytes[p] == '\t' || bytes[p] == '\r' || bytes[p] == '\n'))
+            ++p;
+        if (p >= end || bytes[p] != '=')
+            return false;
+        ++p;
+        while (p < end && (bytes[p] == ' ' || bytes[p] == '\t' || bytes[p] == '\r' || bytes[p] == '\n'))
+            ++p;
+        if (p >= end || (bytes[p] != '"' && bytes[p] != '\''))
+            return false;
+        const u8 quote = bytes[p++];
+        const char* const utf8 = "utf-8";
+        u32 n = 0;
+        for (; n < 5 && p + n < end; ++n)
+        {
+            const u8 c = bytes[p + n];
+            const u8 lower = (c >= 'A' && c <= 'Z') ? static_cast<u8>(c - 'A' + 'a') : c;
+            if (lower != static_cast<u8>(utf8[n]))
+                return false;
+        }
+        return n == 5 && p + 5 < end && bytes[p + 5] == quote;
+    }
+    return false;
+}
+
+// The value of a numeric character reference ("#10" or "#xE9", without '&' and ';') when it
+// names a character, else -1.
+s32 characterReference(const wchar* text, u32 length)
+{
+    if (length < 2 || text[0] != u'#')
+        return -1;
+    const bool hex = text[1] == u'x' || text[1] == u'X';
+    u32 i = hex ? 2 : 1;
+    if (i >= length)
+        return -1;
+    u32 value = 0;
+    for (; i < length; ++i)
+    {
+        const wchar c = text[i];
+        u32 digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (hex && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            return -1;
+        value = value * (hex ? 16 : 10) + digit;
+        if (value > 0x10FFFF)
+            return -1;
+    }
+    if (value == 0 || (value >= 0xD800 && value <= 0xDFFF))
+        return -1;
+    return static_cast<s32>(value);
+}
+
 } // namespace
 
 SXmlDecodedText decodeXmlDocument(const u8* bytes, u32 size)
@@ -184,6 +256,9 @@ SXmlDecodedText decodeXmlDocument(const u8* bytes, u32 size)
         return decodeUtf16(bytes + 2, (size - 2) / 2, false);
     if (size > 2 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
         return decodeUtf8(bytes + 3, size - 3);
+    // Without a mark, the declaration may still say UTF-8; without either the text is 8-bit.
+    if (declaresUtf8(bytes, size))
+        return decodeUtf8(bytes, size);
     return decodeBytes(bytes, size);
 }
 
@@ -232,6 +307,30 @@ u32 replaceXmlEntities(const wchar* text, u32 length, wchar* out, const SXmlSpan
             i += 1 + nameLength;
             matched = true;
             break;
+        }
+        if (!matched && text[i + 1] == u'#')
+        {
+            // A numeric character reference, such as "&#10;" or "&#xE9;", up to its ';'. Never
+            // longer than what it stands for, so the text cannot grow.
+            u32 close = i + 2;
+            while (close < length && close - i <= 10 && text[close] != u';')
+                ++close;
+            const s32 value =
+                close < length && text[close] == u';' ? characterReference(text + i + 1, close - i - 1) : -1;
+            if (value >= 0x10000)
+            {
+                const u32 v = static_cast<u32>(value) - 0x10000;
+                out[written++] = static_cast<wchar>(0xD800 + (v >> 10));
+                out[written++] = static_cast<wchar>(0xDC00 + (v & 0x3FF));
+                i = close + 1;
+                matched = true;
+            }
+            else if (value > 0)
+            {
+                out[written++] = static_cast<wchar>(value);
+                i = close + 1;
+                matched = true;
+            }
         }
         if (!matched)
         {

@@ -196,7 +196,7 @@ TEST(XmlReaderTest, EntitiesInTextsAndValuesOnly)
 {
     EXPECT_EQ(walk(ascii("<a v='x&amp;y&lt;z&#xA;' w='&amp' q='&quot;&apos;&gt;&#xD;'>"
                          "a&lt;b &#65; &nbsp;</a>")),
-              "<a v=x&y<z\\xA w=&amp q=\"'>\\xD>|T[a<b &#65; &nbsp;]|</a>");
+              "<a v=x&y<z\\xA w=&amp q=\"'>\\xD>|T[a<b A &nbsp;]|</a>");
     // Comments and CDATA sections keep their text as written.
     EXPECT_EQ(walk(ascii("<!-- &amp; --><![CDATA[&lt;]]>")), "C[ &amp; ]|D[&lt;]");
 }

@@ -79,6 +79,11 @@ std::string trace(const std::u16string& text)
     return out + "|<no end>";
 }
 
+std::vector<u8> bytesOf(const std::string& text)
+{
+    return std::vector<u8>(text.begin(), text.end());
+}
+
 std::u16string decodeAll(const std::vector<u8>& bytes)
 {
     SXmlDecodedText text = decodeXmlDocument(bytes.data(), static_cast<u32>(bytes.size()));
@@ -194,7 +199,24 @@ TEST(XmlScannerTest, EntityReplacement)
     EXPECT_EQ(replace(u"&#xD;&#xA;"), u"\r\n");
     EXPECT_EQ(replace(u"&quot;&apos;&gt;"), u"\"'>");
     EXPECT_EQ(replace(u"&amp"), u"&amp");
-    EXPECT_EQ(replace(u"&#65; &nbsp; &AMP;"), u"&#65; &nbsp; &AMP;");
+    EXPECT_EQ(replace(u"&#65; &nbsp; &AMP;"), u"A &nbsp; &AMP;");
+    // Numeric character references, as files written by other tools hold them; what names no
+    // character stays as written.
+    const std::pair<std::u16string, std::u16string> references[] = {
+        {u"a&#10;b", u"a\nb"},
+        {u"&#xE9;&#XE9;&#233;", u"\u00E9\u00E9\u00E9"},
+        {u"&#x20AC;", u"\u20AC"},
+        {u"&#x1F600;", u"\U0001F600"},
+        {u"&#x10FFFF;", u"\U0010FFFF"},
+        {u"&#x110000; &#1114112;", u"&#x110000; &#1114112;"},
+        {u"&#0; &#xD800; &#xDFFF;", u"&#0; &#xD800; &#xDFFF;"},
+        {u"&#; &#x; &#12a; &#xG; &#-1;", u"&#; &#x; &#12a; &#xG; &#-1;"},
+        {u"&#65 &#x41", u"&#65 &#x41"},
+        {u"&#00000000065;", u"&#00000000065;"},
+        {u"&#38;lt;", u"&lt;"},
+    };
+    for (const auto& [in, expected] : references)
+        EXPECT_EQ(replace(in), expected) << std::string(in.begin(), in.end());
     EXPECT_EQ(replace(u"a&&amp;"), u"a&&");
     EXPECT_EQ(replace(u"&"), u"&");
     EXPECT_EQ(replace(u"&l"), u"&l");
@@ -223,6 +245,18 @@ TEST(XmlScannerTest, DecodingByByteOrderMark)
     const Case cases[] = {
         {"UTF-8 with mark", {0xEF, 0xBB, 0xBF, '<', 'a', 0xC3, 0xA9, '/', '>'}, u"<a\u00E9/>"},
         {"8-bit (no mark)", {'<', 'a', 0xC3, 0xA9, '/', '>'}, u"<a\u00C3\u00A9/>"},
+        // Without a mark, the declaration decides; without either the text is 8-bit.
+        {"UTF-8 by declaration", bytesOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3\xA9</a>"),
+         u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\u00E9</a>"},
+        {"utf-8 by declaration, single quotes and spaces",
+         bytesOf("<?xml version='1.0' encoding = 'utf-8' ?>\xC3\xA9"),
+         u"<?xml version='1.0' encoding = 'utf-8' ?>\u00E9"},
+        {"another encoding declared", bytesOf("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\xC3\xA9"),
+         u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\u00C3\u00A9"},
+        {"encoding after the declaration",
+         bytesOf("<?xml version=\"1.0\"?><a encoding=\"UTF-8\">\xC3\xA9</a>"),
+         u"<?xml version=\"1.0\"?><a encoding=\"UTF-8\">\u00C3\u00A9</a>"},
+        {"declaration cut short", bytesOf("<?xml encoding=\"UTF-8"), u"<?xml encoding=\"UTF-8"},
         {"UTF-8 three bytes", {0xEF, 0xBB, 0xBF, 0xE2, 0x82, 0xAC}, u"\u20AC"},
         {"UTF-8 four bytes", {0xEF, 0xBB, 0xBF, 0xF0, 0x9F, 0x98, 0x80, 'x'}, u"?x"},
         {"UTF-8 F8..FF", {0xEF, 0xBB, 0xBF, 0xF8, 0xFF, 'x'}, u"??x"},
