@@ -172,17 +172,17 @@ bool decode(SJpegReadState& state)
 
 bool CJpegImageDecoder::isLoadableFileExtension(const core::CStringW& extension) const
 {
-    return extension == u"jpg";
+    return extension == u"jpg" || extension == u"jpeg";
 }
 
 bool CJpegImageDecoder::isLoadableFile(io::IInputFile* file) const
 {
-    if (!file || !file->seek(6))
+    // Every JPEG file starts with the start-of-image marker and the next marker's 0xFF, whatever
+    // segment follows: JFIF, Exif (as cameras and many editors write) or none.
+    if (!file || !file->seek(0))
         return false;
-    u8 tag[4];
-    if (file->read(tag, 4) != 4)
-        return false;
-    return std::memcmp(tag, "JFIF", 4) == 0 || std::memcmp(tag, "FIFJ", 4) == 0;
+    u8 start[3];
+    return file->read(start, 3) == 3 && start[0] == 0xFF && start[1] == 0xD8 && start[2] == 0xFF;
 }
 
 CSoftwareImage* CJpegImageDecoder::loadImage(io::IInputFile* file, const content::SContentKey& key) const

@@ -5,8 +5,8 @@
 namespace krv::video
 {
 
-// Reads JPEG images as R8G8B8. Probing recognises JFIF files only; other JPEG files are loaded by
-// their "jpg" extension.
+// Reads JPEG images as R8G8B8. Probing recognises any file that starts with the start-of-image
+// marker; the extensions are "jpg" and "jpeg".
 class CJpegImageDecoder : public IImageDecoder
 {
 public:

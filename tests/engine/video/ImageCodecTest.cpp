@@ -257,22 +257,51 @@ TEST(JpegCodec, BrokenFilesGiveNullWithAFatalError)
 TEST(JpegCodec, ProbesAndExtensions)
 {
     ImageRef source(makeImage(ECF_R8G8B8, 64, 64, pattern));
-    Bytes jpeg = encodeJpeg(source.get());
-    ASSERT_GT(jpeg.size(), 10u);
-    io::IInputFile* jfif = memoryFile(jpeg);
-    EXPECT_TRUE(CJpegImageDecoder().isLoadableFile(jfif));
-    jfif->release();
-    std::memcpy(jpeg.data() + 6, "FIFJ", 4);
-    io::IInputFile* swapped = memoryFile(jpeg);
-    EXPECT_TRUE(CJpegImageDecoder().isLoadableFile(swapped));
-    swapped->release();
-    std::memcpy(jpeg.data() + 6, "Exif", 4);
-    io::IInputFile* exif = memoryFile(jpeg);
-    EXPECT_FALSE(CJpegImageDecoder().isLoadableFile(exif));
-    exif->release();
+    const Bytes jpeg = encodeJpeg(source.get());
+    ASSERT_GT(jpeg.size(), 20u);
+    ASSERT_EQ(jpeg[3], 0xE0); // the encoder writes a JFIF segment first
+    Bytes swapped = jpeg;
+    std::memcpy(swapped.data() + 6, "FIFJ", 4);
+    // As cameras write it: an Exif segment (APP1) where the JFIF one was.
+    Bytes exif = jpeg;
+    exif[3] = 0xE1;
+    std::memcpy(exif.data() + 6, "Exif\0\0", 6);
+    // No segment before the tables at all.
+    Bytes bare(jpeg.begin(), jpeg.begin() + 2);
+    const u32 app0Length = (u32(jpeg[4]) << 8) | jpeg[5];
+    bare.insert(bare.end(), jpeg.begin() + 4 + app0Length, jpeg.end());
+    struct SCase
+    {
+        const char* label;
+        Bytes bytes;
+        bool loadable;
+    };
+    const SCase cases[] = {
+        {"JFIF", jpeg, true},
+        {"swapped JFIF tag", swapped, true},
+        {"Exif", exif, true},
+        {"no segment", bare, true},
+        {"start of image only", Bytes{0xFF, 0xD8}, false},
+        {"PNG", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 0}, false},
+        {"empty", Bytes(), false},
+    };
+    for (const SCase& c : cases)
+    {
+        io::IInputFile* file = memoryFile(c.bytes);
+        EXPECT_EQ(CJpegImageDecoder().isLoadableFile(file), c.loadable) << c.label;
+        file->release();
+        if (c.loadable)
+        {
+            ImageRef image(decode<CJpegImageDecoder>(c.bytes));
+            ASSERT_NE(image.get(), nullptr) << c.label;
+            EXPECT_EQ(image->getSize(), source->getSize()) << c.label;
+        }
+    }
 
-    EXPECT_TRUE(CJpegImageDecoder().isLoadableFileExtension(u"jpg"));
-    EXPECT_FALSE(CJpegImageDecoder().isLoadableFileExtension(u"jpeg"));
+    for (const char16_t* extension : {u"jpg", u"jpeg"})
+        EXPECT_TRUE(CJpegImageDecoder().isLoadableFileExtension(extension));
+    for (const char16_t* extension : {u"jpe", u"png", u""})
+        EXPECT_FALSE(CJpegImageDecoder().isLoadableFileExtension(extension));
     for (const char16_t* name : {u"a.jpg", u"b.JPEG", u"c.JpG", u"d.jpeg"})
         EXPECT_TRUE(CJpegImageEncoder().isWriteableFileExtension(name));
     for (const char16_t* name : {u"a.png", u"jpg", u"a.jpgx", u"a.jpe"})
