@@ -7,6 +7,8 @@
 #include <SDL2/SDL_syswm.h>
 #include <cstdlib>
 
+#include "engine/core/Logger.h"
+
 namespace krv::platform
 {
 
@@ -51,6 +53,19 @@ void toMode(const SDL_DisplayMode& sdl, SDisplayMode& mode)
     }
 }
 
+// What SDL says went wrong, after what the engine was doing.
+void logSdlError(const char* what)
+{
+    core::CLogger::instance()->log(core::CString(what) + ": " + SDL_GetError(), core::LogError);
+}
+
+// How often, and how long apart, the video system is started before its failure counts. An X
+// server that resets when its last client leaves (Xvfb does, unless told otherwise) refuses
+// connections for a moment: stopping the video system closes SDL's last connection, so starting
+// it again at once can meet the reset.
+constexpr int kVideoStartAttempts = 20;
+constexpr Uint32 kVideoStartWaitMs = 25;
+
 } // namespace
 
 bool acquireEvents()
@@ -83,9 +98,14 @@ bool acquireVideo()
     {
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    for (int attempt = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++attempt)
     {
-        return false;
+        if (attempt == kVideoStartAttempts)
+        {
+            logSdlError("Could not start the video system");
+            return false;
+        }
+        SDL_Delay(kVideoStartWaitMs);
     }
     ++s_videoUsers;
     return true;
@@ -209,6 +229,7 @@ CWindow* CWindow::create(const char* caption, s32 x, s32 y, s32 width, s32 heigh
     SDL_Window* window = SDL_CreateWindow(caption, x, y, width, height, flags);
     if (window == nullptr)
     {
+        logSdlError("Could not create a window");
         return nullptr;
     }
     return new CWindow(window, false);
@@ -223,6 +244,7 @@ CWindow* CWindow::adopt(std::uintptr_t nativeId)
     SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(nativeId));
     if (window == nullptr)
     {
+        logSdlError("Could not take over the window");
         return nullptr;
     }
     return new CWindow(window, true);

@@ -166,11 +166,13 @@ bool COpenGLDriver::init(const SVideoParameters& parameters)
     if (!m_context)
     {
         core::logLine(core::LogError, "Cannot create a GL device context: No suitable format.");
+        core::logLine(core::LogError, "SDL: %s", platform::getLastGlError());
         return false;
     }
     if (!m_context->makeCurrent())
     {
         core::logLine(core::LogError, "Cannot activate GL rendering context");
+        core::logLine(core::LogError, "SDL: %s", platform::getLastGlError());
         delete m_context;
         m_context = nullptr;
         return false;

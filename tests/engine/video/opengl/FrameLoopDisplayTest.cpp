@@ -67,7 +67,7 @@ TEST(OpenGLFrameLoop, DeviceRunStepsDrawFramesThatTheCaptureShows)
     if (!driver || driver->getDriverType() != video::EDT_OPENGL)
     {
         device->release();
-        GTEST_SKIP() << "the platform device does not create the OpenGL driver";
+        FAIL() << "the platform device does not create the OpenGL driver";
     }
     video::gltest::keepGLDriversLoaded();
 
