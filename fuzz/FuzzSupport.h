@@ -2,6 +2,7 @@
 
 // What several fuzz targets share: the input as an engine memory file, a quiet logger, reading
 // every pixel of a decoded image, and reading every entry of a mounted archive.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,14 +38,24 @@ inline void quietLogger(s32 minLevel = core::LogUser)
     core::CLogger::instance()->setMinLevel(minLevel);
 }
 
-// Reads every pixel of a decoded image, so a wrong size or a short buffer shows, then releases it.
+// Reads pixels of a decoded image across its whole extent, the last row and column included, so
+// a wrong size or a short buffer shows, then releases it. At most about 256 x 256 pixels are
+// read: small inputs may decode to huge images, and reading all of them would leave the fuzzer
+// a few runs a second. What the decoder accepts stays as it is.
 inline void touchPixels(video::CSoftwareImage* image)
 {
     if (image == nullptr)
         return;
+    const s32 width = image->getSize().width;
+    const s32 height = image->getSize().height;
+    const s32 stepX = width > 256 ? width / 256 : 1;
+    const s32 stepY = height > 256 ? height / 256 : 1;
+    // The next position after at: a step on, but never past the last one, which is always read.
+    const auto next = [](s32 at, s32 step, s32 size)
+    { return at == size - 1 ? size : std::min(at + step, size - 1); };
     u32 sum = 0;
-    for (s32 y = 0; y < image->getSize().height; ++y)
-        for (s32 x = 0; x < image->getSize().width; ++x)
+    for (s32 y = 0; y < height; y = next(y, stepY, height))
+        for (s32 x = 0; x < width; x = next(x, stepX, width))
             sum += image->getPixel(x, y).color;
     volatile u32 sink = sum;
     (void)sink;

@@ -44,6 +44,9 @@ struct SWriterFixture
 
 TEST(XmlWriterTest, NullFileWritesNothing)
 {
+    // Nothing reaches any output, not even a log line, and the writer stays usable.
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     CXmlDocumentWriter* writer = new CXmlDocumentWriter(nullptr);
     writer->writeXmlHeader();
     writer->writeElement(u"a", false, u"x", u"1");
@@ -52,6 +55,8 @@ TEST(XmlWriterTest, NullFileWritesNothing)
     writer->writeClosingTag(u"a");
     writer->writeLineBreak();
     writer->release();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(XmlWriterTest, HeaderBytes)

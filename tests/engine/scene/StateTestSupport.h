@@ -10,6 +10,7 @@
 #include "engine/scene/Animator.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/NodeState.h"
+#include "engine/scene/SceneNode.h"
 #include "engine/scene/TaskScheduler.h"
 #include "tests/engine/properties/PropertyXmlSupport.h"
 
@@ -118,25 +119,23 @@ private:
     }
 };
 
-// Nodes are put "into a scene" by handing them a stand-in scene pointer that the lookup turns back
-// into the test's scheduler.
+// Nodes are put into a scene of their own, outside any manager, whose scheduler is the test's.
 class CSceneSchedulerFixture : public ::testing::Test
 {
 protected:
-    CSceneSchedulerFixture()
+    CSceneSchedulerFixture() : m_scene(new scene::CSceneNode(content::SContentKey(), nullptr, nullptr))
     {
         heardEvents().clear();
-        scene::setSceneTaskSchedulerLookup(
-            [](scene::CSceneNode* scene)
-            { return static_cast<core::ITaskScheduler*>(reinterpret_cast<core::CTaskScheduler*>(scene)); });
+        m_scene->setTaskScheduler(&scheduler);
     }
     ~CSceneSchedulerFixture() override
     {
-        scene::setSceneTaskSchedulerLookup(nullptr);
+        m_scene->setTaskScheduler(nullptr);
+        m_scene->release();
         heardEvents().clear();
     }
 
-    scene::CSceneNode* scene() { return reinterpret_cast<scene::CSceneNode*>(&scheduler); }
+    scene::CSceneNode* scene() { return m_scene; }
     void putInScene(scene::CBaseNode* node) { node->setSceneManager(nullptr, scene()); }
 
     // Events heard since the last call.
@@ -148,6 +147,9 @@ protected:
     }
 
     core::CTaskScheduler scheduler;
+
+private:
+    scene::CSceneNode* m_scene;
 };
 
 // Captures the log lines (standard output) written while it lives.

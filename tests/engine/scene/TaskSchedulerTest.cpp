@@ -316,9 +316,16 @@ TEST(TaskScheduler, TaskHeldOnlyBySchedulerIsDestroyedAtTheNextUpdate)
 TEST(TaskScheduler, NullTaskIsIgnored)
 {
     SScheduler scheduler;
+    auto* task = new CTestTask(0);
+    scheduler->addTask(task);
     scheduler->addTask(nullptr);
     scheduler->removeTask(nullptr);
     scheduler->tick(10);
+    // Nothing was added or removed: the one real task ran once and is still held.
+    EXPECT_EQ(task->runs, (Runs{10}));
+    EXPECT_EQ(task->getReferenceCount(), 2);
+    EXPECT_EQ(task->getScheduler(), scheduler.s);
+    task->release();
 }
 
 TEST(TaskScheduler, ATaskAddedTwiceRunsAsTwoTasks)
