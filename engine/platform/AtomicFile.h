@@ -17,7 +17,7 @@ namespace krv::platform
 // when their process was killed are removed first. False, with errno telling why, the old file
 // untouched and no temporary file left behind, when anything before the rename fails.
 [[nodiscard]] bool writeFileAtomically(const wchar* path, const void* bytes, std::size_t count,
-                         unsigned newFileMode = 0600);
+                                       unsigned newFileMode = 0600);
 
 // Moves the file at path out of the way under the first free name of: path + suffix, then
 // path + suffix + ".1", ".2", ... An existing file is never replaced, even when another process

@@ -56,7 +56,7 @@ void toMode(const SDL_DisplayMode& sdl, SDisplayMode& mode)
 // What SDL says went wrong, after what the engine was doing.
 void logSdlError(const char* what)
 {
-    core::CLogger::instance()->log(core::CString(what) + ": " + SDL_GetError(), core::LogError);
+    core::logLine(core::LogError, "%s: %s", what, SDL_GetError());
 }
 
 // How often, and how long apart, the video system is started before its failure counts. An X

@@ -193,7 +193,8 @@ TEST(AtomicFileTest, SaveRemovesTemporariesOfKilledSaves)
         {
             for (;;)
             {
-                writeFileAtomically(path.cStr(), big.data(), big.size());
+                // Killed at any moment; whether a save got through does not matter.
+                static_cast<void>(writeFileAtomically(path.cStr(), big.data(), big.size()));
             }
         }
         usleep(static_cast<useconds_t>(2000 + 1500 * kill));
