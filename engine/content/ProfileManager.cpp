@@ -104,28 +104,11 @@ bool CProfile::readXml(io::IXmlDocumentReader* reader)
     {
         return false;
     }
-    clear();
-    // The reader stands on the enclosing element; reading stops at its end, not at the end of
+    // The reader stands on the enclosing element; reading goes up to its end, not to the end of
     // "Parameters": a profile whose "Parameters" is missing or self-closed must not swallow the
     // profiles after it. "Parameters" itself has no name and adds nothing.
     const core::CStringW enclosing = reader->getNodeName();
-    if (reader->isEmptyElement())
-    {
-        return true;
-    }
-    while (reader->read())
-    {
-        const io::EXmlNodeType type = reader->getNodeType();
-        if (type == io::XNT_ELEMENT)
-        {
-            readProperty(reader);
-        }
-        else if (type == io::XNT_ELEMENT_END && reader->getNodeName() == enclosing)
-        {
-            break;
-        }
-    }
-    return true;
+    return CPropertyCollection::readXml(reader, false, enclosing);
 }
 
 bool CProfile::writeXml(io::IXmlDocumentWriter* writer)

@@ -40,6 +40,26 @@ std::string executableName()
     return std::filesystem::read_symlink("/proc/self/exe").filename().string();
 }
 
+// Dumps newer than since, removed once found.
+std::vector<std::string> takeDumps(std::filesystem::file_time_type since)
+{
+    std::vector<std::string> dumps;
+    const std::string prefix = executableName() + ".";
+    for (const auto& entry : std::filesystem::directory_iterator(executableFolder()))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || entry.path().extension() != ".dmp" ||
+            entry.last_write_time() < since)
+            continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        dumps.push_back(text.str());
+        std::filesystem::remove(entry.path());
+    }
+    return dumps;
+}
+
 // Dumps land beside the executable, named by the second: tests that crash take turns, across the
 // processes that run tests side by side. The crashing child, which runs the test again, takes
 // nothing: its parent holds the turn.
@@ -72,7 +92,6 @@ TEST(CrashHandlerDeathTest, CrashWritesReportAndEndsWithTheSignal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const CCrashTurn turn;
-    const std::string prefix = executableName() + ".";
     const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(2);
 
     EXPECT_EXIT(
@@ -86,22 +105,10 @@ TEST(CrashHandlerDeathTest, CrashWritesReportAndEndsWithTheSignal)
         ::testing::KilledBySignal(SIGSEGV), "");
 
     // Exactly the report the child wrote: signal and backtrace, no memory.
-    bool found = false;
-    for (const auto& entry : std::filesystem::directory_iterator(executableFolder()))
-    {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) != 0 || entry.path().extension() != ".dmp" ||
-            entry.last_write_time() < before)
-            continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_NE(text.str().find("signal 11"), std::string::npos) << text.str();
-        EXPECT_NE(text.str().find("backtrace:"), std::string::npos);
-        std::filesystem::remove(entry.path());
-        found = true;
-    }
-    EXPECT_TRUE(found);
+    const std::vector<std::string> dumps = takeDumps(before);
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_NE(dumps[0].find("signal 11"), std::string::npos) << dumps[0];
+    EXPECT_NE(dumps[0].find("backtrace:"), std::string::npos);
 }
 
 namespace
@@ -134,26 +141,6 @@ void allocateForever()
         std::free(blocks[i % blocks.size()]);
         blocks[i % blocks.size()] = std::malloc(16 + (i * 37) % 4000);
     }
-}
-
-// Dumps newer than since, removed once found.
-std::vector<std::string> takeDumps(std::filesystem::file_time_type since)
-{
-    std::vector<std::string> dumps;
-    const std::string prefix = executableName() + ".";
-    for (const auto& entry : std::filesystem::directory_iterator(executableFolder()))
-    {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) != 0 || entry.path().extension() != ".dmp" ||
-            entry.last_write_time() < since)
-            continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        dumps.push_back(text.str());
-        std::filesystem::remove(entry.path());
-    }
-    return dumps;
 }
 
 } // namespace
