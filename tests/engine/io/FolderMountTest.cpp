@@ -160,10 +160,14 @@ TEST_F(FolderMount, NamesFromDataNeverLeaveTheFolder)
         EXPECT_EQ(reader->findFile(c.name), -1);
         const std::string text = log.take();
         if (c.warned)
+        {
             EXPECT_NE(text.find("WRN: Refused a name outside the mounted folder: "), std::string::npos)
                 << krv::test::narrow(c.name);
+        }
         else
+        {
             EXPECT_EQ(text, "") << krv::test::narrow(c.name);
+        }
     }
     EXPECT_EQ(readEntry(reader, u"./scenes/./a.kscn"), "scene a");
     EXPECT_EQ(readEntry(reader, u"..a.kscn"), "<null>"); // an ordinary, missing name

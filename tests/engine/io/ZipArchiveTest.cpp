@@ -353,8 +353,10 @@ TEST(ZipArchive, EncryptedDamagedAndDisagreeingEntriesAreRefused)
         const std::string scanned = scan.take();
         ASSERT_EQ(reader->getFileCount(), c.entries);
         if (c.entries == 2 && *c.logged == 0)
+        {
             EXPECT_EQ(scanned,
                       "ERR: Zip entry's local header disagrees with the central directory: stored\r\n");
+        }
         CLogCapture log;
         EXPECT_EQ(reader->openFile(CStringW(c.name)), nullptr);
         EXPECT_EQ(log.take(), c.logged);
