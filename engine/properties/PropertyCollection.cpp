@@ -130,14 +130,19 @@ void CPropertyCollection::set(const core::CString& name, const CPropertyDataPtr&
 
 void CPropertyCollection::add(const core::CString& name, const CPropertyDataPtr& value)
 {
-    m_entries.pushBack(new SEntry{name, value});
+    append(new SEntry{name, value});
+}
+
+void CPropertyCollection::append(SEntry* entry)
+{
+    m_entries.pushBack(entry);
     if (m_entries.size() == ScannedEntries + 1)
     {
         rebuildIndex();
     }
     else if (m_entries.size() > ScannedEntries)
     {
-        m_index[name] = static_cast<s32>(m_entries.size() - 1);
+        m_index[entry->name] = static_cast<s32>(m_entries.size() - 1);
     }
 }
 
@@ -251,14 +256,14 @@ bool CPropertyCollection::readXml(io::IXmlDocumentReader* reader, bool matchElem
         return false;
     }
     clear();
-    // A copy of a given name: the caller may pass the reader's own node name, which changes as the
-    // reader moves on.
+    // The reader's own node name, which a caller may pass, changes as the reader moves on: that
+    // one is copied.
     std::optional<core::CStringW> given;
-    if (!elementName.empty())
+    if (&elementName == &reader->getNodeName())
     {
         given.emplace(elementName);
     }
-    const core::CStringW& name = given ? *given : defaultElement();
+    const core::CStringW& name = elementName.empty() ? defaultElement() : given ? *given : elementName;
     if (matchElementName && reader->getNodeName() != name)
     {
         return false;
@@ -287,18 +292,19 @@ void CPropertyCollection::readProperty(io::IXmlDocumentReader* reader)
     {
         return;
     }
-    // The type name is used only before the value is read; the property name is kept, since reading
-    // the value may move the reader on.
+    // The type and property names are the reader's until it moves on, which reading the value may
+    // do: the entry takes its name before.
     const core::CStringW& typeName = reader->getNodeName();
-    const core::CStringW propertyName = reader->getAttributeValue(nameAttribute());
+    const core::CStringW& propertyName = reader->getAttributeValue(nameAttribute());
     const bool hasChildren = !reader->isEmptyElement();
+    SEntry* entry = propertyName.empty() ? nullptr : new SEntry{core::CString(propertyName), nullptr};
 
     IPropertyData* value = CEngineServices::instance().getPropertyFactory()->create(typeName, m_owner);
     if (value != nullptr)
     {
         value->readXml(reader);
     }
-    else if (!propertyName.empty())
+    else if (entry != nullptr)
     {
         // A named element of an unknown type is one property, whatever it contains: its children
         // must not become properties of this collection. An element without a name adds nothing
@@ -314,11 +320,11 @@ void CPropertyCollection::readProperty(io::IXmlDocumentReader* reader)
     }
 
     CPropertyDataPtr held(value);
-    if (propertyName.empty())
+    if (entry != nullptr)
     {
-        return;
+        entry->value = held;
+        append(entry);
     }
-    add(core::CString(propertyName), held);
 }
 
 bool CPropertyCollection::writeXml(io::IXmlDocumentWriter* writer, bool writeHeader,

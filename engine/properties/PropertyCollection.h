@@ -119,6 +119,8 @@ private:
         CPropertyDataPtr value;
     };
 
+    // Takes over the entry as the last one.
+    void append(SEntry* entry);
     // Makes the index from the entries when there are more than can be scanned, else empties it.
     void rebuildIndex();
     // The last entry whose name equals `name`, by scanning; -1 when none does.

@@ -108,7 +108,8 @@ const core::CStringW& endAnimatorElement()
 
 core::CNameId internName(const core::CStringW& text)
 {
-    return core::CNameId(core::CString(text));
+    // The empty text is always the empty name: no string needs making for it.
+    return text.empty() ? core::CNameId() : core::CNameId(core::CString(text));
 }
 
 void writeAnimators(const AnimatorList& animators, io::IXmlDocumentWriter* writer,
@@ -331,7 +332,7 @@ bool readSceneNodeXml(CBaseNode* node, io::IXmlDocumentReader* reader, CNodeFact
                 addFileChild(node, file);
                 continue;
             }
-            const content::SContentKey key(contentManagerOf(node), core::CStringW());
+            const content::SContentKey key(contentManagerOf(node), core::CStringW::getEmpty());
             CBaseNode* child = createNodeForElement(reader, factory, key);
             if (child == nullptr)
             {
@@ -414,7 +415,7 @@ bool readNodeStateXml(CNodeState* state, io::IXmlDocumentReader* reader, CSceneM
     {
         return true;
     }
-    const content::SContentKey key(contentManager, core::CStringW());
+    const content::SContentKey key(contentManager, core::CStringW::getEmpty());
     while (reader->read())
     {
         const io::EXmlNodeType type = reader->getNodeType();
