@@ -1,12 +1,15 @@
 #pragma once
 
 // What several fuzz targets share: the input as an engine memory file, a quiet logger, reading
-// every pixel of a decoded image, and reading every entry of a mounted archive.
+// every pixel of a decoded image or every frame of decoded sound, and reading every entry of a
+// mounted archive.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "engine/audio/SoundData.h"
+#include "engine/audio/SoundLoader.h"
 #include "engine/core/Logger.h"
 #include "engine/io/ArchiveLoader.h"
 #include "engine/io/MemoryFile.h"
@@ -75,6 +78,45 @@ int fuzzImageDecoder(const uint8_t* data, size_t size, const char16_t* name)
     decoder.isLoadableFile(file);
     file->seek(0);
     touchPixels(decoder.loadImage(file, content::SContentKey()));
+    static_cast<io::IInputFile*>(file)->release();
+    return 0;
+}
+
+// Feeds the bytes to one sound loader the way the sound decoder registry does (probe, then open
+// from position 0), reads every frame of what comes out in uneven steps, rewinds and reads again.
+template <typename Loader>
+int fuzzSoundLoader(const uint8_t* data, size_t size, const char16_t* name)
+{
+    quietLogger();
+    if (size > 0x7FFFFFFF)
+        return 0;
+    io::CMemoryFile* file = inputFile(data, size, name);
+    Loader* loader = new Loader();
+    loader->probe(file);
+    file->seek(0);
+    if (sound::ISoundData* sound = loader->open(file, content::SContentKey()))
+    {
+        // Room for the largest frame of any format, so a wrong frame size shows as an overflow.
+        static u8 buffer[4 * 1500];
+        s32 steps = 0;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            s32 step = 1;
+            // Enough steps to cover the small inputs fuzzing makes; long streams are not read through.
+            while (steps++ < 4096)
+            {
+                const s32 got = sound->read(buffer, step);
+                if (got < 0 || got > step)
+                    __builtin_trap();
+                if (got == 0)
+                    break;
+                step = step * 3 % 1499 + 1;
+            }
+            sound->rewind();
+        }
+        sound->release();
+    }
+    loader->release();
     static_cast<io::IInputFile*>(file)->release();
     return 0;
 }

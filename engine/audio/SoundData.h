@@ -17,6 +17,16 @@ enum ESoundSampleFormat : s32
     ESSF_STEREO16 = 4,
 };
 
+// 1 for the 8-bit formats, 2 for the 16-bit ones, 0 for anything else.
+inline s32 getBytesPerSample(s32 sampleFormat)
+{
+    if (sampleFormat == ESSF_MONO8 || sampleFormat == ESSF_STEREO8)
+        return 1;
+    if (sampleFormat == ESSF_MONO16 || sampleFormat == ESSF_STEREO16)
+        return 2;
+    return 0;
+}
+
 // Decoded sound data over an open sound file: channels, sample rate, sample format and length in
 // frames, and interleaved PCM frames on request (8-bit samples unsigned, 16-bit signed
 // little-endian). A length of 0 means the data is unusable. The decoders set the fields.
@@ -41,6 +51,9 @@ public:
     s32 getSampleRate() const { return sampleRate; }
     s32 getSampleFormat() const { return sampleFormat; }
     s32 getLength() const { return length; }
+    s32 getBytesPerFrame() const { return getBytesPerSample(sampleFormat) * channels; }
+    // Bytes per frame times the length, the size of the whole decoded sound.
+    u64 getDecodedSize() const { return static_cast<u64>(getBytesPerFrame()) * static_cast<u64>(length); }
 
 protected:
     core::CString name;

@@ -2,6 +2,9 @@
 
 #include "engine/audio/SoundData.h"
 #include "engine/audio/SoundLoader.h"
+#include "engine/audio/SoundLoaderOgg.h"
+#include "engine/audio/SoundLoaderWav.h"
+#include "engine/audio/SoundWriterWav.h"
 #include "engine/content/CodecList.h"
 #include "engine/io/OutputFile.h"
 
@@ -9,13 +12,15 @@ namespace krv
 {
 
 using content::addCodec;
+using content::adoptCodec;
 using content::chooseLoader;
 using content::releaseAll;
 
 CSoundDecoderRegistry::CSoundDecoderRegistry()
 {
-    // The WAV and Ogg Vorbis loaders and the WAV writer are registered here, in that order, once
-    // the audio code provides them.
+    adoptCodec<sound::ISoundLoader>(m_loaders, new sound::CSoundLoaderWav());
+    adoptCodec<sound::ISoundLoader>(m_loaders, new sound::CSoundLoaderOgg());
+    adoptCodec<sound::ISoundWriter>(m_writers, new sound::CSoundWriterWav());
 }
 
 CSoundDecoderRegistry::~CSoundDecoderRegistry()

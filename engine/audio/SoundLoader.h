@@ -28,6 +28,10 @@ public:
     virtual bool probe(io::IInputFile* file) = 0;
     // New sound data with one reference over the file, or null when the file is not usable.
     virtual ISoundData* open(io::IInputFile* file, const content::SContentKey& key) = 0;
+
+protected:
+    // The data when it holds frames; otherwise releases it and gives null.
+    static ISoundData* openUsable(ISoundData* data);
 };
 
 // Writes sound data in one format.

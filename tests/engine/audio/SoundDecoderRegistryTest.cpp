@@ -6,6 +6,10 @@
 #include "engine/audio/SoundData.h"
 #include "engine/audio/SoundDecoderRegistry.h"
 #include "engine/audio/SoundLoader.h"
+#include "engine/audio/SoundLoaderOgg.h"
+#include "engine/audio/SoundLoaderWav.h"
+#include "engine/audio/SoundWriterWav.h"
+#include "tests/engine/audio/SoundFixtures.h"
 #include "tests/engine/video/ImageTestFiles.h"
 
 using namespace krv;
@@ -79,7 +83,8 @@ TEST(SoundDecoderRegistry, ChoosesByLowerCasedExtensionThenByProbe)
 {
     std::vector<std::string> log;
     CSoundDecoderRegistry registry;
-    EXPECT_EQ(registry.getLoaders().size(), 0u);
+    // Behind the engine's own WAV and Ogg Vorbis loaders, which take none of these files.
+    EXPECT_EQ(registry.getLoaders().size(), 2u);
     auto add = [&](sound::ISoundLoader* loader)
     {
         registry.addLoader(loader);
@@ -88,7 +93,7 @@ TEST(SoundDecoderRegistry, ChoosesByLowerCasedExtensionThenByProbe)
     add(new CFakeSoundLoader("wav", u"wav", false, false, &log));
     add(new CFakeSoundLoader("ogg", u"ogg", true, true, &log));
     registry.addLoader(nullptr);
-    EXPECT_EQ(registry.getLoaders().size(), 2u);
+    EXPECT_EQ(registry.getLoaders().size(), 4u);
 
     auto decode = [&](const char16_t* name) -> std::string
     {
@@ -132,3 +137,53 @@ TEST(SoundDecoderRegistry, WritesWithTheFirstWriterThatTakesTheName)
     EXPECT_FALSE(registry.writeSound(&data, &other, nullptr));
     EXPECT_FALSE(registry.writeSound(&data, nullptr, nullptr));
 }
+
+namespace krv::sound
+{
+namespace
+{
+
+TEST(SoundDecoderRegistry, HoldsTheEngineCodecsInOrder)
+{
+    CSoundDecoderRegistry* registry = new CSoundDecoderRegistry();
+    ASSERT_EQ(registry->getLoaders().size(), 2u);
+    EXPECT_NE(dynamic_cast<CSoundLoaderWav*>(registry->getLoaders()[0]), nullptr);
+    EXPECT_NE(dynamic_cast<CSoundLoaderOgg*>(registry->getLoaders()[1]), nullptr);
+    ASSERT_EQ(registry->getWriters().size(), 1u);
+    EXPECT_NE(dynamic_cast<CSoundWriterWav*>(registry->getWriters()[0]), nullptr);
+    registry->release();
+}
+
+TEST(SoundDecoderRegistry, FindsTheFormatByContentWhenTheNameMisleads)
+{
+    CSoundDecoderRegistry* registry = new CSoundDecoderRegistry();
+    struct SCase
+    {
+        bool ogg;
+        const char16_t* name;
+        s32 format;
+    };
+    const SCase cases[] = {
+        {true, u"music.ogg", ESSF_STEREO16},
+        {true, u"music.WAV", ESSF_STEREO16},
+        {false, u"click.Ogg", ESSF_STEREO16},
+        {false, u"click", ESSF_STEREO16},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(core::CString(c.name).cStr());
+        io::CMemoryFile* file =
+            test::soundFile(test::renderedSound(test::toneDescription(2, 11025, 0.2), c.ogg), c.name);
+        file->seek(17);
+        ISoundData* data = registry->createDecoder(file, content::SContentKey());
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->getSampleFormat(), c.format);
+        EXPECT_EQ(data->getLength(), 2205);
+        data->release();
+        static_cast<io::IInputFile*>(file)->release();
+    }
+    registry->release();
+}
+
+} // namespace
+} // namespace krv::sound

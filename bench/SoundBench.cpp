@@ -1,0 +1,137 @@
+// Decoding a 60-second stereo Ogg Vorbis track through the engine's loader, beside libvorbisfile's
+// own ov_read loop over the same bytes (the limit: the loader adds the engine's file callbacks and
+// frame bookkeeping on top of it).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+#include "engine/audio/SoundData.h"
+#include "engine/audio/SoundLoaderOgg.h"
+#include "engine/io/MemoryFile.h"
+#include "tools/soundgen/SoundFile.h"
+
+namespace
+{
+
+using namespace krv;
+
+// A minute of music-like sound: a chord progression over a little noise.
+const std::vector<u8>& track()
+{
+    static const std::vector<u8> bytes = []
+    {
+        soundgen::SSoundDescription description;
+        description.sampleRate = 44100;
+        description.channels = 2;
+        description.seconds = 60.0;
+        description.quality = 0.4;
+        const double roots[] = {261.63, 293.66, 329.63, 349.23};
+        for (int bar = 0; bar < 30; ++bar)
+        {
+            soundgen::SVoice chord;
+            chord.wave = soundgen::EWave::Triangle;
+            const double root = roots[bar % 4];
+            chord.frequencies = {root, root * 1.25, root * 1.5};
+            chord.start = bar * 2.0;
+            chord.length = 2.0;
+            chord.attack = 0.05;
+            chord.release = 0.3;
+            chord.pan = (bar % 2 == 0) ? -0.4 : 0.4;
+            chord.amplitude = 0.4;
+            description.voices.push_back(chord);
+        }
+        soundgen::SVoice noise;
+        noise.wave = soundgen::EWave::Noise;
+        noise.amplitude = 0.03;
+        description.voices.push_back(noise);
+        std::vector<u8> out;
+        soundgen::renderSound(description, true, out);
+        return out;
+    }();
+    return bytes;
+}
+
+void BM_OggLoaderDecode(benchmark::State& state)
+{
+    const std::vector<u8>& bytes = track();
+    std::vector<u8> chunk(22050 * 4);
+    sound::CSoundLoaderOgg* loader = new sound::CSoundLoaderOgg();
+    s64 frames = 0;
+    for (auto _ : state)
+    {
+        io::CMemoryFile* file = new io::CMemoryFile(const_cast<u8*>(bytes.data()),
+                                                    static_cast<s32>(bytes.size()), u"track.ogg", false);
+        sound::ISoundData* data = loader->open(file, content::SContentKey());
+        // The streamed sound's chunk: 22050 frames at a time.
+        while (s32 got = data->read(chunk.data(), 22050))
+            frames += got;
+        data->release();
+        static_cast<io::IInputFile*>(file)->release();
+    }
+    loader->release();
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OggLoaderDecode)->Unit(benchmark::kMillisecond);
+
+struct SMemory
+{
+    const u8* bytes;
+    size_t size;
+    size_t position;
+};
+
+size_t memoryRead(void* buffer, size_t size, size_t count, void* source)
+{
+    SMemory* memory = static_cast<SMemory*>(source);
+    size_t wanted = size * count;
+    if (wanted > memory->size - memory->position)
+        wanted = memory->size - memory->position;
+    std::memcpy(buffer, memory->bytes + memory->position, wanted);
+    memory->position += wanted;
+    return size == 0 ? 0 : wanted / size;
+}
+
+int memorySeek(void* source, ogg_int64_t offset, int origin)
+{
+    SMemory* memory = static_cast<SMemory*>(source);
+    const ogg_int64_t base = origin == SEEK_SET   ? 0
+                             : origin == SEEK_CUR ? static_cast<ogg_int64_t>(memory->position)
+                                                  : static_cast<ogg_int64_t>(memory->size);
+    const ogg_int64_t target = base + offset;
+    if (target < 0 || target > static_cast<ogg_int64_t>(memory->size))
+        return -1;
+    memory->position = static_cast<size_t>(target);
+    return 0;
+}
+
+long memoryTell(void* source)
+{
+    return static_cast<long>(static_cast<SMemory*>(source)->position);
+}
+
+void BM_VorbisfileReadLoop(benchmark::State& state)
+{
+    const std::vector<u8>& bytes = track();
+    std::vector<char> buffer(22050 * 4);
+    const ov_callbacks callbacks = {memoryRead, memorySeek, nullptr, memoryTell};
+    s64 frames = 0;
+    for (auto _ : state)
+    {
+        SMemory memory{bytes.data(), bytes.size(), 0};
+        OggVorbis_File file;
+        ov_open_callbacks(&memory, &file, nullptr, 0, callbacks);
+        int section = 0;
+        long got = 0;
+        while ((got = ov_read(&file, buffer.data(), static_cast<int>(buffer.size()), 0, 2, 1, &section)) > 0)
+            frames += got / 4;
+        ov_clear(&file);
+    }
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_VorbisfileReadLoop)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/audio/SoundData.h"
+
+namespace krv::io
+{
+class IInputFile;
+}
+
+namespace krv::sound
+{
+
+// Ogg Vorbis decoded through libvorbisfile into signed 16-bit little-endian frames, mono or
+// stereo. The decoder reads the engine's input file through callbacks.
+class COggSoundData : public ISoundData
+{
+public:
+    // Opens the stream; the length stays 0 when it is not Ogg Vorbis, has other than one or two
+    // channels, or holds no frames.
+    explicit COggSoundData(io::IInputFile* file);
+    ~COggSoundData() override;
+
+    COggSoundData(const COggSoundData&) = delete;
+    COggSoundData& operator=(const COggSoundData&) = delete;
+
+    bool rewind() override;
+    // Holes in a damaged stream are passed over; another decoding error ends the read with the
+    // frames delivered so far.
+    s32 read(void* destination, s32 frameCount) override;
+
+    // True when the file opens as Ogg Vorbis and tells its stream information.
+    static bool probe(io::IInputFile* file);
+
+private:
+    struct SDecoder;
+
+    io::IInputFile* m_file;
+    SDecoder* m_decoder;
+    bool m_open = false;
+};
+
+} // namespace krv::sound
