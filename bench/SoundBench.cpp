@@ -1,16 +1,24 @@
 // Decoding a 60-second stereo Ogg Vorbis track through the engine's loader, beside libvorbisfile's
 // own ov_read loop over the same bytes (the limit: the loader adds the engine's file callbacks and
-// frame bookkeeping on top of it).
+// frame bookkeeping on top of it). And the OpenAL driver's tick with 32 streamed sounds playing,
+// beside its 30 ms period (OpenAL Soft's null output, which plays in real time).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include "engine/audio/OpenALAudioDriver.h"
+#include "engine/audio/Sound.h"
 #include "engine/audio/SoundData.h"
+#include "engine/audio/SoundDecoderRegistry.h"
 #include "engine/audio/SoundLoaderOgg.h"
+#include "engine/device/DeviceParameters.h"
 #include "engine/io/MemoryFile.h"
 #include "tools/soundgen/SoundFile.h"
 
@@ -133,5 +141,51 @@ void BM_VorbisfileReadLoop(benchmark::State& state)
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_VorbisfileReadLoop)->Unit(benchmark::kMillisecond);
+
+// Each tick is timed alone, after 30 ms of real time in which OpenAL played the queued buffers:
+// the work one tick of the update thread does.
+void BM_OpenALUpdateTick32Streams(benchmark::State& state)
+{
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    const std::vector<u8>& bytes = track();
+    CSoundDecoderRegistry* decoders = new CSoundDecoderRegistry();
+    SAudioParameters parameters;
+    parameters.DriverType = AUDIO_DRIVER_OPENAL;
+    auto* driver = static_cast<sound::COpenALAudioDriver*>(
+        sound::createOpenALAudioDriver(parameters, nullptr, decoders));
+    if (driver == nullptr)
+    {
+        state.SkipWithError("no OpenAL device");
+        decoders->release();
+        return;
+    }
+    std::vector<io::CMemoryFile*> files;
+    std::vector<sound::ISound*> sounds;
+    for (int i = 0; i < 32; ++i)
+    {
+        files.push_back(new io::CMemoryFile(const_cast<u8*>(bytes.data()), static_cast<s32>(bytes.size()),
+                                            u"track.ogg", false));
+        sounds.push_back(driver->createSound(files.back(), content::SContentKey()));
+        sounds.back()->setLooping(true);
+        sounds.back()->play();
+        // Started a tick apart, as sounds are in a game, so their refills spread over the ticks.
+        driver->update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(sound::COpenALAudioDriver::UPDATE_PERIOD_MS));
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(sound::COpenALAudioDriver::UPDATE_PERIOD_MS));
+        state.ResumeTiming();
+        driver->update();
+    }
+    for (sound::ISound* sound : sounds)
+        sound->release();
+    for (io::CMemoryFile* file : files)
+        static_cast<io::IInputFile*>(file)->release();
+    driver->release();
+    decoders->release();
+}
+BENCHMARK(BM_OpenALUpdateTick32Streams)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 } // namespace
