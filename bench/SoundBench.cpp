@@ -13,12 +13,12 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include "engine/audio/AudioParameters.h"
 #include "engine/audio/OpenALAudioDriver.h"
 #include "engine/audio/Sound.h"
 #include "engine/audio/SoundData.h"
 #include "engine/audio/SoundDecoderRegistry.h"
 #include "engine/audio/SoundLoaderOgg.h"
-#include "engine/device/DeviceParameters.h"
 #include "engine/io/MemoryFile.h"
 #include "tools/soundgen/SoundFile.h"
 

@@ -82,8 +82,35 @@ int fuzzImageDecoder(const uint8_t* data, size_t size, const char16_t* name)
     return 0;
 }
 
-// Feeds the bytes to one sound loader the way the sound decoder registry does (probe, then open
-// from position 0), reads every frame of what comes out in uneven steps, rewinds and reads again.
+// Reads every frame of decoded sound in uneven steps, rewinds and reads again, so a wrong frame
+// size or count shows, then releases it.
+inline void touchFrames(sound::ISoundData* sound)
+{
+    if (sound == nullptr)
+        return;
+    // Room for the largest step in the largest frame (4 bytes), so a wrong size shows as an overflow.
+    static u8 buffer[4 * 1500];
+    s32 steps = 0;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        s32 step = 1;
+        // Enough steps to cover the small inputs fuzzing makes; long streams are not read through.
+        while (steps++ < 4096)
+        {
+            const s32 got = sound->read(buffer, step);
+            if (got < 0 || got > step)
+                __builtin_trap();
+            if (got == 0)
+                break;
+            step = step * 3 % 1499 + 1;
+        }
+        sound->rewind();
+    }
+    sound->release();
+}
+
+// Feeds the bytes to one sound loader the way the sound decoder registry does: the probe first,
+// then opening from position 0, and reads every frame of what comes out.
 template <typename Loader>
 int fuzzSoundLoader(const uint8_t* data, size_t size, const char16_t* name)
 {
@@ -94,28 +121,7 @@ int fuzzSoundLoader(const uint8_t* data, size_t size, const char16_t* name)
     Loader* loader = new Loader();
     loader->probe(file);
     file->seek(0);
-    if (sound::ISoundData* sound = loader->open(file, content::SContentKey()))
-    {
-        // Room for the largest frame of any format, so a wrong frame size shows as an overflow.
-        static u8 buffer[4 * 1500];
-        s32 steps = 0;
-        for (int pass = 0; pass < 2; ++pass)
-        {
-            s32 step = 1;
-            // Enough steps to cover the small inputs fuzzing makes; long streams are not read through.
-            while (steps++ < 4096)
-            {
-                const s32 got = sound->read(buffer, step);
-                if (got < 0 || got > step)
-                    __builtin_trap();
-                if (got == 0)
-                    break;
-                step = step * 3 % 1499 + 1;
-            }
-            sound->rewind();
-        }
-        sound->release();
-    }
+    touchFrames(loader->open(file, content::SContentKey()));
     loader->release();
     static_cast<io::IInputFile*>(file)->release();
     return 0;

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 
+#include "engine/audio/AudioParameters.h"
 #include "engine/audio/OpenALSoundBuffer.h"
 #include "engine/audio/OpenALStaticSound.h"
 #include "engine/audio/OpenALStreamedSound.h"
@@ -9,7 +10,6 @@
 #include "engine/audio/SoundDataBuffer.h"
 #include "engine/audio/SoundDecoderRegistry.h"
 #include "engine/core/Logger.h"
-#include "engine/device/DeviceParameters.h"
 #include "engine/platform/AudioDevice.h"
 
 namespace krv::sound

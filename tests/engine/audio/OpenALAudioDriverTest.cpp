@@ -1,5 +1,3 @@
-#include <AL/al.h>
-
 #include "engine/audio/OpenALStaticSound.h"
 #include "engine/audio/OpenALStreamedSound.h"
 #include "engine/core/Event.h"
@@ -157,13 +155,6 @@ TEST_F(OpenALAudioDriver, StartedSoundsJoinAtTheNextTickInTheirOrder)
     EXPECT_EQ(driver->getActiveSounds().size(), 2u);
 }
 
-ALint queuedBuffers(u32 source)
-{
-    ALint queued = 0;
-    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
-    return queued;
-}
-
 TEST_F(OpenALAudioDriver, WithoutTheThreadOnlyFrameUpdatesRefill)
 {
     openDriver(false);
@@ -171,10 +162,10 @@ TEST_F(OpenALAudioDriver, WithoutTheThreadOnlyFrameUpdatesRefill)
     auto* stream = dynamic_cast<sound::COpenALStreamedSound*>(makeTone(1, 22050, 5.0));
     ASSERT_TRUE(stream->play());
     sleepMs(100);
-    EXPECT_EQ(queuedBuffers(stream->getSource()), 0);
+    EXPECT_EQ(sourceValue(stream->getSource(), AL_BUFFERS_QUEUED), 0);
     CEventSystemFlowUpdate update(16);
     EXPECT_FALSE(driver->onEvent(&update));
-    EXPECT_EQ(queuedBuffers(stream->getSource()), 4);
+    EXPECT_EQ(sourceValue(stream->getSource(), AL_BUFFERS_QUEUED), 4);
 }
 
 TEST_F(OpenALAudioDriver, TheUpdateThreadRefillsWithoutFrameUpdates)
@@ -186,7 +177,7 @@ TEST_F(OpenALAudioDriver, TheUpdateThreadRefillsWithoutFrameUpdates)
     for (int i = 0; i < 100 && driver->getActiveSounds().size() == 0; ++i)
         sleepMs(10);
     sleepMs(50);
-    EXPECT_EQ(queuedBuffers(stream->getSource()), 4);
+    EXPECT_EQ(sourceValue(stream->getSource(), AL_BUFFERS_QUEUED), 4);
     EXPECT_EQ(stream->getState(), sound::ESS_PLAYING);
 }
 

@@ -1,7 +1,5 @@
-#include <AL/al.h>
-
-#include "engine/audio/OpenALSoundBuffer.h"
 #include "engine/audio/OpenALStaticSound.h"
+#include "engine/audio/OpenALSoundBuffer.h"
 #include "engine/audio/SoundDataBuffer.h"
 #include "tests/engine/audio/OpenALTestSupport.h"
 #include "tests/support/StdoutCapture.h"
@@ -12,13 +10,6 @@ namespace
 {
 
 using OpenALStaticSound = OpenALTest;
-
-ALint sourceValue(u32 source, ALenum what)
-{
-    ALint value = 0;
-    alGetSourcei(source, what, &value);
-    return value;
-}
 
 TEST_F(OpenALStaticSound, PlayStopPauseAndTheSourceItHolds)
 {
@@ -100,13 +91,6 @@ void bufferDataStatic(u32 buffer, s32 format, const void* data, s32 size, s32 fr
 {
     g_staticSamples = data;
     alBufferData(buffer, format, data, size, frequency);
-}
-
-ALint bufferSize(u32 buffer)
-{
-    ALint size = -1;
-    alGetBufferi(buffer, AL_SIZE, &size);
-    return size;
 }
 
 TEST_F(OpenALStaticSound, BuffersPointingAtSamplesAreEmptiedBeforeTheyGoBack)

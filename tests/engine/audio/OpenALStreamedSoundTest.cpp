@@ -1,5 +1,3 @@
-#include <AL/al.h>
-
 #include "engine/audio/OpenALStreamedSound.h"
 #include "engine/audio/SoundProcessorsRegistration.h"
 #include "engine/content/ContentManager.h"
@@ -12,20 +10,6 @@ namespace krv::test
 {
 namespace
 {
-
-ALint sourceValue(u32 source, ALenum what)
-{
-    ALint value = 0;
-    alGetSourcei(source, what, &value);
-    return value;
-}
-
-ALint bufferSize(u32 buffer)
-{
-    ALint size = -1;
-    alGetBufferi(buffer, AL_SIZE, &size);
-    return size;
-}
 
 // Sound data that delivers its frames once; after that it rewinds without error but gives nothing.
 class CVanishingData : public sound::ISoundData

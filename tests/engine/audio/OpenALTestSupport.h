@@ -5,6 +5,8 @@
 // and reads back what was heard.
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,11 +16,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/audio/AudioParameters.h"
 #include "engine/audio/OpenALAudioDriver.h"
 #include "engine/audio/Sound.h"
 #include "engine/audio/SoundDecoderRegistry.h"
 #include "engine/audio/WavSoundData.h"
-#include "engine/device/DeviceParameters.h"
 #include "engine/io/DiskFile.h"
 #include "tests/engine/audio/SoundFixtures.h"
 #include "tools/soundgen/PcmSoundData.h"
@@ -112,6 +114,21 @@ inline SHeard readWaveOutput()
     return heard;
 }
 
+// What OpenAL says of a source or a buffer.
+inline ALint sourceValue(u32 source, ALenum what)
+{
+    ALint value = 0;
+    alGetSourcei(source, what, &value);
+    return value;
+}
+
+inline ALint bufferSize(u32 buffer)
+{
+    ALint size = -1;
+    alGetBufferi(buffer, AL_SIZE, &size);
+    return size;
+}
+
 inline void sleepMs(int milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -136,9 +153,16 @@ protected:
         SAudioParameters parameters;
         parameters.DriverType = AUDIO_DRIVER_OPENAL;
         parameters.UpdateThread = updateThread ? 1 : 0;
+        threaded = updateThread;
         driver = static_cast<sound::COpenALAudioDriver*>(
             sound::createOpenALAudioDriver(parameters, nullptr, decoders));
         ASSERT_NE(driver, nullptr);
+    }
+    // Closes the driver, which finishes the wave output, and gives the runs of sound it heard.
+    std::vector<std::pair<size_t, size_t>> heardRuns()
+    {
+        closeDriver();
+        return readWaveOutput().runs();
     }
     // Closing the device finishes the wave output.
     void closeDriver()
@@ -164,18 +188,33 @@ protected:
         return makeSound(renderedSound(toneDescription(channels, rate, seconds, {440.0}, amplitude), ogg),
                          ogg ? u"tone.ogg" : u"tone.wav");
     }
-    // Frame updates every 10 ms for the given time, as a frame loop without the update thread.
+    // Waits until the sound has played to its end (OpenAL mixes in real time, later under load),
+    // with frame updates when the driver has no thread; false when it still plays after 15 s.
+    bool waitUntilStopped(sound::ISound* sound)
+    {
+        for (int t = 0; t < 15000; t += 10)
+        {
+            if (sound->getState() == sound::ESS_STOPPED)
+                return true;
+            pump(10);
+        }
+        return false;
+    }
+    // Frame updates every 10 ms for the given time, as a frame loop; with the update thread only
+    // the time passes.
     void pump(int milliseconds)
     {
         for (int t = 0; t < milliseconds; t += 10)
         {
-            driver->update();
+            if (!threaded)
+                driver->update();
             sleepMs(10);
         }
     }
 
     CSoundDecoderRegistry* decoders = nullptr;
     sound::COpenALAudioDriver* driver = nullptr;
+    bool threaded = false;
     std::vector<sound::ISound*> sounds;
 };
 
