@@ -17,6 +17,7 @@
 #include "engine/device/EngineContentProcessors.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/NodeFactory.h"
+#include "engine/ui/UiRegistration.h"
 #include "tests/support/MemoryFileSystem.h"
 
 using namespace krv;
@@ -78,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     scene::CNodeFactory* factory = new scene::CNodeFactory();
+    ui::registerNodeClasses(*factory);
     content::CContentProcessorsManager* processors = new content::CContentProcessorsManager();
     registerEngineContentProcessors(*processors, nullptr, nullptr, fileSystem, factory);
     content::CContentManager* manager = new content::CContentManager(nullptr, fileSystem, processors);

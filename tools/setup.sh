@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libogg-dev libvorbis-dev
   libopenal-dev libsdl2-dev libgl-dev libx11-dev libexpat1-dev libpugixml-dev
   libgl1-mesa-dri xvfb xauth xdotool
+  libfreetype-dev fonts-dejavu-core
 )
 
 missing=()

@@ -288,6 +288,13 @@ CVector3d parseVector3d(const wchar* text)
     return CVector3d(values[0], values[1], values[2]);
 }
 
+CRect<f32> parseRect(const wchar* text)
+{
+    f32 values[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    numberList(text, values, 4);
+    return CRect<f32>(values[0], values[1], values[2], values[3]);
+}
+
 CString formatVector2d(const CVector2d& value)
 {
     CString text(static_cast<double>(value.x));

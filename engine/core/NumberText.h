@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Rect.h"
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
 #include "engine/core/Vector2d.h"
@@ -45,6 +46,8 @@ CString formatHex8(u32 value);
 // (blanks, ';', ',', '+' and '.' alike, so ".5" reads as 5); components never reached stay 0.
 CVector2d parseVector2d(const wchar* text);
 CVector3d parseVector3d(const wchar* text);
+// Four numbers x1, y1, x2, y2 read by the same rule.
+CRect<f32> parseRect(const wchar* text);
 
 // The components in the float text of the strings, joined by ';': "1;2.5;0".
 CString formatVector2d(const CVector2d& value);

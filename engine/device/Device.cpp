@@ -17,8 +17,10 @@
 #include "engine/io/VirtualFileSystem.h"
 #include "engine/particles/ParticleRegistration.h"
 #include "engine/properties/PropertyCollection.h"
+#include "engine/scene/NodeFactory.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TaskScheduler.h"
+#include "engine/ui/UiRegistration.h"
 
 namespace krv
 {
@@ -257,6 +259,11 @@ void CDevice::createSubsystems()
         addEventHandler(m_contentProcessors.get(), EVENT_PRIORITY_CONTENT_PROCESSORS);
     }
     scene::registerParticleNodeClasses(CEngineServices::instance().getNodeFactory());
+    // The UI subsystem's node classes join the engine's in the factory that scene files use.
+    if (scene::CNodeFactory* factory = CEngineServices::instance().getNodeFactory())
+    {
+        ui::registerNodeClasses(*factory);
+    }
 
     m_soundManager.reset(new (std::nothrow) sound::CSoundManager(m_audioDriver.get()));
     if (m_soundManager)

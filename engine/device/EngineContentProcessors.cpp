@@ -5,6 +5,7 @@
 #include "engine/audio/SoundProcessorsRegistration.h"
 #include "engine/particles/ParticleRegistration.h"
 #include "engine/scene/SceneNodeProcessor.h"
+#include "engine/ui/UiRegistration.h"
 #include "engine/video/AtlasTextureProcessor.h"
 #include "engine/video/ImageProcessor.h"
 #include "engine/video/TextureProcessor.h"
@@ -21,11 +22,11 @@ void registerEngineContentProcessors(content::IContentProcessorsManager& manager
     // marked where they go.
     registerOwnedProcessor(manager, new (std::nothrow) content::CTextureProcessor(videoDriver));
     registerOwnedProcessor(manager, new (std::nothrow) content::CAtlasTextureProcessor(videoDriver));
-    // 'atxc': CAtlasTextureCollectionProcessor(fileSystem)
+    ui::registerAtlasCollectionProcessor(manager, fileSystem);
     registerOwnedProcessor(manager, new (std::nothrow) content::CImageProcessor());
     registerOwnedProcessor(manager, new (std::nothrow)
                                         content::CSceneNodeProcessor(videoDriver, fileSystem, nodeFactory));
-    // 'font': CFontProcessor(videoDriver, fileSystem)
+    ui::registerFontProcessor(manager, fileSystem);
     // 'prtc' and 'pemt'.
     scene::registerParticleProcessors(manager, fileSystem);
     // 'isnd' and 'sndp'.

@@ -37,9 +37,8 @@ CNodeFactory::CNodeFactory()
     // its place here as a comment; its registration goes in that place, so the order holds.
     registerNodeClass(u"BaseNode", &createNodeOf<CBaseNode>);
     registerNodeClass(u"TemplateCollectionNode", &createNodeOf<CTemplateCollectionNode>);
-    // "SpriteNode": CSpriteNode
-    // "NineGridSpriteNode": CNineGridSpriteNode
-    // "TextNode": CTextNode
+    // "SpriteNode", "NineGridSpriteNode" and "TextNode" are registered by the UI subsystem
+    // (ui::registerNodeClasses), which the device calls.
     registerNodeClass(u"ControlNode", &createNodeOf<CControlNode>);
     // "ButtonNode": CButtonNode
     // "BackButtonNode": CBackButtonNode

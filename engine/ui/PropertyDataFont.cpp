@@ -16,7 +16,7 @@ IPropertyData* createValue(content::CContentManager* owner)
 
 } // namespace
 
-template class CPropertyDataContent<CPropertyDataFont, content::CBitmapFont, EPT_FONT>;
+template class CPropertyDataContent<CPropertyDataFont, content::CFont, EPT_FONT>;
 
 const core::CStringW& CPropertyDataFont::getTypeName() const
 {

@@ -9,11 +9,11 @@ class CPropertyDataFactory;
 
 namespace content
 {
-class CBitmapFont;
+class CFont;
 } // namespace content
 
-// "font": a bitmap font, content type 'font'.
-class CPropertyDataFont : public CPropertyDataContent<CPropertyDataFont, content::CBitmapFont, EPT_FONT>
+// "font": a font, content type 'font'.
+class CPropertyDataFont : public CPropertyDataContent<CPropertyDataFont, content::CFont, EPT_FONT>
 {
 public:
     using CPropertyDataContent::CPropertyDataContent;
@@ -22,7 +22,7 @@ public:
     const core::CStringW& getClassName() const override;
 };
 
-extern template class CPropertyDataContent<CPropertyDataFont, content::CBitmapFont, EPT_FONT>;
+extern template class CPropertyDataContent<CPropertyDataFont, content::CFont, EPT_FONT>;
 
 // Lets the factory make "font" values for the collections that read them.
 void registerPropertyDataFont(CPropertyDataFactory& factory);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The comparison of captured frames with the reference images of the test tree
-// (tests/data/video/opengl, drawn by the OpenGL driver). Setting KRV_UPDATE_REFERENCE_IMAGES writes
+// The comparison of captured frames with the reference images of the test tree (tests/data/<folder>,
+// drawn by the OpenGL driver; tests/data/video/opengl unless a test names another folder). Setting KRV_UPDATE_REFERENCE_IMAGES writes
 // the captures as the new references instead.
 
 #include <cstdio>
@@ -37,9 +37,9 @@ inline bool channelsNear(u32 a, u32 b, u32 tolerance)
     return true;
 }
 
-inline std::string referencePath(const char* name)
+inline std::string referencePath(const char* name, const char* folder = "video/opengl")
 {
-    return std::string(KRV_TEST_DATA_DIR) + "/video/opengl/" + name + ".png";
+    return std::string(KRV_TEST_DATA_DIR) + "/" + folder + "/" + name + ".png";
 }
 
 inline core::CStringW widen(const std::string& text)
@@ -52,11 +52,12 @@ inline core::CStringW widen(const std::string& text)
 // the references writes them anew (update).
 inline ::testing::AssertionResult matchesReference(CSoftwareImage* capture, const char* name, u32 tolerance,
                                                    u32 allowedOff, bool update = true,
-                                                   const core::CRect<s32>* ignored = nullptr)
+                                                   const core::CRect<s32>* ignored = nullptr,
+                                                   const char* folder = "video/opengl")
 {
     if (!capture)
         return ::testing::AssertionFailure() << "no capture";
-    const std::string path = referencePath(name);
+    const std::string path = referencePath(name, folder);
     if (update && std::getenv("KRV_UPDATE_REFERENCE_IMAGES"))
     {
         io::CDiskOutputFile file(widen(path), false);

@@ -134,8 +134,8 @@ TEST_F(ContentProcessorsTest, TheEngineProcessorsAreRegisteredInOrder)
         const char* code;
         bool built;
         s32 priority;
-    } types[] = {{"itex", true, 1}, {"atex", true, 0},  {"atxc", false, 0}, {"imag", true, 0},
-                 {"snod", true, 0}, {"font", false, 0}, {"prtc", true, 0},  {"pemt", true, 0},
+    } types[] = {{"itex", true, 1}, {"atex", true, 0},  {"atxc", true, 0}, {"imag", true, 0},
+                 {"snod", true, 0}, {"font", true, 0}, {"prtc", true, 0},  {"pemt", true, 0},
                  {"isnd", true, 1}, {"sndp", true, 0}};
     for (const auto& type : types)
     {
@@ -151,10 +151,10 @@ TEST_F(ContentProcessorsTest, TheEngineProcessorsAreRegisteredInOrder)
         EXPECT_EQ(processor->getReferenceCount(), 1) << type.code;
         // The processors that keep a driver take device events.
         const bool device = code != ECT_IMAGE && code != ECT_SOUND_PACK && code != ECT_PARTICLE_COLLECTION &&
-                            code != ECT_PARTICLE_EMITTER;
+                            code != ECT_PARTICLE_EMITTER && code != ECT_ATLAS_COLLECTION && code != ECT_FONT;
         EXPECT_EQ(processor->acceptsCategory(EVENT_CATEGORY_DEVICE), device) << type.code;
     }
-    EXPECT_EQ(processors->getProcessorCount(), 8u);
+    EXPECT_EQ(processors->getProcessorCount(), 10u);
     EXPECT_TRUE(processors->acceptsCategory(EVENT_CATEGORY_DEVICE));
 
     // A second processor for a type is refused; the first stays.
@@ -283,7 +283,7 @@ TEST_F(ContentProcessorsTest, TheRegisteredProcessorsHoldWhatTheyWereMadeWith)
     CContentProcessorsManager* empty = new CContentProcessorsManager();
     registerEngineContentProcessors(*empty, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(empty->getProcessorCount(), 8u);
+    EXPECT_EQ(empty->getProcessorCount(), 10u);
     empty->release();
 }
 

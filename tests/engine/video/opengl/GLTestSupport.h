@@ -57,13 +57,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(platform::acquireVideo()) << "no display";
-        m_window = platform::CWindow::create("gl test", 0, 0, WINDOW_SIZE, WINDOW_SIZE, false, false, true);
+        m_window = platform::CWindow::create("gl test", 0, 0, windowSize(), windowSize(), false, false, true);
         ASSERT_NE(m_window, nullptr);
         m_window->show();
         SVideoParameters parameters;
         parameters.DriverType = VIDEO_DRIVER_OPENGL;
-        parameters.Width = WINDOW_SIZE;
-        parameters.Height = WINDOW_SIZE;
+        parameters.Width = windowSize();
+        parameters.Height = windowSize();
         parameters.ColorBits = 32;
         parameters.StencilBuffer = stencil();
         parameters.WindowHandle = reinterpret_cast<void*>(m_window->getNativeId());
@@ -83,6 +83,8 @@ protected:
     }
 
     virtual bool stencil() const { return false; }
+    // The window is square, this many pixels a side.
+    virtual s32 windowSize() const { return WINDOW_SIZE; }
 
     // A texture wrapped as a material can name it, dropped at the end of the test.
     content::CTextureContent* makeTextureContent(ITexture* texture) { return m_contents.wrap(texture); }

@@ -1,0 +1,46 @@
+#include "engine/ui/UiRegistration.h"
+
+#include <new>
+
+#include "engine/content/ContentProcessor.h"
+#include "engine/scene/NodeFactory.h"
+#include "engine/ui/AtlasTextureCollectionProcessor.h"
+#include "engine/ui/FontProcessor.h"
+#include "engine/ui/NineGridSpriteNode.h"
+#include "engine/ui/SpriteNode.h"
+#include "engine/ui/TextNode.h"
+
+namespace krv::ui
+{
+
+namespace
+{
+
+template <class T>
+scene::CBaseNode* createNodeOf(const content::SContentKey& key)
+{
+    return new (std::nothrow) T(key, nullptr, nullptr);
+}
+
+} // namespace
+
+void registerNodeClasses(scene::CNodeFactory& factory)
+{
+    factory.registerNodeClass(u"SpriteNode", &createNodeOf<scene::CSpriteNode>);
+    factory.registerNodeClass(u"NineGridSpriteNode", &createNodeOf<scene::CNineGridSpriteNode>);
+    factory.registerNodeClass(u"TextNode", &createNodeOf<scene::CTextNode>);
+}
+
+void registerAtlasCollectionProcessor(content::IContentProcessorsManager& manager,
+                                      io::IVirtualFileSystem* fileSystem)
+{
+    content::registerOwnedProcessor(manager,
+                                    new (std::nothrow) content::CAtlasTextureCollectionProcessor(fileSystem));
+}
+
+void registerFontProcessor(content::IContentProcessorsManager& manager, io::IVirtualFileSystem* fileSystem)
+{
+    content::registerOwnedProcessor(manager, new (std::nothrow) content::CFontProcessor(fileSystem));
+}
+
+} // namespace krv::ui
