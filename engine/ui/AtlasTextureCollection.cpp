@@ -1,6 +1,7 @@
 #include "engine/ui/AtlasTextureCollection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "engine/content/ContentManager.h"
@@ -123,10 +124,11 @@ void CAtlasTextureCollection::createAtlasTexture(io::IXmlDocumentReader* reader)
     }
 
     const core::CRect<f32> pixels = core::parseRect(reader->getAttributeValue(rectAttribute).cStr());
-    f32 x1 = static_cast<f32>(static_cast<s32>(pixels.x1));
-    f32 y1 = static_cast<f32>(static_cast<s32>(pixels.y1));
-    f32 x2 = static_cast<f32>(static_cast<s32>(pixels.x2));
-    f32 y2 = static_cast<f32>(static_cast<s32>(pixels.y2));
+    // Whole pixels, truncated toward zero (numbers too large for an integer stay as they are).
+    f32 x1 = std::trunc(pixels.x1);
+    f32 y1 = std::trunc(pixels.y1);
+    f32 x2 = std::trunc(pixels.x2);
+    f32 y2 = std::trunc(pixels.y2);
     f32 imageWidth = 0.0f;
     f32 imageHeight = 0.0f;
     if (image->texture != nullptr)

@@ -279,9 +279,17 @@ bool CSpriteNode::isHit(const core::CVector3d& point) const
     {
         return true;
     }
-    const s32 texelX = static_cast<s32>(x + uv.x1 * tw);
-    const s32 texelY = static_cast<s32>(y + uv.y1 * th);
-    return image->getPixel(texelX, texelY).getAlpha() > HIT_ALPHA_THRESHOLD;
+    // A texel outside the image (or no number at all, from a broken rectangle) is transparent.
+    const f32 texelX = x + uv.x1 * tw;
+    const f32 texelY = y + uv.y1 * th;
+    const core::CDimension2d& size = image->getSize();
+    if (!(texelX >= 0.0f && texelX < static_cast<f32>(size.width) && texelY >= 0.0f &&
+          texelY < static_cast<f32>(size.height)))
+    {
+        return false;
+    }
+    return image->getPixel(static_cast<s32>(texelX), static_cast<s32>(texelY)).getAlpha() >
+           HIT_ALPHA_THRESHOLD;
 }
 
 void CSpriteNode::copyFrom(const CBaseNode* source, CSceneManager* sceneManager)

@@ -635,7 +635,11 @@ s32 CTextNode::findGlyphAt(const core::CVector2d& point, s32& line, s32& charact
     const f32 pitch = m_font->getMaxHeight() * m_fontScale;
     // The block counts as centred whatever the vertical alignment.
     const f32 offset = point.y - (getBounds().y - static_cast<f32>(count) * pitch) * 0.5f;
-    const s32 row = pitch != 0.0f ? static_cast<s32>(offset / pitch) : 0;
+    // The row truncated toward zero; a point far off either end counts as above or below.
+    const f32 rowNumber = pitch != 0.0f ? offset / pitch : 0.0f;
+    const s32 row = !(rowNumber > -1.0f)
+                        ? -1
+                        : (rowNumber >= static_cast<f32>(count) ? count : static_cast<s32>(rowNumber));
     if (row < 0 || count == 0)
     {
         line = 0;

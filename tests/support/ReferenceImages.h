@@ -1,8 +1,8 @@
 #pragma once
 
 // The comparison of captured frames with the reference images of the test tree (tests/data/<folder>,
-// drawn by the OpenGL driver; tests/data/video/opengl unless a test names another folder). Setting KRV_UPDATE_REFERENCE_IMAGES writes
-// the captures as the new references instead.
+// drawn by the OpenGL driver; tests/data/video/opengl unless a test names another folder). Setting
+// KRV_UPDATE_REFERENCE_IMAGES writes the captures as the new references instead.
 
 #include <cstdio>
 #include <cstdlib>

@@ -134,8 +134,8 @@ TEST_F(ContentProcessorsTest, TheEngineProcessorsAreRegisteredInOrder)
         const char* code;
         bool built;
         s32 priority;
-    } types[] = {{"itex", true, 1}, {"atex", true, 0},  {"atxc", true, 0}, {"imag", true, 0},
-                 {"snod", true, 0}, {"font", true, 0}, {"prtc", true, 0},  {"pemt", true, 0},
+    } types[] = {{"itex", true, 1}, {"atex", true, 0}, {"atxc", true, 0}, {"imag", true, 0},
+                 {"snod", true, 0}, {"font", true, 0}, {"prtc", true, 0}, {"pemt", true, 0},
                  {"isnd", true, 1}, {"sndp", true, 0}};
     for (const auto& type : types)
     {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/AtlasTextureCollection.h"
+#include "engine/ui/SpriteNode.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
 namespace krv::test
@@ -101,6 +102,20 @@ TEST_F(AtlasTextureCollectionTest, RectanglesAreRelativeToTheImageNotThePaddedTe
     ASSERT_EQ(atlas->getAtlasTextureCount(), 1u);
     EXPECT_FLOAT_EQ(cached(u"p")->uvRect.x1, 0.5f);
     EXPECT_FLOAT_EQ(cached(u"p")->uvRect.y2, 1.0f);
+}
+
+TEST_F(AtlasTextureCollectionTest, NumbersTooLargeForPixelsStayNumbers)
+{
+    fixture.addTexture(u"atlas/one.png", SUiFixture::makeImage(8, 8, 0xFFFFFFFFu));
+    SHeld<CAtlasTextureCollection> atlas =
+        read("<a f=\"one.png\"/><t n=\"huge\" r=\"0;5555555555550;9e30;99999999999999\"/>");
+    ASSERT_NE(cached(u"huge"), nullptr);
+    EXPECT_GT(cached(u"huge")->uvRect.y1, 1e11f);
+    // A sprite of it neither hits nor breaks.
+    SHeld<scene::CSpriteNode> sprite(new scene::CSpriteNode(content::SContentKey(), nullptr, nullptr));
+    sprite->setAtlasTexture(cached(u"huge"));
+    sprite->refreshTransform();
+    EXPECT_FALSE(sprite->isHit(core::CVector3d(1, 1, 0)));
 }
 
 TEST_F(AtlasTextureCollectionTest, ARectangleBeforeAnyImageMakesNothing)

@@ -176,7 +176,8 @@ TEST_F(UiNodesDisplay, AWrappedJustifiedParagraph)
         EXPECT_NEAR(paragraph->getLineWidth(i), 60.0f, 1.5f) << i;
     CSoftwareImage* capture = drawFrame();
     ASSERT_NE(capture, nullptr);
-    EXPECT_TRUE(reftest::matchesReference(capture, "text_justified", REFERENCE_TOLERANCE, 0, true, nullptr, "ui"));
+    EXPECT_TRUE(
+        reftest::matchesReference(capture, "text_justified", REFERENCE_TOLERANCE, 0, true, nullptr, "ui"));
     capture->release();
     font->release();
 }
@@ -258,7 +259,8 @@ TEST_F(UiNodesDisplay, ANineGridAtThreeSizes)
     EXPECT_TRUE(channelsNear(pixelAt(capture, 4, 4) & 0xFFFFFF, 0x00FF00, REFERENCE_TOLERANCE + 40));
     EXPECT_TRUE(channelsNear(pixelAt(capture, 34, 14) & 0xFFFFFF, 0xFF0000, REFERENCE_TOLERANCE));
     EXPECT_TRUE(channelsNear(pixelAt(capture, 34, 5) & 0xFFFFFF, 0xFFFFFF, REFERENCE_TOLERANCE));
-    EXPECT_TRUE(reftest::matchesReference(capture, "nine_grids", REFERENCE_TOLERANCE, 0, true, nullptr, "ui"));
+    EXPECT_TRUE(
+        reftest::matchesReference(capture, "nine_grids", REFERENCE_TOLERANCE, 0, true, nullptr, "ui"));
     capture->release();
 }
 
