@@ -52,7 +52,7 @@ void CQuadBatcher::flush()
     m_primitiveCount = 0;
 }
 
-inline void CQuadBatcher::prepareForQuad(const SRenderMaterial& material)
+void CQuadBatcher::prepareForQuad(const SRenderMaterial& material)
 {
     if (!m_quadMode || material != m_material)
     {
@@ -78,7 +78,8 @@ void CQuadBatcher::addQuad(const SBatchQuad* quad)
 {
     if (!quad || !quad->material)
         return;
-    prepareForQuad(*quad->material);
+    if (needsPreparing(*quad->material))
+        prepareForQuad(*quad->material);
     std::memcpy(reserveQuad(), quad->vertices, sizeof quad->vertices);
 }
 
@@ -89,7 +90,8 @@ void CQuadBatcher::addQuad(const SRenderMaterial* material, const core::CVector2
 {
     if (!material)
         return;
-    prepareForQuad(*material);
+    if (needsPreparing(*material))
+        prepareForQuad(*material);
     SQuadVertex* v = reserveQuad();
     const core::CVector2d* positions[4] = {&p0, &p1, &p2, &p3};
     const core::CVector2d* uvs[4] = {&uv0, &uv1, &uv2, &uv3};

@@ -71,7 +71,14 @@ public:
     bool isQuadMode() const { return m_quadMode != 0; }
 
 private:
-    // Flushes and switches to quad mode with the material when the batch cannot take it.
+    // Whether the batch cannot take a quad of the material as it stands: the common case, a quad
+    // that fits, is decided here without a call.
+    bool needsPreparing(const SRenderMaterial& material) const
+    {
+        return !m_quadMode || material != m_material || m_vertexCount + 4 >= m_vertexCapacity;
+    }
+    // Flushes and switches to quad mode with the material when the batch cannot take it. Kept out
+    // of line, so that adding a quad that fits saves and restores no registers.
     void prepareForQuad(const SRenderMaterial& material);
     SQuadVertex* reserveQuad();
 
