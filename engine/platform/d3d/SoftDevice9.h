@@ -139,12 +139,25 @@ private:
         bool set = false;
         bool enabled = false;
     };
-    // The texture of one stage as the rasteriser samples it.
+    static constexpr int MAX_LEVELS = 16;
+    struct SLevel
+    {
+        const std::uint32_t* texels = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    // The texture of one stage as the rasteriser samples it: the level chosen for the primitive
+    // being drawn, and with linear mip filtering the next smaller level and its weight (of 256).
     struct SSampler
     {
         const std::uint32_t* texels = nullptr;
         int width = 0;
         int height = 0;
+        SLevel levels[MAX_LEVELS];
+        int levelCount = 0;
+        DWORD mipFilter = D3DTEXF_NONE;
+        SLevel next;
+        std::uint32_t nextWeight = 0;
         DWORD addressU = D3DTADDRESS_WRAP;
         DWORD addressV = D3DTADDRESS_WRAP;
         bool linear = false;
@@ -168,6 +181,9 @@ private:
     // Shades and writes one pixel from its interpolated attributes; z in 0..1.
     void shadePixel(int x, int y, float z, const float* attr);
     std::uint32_t sample(const SSampler& sampler, float u, float v) const;
+    std::uint32_t sampleLevel(const SSampler& sampler, const SLevel& level, float u, float v) const;
+    // Chooses each stage's mip level for a polygon from its texel area over its pixel area.
+    void chooseMipLevels(const SVertex* polygon, int count, float screenArea);
     // The sprite pipeline (texture times diffuse, alpha-blended, no tests) and its fast span.
     bool isSpritePipeline() const;
     void spriteSpan(int y, int x1, int x2, const float* start, const float* step);

@@ -206,10 +206,18 @@ void CSoftDevice9::prepareFrameState()
         auto* texture = static_cast<CSoftTexture9*>(static_cast<IDirect3DTexture9*>(m_textures[stage]));
         if (texture == nullptr || texture->getLevel0() == nullptr)
             continue;
-        CSoftSurface9* level = texture->getLevel0();
-        sampler.texels = level->getArgb();
-        sampler.width = static_cast<int>(level->getWidth());
-        sampler.height = static_cast<int>(level->getHeight());
+        sampler.mipFilter = m_samplerStates[stage][D3DSAMP_MIPFILTER];
+        const int levels = sampler.mipFilter == D3DTEXF_NONE ? 1 : static_cast<int>(texture->GetLevelCount());
+        for (int i = 0; i < levels && i < MAX_LEVELS; ++i)
+        {
+            CSoftSurface9* level = texture->getLevel(static_cast<UINT>(i));
+            sampler.levels[i] = SLevel{level->getArgb(), static_cast<int>(level->getWidth()),
+                                       static_cast<int>(level->getHeight())};
+            sampler.levelCount = i + 1;
+        }
+        sampler.texels = sampler.levels[0].texels;
+        sampler.width = sampler.levels[0].width;
+        sampler.height = sampler.levels[0].height;
         sampler.addressU = m_samplerStates[stage][D3DSAMP_ADDRESSU];
         sampler.addressV = m_samplerStates[stage][D3DSAMP_ADDRESSV];
         sampler.border = m_samplerStates[stage][D3DSAMP_BORDERCOLOR];
@@ -697,8 +705,52 @@ void CSoftDevice9::drawTriangle(const SVertex& a, const SVertex& b, const SVerte
             for (int k = 0; k < 4; ++k)
                 screen[i].attr[k] =
                     screen[0].attr[k] * (m_perspective ? screen[i].invW / screen[0].invW : 1.0f);
+    chooseMipLevels(polygon[current], count, std::fabs(area) * 0.5f);
     for (int i = 1; i + 1 < count; ++i)
         rasterTriangle(screen[0], screen[i], screen[i + 1]);
+}
+
+void CSoftDevice9::chooseMipLevels(const SVertex* polygon, int count, float screenArea)
+{
+    for (int stage = 0; stage < m_activeStages; ++stage)
+    {
+        SSampler& sampler = m_samplers[stage];
+        if (sampler.levelCount <= 1)
+            continue;
+        // The level of detail of the whole polygon: log2 of how many texels of level 0 one pixel
+        // covers along a side. Sprites and screen-aligned quads are minified evenly, so one level
+        // serves the polygon.
+        float texelArea = 0.0f;
+        for (int i = 0; i < count; ++i)
+        {
+            const SVertex& p = polygon[i];
+            const SVertex& q = polygon[(i + 1) % count];
+            texelArea += p.u[stage] * q.v[stage] - q.u[stage] * p.v[stage];
+        }
+        texelArea = std::fabs(texelArea) * 0.5f * static_cast<float>(sampler.levels[0].width) *
+                    static_cast<float>(sampler.levels[0].height);
+        float lod =
+            screenArea > 0.0f && texelArea > screenArea ? 0.5f * std::log2(texelArea / screenArea) : 0.0f;
+        const float last = static_cast<float>(sampler.levelCount - 1);
+        lod = std::min(lod, last);
+        int chosen = 0;
+        sampler.nextWeight = 0;
+        if (sampler.mipFilter == D3DTEXF_LINEAR)
+        {
+            chosen = static_cast<int>(std::floor(lod));
+            sampler.nextWeight =
+                static_cast<std::uint32_t>((lod - static_cast<float>(chosen)) * 256.0f + 0.5f);
+            if (chosen + 1 < sampler.levelCount && sampler.nextWeight > 0)
+                sampler.next = sampler.levels[chosen + 1];
+            else
+                sampler.nextWeight = 0;
+        }
+        else
+            chosen = static_cast<int>(std::floor(lod + 0.5f));
+        sampler.texels = sampler.levels[chosen].texels;
+        sampler.width = sampler.levels[chosen].width;
+        sampler.height = sampler.levels[chosen].height;
+    }
 }
 
 void CSoftDevice9::rasterTriangle(const SScreenVertex& v0, const SScreenVertex& v1In,
@@ -999,15 +1051,31 @@ std::uint32_t CSoftDevice9::sample(const SSampler& sampler, float u, float v) co
 {
     if (sampler.texels == nullptr)
         return 0xFFFFFFFFu;
-    const int w = sampler.width;
-    const int h = sampler.height;
+    const std::uint32_t first =
+        sampleLevel(sampler, SLevel{sampler.texels, sampler.width, sampler.height}, u, v);
+    if (sampler.nextWeight == 0)
+        return first;
+    const std::uint32_t second = sampleLevel(sampler, sampler.next, u, v);
+    std::uint32_t result = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const std::uint32_t a = first >> shift & 0xFF, b = second >> shift & 0xFF;
+        result |= ((a * (256 - sampler.nextWeight) + b * sampler.nextWeight + 128) >> 8) << shift;
+    }
+    return result;
+}
+
+std::uint32_t CSoftDevice9::sampleLevel(const SSampler& sampler, const SLevel& level, float u, float v) const
+{
+    const int w = level.width;
+    const int h = level.height;
     auto texel = [&](int x, int y) -> std::uint32_t
     {
         x = wrapCoordinate(x, w, sampler.addressU);
         y = wrapCoordinate(y, h, sampler.addressV);
         if (x < 0 || y < 0)
             return sampler.border;
-        return sampler
+        return level
             .texels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
     };
     // Texel centres lie at (i + 0.5) / size.

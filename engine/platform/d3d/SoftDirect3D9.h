@@ -27,8 +27,8 @@ struct SSoftDirect3D9Settings
     // Whether the four-character format "ATOC" is accepted as a surface format.
     bool acceptsAlphaToCoverage = false;
     DWORD stencilCaps = 0xFF;
-    // No mip-map filtering: textures are sampled from their first level.
-    DWORD textureCaps = 0;
+    // Mip maps: the rasteriser picks a level per primitive by its minification.
+    DWORD textureCaps = D3DPTEXTURECAPS_MIPMAP;
     DWORD maxTextureSize = 4096;
     // Formats CreateTexture refuses (to reach the driver's format fallbacks).
     std::vector<D3DFORMAT> refusedTextureFormats;

@@ -27,6 +27,7 @@ public:
 
     // Level 0, without a reference of its own.
     CSoftSurface9* getLevel0() const { return m_levels.empty() ? nullptr : m_levels[0]; }
+    CSoftSurface9* getLevel(UINT level) const { return level < m_levels.size() ? m_levels[level] : nullptr; }
     D3DPOOL getPool() const { return m_pool; }
     DWORD getUsage() const { return m_usage; }
 

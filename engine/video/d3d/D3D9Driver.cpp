@@ -396,6 +396,76 @@ ITexture* CD3D9Driver::createNativeTexture(CSoftwareImage* image)
     return new CD3D9Texture(image, this);
 }
 
+ITexture* CD3D9Driver::addRenderTarget(const core::CDimension2d& size, s32 colorFormat)
+{
+    return new CD3D9Texture(size, colorFormat, this);
+}
+
+bool CD3D9Driver::setRenderTarget(ITexture* texture, bool clearBackBuffer, bool clearZBuffer,
+                                  core::CColor colour)
+{
+    if (m_device == nullptr)
+        return false;
+    bool result = true;
+    if (texture)
+    {
+        if (texture->getDriverType() != EDT_DIRECT3D9)
+        {
+            logText("Fatal Error: Tried to set a texture not owned by this driver.", core::LogError);
+            return false;
+        }
+        if (!texture->isRenderTexture())
+        {
+            logText("Fatal Error: Tried to set a non render target texture as render target.",
+                    core::LogError);
+            return false;
+        }
+        const core::CDimension2d& size = texture->getSize();
+        if (size.width > m_screenSizeD3D.width || size.height > m_screenSizeD3D.height)
+        {
+            logText("Error: Tried to set a render target texture which is bigger than the screen.",
+                    core::LogError);
+            return false;
+        }
+        if (m_savedBackBuffer == nullptr && FAILED(m_device->GetRenderTarget(0, &m_savedBackBuffer)))
+        {
+            m_savedBackBuffer = nullptr;
+            logText("Could not get previous render target.", core::LogError);
+            return false;
+        }
+        if (FAILED(
+                m_device->SetRenderTarget(0, static_cast<CD3D9Texture*>(texture)->getRenderTargetSurface())))
+        {
+            logText("Error: Could not set render target.", core::LogError);
+            return false;
+        }
+        m_renderTargetSize = size;
+    }
+    else if (m_savedBackBuffer)
+    {
+        if (FAILED(m_device->SetRenderTarget(0, m_savedBackBuffer)))
+        {
+            logText("Error: Could not set back to previous render target.", core::LogError);
+            result = false;
+        }
+        m_renderTargetSize = core::CDimension2d(0, 0);
+        m_savedBackBuffer->Release();
+        m_savedBackBuffer = nullptr;
+    }
+    // The 2-D projection follows the target's size.
+    m_transformationChanged = 1;
+    if (clearBackBuffer || clearZBuffer)
+    {
+        DWORD flags = 0;
+        if (clearBackBuffer)
+            flags |= D3DCLEAR_TARGET;
+        if (clearZBuffer)
+            flags |= D3DCLEAR_ZBUFFER;
+        m_device->Clear(0, nullptr, flags, colour.color, 1.0f, 0);
+    }
+    return result;
+}
+
 bool CD3D9Driver::beginScene(bool clearBackBuffer, bool clearZBuffer, core::CColor colour, void* windowHandle,
                              const core::CRect<s32>* sourceRect)
 {

@@ -55,6 +55,10 @@ public:
     void setMaterial(const SRenderMaterial& material) override;
     void setViewport(const core::CRect<s32>& area) override;
     ITexture* createNativeTexture(CSoftwareImage* image) override;
+    ITexture* addRenderTarget(const core::CDimension2d& size, s32 colorFormat) override;
+    bool setRenderTarget(ITexture* texture, bool clearBackBuffer, bool clearZBuffer,
+                         core::CColor colour) override;
+    using CNullVideoDriver::setRenderTarget;
     void drawPrimitives(const void* vertices, u32 vertexCount, const void* indices, u32 primitiveCount,
                         s32 vertexType, s32 indexType, s32 primitiveType) override;
     void drawImage2D(ITexture* texture, const core::CRect<s32>& destRect, const core::CRect<s32>& sourceRect,

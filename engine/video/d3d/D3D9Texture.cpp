@@ -1,5 +1,7 @@
 #include "engine/video/d3d/D3D9Texture.h"
 
+#include <cstring>
+
 #include "engine/core/Logger.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/d3d/D3D9Driver.h"
@@ -12,12 +14,97 @@ using namespace platform::d3d;
 namespace
 {
 
+void logText(const char* text, s32 level)
+{
+    core::CLogger::instance()->log(text, level);
+}
+
 s32 powerOfTwoAtLeast(s32 value)
 {
     s32 result = 1;
     while (result < value)
         result <<= 1;
     return result;
+}
+
+u32 bytesPerPixelForPitch(D3DFORMAT format)
+{
+    switch (format)
+    {
+        case D3DFMT_R8G8B8:
+            return 3;
+        case D3DFMT_A8R8G8B8:
+        case D3DFMT_X8R8G8B8:
+        case D3DFMT_A8B8G8R8:
+            return 4;
+        case D3DFMT_R5G6B5:
+        case D3DFMT_X1R5G5B5:
+        case D3DFMT_A1R5G5B5:
+        case D3DFMT_A4R4G4B4:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+struct SChannels
+{
+    u32 a, r, g, b;
+};
+
+SChannels widen(u32 pixel, D3DFORMAT format)
+{
+    if (format == D3DFMT_A8R8G8B8)
+        return SChannels{pixel >> 24, pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF};
+    if (format == D3DFMT_R5G6B5)
+        return SChannels{255, (pixel >> 11 & 0x1F) << 3, (pixel >> 5 & 0x3F) << 2, (pixel & 0x1F) << 3};
+    auto five = [](u32 field) { return field << 3 | field >> 2; };
+    return SChannels{(pixel & 0x8000) ? 255u : 0u, five(pixel >> 10 & 0x1F), five(pixel >> 5 & 0x1F),
+                     five(pixel & 0x1F)};
+}
+
+u32 narrow(const SChannels& c, D3DFORMAT format)
+{
+    if (format == D3DFMT_A8R8G8B8)
+        return c.a << 24 | c.r << 16 | c.g << 8 | c.b;
+    if (format == D3DFMT_R5G6B5)
+        return (c.r >> 3) << 11 | (c.g >> 2) << 5 | c.b >> 3;
+    return (c.a >> 7) << 15 | (c.r >> 3) << 10 | (c.g >> 3) << 5 | c.b >> 3;
+}
+
+// Every lower pixel is the average of the 2 x 2 upper pixels above it. A level one row high or
+// one column wide has no second row or column: the block is cut to the pixels inside it.
+template <typename TPixel>
+void filterLevel(const D3DLOCKED_RECT& upper, const D3DSURFACE_DESC& upperDesc, const D3DLOCKED_RECT& lower,
+                 const D3DSURFACE_DESC& lowerDesc, D3DFORMAT format)
+{
+    const auto* source = static_cast<const u8*>(upper.pBits);
+    auto* target = static_cast<u8*>(lower.pBits);
+    auto read = [&](UINT x, UINT y)
+    {
+        TPixel pixel;
+        std::memcpy(&pixel,
+                    source + static_cast<std::size_t>(y) * static_cast<std::size_t>(upper.Pitch) +
+                        static_cast<std::size_t>(x) * sizeof(TPixel),
+                    sizeof(TPixel));
+        return widen(pixel, format);
+    };
+    for (UINT y = 0; y < lowerDesc.Height; ++y)
+        for (UINT x = 0; x < lowerDesc.Width; ++x)
+        {
+            const UINT x0 = 2 * x < upperDesc.Width ? 2 * x : upperDesc.Width - 1;
+            const UINT y0 = 2 * y < upperDesc.Height ? 2 * y : upperDesc.Height - 1;
+            const UINT x1 = x0 + 1 < upperDesc.Width ? x0 + 1 : x0;
+            const UINT y1 = y0 + 1 < upperDesc.Height ? y0 + 1 : y0;
+            const SChannels c[4] = {read(x0, y0), read(x1, y0), read(x0, y1), read(x1, y1)};
+            const SChannels average{
+                (c[0].a + c[1].a + c[2].a + c[3].a) / 4, (c[0].r + c[1].r + c[2].r + c[3].r) / 4,
+                (c[0].g + c[1].g + c[2].g + c[3].g) / 4, (c[0].b + c[1].b + c[2].b + c[3].b) / 4};
+            const auto pixel = static_cast<TPixel>(narrow(average, format));
+            std::memcpy(target + static_cast<std::size_t>(y) * static_cast<std::size_t>(lower.Pitch) +
+                            static_cast<std::size_t>(x) * sizeof(TPixel),
+                        &pixel, sizeof(TPixel));
+        }
 }
 
 } // namespace
@@ -53,16 +140,64 @@ CD3D9Texture::CD3D9Texture(CSoftwareImage* image, CD3D9Driver* driver) : m_drive
     IReferenceCounted::addReferenceIfNotNull(m_image);
     if (m_image == nullptr || m_device == nullptr)
         return;
-    if (createTexture())
-        copyImage();
+    if (createTexture() && copyImage() && driver->getTextureFlag(ETF_CREATE_MIP_MAPS))
+    {
+        createMipMaps(1);
+        m_hasMipMaps = true;
+    }
     if (driver->getTextureFlag(ETF_RELEASE_IMAGE))
         releaseImage();
+}
+
+CD3D9Texture::CD3D9Texture(const core::CDimension2d& size, s32 colorFormat, CD3D9Driver* driver)
+    : m_driver(driver), m_requestedSize(size), m_renderTarget(true)
+{
+    m_device = driver->getDevice();
+    if (m_device == nullptr)
+        return;
+    m_device->AddRef();
+    m_size = chooseSize(size, driver);
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    if (colorFormat == BACK_BUFFER_FORMAT)
+    {
+        m_format = static_cast<EColorFormat>(driver->getBackBufferFormat());
+        format = driver->getBackBufferD3DFormat();
+    }
+    else
+    {
+        m_format = static_cast<EColorFormat>(colorFormat);
+        format = CD3D9Driver::toD3DFormat(colorFormat);
+    }
+    m_pitch = static_cast<u32>(m_size.width) * bytesPerPixelForPitch(format);
+    const HRESULT result =
+        m_device->CreateTexture(static_cast<UINT>(m_size.width), static_cast<UINT>(m_size.height), 1,
+                                D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &m_texture, nullptr);
+    if (FAILED(result))
+    {
+        m_texture = nullptr;
+        if (result == D3DERR_INVALIDCALL)
+            logText("Could not create render target texture: Invalid Call", core::LogInfo);
+        else if (result == D3DERR_OUTOFVIDEOMEMORY)
+            logText("Could not create render target texture: Out of Video Memory", core::LogInfo);
+        else if (result == E_OUTOFMEMORY)
+            logText("Could not create render target texture: Out of Memory", core::LogInfo);
+        else
+            logText("Could not create render target texture", core::LogInfo);
+        return;
+    }
+    if (FAILED(m_texture->GetSurfaceLevel(0, &m_renderTargetSurface)))
+        m_renderTargetSurface = nullptr;
+    else
+        // The texture keeps its level alive: the surface is handed out without a reference.
+        m_renderTargetSurface->Release();
 }
 
 CD3D9Texture::~CD3D9Texture()
 {
     m_driver->forgetTexture(this);
     releaseImage();
+    if (m_readBackSurface)
+        m_readBackSurface->Release();
     if (m_texture)
         m_texture->Release();
     if (m_device)
@@ -135,14 +270,90 @@ bool CD3D9Texture::copyImage()
     return true;
 }
 
+bool CD3D9Texture::createMipMaps(u32 level)
+{
+    if (level == 0)
+        return true;
+    IDirect3DSurface9* upper = nullptr;
+    IDirect3DSurface9* lower = nullptr;
+    if (FAILED(m_texture->GetSurfaceLevel(level - 1, &upper)))
+    {
+        logText("Could not get upper surface level for mip map generation", core::LogWarning);
+        return false;
+    }
+    if (FAILED(m_texture->GetSurfaceLevel(level, &lower)))
+    {
+        logText("Could not get lower surface level for mip map generation", core::LogWarning);
+        upper->Release();
+        return false;
+    }
+    D3DSURFACE_DESC upperDesc;
+    D3DSURFACE_DESC lowerDesc;
+    upper->GetDesc(&upperDesc);
+    lower->GetDesc(&lowerDesc);
+    D3DLOCKED_RECT upperLocked;
+    D3DLOCKED_RECT lowerLocked;
+    if (FAILED(upper->LockRect(&upperLocked, nullptr, 0)))
+    {
+        logText("Could not lock upper texture for mip map generation", core::LogWarning);
+        upper->Release();
+        lower->Release();
+        return false;
+    }
+    if (FAILED(lower->LockRect(&lowerLocked, nullptr, 0)))
+    {
+        logText("Could not lock lower texture for mip map generation", core::LogWarning);
+        upper->UnlockRect();
+        upper->Release();
+        lower->Release();
+        return false;
+    }
+    if (upperDesc.Format != lowerDesc.Format)
+        logText("Cannot copy mip maps with different formats.", core::LogWarning);
+    else if (upperDesc.Format == D3DFMT_A8R8G8B8)
+        filterLevel<u32>(upperLocked, upperDesc, lowerLocked, lowerDesc, upperDesc.Format);
+    else if (upperDesc.Format == D3DFMT_R5G6B5 || upperDesc.Format == D3DFMT_A1R5G5B5)
+        filterLevel<u16>(upperLocked, upperDesc, lowerLocked, lowerDesc, upperDesc.Format);
+    else
+        logText("Unsupported mipmap format, cannot copy.", core::LogWarning);
+    const bool unlocked = SUCCEEDED(upper->UnlockRect()) && SUCCEEDED(lower->UnlockRect());
+    upper->Release();
+    lower->Release();
+    if (unlocked && (upperDesc.Width > 3 || upperDesc.Height > 3))
+        return createMipMaps(level + 1);
+    return unlocked;
+}
+
+void CD3D9Texture::rebuildMipMaps()
+{
+    if (m_texture && m_hasMipMaps)
+        createMipMaps(1);
+}
+
 void* CD3D9Texture::lock(bool readOnly)
 {
     if (m_texture == nullptr)
         return nullptr;
+    const DWORD flags = readOnly ? D3DLOCK_READONLY : 0;
     D3DLOCKED_RECT locked;
-    if (FAILED(m_texture->LockRect(0, &locked, nullptr, readOnly ? D3DLOCK_READONLY : 0)))
+    bool ok = false;
+    if (!m_renderTarget)
+        ok = SUCCEEDED(m_texture->LockRect(0, &locked, nullptr, flags));
+    else
     {
-        core::CLogger::instance()->log("Could not lock DIRECT3D9 Texture.", core::LogError);
+        D3DSURFACE_DESC desc;
+        ok = SUCCEEDED(m_texture->GetLevelDesc(0, &desc));
+        if (ok && m_readBackSurface == nullptr)
+            ok = SUCCEEDED(m_device->CreateOffscreenPlainSurface(
+                desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &m_readBackSurface, nullptr));
+        if (!ok)
+            m_readBackSurface = nullptr;
+        ok = ok && SUCCEEDED(m_device->GetRenderTargetData(m_renderTargetSurface, m_readBackSurface)) &&
+             SUCCEEDED(m_readBackSurface->LockRect(&locked, nullptr, flags));
+    }
+    if (!ok)
+    {
+        logText("Could not lock DIRECT3D9 Texture.", core::LogError);
         return nullptr;
     }
     return locked.pBits;
@@ -150,7 +361,14 @@ void* CD3D9Texture::lock(bool readOnly)
 
 void CD3D9Texture::unlock()
 {
-    if (m_texture)
+    if (m_texture == nullptr)
+        return;
+    if (m_renderTarget)
+    {
+        if (m_readBackSurface)
+            m_readBackSurface->UnlockRect();
+    }
+    else
         m_texture->UnlockRect(0);
 }
 

@@ -49,20 +49,19 @@ TEST_F(D3D9Driver, StartsInThreeDModeWithTheFixedShadersAndNoShaderVersions)
     EXPECT_TRUE(m_driver->getMaterialShader(EMT_SPRITE_COLOR_MODULATE)->isTranslucent());
     EXPECT_FALSE(m_driver->getMaterialShader(EMT_TRANS_ALPHACH_REF)->isTranslucent());
 
-    // The software device reports what it really does: fixed-function stages, no shaders, no mip
-    // filtering (so mip maps are not made).
+    // The software device reports what it really does: fixed-function stages, mip filtering, no
+    // shaders.
     for (s32 feature : std::initializer_list<s32>{EDF_RENDER_TO_TARGET, EDF_HARDWARE_TL, EDF_MULTITEXTURE,
-                                                  EDF_BILINEAR_FILTER, EDF_TEXTURE_NSQUARE, EDF_TEXTURE_NPOT,
-                                                  EDF_COLOR_MASK})
+                                                  EDF_BILINEAR_FILTER, EDF_MIP_MAP, EDF_TEXTURE_NSQUARE,
+                                                  EDF_TEXTURE_NPOT, EDF_COLOR_MASK})
         EXPECT_TRUE(m_driver->hasFeature(feature)) << feature;
-    for (s32 feature : std::initializer_list<s32>{EDF_MIP_MAP, EDF_STENCIL_BUFFER, EDF_VERTEX_SHADER_1_1,
-                                                  EDF_PIXEL_SHADER_1_1, EDF_HLSL, EDF_ARB_GLSL,
-                                                  EDF_FRAMEBUFFER_OBJECT, EDF_COUNT, -1})
+    for (s32 feature :
+         std::initializer_list<s32>{EDF_STENCIL_BUFFER, EDF_VERTEX_SHADER_1_1, EDF_PIXEL_SHADER_1_1, EDF_HLSL,
+                                    EDF_ARB_GLSL, EDF_FRAMEBUFFER_OBJECT, EDF_COUNT, -1})
         EXPECT_FALSE(m_driver->hasFeature(feature)) << feature;
     m_driver->setFeatureEnabled(EDF_TEXTURE_NPOT, false);
     EXPECT_FALSE(m_driver->hasFeature(EDF_TEXTURE_NPOT));
-    m_driver->setTextureFlag(ETF_CREATE_MIP_MAPS, true);
-    EXPECT_FALSE(m_driver->getTextureFlag(ETF_CREATE_MIP_MAPS));
+    EXPECT_TRUE(m_driver->getTextureFlag(ETF_CREATE_MIP_MAPS));
 }
 
 TEST_F(D3D9Driver, InitialisationFallsBackAsTheDeviceAllows)
