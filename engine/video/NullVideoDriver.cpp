@@ -652,6 +652,13 @@ s32 CNullVideoDriver::addAndDropMaterialShader(s32 index, IMaterialShader* shade
     return result;
 }
 
+s32 CNullVideoDriver::nextProgramMaterialType() const
+{
+    // New types go behind the table and never onto a built-in type, registered or not.
+    const s32 count = static_cast<s32>(m_materialShaders.size());
+    return count > BUILT_IN_MATERIAL_TYPE_COUNT ? count : BUILT_IN_MATERIAL_TYPE_COUNT;
+}
+
 IMaterialShader* CNullVideoDriver::getMaterialShader(s32 index) const
 {
     if (index < 0 || static_cast<u32>(index) >= m_materialShaders.size())

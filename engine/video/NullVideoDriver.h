@@ -210,6 +210,8 @@ protected:
     static core::CRect<s32> clampViewport(const core::CRect<s32>& area, const core::CDimension2d& limit);
     // Registers the shader without a name and drops the caller's reference.
     s32 addAndDropMaterialShader(s32 index, IMaterialShader* shader);
+    // The type a new shader material takes: behind the table, never a built-in type.
+    s32 nextProgramMaterialType() const;
     // Logs the draw and gives false when count is above getMaxPrimitives.
     bool checkPrimitiveLimit(u32 count) const;
     // The time endScene counts the frame at.

@@ -11,6 +11,7 @@
 #include "engine/platform/d3d/BuiltInLibraries.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/VideoParameters.h"
+#include "engine/video/d3d/D3D9HlslShader.h"
 #include "engine/video/d3d/D3D9MaterialShaders.h"
 #include "engine/video/d3d/D3D9Texture.h"
 
@@ -394,6 +395,35 @@ ITexture* CD3D9Driver::createNativeTexture(CSoftwareImage* image)
     if (image == nullptr || image->getSize().width <= 0 || image->getSize().height <= 0)
         return nullptr;
     return new CD3D9Texture(image, this);
+}
+
+s32 CD3D9Driver::registerProgramMaterial(IMaterialShader* shader, bool made)
+{
+    const s32 type = made ? setMaterialShader(nextProgramMaterialType(), shader, nullptr) : -1;
+    shader->release();
+    return type;
+}
+
+s32 CD3D9Driver::addAssemblyMaterial(const char* vertexProgram, const char* pixelProgram,
+                                     IShaderConstantCallback* callback, s32 baseMaterial, s32 userData)
+{
+    if (m_device == nullptr)
+        return -1;
+    auto* shader =
+        new CD3D9ProgramShader(m_device, this, callback, getMaterialShader(baseMaterial), userData);
+    return registerProgramMaterial(shader, shader->create(vertexProgram, pixelProgram));
+}
+
+s32 CD3D9Driver::addShadingLanguageMaterial(const char* vertexProgram, const char* vertexEntry,
+                                            s32 vertexTarget, const char* pixelProgram,
+                                            const char* pixelEntry, s32 pixelTarget,
+                                            IShaderConstantCallback* callback, s32 baseMaterial, s32 userData)
+{
+    if (m_device == nullptr)
+        return -1;
+    auto* shader = new CD3D9HlslShader(m_device, this, callback, getMaterialShader(baseMaterial), userData);
+    return registerProgramMaterial(shader, shader->create(vertexProgram, vertexEntry, vertexTarget,
+                                                          pixelProgram, pixelEntry, pixelTarget));
 }
 
 ITexture* CD3D9Driver::addRenderTarget(const core::CDimension2d& size, s32 colorFormat)

@@ -90,6 +90,14 @@ public:
     void onScreenResize(const core::CDimension2d& size) override;
     s32 getDriverType() const override { return EDT_DIRECT3D9; }
     IShaderProgramFactory* getShaderProgramFactory() override { return this; }
+    s32 addShadingLanguageMaterial(const char* vertexProgram, const char* vertexEntry, s32 vertexTarget,
+                                   const char* pixelProgram, const char* pixelEntry, s32 pixelTarget,
+                                   IShaderConstantCallback* callback, s32 baseMaterial,
+                                   s32 userData) override;
+    s32 addAssemblyMaterial(const char* vertexProgram, const char* pixelProgram,
+                            IShaderConstantCallback* callback, s32 baseMaterial, s32 userData) override;
+    using CNullVideoDriver::addAssemblyMaterial;
+    using CNullVideoDriver::addShadingLanguageMaterial;
     void clearZBuffer() override;
     CSoftwareImage* captureScreen() override;
     bool setClipPlane(u32 index, const SPlane& plane, bool enable) override;
@@ -143,6 +151,8 @@ public:
     static EColorFormat toColorFormat(platform::d3d::D3DFORMAT format);
 
 private:
+    // Registers a shader material that was made, behind the table; drops the caller's reference.
+    s32 registerProgramMaterial(IMaterialShader* shader, bool made);
     bool createDevice(const SVideoParameters& parameters);
     void createMaterialShaders();
     // The states of 2-D image drawing (apply2DBaseStates, apply2DImageStates).

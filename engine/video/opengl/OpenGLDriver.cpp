@@ -1183,13 +1183,6 @@ bool COpenGLDriver::setPixelShaderConstant(const char* name, const f32* floats, 
     return false;
 }
 
-s32 COpenGLDriver::nextProgramMaterialType() const
-{
-    // New types go behind the table and never onto a built-in type, registered or not.
-    const s32 count = static_cast<s32>(m_materialShaders.size());
-    return count > BUILT_IN_MATERIAL_TYPE_COUNT ? count : BUILT_IN_MATERIAL_TYPE_COUNT;
-}
-
 s32 COpenGLDriver::addShadingLanguageMaterial(const char* vertexProgram, const char* vertexEntry,
                                               s32 vertexTarget, const char* pixelProgram,
                                               const char* pixelEntry, s32 pixelTarget,

@@ -178,8 +178,6 @@ private:
     };
 
     void initialise(bool contextHasStencil);
-    // The material type the next shader program gets.
-    s32 nextProgramMaterialType() const;
     // Applies the current material when it changed or the reset flag is set, then its per-draw hook.
     void applyCurrentMaterial(s32 vertexType);
     void load2DProjection();
