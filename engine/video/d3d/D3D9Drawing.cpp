@@ -168,11 +168,14 @@ void CD3D9Driver::apply2DBaseStates()
 {
     if (m_device == nullptr)
         return;
-    if (m_renderMode != ED3D9_MODE_2D || m_transformationChanged)
+    // Image corners are given in clip space: identity transforms, also right after 2-D mode
+    // (sprites, rectangles) has put its pixel projection and a material's stages on the device.
+    m_device->SetTransform(D3DTS_VIEW, &identity());
+    m_device->SetTransform(D3DTS_WORLD, &identity());
+    m_device->SetTransform(D3DTS_PROJECTION, &identity());
+    // The 2-D mode's own projection is no longer on the device.
+    m_transformationChanged = 1;
     {
-        m_device->SetTransform(D3DTS_VIEW, &identity());
-        m_device->SetTransform(D3DTS_WORLD, &identity());
-        m_device->SetTransform(D3DTS_PROJECTION, &identity());
         setRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
         setRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
         setRenderState(D3DRS_LIGHTING, 0);
@@ -190,8 +193,6 @@ void CD3D9Driver::apply2DBaseStates()
         m_device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
         m_device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
         m_device->SetTransform(D3DTS_TEXTURE0, &identity());
-        // The 2-D mode's own projection is no longer on the device.
-        m_transformationChanged = 1;
         if (m_renderMode == ED3D9_MODE_3D)
             if (IMaterialShader* shader = getMaterialShader(m_material.type))
                 shader->leaveMaterial();

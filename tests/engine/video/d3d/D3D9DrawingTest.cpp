@@ -1,11 +1,15 @@
-// The scenes of the OpenGL driver's pixel tests drawn through the Direct3D 9 driver on the software
-// device, compared with the OpenGL reference images; and the drawing operations' own edge cases.
+// The parity scenes drawn through the Direct3D 9 driver on the software device, compared with the
+// OpenGL reference images; and the drawing operations' own edge cases.
+
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/platform/SdlVideo.h"
 #include "engine/video/QuadBatcher.h"
+#include "engine/video/d3d/D3D9Texture.h"
 #include "tests/engine/video/d3d/D3D9TestSupport.h"
+#include "tests/support/ParityScenes.h"
 
 using namespace krv;
 using namespace krv::video;
@@ -23,41 +27,59 @@ constexpr u32 CHANNEL_TOLERANCE = 2;
 
 using D3D9Drawing = D3D9DriverTest;
 
-TEST_F(D3D9Drawing, BatchedSpritesBlendAsTheOpenGLReference)
+// Every scene of the table, each on a new driver, within the tolerance of the OpenGL driver's
+// frame.
+class D3D9ParityScene : public D3D9DriverTest, public ::testing::WithParamInterface<scenes::SParityScene>
 {
-    content::CTextureContent* stripes = makeTextureContent(addStripesTexture());
-    content::CTextureContent* greyTexture = makeTextureContent(scenes::addGreyTexture(m_driver));
+};
 
+TEST_P(D3D9ParityScene, MatchesTheOpenGLReference)
+{
+    const scenes::SParityScene& scene = GetParam();
     ASSERT_TRUE(m_driver->beginScene(true, true, BLUE, nullptr, nullptr));
-    scenes::drawBlendRows(m_driver, stripes, greyTexture);
+    scene.draw(m_driver, m_contents);
     CSoftwareImage* capture = endAndCapture();
     ASSERT_NE(capture, nullptr);
-    scenes::expectBlendRows(capture, CHANNEL_TOLERANCE);
-    EXPECT_TRUE(reftest::matchesReference(capture, "material_blends", CHANNEL_TOLERANCE, 0, false));
+    scene.expect(capture, CHANNEL_TOLERANCE);
+    const core::CRect<s32>* ignored = scene.ignored.x2 > scene.ignored.x1 ? &scene.ignored : nullptr;
+    EXPECT_TRUE(
+        reftest::matchesReference(capture, scene.name, CHANNEL_TOLERANCE, scene.allowedOff, false, ignored));
     capture->release();
 }
 
-TEST_F(D3D9Drawing, ImmediateImagesRectanglesLinesAndPixelsAsTheOpenGLReference)
+INSTANTIATE_TEST_SUITE_P(Table, D3D9ParityScene, ::testing::ValuesIn(scenes::parityScenes()),
+                         [](const ::testing::TestParamInfo<scenes::SParityScene>& info)
+                         { return std::string(info.param.name); });
+
+// Scenes drawn one after another on one driver: no state of one leaks into the next.
+TEST_F(D3D9Drawing, TheParityScenesInARowStillMatch)
 {
-    ITexture* texture = addStripesTexture();
-    ASSERT_NE(texture, nullptr);
-    m_driver->setMaterial(scenes::spriteMaterial(EMT_SOLID, nullptr));
+    for (const scenes::SParityScene& scene : scenes::parityScenes())
+    {
+        SCOPED_TRACE(scene.name);
+        ASSERT_TRUE(m_driver->beginScene(true, true, BLUE, nullptr, nullptr));
+        scene.draw(m_driver, m_contents);
+        CSoftwareImage* capture = endAndCapture();
+        ASSERT_NE(capture, nullptr);
+        scene.expect(capture, CHANNEL_TOLERANCE);
+        capture->release();
+        m_contents.clear();
+    }
+}
+
+TEST_F(D3D9Drawing, TheFourColourRectanglesCornersAgreeWithOpenGL)
+{
+    // Two triangles split along the upper-left to lower-right diagonal here, where Mesa splits the
+    // OpenGL driver's quad along the other one: inside it only the corners agree.
     ASSERT_TRUE(m_driver->beginScene(true, true, BLUE, nullptr, nullptr));
-    scenes::drawImmediateScene(m_driver, texture);
+    scenes::drawImmediateSceneWithSolid(m_driver, m_contents);
     CSoftwareImage* capture = endAndCapture();
     ASSERT_NE(capture, nullptr);
-    scenes::expectImmediateScene(capture, CHANNEL_TOLERANCE);
-    // The rectangle of four corner colours is two triangles split along the upper-left to
-    // lower-right diagonal here, where Mesa splits the OpenGL driver's quad along the other one:
-    // inside it only the corners agree.
-    const core::CRect<s32> gradient(34, 10, 62, 20);
-    EXPECT_TRUE(reftest::matchesReference(capture, "immediate_2d", CHANNEL_TOLERANCE, 0, false, &gradient));
     EXPECT_TRUE(reftest::channelsNear(reftest::pixelAt(capture, 34, 10) & 0xFFFFFF, 0xFF0000, 24));
     EXPECT_TRUE(reftest::channelsNear(reftest::pixelAt(capture, 61, 10) & 0xFFFFFF, 0x00FF00, 24));
     EXPECT_TRUE(reftest::channelsNear(reftest::pixelAt(capture, 34, 19) & 0xFFFFFF, 0x0000FF, 24));
     EXPECT_TRUE(reftest::channelsNear(reftest::pixelAt(capture, 61, 19) & 0xFFFFFF, 0xFFFFFF, 24));
     capture->release();
-    texture->release();
 }
 
 TEST_F(D3D9Drawing, VerticesWithNormalsReachTheDeviceInItsComponentOrder)

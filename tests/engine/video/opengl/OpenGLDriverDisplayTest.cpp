@@ -2,6 +2,7 @@
 // drawing and compared with the reference images and with the blend arithmetic.
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "engine/video/opengl/GLGlslShader.h"
 #include "engine/video/opengl/GLTexture.h"
 #include "tests/engine/video/opengl/GLTestSupport.h"
+#include "tests/support/ParityScenes.h"
 #include "tests/support/VideoScenes.h"
 
 using namespace krv;
@@ -170,6 +172,30 @@ TEST_F(OpenGLDriver, RenderTargetIsDrawnBackUpright)
     target->release();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// The scenes every driver draws alike, each on a new driver; the other drivers compare their
+// frames with these.
+class OpenGLParityScene : public GLWindowTest, public ::testing::WithParamInterface<scenes::SParityScene>
+{
+};
+
+TEST_P(OpenGLParityScene, MatchesItsReference)
+{
+    const scenes::SParityScene& scene = GetParam();
+    m_driver->beginScene(true, true, BLUE, nullptr, nullptr);
+    scene.draw(m_driver, m_contents);
+    CSoftwareImage* capture = m_driver->captureScreen();
+    ASSERT_NE(capture, nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    scene.expect(capture, REFERENCE_TOLERANCE);
+    EXPECT_TRUE(matchesReference(capture, scene.name));
+    capture->release();
+    m_driver->endScene();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OpenGLParityScene, ::testing::ValuesIn(scenes::parityScenes()),
+                         [](const ::testing::TestParamInfo<scenes::SParityScene>& info)
+                         { return std::string(info.param.name); });
 
 TEST_F(OpenGLDriver, RenderTargetKindsAndViewport)
 {
