@@ -133,6 +133,9 @@ core::CDimension2d CD3D9Texture::chooseSize(const core::CDimension2d& asked, con
 
 CD3D9Texture::CD3D9Texture(CSoftwareImage* image, CD3D9Driver* driver) : m_driver(driver)
 {
+    // The driver stays while its textures do: a texture released after the driver's last user
+    // still unbinds itself from a live driver.
+    m_driver->addReference();
     m_device = driver->getDevice();
     if (m_device)
         m_device->AddRef();
@@ -152,6 +155,7 @@ CD3D9Texture::CD3D9Texture(CSoftwareImage* image, CD3D9Driver* driver) : m_drive
 CD3D9Texture::CD3D9Texture(const core::CDimension2d& size, s32 colorFormat, CD3D9Driver* driver)
     : m_driver(driver), m_requestedSize(size), m_renderTarget(true)
 {
+    m_driver->addReference();
     m_device = driver->getDevice();
     if (m_device == nullptr)
         return;
@@ -202,6 +206,7 @@ CD3D9Texture::~CD3D9Texture()
         m_texture->Release();
     if (m_device)
         m_device->Release();
+    m_driver->release();
 }
 
 bool CD3D9Texture::createTexture()

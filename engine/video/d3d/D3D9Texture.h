@@ -59,6 +59,7 @@ private:
     platform::d3d::IDirect3DTexture9* m_texture = nullptr;
     platform::d3d::IDirect3DSurface9* m_readBackSurface = nullptr;
     platform::d3d::IDirect3DSurface9* m_renderTargetSurface = nullptr;
+    // With a reference.
     CD3D9Driver* m_driver;
     core::CDimension2d m_size;
     core::CDimension2d m_requestedSize;

@@ -295,3 +295,20 @@ TEST_F(D3D9Texture, RenderTargetSwitchesThatAreRefused)
     for (ITexture* texture : {tooWide, image, fine, sixteen, foreign})
         texture->release();
 }
+
+TEST_F(D3D9Texture, ATextureMayOutliveItsDriversOtherUsers)
+{
+    ITexture* texture = addTexture(filledImage(4, 4, ECF_A8R8G8B8, 0xFF00FF00u));
+    ITexture* target = m_driver->addRenderTarget(core::CDimension2d(8, 8), ECF_A8R8G8B8);
+    ASSERT_TRUE(m_driver->bindTexture(0, texture));
+    m_driver->release();
+    m_driver = nullptr;
+    const u32* pixels = static_cast<const u32*>(texture->lock(true));
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[0], 0xFF00FF00u);
+    texture->unlock();
+    EXPECT_NE(target->lock(true), nullptr);
+    target->unlock();
+    texture->release();
+    target->release();
+}
