@@ -18,16 +18,6 @@ using namespace krv::video::d3dtest;
 using namespace krv::platform::d3d;
 using scenes::BLUE;
 
-namespace
-{
-
-bool contains(const std::string& text, const char* part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-} // namespace
-
 using D3D9Driver = D3D9DriverTest;
 
 TEST_F(D3D9Driver, StartsInThreeDModeWithTheFixedShadersAndNoShaderVersions)

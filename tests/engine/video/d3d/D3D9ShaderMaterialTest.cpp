@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/d3d/SoftObject.h"
 #include "engine/video/d3d/D3D9HlslShader.h"
 #include "engine/video/d3d/D3DX9Functions.h"
 #include "tests/engine/video/d3d/D3D9TestSupport.h"
@@ -21,43 +22,21 @@ using namespace krv::platform::d3d;
 namespace
 {
 
-bool contains(const std::string& text, const char* part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-class CBuffer : public ID3DXBuffer
+class CBuffer : public CSoftObject<ID3DXBuffer>
 {
 public:
     explicit CBuffer(const std::string& text) : m_bytes(text.begin(), text.end()) {}
-    DWORD AddRef() override { return ++m_references; }
-    DWORD Release() override
-    {
-        const DWORD left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     void* GetBufferPointer() override { return m_bytes.data(); }
     DWORD GetBufferSize() override { return static_cast<DWORD>(m_bytes.size()); }
 
 private:
     std::vector<char> m_bytes;
-    DWORD m_references = 1;
 };
 
 // Two float constants; setting one records its name.
-class CConstantTable : public ID3DXConstantTable
+class CConstantTable : public CSoftObject<ID3DXConstantTable>
 {
 public:
-    DWORD AddRef() override { return ++m_references; }
-    DWORD Release() override
-    {
-        const DWORD left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT GetDesc(D3DXCONSTANTTABLE_DESC* desc) override
     {
         desc->Constants = 2;
@@ -96,9 +75,6 @@ public:
 
     static inline int defaults = 0;
     static inline std::string lastSet;
-
-private:
-    DWORD m_references = 1;
 };
 
 // Assembly: programs starting with "bad" fail with an error text; the others give code.

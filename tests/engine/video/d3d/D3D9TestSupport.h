@@ -3,6 +3,7 @@
 // The Direct3D 9 driver on the software device with no window: frames are drawn into memory and
 // read back through the driver's screen capture.
 
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,11 @@ namespace krv::video::d3dtest
 {
 
 inline constexpr s32 TARGET_SIZE = 64;
+
+inline bool contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 class D3D9DriverTest : public ::testing::Test
 {

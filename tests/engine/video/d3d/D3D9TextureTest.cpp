@@ -17,11 +17,6 @@ using scenes::BLUE;
 namespace
 {
 
-bool contains(const std::string& text, const char* part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 CSoftwareImage* filledImage(s32 width, s32 height, EColorFormat format, u32 colour)
 {
     auto* image = new CSoftwareImage(content::SContentKey(), format, core::CDimension2d(width, height));
