@@ -22,6 +22,12 @@ CStdoutCapture::~CStdoutCapture()
 std::string CStdoutCapture::text()
 {
     restore();
+    return peek();
+}
+
+std::string CStdoutCapture::peek()
+{
+    std::fflush(stdout);
     std::string out;
     std::rewind(m_file);
     char buffer[512];
@@ -30,6 +36,7 @@ std::string CStdoutCapture::text()
     {
         out.append(buffer, n);
     }
+    std::fseek(m_file, 0, SEEK_END);
     return out;
 }
 

@@ -14,6 +14,8 @@ public:
     ~CStdoutCapture();
     // Restores standard output first, so the capture ends here.
     std::string text();
+    // What was written so far; the capture goes on.
+    std::string peek();
 
     CStdoutCapture(const CStdoutCapture&) = delete;
     CStdoutCapture& operator=(const CStdoutCapture&) = delete;

@@ -1,0 +1,36 @@
+#include "game/app/GameClasses.h"
+
+#include <new>
+
+#include "engine/scene/NodeFactory.h"
+#include "game/scenes/IntroScene.h"
+
+namespace game
+{
+
+namespace
+{
+
+// A new node of the class with the content key, no parent and no scene manager.
+template <class T>
+krv::scene::CBaseNode* createNode(const krv::content::SContentKey& key)
+{
+    return new (std::nothrow) T(key, nullptr, nullptr);
+}
+
+template <class T>
+void registerClass(krv::scene::CNodeFactory& factory, const char16_t* name)
+{
+    static const krv::core::CStringW className(name);
+    factory.registerNodeClass(className, &createNode<T>);
+}
+
+} // namespace
+
+void registerGameClasses(krv::scene::CNodeFactory& factory)
+{
+    // In the order of the game's class list; each class joins as it is built.
+    registerClass<GIntroScene>(factory, u"GIntroScene");
+}
+
+} // namespace game

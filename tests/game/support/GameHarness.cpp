@@ -1,0 +1,314 @@
+#include "tests/game/support/GameHarness.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "engine/audio/AudioDriver.h"
+#include "engine/content/ProfileManager.h"
+#include "engine/core/EngineServices.h"
+#include "engine/core/Event.h"
+#include "engine/core/Random.h"
+#include "engine/core/ReferenceCounted.h"
+#include "engine/device/Device.h"
+#include "engine/device/DeviceSDL.h"
+#include "engine/scene/SceneEvents.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneNode.h"
+#include "game/app/GameController.h"
+#include "tests/support/StdoutCapture.h"
+
+namespace game::test
+{
+
+namespace
+{
+
+// The environment the game reads: where the user folder goes, which drivers it gets, whether it
+// sees a display.
+const char* const HARNESS_ENVIRONMENT[] = {"XDG_DATA_HOME",   "XDG_RUNTIME_DIR", "KRV_VIDEO_DRIVER",
+                                           "ALSOFT_DRIVERS",  "DISPLAY",         "WAYLAND_DISPLAY",
+                                           "SDL_VIDEODRIVER", "KRV_COMMON_DIR"};
+
+void writeFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+} // namespace
+
+CGameHarness::CGameHarness()
+{
+    char pattern[] = "/tmp/krvgame-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    m_root = made != nullptr ? made : "/tmp";
+    m_dataHome = m_root + "/home";
+    std::filesystem::create_directories(m_dataHome);
+    char folder[4096];
+    m_previousFolder = getcwd(folder, sizeof folder) != nullptr ? folder : "/tmp";
+
+    for (const char* name : HARNESS_ENVIRONMENT)
+    {
+        if (const char* value = std::getenv(name))
+        {
+            m_savedEnvironment[name] = value;
+        }
+        unsetenv(name);
+    }
+    setenv("XDG_DATA_HOME", m_dataHome.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", m_dataHome.c_str(), 1);
+    setenv("KRV_VIDEO_DRIVER", "null", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    m_capture = std::make_unique<krv::test::CStdoutCapture>();
+}
+
+CGameHarness::~CGameHarness()
+{
+    krv::safeDrop(m_controller);
+    if (chdir(m_previousFolder.c_str()) != 0)
+    {
+        // Nothing better to do: the next test starts from wherever it is.
+    }
+    m_capture.reset();
+    for (const char* name : HARNESS_ENVIRONMENT)
+    {
+        unsetenv(name);
+    }
+    for (const auto& [name, value] : m_savedEnvironment)
+    {
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    if (m_root.rfind("/tmp/krvgame-test-", 0) == 0)
+    {
+        removeTree(m_root);
+    }
+}
+
+void CGameHarness::removeTree(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+// ---- Working folder ----
+
+void CGameHarness::useSampleData()
+{
+    m_workingFolder = KRV_GAME_DATA_DIR;
+}
+
+void CGameHarness::useFixture(const FixtureFiles& files)
+{
+    m_workingFolder = m_root + "/work";
+    std::filesystem::create_directories(m_workingFolder);
+    for (const auto& [path, text] : files)
+    {
+        writeFile(std::filesystem::path(m_workingFolder) / path, text);
+    }
+}
+
+std::string CGameHarness::settingsText()
+{
+    return "# Test keys\n"
+           "ProfilesCryptKey = test-profile-key-0123456789abcdefghij\n"
+           "ArchiveKey = test-archive-key\n";
+}
+
+std::string CGameHarness::nodeText(const std::string& className, const std::string& name,
+                                   const std::string& properties, const std::string& children)
+{
+    return "<SceneNode Type=\"" + className + "\"><Properties><string Name=\"Name\" Value=\"" + name +
+           "\"/>" + properties + "</Properties>" + children + "</SceneNode>\n";
+}
+
+std::string CGameHarness::sceneText(const std::string& className, const std::string& children)
+{
+    return "<?xml version=\"1.0\"?>\n<SceneNode ClassOverride=\"" + className +
+           "\" Type=\"SceneNode\"><Properties><string Name=\"Name\" Value=\"" + className +
+           "\"/></Properties>\n" + children + "</SceneNode>\n";
+}
+
+FixtureFiles CGameHarness::minimalFixture()
+{
+    return {
+        {"settings.ini", settingsText()},
+        {"assets/scenes/LogosScene.kscn", sceneText("SceneNode")},
+    };
+}
+
+// ---- Start ----
+
+bool CGameHarness::start()
+{
+    if (m_workingFolder.empty() || chdir(m_workingFolder.c_str()) != 0)
+    {
+        return false;
+    }
+    // The device the controller finds: null video driver, no window.
+    if (krv::createDeviceSDL(krv::SDeviceCreationParameters()) == nullptr)
+    {
+        return false;
+    }
+    m_controller = new game::GGameController();
+    const bool started = m_controller->init();
+    krv::CDevice* dev = device();
+    if (dev != nullptr && dev->getAudioDriver() == nullptr)
+    {
+        // Without an OpenAL output here the sounds go to the null driver.
+        krv::SAudioParameters audio;
+        audio.DriverType = krv::AUDIO_DRIVER_NULL;
+        (void)dev->setAudioParameters(audio);
+    }
+    krv::CEngineServices::instance().getRandomGenerator()->seed(RANDOM_SEED);
+    return started;
+}
+
+krv::CDevice* CGameHarness::device() const
+{
+    return krv::CDevice::getExistingInstance();
+}
+
+krv::CProfileManager* CGameHarness::profiles() const
+{
+    return device() != nullptr ? device()->getProfileManager() : nullptr;
+}
+
+krv::CProfile* CGameHarness::playerProfile() const
+{
+    return profiles() != nullptr ? profiles()->getCurrentProfile() : nullptr;
+}
+
+krv::CProfile* CGameHarness::commonProfile() const
+{
+    return profiles() != nullptr ? profiles()->getCommonProfile() : nullptr;
+}
+
+// ---- Time ----
+
+void CGameHarness::sendEvent(krv::CEvent* event)
+{
+    if (krv::CDevice* dev = device())
+    {
+        dev->propagateDown(krv::EVENT_PHASE_SELF_THEN_CHILDREN, event);
+    }
+    event->release();
+}
+
+void CGameHarness::runFrames(krv::u32 count, krv::u32 frameMs)
+{
+    for (krv::u32 i = 0; i < count; ++i)
+    {
+        sendEvent(new krv::CEventSystemFlowUpdate(static_cast<krv::s32>(frameMs)));
+        sendEvent(new krv::CEventSystemFlowRender());
+    }
+}
+
+void CGameHarness::runFor(krv::u32 totalMs, krv::u32 frameMs)
+{
+    runFrames((totalMs + frameMs - 1) / frameMs, frameMs);
+}
+
+bool CGameHarness::runUntil(const std::function<bool()>& done, krv::u32 maxMs, krv::u32 frameMs)
+{
+    for (krv::u32 elapsed = 0; elapsed <= maxMs; elapsed += frameMs)
+    {
+        if (done())
+        {
+            return true;
+        }
+        runFrames(1, frameMs);
+    }
+    return done();
+}
+
+bool CGameHarness::runUntilScene(const std::string& className, krv::u32 maxMs)
+{
+    return runUntil([&] { return activeSceneClass() == className; }, maxMs);
+}
+
+// ---- Scenes and nodes ----
+
+krv::scene::CSceneNode* CGameHarness::activeScene() const
+{
+    if (m_controller == nullptr || m_controller->getSceneManager() == nullptr)
+    {
+        return nullptr;
+    }
+    return m_controller->getSceneManager()->getActiveScene();
+}
+
+std::string CGameHarness::activeSceneClass() const
+{
+    krv::scene::CSceneNode* scene = activeScene();
+    return scene != nullptr ? std::string(krv::core::CString(scene->getClassName()).cStr()) : std::string();
+}
+
+krv::scene::CBaseNode* CGameHarness::findNode(const std::string& name) const
+{
+    krv::scene::CSceneNode* scene = activeScene();
+    return scene != nullptr ? scene->findChild(krv::core::CNameId(krv::core::CString(name.c_str())), 0)
+                            : nullptr;
+}
+
+bool CGameHarness::press(const std::string& name)
+{
+    krv::scene::CBaseNode* node = findNode(name);
+    if (node == nullptr)
+    {
+        return false;
+    }
+    krv::CEventSceneNotifyPress* event = new krv::CEventSceneNotifyPress(node);
+    node->postEvent(node, krv::EVENT_PHASE_SELF_THEN_PARENT, event);
+    event->release();
+    runFrames(1);
+    return true;
+}
+
+// ---- Input ----
+
+void CGameHarness::keyDown(krv::s32 keyCode, char16_t character)
+{
+    sendEvent(new krv::CEventInputKeyDown(character, keyCode, false, false, false));
+}
+
+void CGameHarness::keyUp(krv::s32 keyCode, char16_t character)
+{
+    sendEvent(new krv::CEventInputKeyUp(character, keyCode, false, false, false));
+}
+
+void CGameHarness::typeText(const std::u16string& text)
+{
+    for (char16_t unit : text)
+    {
+        keyDown(0, unit);
+        keyUp(0, unit);
+    }
+}
+
+void CGameHarness::click(krv::s32 x, krv::s32 y)
+{
+    sendEvent(new krv::CEventInputMouseLeftDown(x, y));
+    sendEvent(new krv::CEventInputMouseLeftUp(x, y));
+}
+
+void CGameHarness::setWindowFocus(bool focused)
+{
+    sendEvent(new krv::CEventSystemFlowWindowActivate(focused));
+}
+
+// ---- Log ----
+
+std::string CGameHarness::log() const
+{
+    return m_capture->peek();
+}
+
+bool CGameHarness::logContains(const std::string& text) const
+{
+    return log().find(text) != std::string::npos;
+}
+
+} // namespace game::test

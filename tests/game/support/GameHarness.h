@@ -1,0 +1,141 @@
+#pragma once
+
+// The game's test harness: the whole game started headless (null video and audio drivers, no
+// window) in a working folder of its own, with a temporary user folder, a fixed random seed and
+// frames of fixed length driven by the test.
+//
+//   CGameHarness game;
+//   game.useSampleData();            // or game.useFixture(CGameHarness::minimalFixture())
+//   ASSERT_TRUE(game.start());
+//   game.runFor(2000);               // 30 ms frames
+//   EXPECT_EQ(game.activeSceneClass(), "GIntroScene");
+//   game.press("OkButton");          // the press notification of the named node
+//   game.keyUp(27);                  // Esc
+//   EXPECT_EQ(game.playerProfile()->getInt("CurrentLevel"), 1);
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Types.h"
+
+namespace krv
+{
+class CDevice;
+class CEvent;
+class CProfile;
+class CProfileManager;
+} // namespace krv
+
+namespace krv::scene
+{
+class CBaseNode;
+class CSceneNode;
+} // namespace krv::scene
+
+namespace krv::test
+{
+class CStdoutCapture;
+} // namespace krv::test
+
+namespace game
+{
+class GGameController;
+} // namespace game
+
+namespace game::test
+{
+
+// The files of a working folder: path (relative, '/' separators) to content.
+using FixtureFiles = std::map<std::string, std::string>;
+
+class CGameHarness
+{
+public:
+    // The frame length runFrames and runFor use unless told otherwise.
+    static constexpr krv::u32 FRAME_MS = 30;
+    static constexpr krv::u32 RANDOM_SEED = 12345;
+
+    CGameHarness();
+    // Releases the game (and with it the device), goes back to the folder the test ran in and
+    // removes the temporary folders.
+    ~CGameHarness();
+    CGameHarness(const CGameHarness&) = delete;
+    CGameHarness& operator=(const CGameHarness&) = delete;
+
+    // ---- The working folder (choose one before start) ----
+    // The sample data the build made (build/data).
+    void useSampleData();
+    // A folder of its own holding exactly these files.
+    void useFixture(const FixtureFiles& files);
+    // The smallest working folder the game starts in: the settings file and a first scene.
+    static FixtureFiles minimalFixture();
+    // A settings file with the test keys.
+    static std::string settingsText();
+    // A scene file whose root is of the class (falling back to a plain scene node) with the
+    // children's XML inside.
+    static std::string sceneText(const std::string& className, const std::string& children = "");
+    // A node element of the class with the name and more properties' XML.
+    static std::string nodeText(const std::string& className, const std::string& name,
+                                const std::string& properties = "", const std::string& children = "");
+
+    // ---- Start ----
+    // Makes the device and the controller and runs the controller's start-up; false when it fails
+    // (the controller stays for inspection).
+    bool start();
+    game::GGameController* controller() const { return m_controller; }
+    krv::CDevice* device() const;
+    krv::CProfileManager* profiles() const;
+    krv::CProfile* playerProfile() const;
+    krv::CProfile* commonProfile() const;
+    // The temporary user data folder (XDG_DATA_HOME) and the working folder.
+    const std::string& dataHome() const { return m_dataHome; }
+    const std::string& workingFolder() const { return m_workingFolder; }
+
+    // ---- Time ----
+    void runFrames(krv::u32 count, krv::u32 frameMs = FRAME_MS);
+    // Frames of frameMs until at least totalMs have passed.
+    void runFor(krv::u32 totalMs, krv::u32 frameMs = FRAME_MS);
+    // Frames until done() holds, at most maxMs; whether it came to hold.
+    bool runUntil(const std::function<bool()>& done, krv::u32 maxMs, krv::u32 frameMs = FRAME_MS);
+    // Until the active scene is of the class (by class name).
+    bool runUntilScene(const std::string& className, krv::u32 maxMs);
+
+    // ---- Scenes and nodes ----
+    krv::scene::CSceneNode* activeScene() const;
+    // The active scene's class name; empty without one.
+    std::string activeSceneClass() const;
+    // The first node of that name in the active scene's tree.
+    krv::scene::CBaseNode* findNode(const std::string& name) const;
+    // Queues the press notification of the named node of the active scene and runs a frame to
+    // deliver it; false when there is no such node.
+    bool press(const std::string& name);
+
+    // ---- Input ----
+    void keyDown(krv::s32 keyCode, char16_t character = 0);
+    void keyUp(krv::s32 keyCode, char16_t character = 0);
+    // Down and up for each character.
+    void typeText(const std::u16string& text);
+    void click(krv::s32 x, krv::s32 y);
+    void setWindowFocus(bool focused);
+
+    // ---- Log ----
+    // Everything logged since the harness was made.
+    std::string log() const;
+    bool logContains(const std::string& text) const;
+
+private:
+    void sendEvent(krv::CEvent* event);
+    void removeTree(const std::string& path);
+
+    std::string m_root;
+    std::string m_dataHome;
+    std::string m_workingFolder;
+    std::string m_previousFolder;
+    std::map<std::string, std::string> m_savedEnvironment;
+    std::unique_ptr<krv::test::CStdoutCapture> m_capture;
+    game::GGameController* m_controller = nullptr;
+};
+
+} // namespace game::test
