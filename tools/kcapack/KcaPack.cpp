@@ -1,7 +1,8 @@
 // kcapack: packs a folder into a packed archive (.kca).
-//   kcapack <folder> <output.kca> [--key-file <file>]
-// The key is read from a file (its first line), never from the command line, where other users
-// and the shell history would see it. It is not printed.
+//   kcapack <folder> <output.kca> [--key-file <file> | --settings <file>]
+// The key is read from a file, never from the command line, where other users and the shell
+// history would see it: the first line of a key file, or the "ArchiveKey = ..." line of the game's
+// settings file. It is not printed.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,7 +15,7 @@ namespace
 
 int usage()
 {
-    std::fprintf(stderr, "usage: kcapack <folder> <output.kca> [--key-file <file>]\n");
+    std::fprintf(stderr, "usage: kcapack <folder> <output.kca> [--key-file <file> | --settings <file>]\n");
     return 2;
 }
 
@@ -34,17 +35,64 @@ bool readKey(const char* path, std::string& key)
     return true;
 }
 
+std::string trimmed(const std::string& text)
+{
+    const std::size_t begin = text.find_first_not_of(" \t\r");
+    if (begin == std::string::npos)
+    {
+        return std::string();
+    }
+    return text.substr(begin, text.find_last_not_of(" \t\r") - begin + 1);
+}
+
+// The value of the settings file's "ArchiveKey" line (lines "Name = Value", '#' comments).
+bool readSettingsKey(const char* path, std::string& key)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!kcapack::readWholeFile(path, bytes))
+    {
+        return false;
+    }
+    const std::string text(bytes.begin(), bytes.end());
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+        {
+            end = text.size();
+        }
+        const std::string line = trimmed(text.substr(start, end - start));
+        start = end + 1;
+        const std::size_t equals = line.find('=');
+        if (line.empty() || line[0] == '#' || equals == std::string::npos)
+        {
+            continue;
+        }
+        if (trimmed(line.substr(0, equals)) == "ArchiveKey")
+        {
+            key = trimmed(line.substr(equals + 1));
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<const char*> positional;
     const char* keyFile = nullptr;
+    const char* settingsFile = nullptr;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--key-file") == 0 && i + 1 < argc)
         {
             keyFile = argv[++i];
+        }
+        else if (std::strcmp(argv[i], "--settings") == 0 && i + 1 < argc)
+        {
+            settingsFile = argv[++i];
         }
         else if (argv[i][0] == '-' && argv[i][1] == '-')
         {
@@ -68,6 +116,20 @@ int main(int argc, char** argv)
     if (keyFile && key.empty())
     {
         std::fprintf(stderr, "kcapack: the key file %s holds no key\n", keyFile);
+        return 1;
+    }
+    if (settingsFile && keyFile)
+    {
+        return usage();
+    }
+    if (settingsFile && !readSettingsKey(settingsFile, key))
+    {
+        std::fprintf(stderr, "kcapack: cannot read the settings file %s\n", settingsFile);
+        return 1;
+    }
+    if (settingsFile && key.empty())
+    {
+        std::fprintf(stderr, "kcapack: the settings file %s gives no ArchiveKey\n", settingsFile);
         return 1;
     }
     std::size_t count = 0;

@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 #include "engine/audio/AudioDriver.h"
+#include "engine/content/Dictionary.h"
 #include "engine/content/ProfileManager.h"
 #include "engine/core/EngineServices.h"
 #include "engine/core/Event.h"
+#include "engine/core/Logger.h"
 #include "engine/core/Random.h"
 #include "engine/core/ReferenceCounted.h"
 #include "engine/device/Device.h"
@@ -17,7 +20,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
 #include "game/app/GameController.h"
-#include "tests/support/StdoutCapture.h"
+#include "game/scenes/IntroScene.h"
 
 namespace game::test
 {
@@ -62,7 +65,9 @@ CGameHarness::CGameHarness()
     setenv("XDG_RUNTIME_DIR", m_dataHome.c_str(), 1);
     setenv("KRV_VIDEO_DRIVER", "null", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
-    m_capture = std::make_unique<krv::test::CStdoutCapture>();
+    m_logFile = m_root + "/log.txt";
+    krv::core::CLogger::instance()->openLogFile(krv::core::CStringW(krv::core::CString(m_logFile.c_str())),
+                                                false);
 }
 
 CGameHarness::~CGameHarness()
@@ -72,7 +77,7 @@ CGameHarness::~CGameHarness()
     {
         // Nothing better to do: the next test starts from wherever it is.
     }
-    m_capture.reset();
+    krv::core::CLogger::instance()->openLogFile(u"/dev/null", false);
     for (const char* name : HARNESS_ENVIRONMENT)
     {
         unsetenv(name);
@@ -147,6 +152,9 @@ bool CGameHarness::start()
     {
         return false;
     }
+    // What a process keeps from one start of the game to the next starts afresh, as in a new run.
+    krv::CEngineServices::instance().getDictionary()->clear();
+    game::GIntroScene::firstStart = true;
     // The device the controller finds: null video driver, no window.
     if (krv::createDeviceSDL(krv::SDeviceCreationParameters()) == nullptr)
     {
@@ -303,7 +311,17 @@ void CGameHarness::setWindowFocus(bool focused)
 
 std::string CGameHarness::log() const
 {
-    return m_capture->peek();
+    // The log file holds UTF-16LE units; the tests look for ASCII texts.
+    std::ifstream in(m_logFile, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+    {
+        const unsigned unit =
+            static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+        text.push_back(unit == '\r' ? '\n' : unit < 0x80 ? static_cast<char>(unit) : '?');
+    }
+    return text;
 }
 
 bool CGameHarness::logContains(const std::string& text) const

@@ -15,7 +15,6 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 
 #include "engine/core/Types.h"
@@ -33,11 +32,6 @@ namespace krv::scene
 class CBaseNode;
 class CSceneNode;
 } // namespace krv::scene
-
-namespace krv::test
-{
-class CStdoutCapture;
-} // namespace krv::test
 
 namespace game
 {
@@ -134,7 +128,7 @@ private:
     std::string m_workingFolder;
     std::string m_previousFolder;
     std::map<std::string, std::string> m_savedEnvironment;
-    std::unique_ptr<krv::test::CStdoutCapture> m_capture;
+    std::string m_logFile;
     game::GGameController* m_controller = nullptr;
 };
 
