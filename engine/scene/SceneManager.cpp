@@ -257,7 +257,8 @@ core::CTaskScheduler* CSceneManager::getSceneTaskScheduler(CSceneNode* scene) co
 
 void CSceneManager::addPendingRemoval(CBaseNode* node)
 {
-    if (node != nullptr)
+    // Listed once: a second entry would remove, and release, the node a second time.
+    if (node != nullptr && !isPendingRemoval(node))
     {
         m_pendingRemovals.pushBack(node);
     }

@@ -321,6 +321,22 @@ TEST_F(SceneNavigationTest, SetSceneNullEmptiesTheManagerAtTheNextUpdate)
     (void)menu;
 }
 
+TEST_F(SceneNavigationTest, TwoSetScenesBeforeAnUpdateRemoveEachSceneOnce)
+{
+    showMenu();
+    CSceneNode* options = loadScene(u"options.kscn");
+    CSceneNode* credits = loadScene(u"credits.kscn");
+    // The menu is listed by both; once its removal has freed it, a second entry would reach freed
+    // memory (the sanitizer build sees it).
+    ASSERT_TRUE(manager->setScene(options, CNameId()));
+    ASSERT_TRUE(manager->setScene(credits, CNameId()));
+    options->release();
+    credits->release();
+    update(20);
+    EXPECT_EQ(manager->getChildCount(), 1u);
+    EXPECT_EQ(manager->getActiveScene(), credits);
+}
+
 TEST_F(SceneNavigationTest, AMessageBoxReportsItsResultToItsOwnerAndGivesFocusBack)
 {
     CTemplateCollectionNode* templates = dynamic_cast<CTemplateCollectionNode*>(
