@@ -4,6 +4,7 @@
 
 #include "engine/scene/NodeFactory.h"
 #include "game/scenes/IntroScene.h"
+#include "game/scenes/LogosScene.h"
 
 namespace game
 {
@@ -30,6 +31,7 @@ void registerClass(krv::scene::CNodeFactory& factory, const char16_t* name)
 void registerGameClasses(krv::scene::CNodeFactory& factory)
 {
     // In the order of the game's class list; each class joins as it is built.
+    registerClass<GLogosScene>(factory, u"GLogosScene");
     registerClass<GIntroScene>(factory, u"GIntroScene");
 }
 

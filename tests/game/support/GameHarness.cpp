@@ -21,6 +21,7 @@
 #include "engine/scene/SceneNode.h"
 #include "game/app/GameController.h"
 #include "game/scenes/IntroScene.h"
+#include "game/scenes/LogosScene.h"
 
 namespace game::test
 {
@@ -155,6 +156,10 @@ bool CGameHarness::start()
     // What a process keeps from one start of the game to the next starts afresh, as in a new run.
     krv::CEngineServices::instance().getDictionary()->clear();
     game::GIntroScene::firstStart = true;
+    for (game::SPreLoadStage& stage : game::GLogosScene::preLoadStages)
+    {
+        stage.done = false;
+    }
     // The device the controller finds: null video driver, no window.
     if (krv::createDeviceSDL(krv::SDeviceCreationParameters()) == nullptr)
     {
