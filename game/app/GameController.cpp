@@ -18,6 +18,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/TaskScheduler.h"
+#include "engine/ui/AtlasTextureCollection.h"
+#include "engine/ui/BitmapFont.h"
 #include "engine/video/VideoDriver.h"
 #include "game/app/GameClasses.h"
 #include "game/app/GameSettings.h"
@@ -345,7 +347,7 @@ void GGameController::reloadCartoonConfig()
     }
 }
 
-void GGameController::keepAtlasCollection(krv::content::IContentObject* collection)
+void GGameController::keepAtlasCollection(krv::content::CAtlasTextureCollection* collection)
 {
     if (collection != nullptr)
     {
@@ -354,7 +356,7 @@ void GGameController::keepAtlasCollection(krv::content::IContentObject* collecti
     }
 }
 
-void GGameController::keepFont(krv::content::IContentObject* font)
+void GGameController::keepFont(krv::content::CFont* font)
 {
     if (font != nullptr)
     {

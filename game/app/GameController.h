@@ -24,8 +24,9 @@ class CProfile;
 
 namespace krv::content
 {
+class CAtlasTextureCollection;
 class CContentManager;
-class IContentObject;
+class CFont;
 } // namespace krv::content
 
 namespace krv::core
@@ -116,8 +117,8 @@ public:
 
     // ---- Content kept for the whole run ----
     // Each takes a reference of its own on the content; null is ignored.
-    void keepAtlasCollection(krv::content::IContentObject* collection);
-    void keepFont(krv::content::IContentObject* font);
+    void keepAtlasCollection(krv::content::CAtlasTextureCollection* collection);
+    void keepFont(krv::content::CFont* font);
     // Drops every kept atlas collection (a level start lets the previous screens' atlases go).
     void releaseAtlasCollections();
     krv::u32 getKeptAtlasCollectionCount() const { return keptAtlasCollections.size(); }
@@ -204,8 +205,8 @@ private:
     GLogosConfig* logosConfig = nullptr;
     GLogosConfig* cartoonConfig = nullptr;
     GLogosConfig* finalCartoonConfig = nullptr;
-    krv::core::CArray<krv::content::IContentObject*> keptAtlasCollections;
-    krv::core::CArray<krv::content::IContentObject*> keptFonts;
+    krv::core::CArray<krv::content::CAtlasTextureCollection*> keptAtlasCollections;
+    krv::core::CArray<krv::content::CFont*> keptFonts;
     krv::s32 lastFrameMs = 0;
     krv::s32 totalMs = 0;
     bool windowFocused = true;

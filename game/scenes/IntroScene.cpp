@@ -9,6 +9,8 @@
 #include "engine/device/Device.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TemplateCollectionNode.h"
+#include "engine/ui/AtlasTextureCollection.h"
+#include "engine/ui/BitmapFont.h"
 #include "game/app/GameController.h"
 #include "game/app/SceneLoading.h"
 
@@ -325,8 +327,8 @@ void GIntroScene::loadFonts()
     for (const char16_t* path : {u"fonts/Tahoma20browndark.kfnt", u"fonts/Tahoma20brownlight.kfnt",
                                  u"fonts/TahomaBold20browndark.kfnt", u"fonts/TahomaBold20brownlight.kfnt"})
     {
-        krv::CReferenceHolder<krv::content::IContentObject> font(
-            manager->getContent(krv::content::ECT_FONT, path, true));
+        krv::CReferenceHolder<krv::content::CFont> font(
+            manager->createContent<krv::content::CFont>(path, true));
         g_gameController->keepFont(font.get());
     }
 }
@@ -338,8 +340,7 @@ void GIntroScene::holdCollection(const char16_t* path)
     {
         return;
     }
-    if (krv::content::IContentObject* collection =
-            manager->getContent(krv::content::ECT_ATLAS_COLLECTION, path, true))
+    if (auto* collection = manager->createContent<krv::content::CAtlasTextureCollection>(path, true))
     {
         heldCollections.pushBack(collection);
     }
@@ -352,8 +353,8 @@ void GIntroScene::keepCollection(const char16_t* path)
     {
         return;
     }
-    krv::CReferenceHolder<krv::content::IContentObject> collection(
-        manager->getContent(krv::content::ECT_ATLAS_COLLECTION, path, true));
+    krv::CReferenceHolder<krv::content::CAtlasTextureCollection> collection(
+        manager->createContent<krv::content::CAtlasTextureCollection>(path, true));
     g_gameController->keepAtlasCollection(collection.get());
 }
 

@@ -7,7 +7,7 @@
 
 namespace krv::content
 {
-class IContentObject;
+class CAtlasTextureCollection;
 } // namespace krv::content
 
 namespace game
@@ -132,7 +132,7 @@ private:
     krv::u32 stageClock = 0;
     krv::s32 mode = 0;
     krv::core::CStringW modeText;
-    krv::core::CArray<krv::content::IContentObject*> heldCollections;
+    krv::core::CArray<krv::content::CAtlasTextureCollection*> heldCollections;
     // Set when the navigation on failed and the main menu is tried again.
     bool retryingMainMenu = false;
     krv::u32 retryClock = 0;

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "engine/audio/SoundManager.h"
-#include "engine/content/ContentObject.h"
 #include "engine/content/ProfileManager.h"
 #include "engine/device/Device.h"
 #include "engine/io/VirtualFileSystem.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/AtlasTextureCollection.h"
+#include "engine/ui/BitmapFont.h"
 #include "game/app/GameController.h"
 #include "tests/game/support/GameHarness.h"
 
@@ -49,14 +50,6 @@ protected:
     GGameController* controller = nullptr;
     krv::sound::CSoundManager* sounds = nullptr;
     std::string userFolder;
-};
-
-// A content object that only counts.
-class CCountedContent : public krv::content::IContentObject
-{
-public:
-    CCountedContent() : IContentObject(krv::content::SContentKey()) {}
-    krv::u32 getContentType() const override { return krv::content::ECT_FONT; }
 };
 
 } // namespace
@@ -137,8 +130,8 @@ TEST_F(GameControllerTest, FocusLossPausesEverythingAndFocusBackResumesOnlyWhatI
 
 TEST_F(GameControllerTest, KeptContentHoldsAReferenceUntilReleased)
 {
-    auto* collection = new CCountedContent();
-    auto* font = new CCountedContent();
+    auto* collection = new krv::content::CAtlasTextureCollection(krv::content::SContentKey());
+    auto* font = new krv::content::CBitmapFont(krv::content::SContentKey());
     controller->keepAtlasCollection(collection);
     controller->keepAtlasCollection(nullptr);
     controller->keepFont(font);
