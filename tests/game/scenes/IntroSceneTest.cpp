@@ -63,18 +63,6 @@ protected:
         return intro;
     }
 
-    // Frames of 30 ms until the loading screen has gone; the time that took.
-    krv::u32 timeOnScreen(krv::u32 limitMs = 5000)
-    {
-        krv::u32 elapsed = 0;
-        while (game.activeSceneClass() == "GIntroScene" && elapsed < limitMs)
-        {
-            game.runFrames(1);
-            elapsed += CGameHarness::FRAME_MS;
-        }
-        return elapsed;
-    }
-
     CGameHarness game;
 };
 
@@ -90,7 +78,7 @@ TEST_F(IntroSceneTest, FirstStartLoadsEverythingOnceAndThenTheMainMenu)
     EXPECT_FALSE(GIntroScene::firstStart);
     EXPECT_EQ(intro->getModeText(), krv::core::CStringW(u"text"));
     // Five stage ticks of seven 30 ms frames each.
-    const krv::u32 shown = timeOnScreen();
+    const krv::u32 shown = game.runWhileScene("GIntroScene", 5000);
     EXPECT_GE(shown, 1020u);
     EXPECT_LE(shown, 1110u);
     EXPECT_NE(game.findNode("MainMenu"), nullptr);
@@ -157,7 +145,7 @@ TEST_F(IntroSceneTest, MapTableGoesToTheMapWithTheMapsLayout)
 {
     startWith(introFixture());
     open(2);
-    const krv::u32 shown = timeOnScreen();
+    const krv::u32 shown = game.runWhileScene("GIntroScene", 5000);
     EXPECT_GE(shown, 600u);
     EXPECT_LE(shown, 690u);
     EXPECT_NE(game.findNode("Map"), nullptr);
@@ -211,7 +199,7 @@ TEST_F(IntroSceneTest, FailedNavigationFallsBackToTheMainMenu)
 {
     startWith(introFixture());
     open(3); // the final cartoon, which the fixture lacks
-    timeOnScreen();
+    game.runWhileScene("GIntroScene", 5000);
     EXPECT_TRUE(game.logContains("Loading screen: cannot go on to \"scenes/CartoonSceneFinal.kscn\""));
     EXPECT_NE(game.findNode("MainMenu"), nullptr);
 }

@@ -50,18 +50,6 @@ protected:
         return splash;
     }
 
-    // 30 ms frames until the splash has gone; the time that took.
-    krv::u32 timeOnScreen(krv::u32 limitMs = 10000)
-    {
-        krv::u32 elapsed = 0;
-        while (game.activeSceneClass() == "GLogosScene" && elapsed < limitMs)
-        {
-            game.runFrames(1);
-            elapsed += CGameHarness::FRAME_MS;
-        }
-        return elapsed;
-    }
-
     CGameHarness game;
 };
 
@@ -86,7 +74,7 @@ TEST_F(LogosSceneTest, LogosRunOneAfterAnotherThenTheLoadingScreen)
     EXPECT_FALSE(GLogosScene::preLoadStages[1].done);
 
     // 300 ms of the first logo, 200 of the second and the final second, a tick each way.
-    const krv::u32 shown = timeOnScreen();
+    const krv::u32 shown = game.runWhileScene("GLogosScene", 10000);
     EXPECT_GE(shown, 1500u);
     EXPECT_LE(shown, 1620u);
     EXPECT_EQ(logos->getLogoCount(), 0u);
@@ -122,7 +110,7 @@ TEST_F(LogosSceneTest, WithoutLogosOrSpritesTheLoadingScreenOpensAfterASecond)
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->getLogo1(), nullptr);
     EXPECT_EQ(splash->getLogo2(), nullptr);
-    const krv::u32 shown = timeOnScreen();
+    const krv::u32 shown = game.runWhileScene("GLogosScene", 10000);
     EXPECT_GE(shown, 1020u);
     EXPECT_LE(shown, 1080u);
     EXPECT_EQ(game.activeSceneClass(), "GIntroScene");

@@ -242,6 +242,17 @@ bool CGameHarness::runUntilScene(const std::string& className, krv::u32 maxMs)
     return runUntil([&] { return activeSceneClass() == className; }, maxMs);
 }
 
+krv::u32 CGameHarness::runWhileScene(const std::string& className, krv::u32 maxMs, krv::u32 frameMs)
+{
+    krv::u32 elapsed = 0;
+    while (activeSceneClass() == className && elapsed < maxMs)
+    {
+        runFrames(1, frameMs);
+        elapsed += frameMs;
+    }
+    return elapsed;
+}
+
 // ---- Scenes and nodes ----
 
 krv::scene::CSceneNode* CGameHarness::activeScene() const

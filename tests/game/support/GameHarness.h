@@ -95,6 +95,8 @@ public:
     bool runUntil(const std::function<bool()>& done, krv::u32 maxMs, krv::u32 frameMs = FRAME_MS);
     // Until the active scene is of the class (by class name).
     bool runUntilScene(const std::string& className, krv::u32 maxMs);
+    // Frames while the active scene is of the class, at most maxMs; the time that took.
+    krv::u32 runWhileScene(const std::string& className, krv::u32 maxMs, krv::u32 frameMs = FRAME_MS);
 
     // ---- Scenes and nodes ----
     krv::scene::CSceneNode* activeScene() const;
