@@ -165,3 +165,23 @@ TEST(GameStartTest, EngineComesUpInItsOrder)
     EXPECT_EQ(controller->getLastFrameMs(), 40);
     EXPECT_EQ(controller->getTotalMs(), 120);
 }
+
+TEST(GameHarnessTest, FindsNodesTheirTextsAndStates)
+{
+    CGameHarness game;
+    FixtureFiles files = CGameHarness::minimalFixture();
+    files["assets/scenes/LogosScene.kscn"] = CGameHarness::sceneText(
+        "SceneNode",
+        CGameHarness::nodeText(
+            "BaseNode", "Panel", "",
+            CGameHarness::nodeText("TextNode", "Caption", "<stringw Name=\"Text\" Value=\"Hello\"/>")));
+    game.useFixture(files);
+    ASSERT_TRUE(game.start());
+    EXPECT_NE(game.findNode("Panel"), nullptr);
+    EXPECT_EQ(game.textOf("Caption"), "Hello");
+    EXPECT_EQ(game.textOf("Panel"), "");
+    EXPECT_EQ(game.stateOf("Panel"), "");
+    EXPECT_EQ(game.findNode("Missing"), nullptr);
+    EXPECT_FALSE(game.press("Missing"));
+    EXPECT_TRUE(game.press("Panel"));
+}

@@ -16,9 +16,12 @@
 #include "engine/core/ReferenceCounted.h"
 #include "engine/device/Device.h"
 #include "engine/device/DeviceSDL.h"
+#include "engine/platform/Utf8.h"
+#include "engine/scene/NodeState.h"
 #include "engine/scene/SceneEvents.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/ui/TextNode.h"
 #include "game/app/GameController.h"
 #include "game/scenes/IntroScene.h"
 #include "game/scenes/LogosScene.h"
@@ -275,6 +278,19 @@ krv::scene::CBaseNode* CGameHarness::findNode(const std::string& name) const
     krv::scene::CSceneNode* scene = activeScene();
     return scene != nullptr ? scene->findChild(krv::core::CNameId(krv::core::CString(name.c_str())), 0)
                             : nullptr;
+}
+
+std::string CGameHarness::textOf(const std::string& name) const
+{
+    const auto* text = krv::scene::nodeCast<krv::scene::CTextNode>(findNode(name));
+    return text != nullptr ? std::string(krv::platform::toUtf8(text->getText().cStr())) : std::string();
+}
+
+std::string CGameHarness::stateOf(const std::string& name) const
+{
+    const krv::scene::CBaseNode* node = findNode(name);
+    const krv::scene::CNodeState* state = node != nullptr ? node->getCurrentState() : nullptr;
+    return state != nullptr ? std::string(state->getName().cStr()) : std::string();
 }
 
 bool CGameHarness::press(const std::string& name)

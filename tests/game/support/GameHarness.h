@@ -11,6 +11,7 @@
 //   EXPECT_EQ(game.activeSceneClass(), "GIntroScene");
 //   game.press("OkButton");          // the press notification of the named node
 //   game.keyUp(27);                  // Esc
+//   EXPECT_EQ(game.textOf("Title"), "Options");
 //   EXPECT_EQ(game.playerProfile()->getInt("CurrentLevel"), 1);
 
 #include <functional>
@@ -104,6 +105,10 @@ public:
     std::string activeSceneClass() const;
     // The first node of that name in the active scene's tree.
     krv::scene::CBaseNode* findNode(const std::string& name) const;
+    // The text of the named text node (UTF-8); empty when there is none.
+    std::string textOf(const std::string& name) const;
+    // The name of the named node's current state; empty when it has none.
+    std::string stateOf(const std::string& name) const;
     // Queues the press notification of the named node of the active scene and runs a frame to
     // deliver it; false when there is no such node.
     bool press(const std::string& name);
