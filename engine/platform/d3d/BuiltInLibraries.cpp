@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/platform/d3d/SoftDirect3D8.h"
 #include "engine/platform/d3d/SoftDirect3D9.h"
 
 namespace krv::platform::d3d
@@ -27,8 +28,13 @@ const SEntryPoint D3D9_ENTRIES[] = {
     {"Direct3DCreate9", reinterpret_cast<void*>(&softDirect3DCreate9)},
 };
 
+const SEntryPoint D3D8_ENTRIES[] = {
+    {"Direct3DCreate8", reinterpret_cast<void*>(&d3d8::softDirect3DCreate8)},
+};
+
 const SLibrary LIBRARIES[] = {
     {"d3d9.dll", D3D9_ENTRIES, 1},
+    {"d3d8.dll", D3D8_ENTRIES, 1},
 };
 
 } // namespace
