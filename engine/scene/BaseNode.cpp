@@ -101,10 +101,14 @@ void CBaseNode::copyFrom(const CBaseNode* source, CSceneManager* sceneManager)
     m_debugDataVisible = source->m_debugDataVisible;
     m_bubbleAnimStateEvents = source->m_bubbleAnimStateEvents;
 
-    // Only listed children: a detached child (a control's template root) is rebuilt by its owner.
+    // Only listed children that are not generated: a detached child (a control's template root)
+    // and a generated one are rebuilt by their owner.
     for (u32 i = 0; i < source->m_children.size(); ++i)
     {
-        source->m_children[i]->clone(this, m_sceneManager);
+        if (!source->m_children[i]->m_isGenerated)
+        {
+            source->m_children[i]->clone(this, m_sceneManager);
+        }
     }
     for (auto it = source->m_states.begin(); it != source->m_states.end(); ++it)
     {

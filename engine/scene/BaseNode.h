@@ -194,6 +194,10 @@ public:
     // A node that has a parent without being listed among its children (a control's template root).
     bool isDetachedChild() const { return m_isDetachedChild; }
     void setDetachedChild(bool detached) { m_isDetachedChild = detached; }
+    // A node its owner builds at run time (a list's element container): scene files do not store
+    // it and copies of its parent do not copy it; the owner makes its own.
+    bool isGenerated() const { return m_isGenerated; }
+    void setGenerated(bool generated) { m_isGenerated = generated; }
 
     // ---- Transform and colour ----
 
@@ -347,6 +351,7 @@ private:
     bool m_debugDataVisible = false;
     bool m_bubbleAnimStateEvents = false;
     bool m_isDetachedChild = false;
+    bool m_isGenerated = false;
     bool m_childrenClipped = false;
 };
 

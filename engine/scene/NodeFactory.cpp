@@ -40,13 +40,8 @@ CNodeFactory::CNodeFactory()
     // "SpriteNode", "NineGridSpriteNode" and "TextNode" are registered by the UI subsystem
     // (ui::registerNodeClasses), which the device calls.
     registerNodeClass(u"ControlNode", &createNodeOf<CControlNode>);
-    // "ButtonNode": CButtonNode
-    // "BackButtonNode": CBackButtonNode
-    // "CheckBoxNode": CCheckBoxNode
-    // "EditNode": CEditNode
-    // "ListNode": CListNode
-    // "SliderNode": CSliderNode
-    // "ProgressBarNode": CProgressBarNode
+    // "ButtonNode", "BackButtonNode", "CheckBoxNode", "EditNode", "ListNode", "SliderNode" and
+    // "ProgressBarNode": the UI subsystem's controls, registered with its other node classes.
     registerNodeClass(u"SceneNode", &createNodeOf<CSceneNode>);
     // "TabSceneNode": CTabSceneNode
     // "ParticleSystemNode": CParticleSystemNode, registered by the particle system itself

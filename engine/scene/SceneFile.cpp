@@ -513,7 +513,7 @@ void writeNodeStateXml(CNodeState* state, io::IXmlDocumentWriter* writer, CScene
 
 bool writeSceneNodeXml(CBaseNode* node, io::IXmlDocumentWriter* writer)
 {
-    if (node == nullptr || writer == nullptr || node->isDetachedChild())
+    if (node == nullptr || writer == nullptr || node->isDetachedChild() || node->isGenerated())
     {
         return false;
     }

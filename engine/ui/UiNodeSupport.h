@@ -1,17 +1,64 @@
 #pragma once
 
 #include "engine/core/Matrix4.h"
+#include "engine/properties/PropertyFactory.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/video/AtlasTexture.h"
 #include "engine/video/Material.h"
 #include "engine/video/Texture.h"
 #include "engine/video/TextureContent.h"
 
-// What the drawn UI nodes (text, sprites, nine-grids) share: their material, the way to their
-// texture, and the walk that collects them for drawing.
+// What the UI nodes share: the parts they hold, and for the drawn ones (text, sprites, nine-grids)
+// their material, the way to their texture, and the walk that collects them for drawing.
 
 namespace krv::scene
 {
+
+// Holds the value in place of what the slot held: the value gains a reference (null allowed), the
+// old one loses the slot's. Safe when both are the same.
+template <class T>
+void replaceHeld(T*& slot, T* value)
+{
+    if (value != nullptr)
+    {
+        value->addReference();
+    }
+    if (slot != nullptr)
+    {
+        slot->release();
+    }
+    slot = value;
+}
+
+// The direct child of that name when it is of class T (by class id), else null; null for a null
+// parent.
+template <class T>
+T* findPart(CBaseNode* parent, const core::CNameId& name)
+{
+    return parent != nullptr ? nodeCast<T>(parent->findChild(name, 1)) : nullptr;
+}
+
+// Reads a range (either end may be missing) into a node with setMinValue and setMaxValue, which
+// each refuse a value that would invert the range. A range that lies wholly above the current
+// one sets its maximum first, so that a stored range such as 200..300 reads back as written.
+template <class T>
+void setRangeInOrder(T& node, const CPropertyDataPtr& minValue, const CPropertyDataPtr& maxValue)
+{
+    if (minValue && maxValue && !(getPropertyFloat(minValue) < node.getMaxValue()))
+    {
+        node.setMaxValue(getPropertyFloat(maxValue));
+        node.setMinValue(getPropertyFloat(minValue));
+        return;
+    }
+    if (minValue)
+    {
+        node.setMinValue(getPropertyFloat(minValue));
+    }
+    if (maxValue)
+    {
+        node.setMaxValue(getPropertyFloat(maxValue));
+    }
+}
 
 // The driver texture behind an atlas texture, or null when any link is missing.
 inline video::ITexture* driverTextureOf(const SAtlasTexture* atlasTexture)

@@ -5,8 +5,14 @@
 #include "engine/content/ContentProcessor.h"
 #include "engine/scene/NodeFactory.h"
 #include "engine/ui/AtlasTextureCollectionProcessor.h"
+#include "engine/ui/BackButtonNode.h"
+#include "engine/ui/ButtonNode.h"
+#include "engine/ui/CheckBoxNode.h"
 #include "engine/ui/FontProcessor.h"
+#include "engine/ui/ListNode.h"
 #include "engine/ui/NineGridSpriteNode.h"
+#include "engine/ui/ProgressBarNode.h"
+#include "engine/ui/SliderNode.h"
 #include "engine/ui/SpriteNode.h"
 #include "engine/ui/TextNode.h"
 
@@ -29,6 +35,14 @@ void registerNodeClasses(scene::CNodeFactory& factory)
     factory.registerNodeClass(u"SpriteNode", &createNodeOf<scene::CSpriteNode>);
     factory.registerNodeClass(u"NineGridSpriteNode", &createNodeOf<scene::CNineGridSpriteNode>);
     factory.registerNodeClass(u"TextNode", &createNodeOf<scene::CTextNode>);
+    // The controls, in the order of the factory's table ("EditNode" keeps its place after
+    // "CheckBoxNode").
+    factory.registerNodeClass(u"ButtonNode", &createNodeOf<scene::CButtonNode>);
+    factory.registerNodeClass(u"BackButtonNode", &createNodeOf<scene::CBackButtonNode>);
+    factory.registerNodeClass(u"CheckBoxNode", &createNodeOf<scene::CCheckBoxNode>);
+    factory.registerNodeClass(u"ListNode", &createNodeOf<scene::CListNode>);
+    factory.registerNodeClass(u"SliderNode", &createNodeOf<scene::CSliderNode>);
+    factory.registerNodeClass(u"ProgressBarNode", &createNodeOf<scene::CProgressBarNode>);
 }
 
 void registerAtlasCollectionProcessor(content::IContentProcessorsManager& manager,

@@ -21,7 +21,8 @@ class CNodeFactory;
 namespace krv::ui
 {
 
-// "SpriteNode", "NineGridSpriteNode" and "TextNode".
+// "SpriteNode", "NineGridSpriteNode", "TextNode", "ButtonNode", "BackButtonNode", "CheckBoxNode",
+// "ListNode", "SliderNode" and "ProgressBarNode".
 void registerNodeClasses(scene::CNodeFactory& factory);
 
 // 'atxc' (registered between 'atex' and 'imag') and 'font' (after 'snod'), each reading through the
