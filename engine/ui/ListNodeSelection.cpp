@@ -186,6 +186,12 @@ void CListNode::selectItem(s32 item, bool scrollIntoView)
 
 bool CListNode::focusDefaultObject()
 {
+    // An element that is taking focus itself (a click on it) keeps it: the list gains focus
+    // through that element's request, and the selection follows when the press arrives.
+    if (CControlNode* element = focusedElement(); element != nullptr && element->hasFocus())
+    {
+        return true;
+    }
     selectItem(m_selectedItem, true);
     return true;
 }
@@ -373,11 +379,12 @@ bool CListNode::onSliderChange(CEventSceneNotifyValueChange* event)
         return false;
     }
     const SLines lines = computeLines();
-    const s32 top = static_cast<s32>(m_slider->getValue()) * lines.perLine;
-    scrollTo(top);
+    scrollTo(static_cast<s32>(m_slider->getValue()) * lines.perLine);
     if (m_selectWhileListing)
     {
-        selectItem(top, false);
+        // The new first item, as the scroll buttons select it: near the end of a list that does
+        // not wrap the slider asks for more than the last full page shows.
+        selectItem(m_topItem, false);
     }
     return true;
 }

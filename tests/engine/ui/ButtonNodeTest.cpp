@@ -102,8 +102,9 @@ TEST_F(ButtonNodeTest, TheTemplatePartsShowTheStoredTextAndImage)
 
 TEST_F(ButtonNodeTest, AClickReachesTheSceneAsAPress)
 {
-    CSceneNode* menu = showScene(nodeElement("ButtonNode", "Ok", "", templateNamed("Button")) +
-                                 nodeElement("ButtonNode", "Cancel", "", templateNamed("Button") + position(0, 100)));
+    CSceneNode* menu =
+        showScene(nodeElement("ButtonNode", "Ok", "", templateNamed("Button")) +
+                  nodeElement("ButtonNode", "Cancel", "", templateNamed("Button") + position(0, 100)));
     ASSERT_NE(menu, nullptr);
     press(10, 10);
     EXPECT_EQ(takeNotes(), "67 Ok");
@@ -116,7 +117,8 @@ TEST_F(ButtonNodeTest, AClickReachesTheSceneAsAPress)
 
 TEST_F(ButtonNodeTest, TheBackButtonStepsBackAndThePressStillReachesTheScene)
 {
-    CSceneNode* map = showScene(nodeElement("BackButtonNode", "Back", "", templateNamed("Button")), u"map.kscn", "Map");
+    CSceneNode* map =
+        showScene(nodeElement("BackButtonNode", "Back", "", templateNamed("Button")), u"map.kscn", "Map");
     ASSERT_NE(map, nullptr);
     // The first scene has nowhere to go back to: it stays, and hears the press.
     press(10, 10);
@@ -125,7 +127,8 @@ TEST_F(ButtonNodeTest, TheBackButtonStepsBackAndThePressStillReachesTheScene)
 
     fileSystem->add(u"options.kscn",
                     nodeElement("SceneNode", "Options",
-                                nodeElement("BackButtonNode", "Back", "", templateNamed("Button")), bounds(800, 600)));
+                                nodeElement("BackButtonNode", "Back", "", templateNamed("Button")),
+                                bounds(800, 600)));
     CSceneNode* options = map->navigateTo(core::CString("options.kscn"), 1, core::CNameId(), core::CNameId());
     ASSERT_NE(options, nullptr);
     std::vector<std::string> optionNotes;

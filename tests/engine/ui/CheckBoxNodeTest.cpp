@@ -29,10 +29,12 @@ protected:
                         hitNode("box", 0, 0, 20, 20) +
                             "<SceneNode Type=\"HitNode\"><Properties><string Name=\"Name\" Value=\"look\"/>" +
                             "</Properties>" + statesElement({"Normal", "NormalCheck", "FocusCheck"}) +
-                            "</SceneNode>" + "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" " +
+                            "</SceneNode>" +
+                            "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" " +
                             "Value=\"plain\"/></Properties>" + statesElement({"Normal"}) + "</SceneNode>") +
             // Its "Press" state lasts 100 ms, so a press stays pending for a while.
-            nodeElement("BaseNode", "Slow", hitNode("box", 0, 0, 20, 20) + timedChild("slow", {{"Press", 100}})));
+            nodeElement("BaseNode", "Slow",
+                        hitNode("box", 0, 0, 20, 20) + timedChild("slow", {{"Press", 100}})));
     }
 };
 
@@ -125,7 +127,8 @@ TEST_F(CheckBoxNodeTest, ACheckedBoxFromTheFileShowsTheCheckStateAndFallsBack)
     // The kill-hover states fall back within the family too.
     look->setState(CNameId(CString("FocusCheckKillHover")), &CCheckBoxNode::getCheckFallbackState, CNameId());
     EXPECT_EQ(playing(look), "FocusCheck");
-    look->setState(CNameId(CString("NormalCheckKillHover")), &CCheckBoxNode::getCheckFallbackState, CNameId());
+    look->setState(CNameId(CString("NormalCheckKillHover")), &CCheckBoxNode::getCheckFallbackState,
+                   CNameId());
     EXPECT_EQ(playing(look), "NormalCheck");
 
     // Disabled and focused: the disabled check state, which the look shows as "FocusCheck".

@@ -34,7 +34,8 @@ public:
     {
         return cloneAs<CHitNode>(parent, sceneManager);
     }
-    void setState(core::CNameId stateName, scene::FStateFallback fallback, core::CNameId reportedName) override
+    void setState(core::CNameId stateName, scene::FStateFallback fallback,
+                  core::CNameId reportedName) override
     {
         // The request itself, not the fallbacks it runs through.
         if (reportedName.getId() == -1)
@@ -46,8 +47,9 @@ public:
 // The state a node plays now, or "-".
 inline std::string playing(scene::CBaseNode* node)
 {
-    return node != nullptr && node->getCurrentState() != nullptr ? nameOf(node->getCurrentState()->getNameId())
-                                                                : "-";
+    return node != nullptr && node->getCurrentState() != nullptr
+               ? nameOf(node->getCurrentState()->getNameId())
+               : "-";
 }
 
 // Notes the control notifications that reach the node, with their payloads: "67 Ok", "68 Check",
@@ -80,13 +82,15 @@ public:
             case 70:
             {
                 auto* e = static_cast<CEventSceneNotifyListItemPress*>(event);
-                entry += nameOf(e->list->getName()) + " " + std::to_string(e->index) + " " + nameOf(e->itemName);
+                entry +=
+                    nameOf(e->list->getName()) + " " + std::to_string(e->index) + " " + nameOf(e->itemName);
                 break;
             }
             case 71:
             {
                 auto* e = static_cast<CEventSceneNotifyListItemCheck*>(event);
-                entry += nameOf(e->list->getName()) + " " + std::to_string(e->index) + (e->isChecked ? " on" : " off");
+                entry += nameOf(e->list->getName()) + " " + std::to_string(e->index) +
+                         (e->isChecked ? " on" : " off");
                 break;
             }
             default:
@@ -197,8 +201,9 @@ protected:
     template <class T>
     T* find(scene::CBaseNode* parent, const char* name)
     {
-        return parent != nullptr ? scene::nodeCast<T>(parent->findChild(core::CNameId(core::CString(name)), -1))
-                                 : nullptr;
+        return parent != nullptr
+                   ? scene::nodeCast<T>(parent->findChild(core::CNameId(core::CString(name)), -1))
+                   : nullptr;
     }
 
     void press(s32 x, s32 y)

@@ -19,10 +19,12 @@ protected:
     void SetUp() override
     {
         ControlSceneFixture::SetUp();
-        useTemplates(nodeElement("BaseNode", "Bar",
-                                 nodeElement("BaseNode", "frame",
-                                             hitNode("SlidingArea", 10, 5, 300, 10) + hitNode("Knob", 0, 5, 20, 10))) +
-                     nodeElement("BaseNode", "Tall", hitNode("SlidingArea", 0, 10, 10, 300) + hitNode("Knob", 0, 0, 10, 20)));
+        useTemplates(
+            nodeElement("BaseNode", "Bar",
+                        nodeElement("BaseNode", "frame",
+                                    hitNode("SlidingArea", 10, 5, 300, 10) + hitNode("Knob", 0, 5, 20, 10))) +
+            nodeElement("BaseNode", "Tall",
+                        hitNode("SlidingArea", 0, 10, 10, 300) + hitNode("Knob", 0, 0, 10, 20)));
     }
 
     CProgressBarNode* showBar(const std::string& properties, const std::string& children = "")

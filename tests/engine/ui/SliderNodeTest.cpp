@@ -19,10 +19,12 @@ protected:
     void SetUp() override
     {
         ControlSceneFixture::SetUp();
-        const std::string stepButtons = nodeElement("ControlNode", "NextButton", hitNode("face", 220, 0, 10, 20)) +
-                                        nodeElement("ControlNode", "PrevButton", hitNode("face", 0, 0, 10, 20));
+        const std::string stepButtons =
+            nodeElement("ControlNode", "NextButton", hitNode("face", 220, 0, 10, 20)) +
+            nodeElement("ControlNode", "PrevButton", hitNode("face", 0, 0, 10, 20));
         useTemplates(nodeElement("BaseNode", "HSlider",
-                                 hitNode("SlidingArea", 10, 0, 200, 20) + hitNode("Knob", 0, 0, 20, 20) + stepButtons) +
+                                 hitNode("SlidingArea", 10, 0, 200, 20) + hitNode("Knob", 0, 0, 20, 20) +
+                                     stepButtons) +
                      nodeElement("BaseNode", "VSlider",
                                  hitNode("SlidingArea", 0, 10, 20, 200) + hitNode("Knob", 0, 0, 20, 20)) +
                      nodeElement("BaseNode", "Face", hitNode("face", 0, 0, 50, 20)));
@@ -30,10 +32,11 @@ protected:
 
     CSliderNode* showSlider(const std::string& properties = "")
     {
-        CSceneNode* menu = showScene(
-            nodeElement("SliderNode", "Volume", "",
-                        templateNamed("HSlider") + prop("string", "NavRightObjectName", "Other") + properties) +
-            nodeElement("ControlNode", "Other", "", templateNamed("Face") + position(0, 100)));
+        CSceneNode* menu =
+            showScene(nodeElement("SliderNode", "Volume", "",
+                                  templateNamed("HSlider") + prop("string", "NavRightObjectName", "Other") +
+                                      properties) +
+                      nodeElement("ControlNode", "Other", "", templateNamed("Face") + position(0, 100)));
         return find<CSliderNode>(menu, "Volume");
     }
 };
@@ -91,11 +94,12 @@ TEST_F(SliderNodeTest, TheKnobFollowsTheValueByKnobType)
     {
         f32 areaLength, knobLength, position, ratio, value;
     } points[] = {
-        {200, 20, 0, 0, 0},   {200, 20, 10, 0, 0},  {200, 20, 100, 0, 50},  {200, 20, 190, 0, 100},
-        {200, 20, 250, 0, 100}, {200, 20, 100, 0.5f, 25}, {20, 20, 15, 0, 100}, {20, 20, 5, 0, 0},
+        {200, 20, 0, 0, 0},     {200, 20, 10, 0, 0},      {200, 20, 100, 0, 50}, {200, 20, 190, 0, 100},
+        {200, 20, 250, 0, 100}, {200, 20, 100, 0.5f, 25}, {20, 20, 15, 0, 100},  {20, 20, 5, 0, 0},
     };
     for (const auto& p : points)
-        EXPECT_FLOAT_EQ(slider->fractionFromPosition(p.areaLength, p.knobLength, p.position, p.ratio), p.value)
+        EXPECT_FLOAT_EQ(slider->fractionFromPosition(p.areaLength, p.knobLength, p.position, p.ratio),
+                        p.value)
             << p.areaLength << " " << p.knobLength << " " << p.position << " " << p.ratio;
 }
 
