@@ -1,10 +1,7 @@
 #include "engine/ui/BaseProgressBarNode.h"
 
-#include <algorithm>
-
 #include "engine/properties/PropertyCollection.h"
 #include "engine/properties/PropertyFactory.h"
-#include "engine/ui/UiNodeSupport.h"
 
 namespace krv::scene
 {
@@ -50,49 +47,30 @@ void CBaseProgressBarNode::copyFrom(const CBaseNode* source, CSceneManager* scen
     CControlNode::copyFrom(source, sceneManager);
     if (const CBaseProgressBarNode* other = nodeCast<CBaseProgressBarNode>(source))
     {
-        m_minValue = other->m_minValue;
-        m_maxValue = other->m_maxValue;
-        m_value = other->m_value;
+        m_range = other->m_range;
     }
 }
 
 void CBaseProgressBarNode::setMinValue(f32 value)
 {
-    if (!(value < m_maxValue))
+    if (m_range.setMin(value))
     {
-        return;
+        update();
     }
-    m_minValue = value;
-    if (m_value < value)
-    {
-        m_value = value;
-    }
-    update();
 }
 
 void CBaseProgressBarNode::setMaxValue(f32 value)
 {
-    if (!(value > m_minValue))
+    if (m_range.setMax(value))
     {
-        return;
+        update();
     }
-    m_maxValue = value;
-    if (m_value > value)
-    {
-        m_value = value;
-    }
-    update();
 }
 
 void CBaseProgressBarNode::setValue(f32 value)
 {
-    m_value = std::min(std::max(value, m_minValue), m_maxValue);
+    m_range.setValue(value);
     update();
-}
-
-f32 CBaseProgressBarNode::getFraction() const
-{
-    return m_maxValue > m_minValue ? (m_value - m_minValue) / (m_maxValue - m_minValue) : 0.0f;
 }
 
 const PropertyAccessorTable& CBaseProgressBarNode::getPropertyAccessors() const
@@ -123,18 +101,7 @@ void CBaseProgressBarNode::serialize(CPropertyCollection* collection)
     {
         return;
     }
-    if (m_minValue != 0.0f)
-    {
-        collection->setFloat("MinValue", m_minValue);
-    }
-    if (m_maxValue != 100.0f)
-    {
-        collection->setFloat("MaxValue", m_maxValue);
-    }
-    if (m_value != 50.0f)
-    {
-        collection->setFloat("Value", m_value);
-    }
+    m_range.serialize(*collection);
 }
 
 void CBaseProgressBarNode::deserialize(CPropertyCollection* collection)
@@ -144,10 +111,9 @@ void CBaseProgressBarNode::deserialize(CPropertyCollection* collection)
     {
         return;
     }
-    setRangeInOrder(*this, collection->get("MinValue"), collection->get("MaxValue"));
-    if (CPropertyDataPtr value = collection->get("Value"))
+    if (m_range.deserialize(*collection))
     {
-        setValue(getPropertyFloat(value));
+        update();
     }
 }
 

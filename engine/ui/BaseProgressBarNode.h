@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/ControlNode.h"
+#include "engine/ui/ValueRange.h"
 
 namespace krv::scene
 {
@@ -34,23 +35,21 @@ public:
 
     // Ignored unless below the maximum; pulls the value up to it; then update.
     void setMinValue(f32 value);
-    f32 getMinValue() const { return m_minValue; }
+    f32 getMinValue() const { return m_range.minValue; }
     // Ignored unless above the minimum; pulls the value down to it; then update.
     void setMaxValue(f32 value);
-    f32 getMaxValue() const { return m_maxValue; }
+    f32 getMaxValue() const { return m_range.maxValue; }
     // Clamped to the range; then update.
     void setValue(f32 value);
-    f32 getValue() const { return m_value; }
+    f32 getValue() const { return m_range.value; }
     // The value's place in the range, 0 for an empty range.
-    f32 getFraction() const;
+    f32 getFraction() const { return m_range.fraction(); }
 
     // Redraws the parts from the value; nothing here.
     virtual void update() {}
 
 private:
-    f32 m_minValue = 0.0f;
-    f32 m_maxValue = 100.0f;
-    f32 m_value = 50.0f;
+    SValueRange m_range;
 };
 
 } // namespace krv::scene

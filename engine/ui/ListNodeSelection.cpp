@@ -4,17 +4,13 @@
 #include "engine/ui/CheckBoxNode.h"
 #include "engine/ui/ListNode.h"
 #include "engine/ui/SliderNode.h"
+#include "engine/ui/UiNodeSupport.h"
 
 namespace krv::scene
 {
 
 namespace
 {
-
-constexpr s32 KEY_LEFT = 37;
-constexpr s32 KEY_UP = 38;
-constexpr s32 KEY_RIGHT = 39;
-constexpr s32 KEY_DOWN = 40;
 
 const core::CNameId& checkBoxName()
 {
@@ -244,24 +240,24 @@ bool CListNode::OnEventInputKeyDown(CEventInputKeyDown* event)
     switch (m_orientation)
     {
         case ORIENTATION_COLUMN:
-            step = key == KEY_UP ? -1 : (key == KEY_DOWN ? 1 : 0);
+            step = key == CONTROL_KEY_UP ? -1 : (key == CONTROL_KEY_DOWN ? 1 : 0);
             break;
         case ORIENTATION_ROW:
-            step = key == KEY_LEFT ? -1 : (key == KEY_RIGHT ? 1 : 0);
+            step = key == CONTROL_KEY_LEFT ? -1 : (key == CONTROL_KEY_RIGHT ? 1 : 0);
             break;
         case ORIENTATION_GRID_BY_COLUMNS:
-            step = key == KEY_LEFT    ? -m_rows
-                   : key == KEY_RIGHT ? m_rows
-                   : key == KEY_UP    ? -1
-                   : key == KEY_DOWN  ? 1
-                                      : 0;
+            step = key == CONTROL_KEY_LEFT    ? -m_rows
+                   : key == CONTROL_KEY_RIGHT ? m_rows
+                   : key == CONTROL_KEY_UP    ? -1
+                   : key == CONTROL_KEY_DOWN  ? 1
+                                              : 0;
             break;
         default:
-            step = key == KEY_LEFT    ? -1
-                   : key == KEY_RIGHT ? 1
-                   : key == KEY_UP    ? -m_columns
-                   : key == KEY_DOWN  ? m_columns
-                                      : 0;
+            step = key == CONTROL_KEY_LEFT    ? -1
+                   : key == CONTROL_KEY_RIGHT ? 1
+                   : key == CONTROL_KEY_UP    ? -m_columns
+                   : key == CONTROL_KEY_DOWN  ? m_columns
+                                              : 0;
             break;
     }
     if (step != 0)

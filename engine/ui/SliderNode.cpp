@@ -13,13 +13,6 @@ namespace krv::scene
 namespace
 {
 
-constexpr s32 KEY_END = 35;
-constexpr s32 KEY_HOME = 36;
-constexpr s32 KEY_LEFT = 37;
-constexpr s32 KEY_UP = 38;
-constexpr s32 KEY_RIGHT = 39;
-constexpr s32 KEY_DOWN = 40;
-
 CSliderNode* slider(IObjectWithProperties* object)
 {
     return static_cast<CSliderNode*>(object);
@@ -82,9 +75,7 @@ void CSliderNode::copyFrom(const CBaseNode* source, CSceneManager* sceneManager)
     CControlNode::copyFrom(source, sceneManager);
     if (const CSliderNode* other = nodeCast<CSliderNode>(source))
     {
-        m_minValue = other->m_minValue;
-        m_maxValue = other->m_maxValue;
-        m_value = other->m_value;
+        m_range = other->m_range;
         m_deltaValue = other->m_deltaValue;
         m_knobType = other->m_knobType;
     }
@@ -113,36 +104,24 @@ void CSliderNode::applyTemplate()
 
 void CSliderNode::setValue(f32 value)
 {
-    m_value = std::min(std::max(value, m_minValue), m_maxValue);
+    m_range.setValue(value);
     placeKnob();
 }
 
 void CSliderNode::setMinValue(f32 value)
 {
-    if (!(value < m_maxValue))
+    if (m_range.setMin(value))
     {
-        return;
+        placeKnob();
     }
-    m_minValue = value;
-    if (m_value < value)
-    {
-        m_value = value;
-    }
-    placeKnob();
 }
 
 void CSliderNode::setMaxValue(f32 value)
 {
-    if (!(value > m_minValue))
+    if (m_range.setMax(value))
     {
-        return;
+        placeKnob();
     }
-    m_maxValue = value;
-    if (m_value > value)
-    {
-        m_value = value;
-    }
-    placeKnob();
 }
 
 void CSliderNode::setPageSize(f32 pageSize)
@@ -151,14 +130,10 @@ void CSliderNode::setPageSize(f32 pageSize)
     placeKnob();
 }
 
-f32 CSliderNode::getFraction() const
-{
-    return m_maxValue > m_minValue ? (m_value - m_minValue) / (m_maxValue - m_minValue) : 0.0f;
-}
-
 f32 CSliderNode::getRatio() const
 {
-    return m_maxValue > m_minValue ? std::min(m_pageSize / (m_maxValue - m_minValue), 1.0f) : 0.0f;
+    const f32 span = m_range.maxValue - m_range.minValue;
+    return span > 0.0f ? std::min(m_pageSize / span, 1.0f) : 0.0f;
 }
 
 bool CSliderNode::isHorizontal() const
@@ -199,7 +174,7 @@ f32 CSliderNode::fractionFromPosition(f32 areaLength, f32 knobLength, f32 positi
     {
         fraction = q * (1.0f - ratio) / travel;
     }
-    return m_minValue + (m_maxValue - m_minValue) * fraction;
+    return m_range.minValue + (m_range.maxValue - m_range.minValue) * fraction;
 }
 
 void CSliderNode::placeKnob()
@@ -217,7 +192,7 @@ void CSliderNode::placeKnob()
     const f32 areaLength = horizontal ? areaSize.x : areaSize.y;
     f32& knobStart = horizontal ? position.x : position.y;
     f32& knobLength = horizontal ? size.x : size.y;
-    const f32 fraction = getFraction();
+    const f32 fraction = m_range.fraction();
     switch (m_knobType)
     {
         case 0:
@@ -265,7 +240,9 @@ void CSliderNode::setValueFromPoint(const core::CVector3d& point)
     const f32 along = horizontal ? local.x : local.y;
     const f32 areaLength = horizontal ? areaSize.x : areaSize.y;
     const f32 knobLength = horizontal ? m_knob->getBounds().x : m_knob->getBounds().y;
-    f32 value = m_value;
+    const f32 minValue = m_range.minValue;
+    const f32 maxValue = m_range.maxValue;
+    f32 value = m_range.value;
     if (m_knobType == 0 || m_knobType == 2)
     {
         value = fractionFromPosition(areaLength, knobLength, along, getRatio());
@@ -274,12 +251,12 @@ void CSliderNode::setValueFromPoint(const core::CVector3d& point)
     {
         if (areaLength > 0.0f)
         {
-            value = m_minValue + along / areaLength * (m_maxValue - m_minValue);
+            value = minValue + along / areaLength * (maxValue - minValue);
         }
-        value = std::max(value, m_minValue);
-        if (m_maxValue < value + m_pageSize)
+        value = std::max(value, minValue);
+        if (maxValue < value + m_pageSize)
         {
-            value = m_maxValue - m_pageSize;
+            value = maxValue - m_pageSize;
         }
     }
     setValue(value);
@@ -289,7 +266,7 @@ void CSliderNode::setValueFromPoint(const core::CVector3d& point)
 
 void CSliderNode::notifyIfChanged(f32 before)
 {
-    if (m_value != before)
+    if (m_range.value != before)
     {
         CEventSceneNotifyValueChange* change = new CEventSceneNotifyValueChange(this);
         postNotify(change);
@@ -305,7 +282,7 @@ bool CSliderNode::OnEventInputMouseMove(CEventInputMouseMove* event)
     }
     if (isPressed())
     {
-        const f32 before = m_value;
+        const f32 before = m_range.value;
         setValueFromPoint(core::CVector3d(static_cast<f32>(event->x), static_cast<f32>(event->y), 0.0f));
         notifyIfChanged(before);
     }
@@ -318,7 +295,7 @@ bool CSliderNode::OnEventInputMouseLeftDown(CEventInputMouseLeftDown* event)
     {
         return false;
     }
-    const f32 before = m_value;
+    const f32 before = m_range.value;
     setValueFromPoint(core::CVector3d(static_cast<f32>(event->x), static_cast<f32>(event->y), 0.0f));
     notifyIfChanged(before);
     return true;
@@ -328,30 +305,30 @@ bool CSliderNode::OnEventInputKeyDown(CEventInputKeyDown* event)
 {
     const bool horizontal = isHorizontal();
     const s32 key = event->keyCode;
-    const f32 before = m_value;
+    const f32 before = m_range.value;
     bool acted = true;
-    if (key == KEY_END)
+    if (key == CONTROL_KEY_END)
     {
-        setValue(m_maxValue);
+        setValue(m_range.maxValue);
     }
-    else if (key == KEY_HOME)
+    else if (key == CONTROL_KEY_HOME)
     {
-        setValue(m_minValue);
+        setValue(m_range.minValue);
     }
-    else if ((horizontal && key == KEY_RIGHT) || (!horizontal && key == KEY_UP))
+    else if ((horizontal && key == CONTROL_KEY_RIGHT) || (!horizontal && key == CONTROL_KEY_UP))
     {
-        acted = m_value < m_maxValue;
+        acted = m_range.value < m_range.maxValue;
         if (acted)
         {
-            setValue(m_value + m_deltaValue);
+            setValue(m_range.value + m_deltaValue);
         }
     }
-    else if ((horizontal && key == KEY_LEFT) || (!horizontal && key == KEY_DOWN))
+    else if ((horizontal && key == CONTROL_KEY_LEFT) || (!horizontal && key == CONTROL_KEY_DOWN))
     {
-        acted = m_value > m_minValue;
+        acted = m_range.value > m_range.minValue;
         if (acted)
         {
-            setValue(m_value - m_deltaValue);
+            setValue(m_range.value - m_deltaValue);
         }
     }
     else
@@ -369,14 +346,14 @@ bool CSliderNode::OnEventInputKeyDown(CEventInputKeyDown* event)
 
 bool CSliderNode::OnEventSceneNotifyPress(CEventSceneNotifyPress* event)
 {
-    const f32 before = m_value;
+    const f32 before = m_range.value;
     if (event->node != nullptr && event->node == m_nextButton)
     {
-        setValue(m_value + m_deltaValue);
+        setValue(m_range.value + m_deltaValue);
     }
     else if (event->node != nullptr && event->node == m_prevButton)
     {
-        setValue(m_value - m_deltaValue);
+        setValue(m_range.value - m_deltaValue);
     }
     notifyIfChanged(before);
     return false;
@@ -420,18 +397,7 @@ void CSliderNode::serialize(CPropertyCollection* collection)
     {
         return;
     }
-    if (m_minValue != 0.0f)
-    {
-        collection->setFloat("MinValue", m_minValue);
-    }
-    if (m_maxValue != 100.0f)
-    {
-        collection->setFloat("MaxValue", m_maxValue);
-    }
-    if (m_value != 50.0f)
-    {
-        collection->setFloat("Value", m_value);
-    }
+    m_range.serialize(*collection);
     if (m_deltaValue != 5.0f)
     {
         collection->setFloat("DeltaValue", m_deltaValue);
@@ -449,10 +415,9 @@ void CSliderNode::deserialize(CPropertyCollection* collection)
     {
         return;
     }
-    setRangeInOrder(*this, collection->get("MinValue"), collection->get("MaxValue"));
-    if (CPropertyDataPtr value = collection->get("Value"))
+    if (m_range.deserialize(*collection))
     {
-        setValue(getPropertyFloat(value));
+        placeKnob();
     }
     if (CPropertyDataPtr value = collection->get("DeltaValue"))
     {

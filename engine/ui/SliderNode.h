@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/ControlNode.h"
+#include "engine/ui/ValueRange.h"
 
 namespace krv::scene
 {
@@ -53,13 +54,13 @@ public:
 
     // Clamped to the range; places the knob; announces nothing.
     void setValue(f32 value);
-    f32 getValue() const { return m_value; }
+    f32 getValue() const { return m_range.value; }
     // Ignored unless below the maximum; pulls the value up to it.
     void setMinValue(f32 value);
-    f32 getMinValue() const { return m_minValue; }
+    f32 getMinValue() const { return m_range.minValue; }
     // Ignored unless above the minimum; pulls the value down to it.
     void setMaxValue(f32 value);
-    f32 getMaxValue() const { return m_maxValue; }
+    f32 getMaxValue() const { return m_range.maxValue; }
     void setPageSize(f32 pageSize);
     f32 getPageSize() const { return m_pageSize; }
     void setDeltaValue(f32 delta) { m_deltaValue = delta; }
@@ -78,9 +79,7 @@ public:
     // The value of a point `position` along the area (area coordinates).
     virtual f32 fractionFromPosition(f32 areaLength, f32 knobLength, f32 position, f32 ratio) const;
 
-    // The value's place in the range (0 for an empty range) and the page's share of the range (at
-    // most 1; 0 for an empty range).
-    f32 getFraction() const;
+    // The page's share of the range: at most 1, 0 for an empty range.
     f32 getRatio() const;
     bool isHorizontal() const;
 
@@ -98,9 +97,7 @@ private:
     CBaseNode* m_knob = nullptr;
     CBaseNode* m_nextButton = nullptr;
     CBaseNode* m_prevButton = nullptr;
-    f32 m_minValue = 0.0f;
-    f32 m_maxValue = 100.0f;
-    f32 m_value = 50.0f;
+    SValueRange m_range;
     f32 m_pageSize = 0.0f;
     f32 m_deltaValue = 5.0f;
     s32 m_knobType = 0;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/core/Matrix4.h"
-#include "engine/properties/PropertyFactory.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/video/AtlasTexture.h"
 #include "engine/video/Material.h"
@@ -13,6 +12,17 @@
 
 namespace krv::scene
 {
+
+// The virtual-key codes the controls answer.
+enum EControlKey : s32
+{
+    CONTROL_KEY_END = 35,
+    CONTROL_KEY_HOME = 36,
+    CONTROL_KEY_LEFT = 37,
+    CONTROL_KEY_UP = 38,
+    CONTROL_KEY_RIGHT = 39,
+    CONTROL_KEY_DOWN = 40
+};
 
 // Holds the value in place of what the slot held: the value gains a reference (null allowed), the
 // old one loses the slot's. Safe when both are the same.
@@ -36,28 +46,6 @@ template <class T>
 T* findPart(CBaseNode* parent, const core::CNameId& name)
 {
     return parent != nullptr ? nodeCast<T>(parent->findChild(name, 1)) : nullptr;
-}
-
-// Reads a range (either end may be missing) into a node with setMinValue and setMaxValue, which
-// each refuse a value that would invert the range. A range that lies wholly above the current
-// one sets its maximum first, so that a stored range such as 200..300 reads back as written.
-template <class T>
-void setRangeInOrder(T& node, const CPropertyDataPtr& minValue, const CPropertyDataPtr& maxValue)
-{
-    if (minValue && maxValue && !(getPropertyFloat(minValue) < node.getMaxValue()))
-    {
-        node.setMaxValue(getPropertyFloat(maxValue));
-        node.setMinValue(getPropertyFloat(minValue));
-        return;
-    }
-    if (minValue)
-    {
-        node.setMinValue(getPropertyFloat(minValue));
-    }
-    if (maxValue)
-    {
-        node.setMaxValue(getPropertyFloat(maxValue));
-    }
 }
 
 // The driver texture behind an atlas texture, or null when any link is missing.
