@@ -264,6 +264,26 @@ void CSliderNode::setValueFromPoint(const core::CVector3d& point)
 
 // ---- Input ----
 
+bool CSliderNode::propagateDown(s32 phase, CEvent* event)
+{
+    if (CControlNode::propagateDown(phase, event))
+    {
+        return true;
+    }
+    if (!event->isKindOf(CEventInput::staticTypeId()) || !isEnabled() || !isVisible())
+    {
+        return false;
+    }
+    for (CBaseNode* part : {m_nextButton, m_prevButton})
+    {
+        if (part != nullptr && part->acceptsCategory(event->getCategory()) && part->dispatch(phase, event))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CSliderNode::notifyIfChanged(f32 before)
 {
     if (m_range.value != before)

@@ -45,6 +45,9 @@ public:
     void serialize(CPropertyCollection* collection) override;
     void deserialize(CPropertyCollection* collection) override;
 
+    // The children first; then, for input while the slider is enabled and visible, the next and
+    // previous buttons, which as parts of the template are no children of the slider.
+    bool propagateDown(s32 phase, CEvent* event) override;
     // Dragging while pressed, and a press on the area, set the value from the pointer.
     bool OnEventInputMouseMove(CEventInputMouseMove* event) override;
     bool OnEventInputMouseLeftDown(CEventInputMouseLeftDown* event) override;

@@ -234,6 +234,11 @@ TEST_F(SliderNodeTest, TheStepButtonsMoveTheValueAndThePressGoesOn)
     settle();
     EXPECT_EQ(slider->getValue(), 0.0f);
     EXPECT_EQ(takeNotes(), "67 PrevButton");
+
+    // Clicked: the slider hands the click to the button of its template.
+    press(225, 10);
+    EXPECT_EQ(slider->getValue(), 5.0f);
+    EXPECT_EQ(takeNotes(), "67 NextButton 68 Volume");
 }
 
 TEST_F(SliderNodeTest, WithoutPartsKeysStillWorkAndPointsDoNothing)
