@@ -18,6 +18,19 @@ using namespace krv::test;
 namespace
 {
 
+// Event 44 as the engine sends it (it has no class of its own).
+class CLanguageChange : public CEventScene
+{
+    KRV_EVENT_CLASS(CEventScene, 44)
+};
+
+} // namespace
+
+KRV_EVENT_CLASS_NAME(CLanguageChange)
+
+namespace
+{
+
 class ButtonNodeTest : public ControlSceneFixture
 {
 protected:
@@ -90,6 +103,13 @@ TEST_F(ButtonNodeTest, TheTemplatePartsShowTheStoredTextAndImage)
     ASSERT_NE(ok->getImagePart(), nullptr);
     EXPECT_EQ(ok->getImagePart()->getAtlasTexture(), image);
     EXPECT_EQ(ok->getTemplateRoot()->getChild(0)->getBounds().x, 120.0f);
+
+    // Event 44 (the language changed) gives the text part the button's text again.
+    ok->getTextPart()->setText(core::CStringW(u"stale"));
+    CEvent* changed = new CLanguageChange();
+    EXPECT_FALSE(ok->onEvent(changed));
+    changed->release();
+    EXPECT_EQ(ok->getTextPart()->getText(), core::CStringW(u"Play"));
 
     // A copy carries both values.
     CBaseNode* copy = ok->clone(nullptr, nullptr);
