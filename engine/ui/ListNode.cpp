@@ -145,9 +145,9 @@ void CListNode::computeGrid()
     }
     if (static_cast<s64>(m_columns) * m_rows > MAX_ELEMENTS)
     {
-        core::CLogger::instance()->log(core::CString("List \"") + getName().str() +
-                                           "\": its element is too small for its size; it shows no elements",
-                                       core::LogWarning);
+        core::logLine(core::LogWarning,
+                      "List \"%s\": its element is too small for its size; it shows no elements",
+                      getName().str().cStr());
         m_columns = 0;
         m_rows = 0;
     }
@@ -339,10 +339,8 @@ void CListNode::setItemsCount(s32 count)
     }
     if (count > MAX_ITEMS)
     {
-        core::CLogger::instance()->log(core::CString("List \"") + getName().str() +
-                                           "\": " + core::CString(count) + " items asked for; it keeps " +
-                                           core::CString(MAX_ITEMS),
-                                       core::LogWarning);
+        core::logLine(core::LogWarning, "List \"%s\": %d items asked for; it keeps %d",
+                      getName().str().cStr(), static_cast<int>(count), static_cast<int>(MAX_ITEMS));
         count = MAX_ITEMS;
     }
     while (getItemsCount() < count)

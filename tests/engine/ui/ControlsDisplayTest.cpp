@@ -207,7 +207,7 @@ TEST_F(ControlsDisplay, AScrolledListACheckedBoxAndAHalfFullBar)
     // The bar filled to its middle.
     EXPECT_TRUE(channelsNear(pixelAt(capture, 20, 73) & 0xFFFFFF, 0x3060F0, REFERENCE_TOLERANCE));
     EXPECT_TRUE(channelsNear(pixelAt(capture, 60, 73) & 0xFFFFFF, 0x707070, REFERENCE_TOLERANCE));
-    EXPECT_TRUE(matchesReference(capture, "controls", "ui"));
+    EXPECT_TRUE(reftest::matchesReference(capture, "controls", REFERENCE_TOLERANCE, 0, true, nullptr, "ui"));
     capture->release();
 }
 
