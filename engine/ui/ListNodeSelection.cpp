@@ -1,6 +1,8 @@
 // The list node's index arithmetic, scrolling and selection, its keys, and what it does with the
 // presses, hovers and value changes of its elements and parts.
 
+#include <algorithm>
+
 #include "engine/ui/CheckBoxNode.h"
 #include "engine/ui/ListNode.h"
 #include "engine/ui/SliderNode.h"
@@ -375,7 +377,10 @@ bool CListNode::onSliderChange(CEventSceneNotifyValueChange* event)
         return false;
     }
     const SLines lines = computeLines();
-    scrollTo(static_cast<s32>(m_slider->getValue()) * lines.perLine);
+    // The slider's range is the list's lines, but a slider may carry any number from its file.
+    const f32 value = m_slider->getValue();
+    const f32 line = value > 0.0f ? std::min(value, static_cast<f32>(lines.total)) : 0.0f;
+    scrollTo(static_cast<s32>(line) * lines.perLine);
     if (m_selectWhileListing)
     {
         // The new first item, as the scroll buttons select it: near the end of a list that does

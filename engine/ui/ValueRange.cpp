@@ -32,6 +32,11 @@ bool SValueRange::setMax(f32 newMax)
 
 void SValueRange::setValue(f32 newValue)
 {
+    if (newValue != newValue)
+    {
+        // Not a number: no place in any range.
+        return;
+    }
     value = std::min(std::max(newValue, minValue), maxValue);
 }
 

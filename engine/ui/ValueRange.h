@@ -22,7 +22,7 @@ struct SValueRange
     bool setMin(f32 newMin);
     // Refused (false) unless above the minimum; pulls the value down to it.
     bool setMax(f32 newMax);
-    // Clamped to the range.
+    // Clamped to the range; not-a-number is refused.
     void setValue(f32 newValue);
     // The value's place in the range, 0 for an empty range.
     f32 fraction() const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/ui/SliderNode.h"
 #include "tests/engine/ui/ControlTestSupport.h"
 
@@ -123,6 +125,9 @@ TEST_F(SliderNodeTest, TheRangeKeepsTheValueInsideAndRefusesToTurnOver)
     EXPECT_EQ(slider->getMinValue(), 0.0f);
     slider->setMinValue(20);
     slider->setValue(0);
+    EXPECT_EQ(slider->getValue(), 20.0f);
+    // Not a number is no value.
+    slider->setValue(std::nanf(""));
     EXPECT_EQ(slider->getValue(), 20.0f);
     // Nothing of it was announced.
     settle();
