@@ -72,13 +72,14 @@ public:
                 entry += nameOf(static_cast<CEventSceneNotifyValueChange*>(event)->node->getName());
                 break;
             case 69:
-            case 72:
-            case 73:
-            {
-                auto* e = static_cast<CEventSceneNotifyListSelect*>(event);
-                entry += nameOf(e->list->getName()) + " " + std::to_string(e->index);
+                entry += listAndIndex(static_cast<CEventSceneNotifyListSelect*>(event));
                 break;
-            }
+            case 72:
+                entry += listAndIndex(static_cast<CEventSceneNotifyListItemHoverSet*>(event));
+                break;
+            case 73:
+                entry += listAndIndex(static_cast<CEventSceneNotifyListItemHoverKill*>(event));
+                break;
             case 70:
             {
                 auto* e = static_cast<CEventSceneNotifyListItemPress*>(event);
@@ -101,6 +102,12 @@ public:
     }
 
 private:
+    template <class E>
+    static std::string listAndIndex(E* event)
+    {
+        return nameOf(event->list->getName()) + " " + std::to_string(event->index);
+    }
+
     std::vector<std::string>& m_log;
 };
 
