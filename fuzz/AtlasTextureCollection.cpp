@@ -3,22 +3,17 @@
 // every atlas texture it made on a sprite and a nine-grid and asks them for hits.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
-#include "engine/content/ContentManager.h"
-#include "engine/content/ContentProcessorsManager.h"
-#include "engine/core/Logger.h"
-#include "engine/device/EngineContentProcessors.h"
 #include "engine/ui/AtlasTextureCollection.h"
 #include "engine/ui/NineGridSpriteNode.h"
 #include "engine/ui/SpriteNode.h"
 #include "engine/video/AtlasTexture.h"
-#include "engine/video/NullVideoDriver.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/Texture.h"
 #include "engine/video/TextureContent.h"
+#include "fuzz/ContentFuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 #include "tests/support/ContentCache.h"
-#include "tests/support/MemoryFileSystem.h"
 
 using namespace krv;
 
@@ -42,14 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 65536)
         return 0;
-    core::CLogger::instance()->setMinLevel(core::LogUser);
+    fuzz::quietLogger();
 
-    test::CMemoryFileSystem* files = new test::CMemoryFileSystem();
-    files->add(u"c.xml", std::string(reinterpret_cast<const char*>(data), size));
-    video::CNullVideoDriver* driver = new video::CNullVideoDriver(core::CDimension2d(64, 64), 32, nullptr);
-    content::CContentProcessorsManager* processors = new content::CContentProcessorsManager();
-    registerEngineContentProcessors(*processors, driver, nullptr, files, nullptr);
-    content::CContentManager* manager = new content::CContentManager(driver, files, processors);
+    fuzz::SFuzzContent fixture(u"c.xml", data, size);
+    content::CContentManager* manager = fixture.manager;
+    video::CNullVideoDriver* driver = fixture.driver;
     addImage(manager, driver, u"a.png", 64, 32);
     addImage(manager, driver, u"b.png", 1, 1);
 
@@ -84,10 +76,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         grid->release();
     }
     safeDrop(object);
-
-    manager->release();
-    processors->release();
-    driver->release();
-    files->release();
     return 0;
 }

@@ -4,21 +4,16 @@
 // and glyphs on any other page are not.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
-#include "engine/content/ContentManager.h"
-#include "engine/content/ContentProcessorsManager.h"
-#include "engine/core/Logger.h"
-#include "engine/device/EngineContentProcessors.h"
 #include "engine/ui/BitmapFont.h"
 #include "engine/ui/TextNode.h"
 #include "engine/video/AtlasTexture.h"
-#include "engine/video/NullVideoDriver.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/Texture.h"
 #include "engine/video/TextureContent.h"
+#include "fuzz/ContentFuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 #include "tests/support/ContentCache.h"
-#include "tests/support/MemoryFileSystem.h"
 
 using namespace krv;
 
@@ -26,14 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 262144)
         return 0;
-    core::CLogger::instance()->setMinLevel(core::LogUser);
+    fuzz::quietLogger();
 
-    test::CMemoryFileSystem* files = new test::CMemoryFileSystem();
-    files->add(u"f.kfnt", std::string(reinterpret_cast<const char*>(data), size));
-    video::CNullVideoDriver* driver = new video::CNullVideoDriver(core::CDimension2d(64, 64), 32, nullptr);
-    content::CContentProcessorsManager* processors = new content::CContentProcessorsManager();
-    registerEngineContentProcessors(*processors, driver, nullptr, files, nullptr);
-    content::CContentManager* manager = new content::CContentManager(driver, files, processors);
+    fuzz::SFuzzContent fixture(u"f.kfnt", data, size);
+    content::CContentManager* manager = fixture.manager;
+    video::CNullVideoDriver* driver = fixture.driver;
     test::cacheWholeAtlasTexture(manager, test::cacheImage(manager, driver, core::CStringW(u"page.png"),
                                                            test::filledImage(64, 64, 0u)));
 
@@ -66,10 +58,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         node->release();
     }
     safeDrop(object);
-
-    manager->release();
-    processors->release();
-    driver->release();
-    files->release();
     return 0;
 }

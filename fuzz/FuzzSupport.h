@@ -1,11 +1,12 @@
 #pragma once
 
-// What several fuzz targets share: the input as an engine memory file, a quiet logger, reading
-// every pixel of a decoded image or every frame of decoded sound, and reading every entry of a
-// mounted archive.
+// What several fuzz targets share: the input as an engine memory file, a quiet logger, a check
+// that stops the run, reading every pixel of a decoded image or every frame of decoded sound, and
+// reading every entry of a mounted archive.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/audio/SoundData.h"
@@ -39,6 +40,13 @@ inline io::CMemoryFile* ownedInputFile(const uint8_t* data, size_t size, const c
 inline void quietLogger(s32 minLevel = core::LogUser)
 {
     core::CLogger::instance()->setMinLevel(minLevel);
+}
+
+// Ends the run when a property the target checks does not hold, so that the fuzzer keeps the input.
+inline void check(bool condition)
+{
+    if (!condition)
+        std::abort();
 }
 
 // Reads pixels of a decoded image across its whole extent, the last row and column included, so

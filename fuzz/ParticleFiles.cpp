@@ -5,13 +5,11 @@
 // never grow past its reserved storage and the mesh must always hold a quad per particle.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "engine/content/ContentManager.h"
 #include "engine/content/ContentProcessorsManager.h"
 #include "engine/core/EngineServices.h"
-#include "engine/core/Logger.h"
 #include "engine/core/Random.h"
 #include "engine/particles/BaseEmitter.h"
 #include "engine/particles/ParticleRegistration.h"
@@ -23,18 +21,14 @@
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/Texture.h"
 #include "engine/video/TextureContent.h"
+#include "fuzz/FuzzSupport.h"
 #include "tests/support/MemoryFileSystem.h"
 
 using namespace krv;
+using fuzz::check;
 
 namespace
 {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void run(scene::CParticleSystemNode* node)
 {
@@ -59,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 65536)
         return 0;
-    core::CLogger::instance()->setMinLevel(core::LogUser);
+    fuzz::quietLogger();
     *CEngineServices::instance().getRandomGenerator() = core::CRandomGenerator();
 
     test::CMemoryFileSystem* fileSystem = new test::CMemoryFileSystem();

@@ -4,7 +4,6 @@
 // keep the name index in step.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/Logger.h"
@@ -15,15 +14,10 @@
 #include "fuzz/FuzzSupport.h"
 
 using namespace krv;
+using fuzz::check;
 
 namespace
 {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // Reads a collection from the file's start, the reader first moved to the first element.
 CPropertyCollection* readCollection(io::IInputFile* file)
@@ -62,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 65536)
         return 0;
     // Unknown types are reported on every line; keep the run quiet.
-    core::CLogger::instance()->setMinLevel(core::LogError);
+    fuzz::quietLogger(core::LogError);
 
     io::CMemoryFile* input = fuzz::inputFile(data, size);
     CPropertyCollection* collection = readCollection(input);

@@ -4,7 +4,6 @@
 // writing itself again. The exact types must read back their own text unchanged.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "fuzz/FuzzSupport.h"
 
 using namespace krv;
+using fuzz::check;
 
 namespace
 {
@@ -83,12 +83,6 @@ IPropertyData* makeValue(const core::CStringW& typeName)
 bool isExact(u32 index)
 {
     return index == 0 || index == 1 || index == 3 || index == 8 || index == 9;
-}
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
 }
 
 volatile uint64_t sink;

@@ -8,28 +8,22 @@
 // before a second "Properties" element, are written as they are and read back as what fits.)
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "engine/content/ContentManager.h"
 #include "engine/content/ContentProcessorsManager.h"
-#include "engine/core/Logger.h"
 #include "engine/device/EngineContentProcessors.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/NodeFactory.h"
 #include "engine/ui/UiRegistration.h"
+#include "fuzz/FuzzSupport.h"
 #include "tests/support/MemoryFileSystem.h"
 
 using namespace krv;
+using fuzz::check;
 
 namespace
 {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 scene::CBaseNode* load(content::CContentManager* manager, const char16_t* path)
 {
@@ -63,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 65536)
         return 0;
     // Broken files are reported line by line; keep the run quiet.
-    core::CLogger::instance()->setMinLevel(core::LogUser);
+    fuzz::quietLogger();
 
     test::CMemoryFileSystem* fileSystem = new test::CMemoryFileSystem();
     const std::string input(reinterpret_cast<const char*>(data), size);

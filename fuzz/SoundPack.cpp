@@ -5,7 +5,6 @@
 // stopped.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "engine/audio/NullAudioDriver.h"
@@ -17,20 +16,15 @@
 #include "engine/content/ContentManager.h"
 #include "engine/content/ContentProcessorsManager.h"
 #include "engine/core/Event.h"
-#include "engine/core/Logger.h"
 #include "engine/device/DeviceParameters.h"
+#include "fuzz/FuzzSupport.h"
 #include "tests/support/MemoryFileSystem.h"
 
 using namespace krv;
+using fuzz::check;
 
 namespace
 {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // Plays for a number of updates given by its file's size, then ends unless it loops.
 class CShortSound : public sound::ISound
@@ -91,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 65536)
         return 0;
-    core::CLogger::instance()->setMinLevel(core::LogUser);
+    fuzz::quietLogger();
 
     test::CMemoryFileSystem* fileSystem = new test::CMemoryFileSystem();
     fileSystem->add(u"sounds/SoundPack.xml", std::string(reinterpret_cast<const char*>(data), size));

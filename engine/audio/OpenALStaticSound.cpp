@@ -10,7 +10,7 @@ namespace krv::sound
 
 COpenALStaticSound::COpenALStaticSound(const content::SContentKey& key, COpenALAudioDriver* driver,
                                        COpenALSoundBuffer* buffer)
-    : ISound(key), m_driver(driver), m_buffer(buffer)
+    : COpenALSound(key, driver), m_buffer(buffer)
 {
     m_buffer->addReference();
 }
@@ -63,12 +63,7 @@ bool COpenALStaticSound::play()
 
 void COpenALStaticSound::stop()
 {
-    if (m_source == 0)
-        return;
-    alSourceStop(m_source);
-    alSourcei(m_source, AL_BUFFER, 0);
-    m_driver->releaseSource(m_source);
-    m_source = 0;
+    releaseSource();
 }
 
 void COpenALStaticSound::pause(bool paused)
@@ -79,13 +74,6 @@ void COpenALStaticSound::pause(bool paused)
         alSourcePause(m_source);
     else
         alSourcePlay(m_source);
-}
-
-void COpenALStaticSound::setVolume(f32 volume)
-{
-    m_volume = volume;
-    if (m_source != 0)
-        alSourcef(m_source, AL_GAIN, volume);
 }
 
 void COpenALStaticSound::setLooping(bool looping)

@@ -1,17 +1,16 @@
 #pragma once
 
-#include "engine/audio/Sound.h"
+#include "engine/audio/OpenALSound.h"
 
 namespace krv::sound
 {
 
-class COpenALAudioDriver;
 class COpenALSoundBuffer;
 
 // A sound decoded whole into one OpenAL buffer, which its clones share. It borrows a source from
 // the driver on its first play and gives it back when stopped, destroyed, or found to have played
 // to its end. The content manager keeps it and hands out clones.
-class COpenALStaticSound : public ISound
+class COpenALStaticSound : public COpenALSound
 {
 public:
     // Takes a reference on the buffer; none on the driver.
@@ -28,21 +27,12 @@ public:
     bool play() override;
     void stop() override;
     void pause(bool paused) override;
-    f32 getVolume() override { return m_volume; }
-    void setVolume(f32 volume) override;
-    bool isLooping() override { return m_looping; }
     void setLooping(bool looping) override;
 
-    // The OpenAL source while one is held, else 0.
-    u32 getSource() const { return m_source; }
     COpenALSoundBuffer* getBuffer() const { return m_buffer; }
 
 private:
-    COpenALAudioDriver* m_driver;
     COpenALSoundBuffer* m_buffer;
-    u32 m_source = 0;
-    f32 m_volume = 1.0f;
-    bool m_looping = false;
     f32 m_position[3] = {0.0f, 0.0f, 0.0f};
 };
 

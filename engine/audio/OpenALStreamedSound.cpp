@@ -31,7 +31,7 @@ private:
 
 COpenALStreamedSound::COpenALStreamedSound(const content::SContentKey& key, COpenALAudioDriver* driver,
                                            ISoundData* data, s32 framesPerBuffer)
-    : ISound(key), m_driver(driver), m_data(data), m_framesPerBuffer(framesPerBuffer)
+    : COpenALSound(key, driver), m_data(data), m_framesPerBuffer(framesPerBuffer)
 {
     contentFlags = content::ECOF_UNCACHED;
     m_data->addReference();
@@ -49,13 +49,7 @@ COpenALStreamedSound::~COpenALStreamedSound()
         m_driver->removeSound(this);
     if (m_data != nullptr)
     {
-        if (m_source != 0)
-        {
-            alSourceStop(m_source);
-            alSourcei(m_source, AL_BUFFER, 0);
-            m_driver->releaseSource(m_source);
-            m_source = 0;
-        }
+        releaseSource();
         m_driver->releaseBuffers(BUFFER_COUNT, m_buffers);
         safeDrop(m_data);
         delete[] m_chunk;
@@ -144,13 +138,6 @@ void COpenALStreamedSound::pause(bool paused)
         alSourcePause(m_source);
     else if (m_playing)
         alSourcePlay(m_source);
-}
-
-void COpenALStreamedSound::setVolume(f32 volume)
-{
-    m_volume = volume;
-    if (m_source != 0)
-        alSourcef(m_source, AL_GAIN, volume);
 }
 
 void COpenALStreamedSound::setLooping(bool looping)

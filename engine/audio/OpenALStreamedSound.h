@@ -1,18 +1,17 @@
 #pragma once
 
-#include "engine/audio/Sound.h"
+#include "engine/audio/OpenALSound.h"
 
 namespace krv::sound
 {
 
-class COpenALAudioDriver;
 class ISoundData;
 
 // A sound decoded piece by piece into four OpenAL buffers queued on its source; the driver's tick
 // refills them as they are played, and a looping sound rewinds its data at the end. It holds its
 // buffers from construction and its source from its first play until it is destroyed. The content
 // manager does not cache it: every request makes a new one.
-class COpenALStreamedSound : public ISound
+class COpenALStreamedSound : public COpenALSound
 {
 public:
     static constexpr u32 BUFFER_COUNT = 4;
@@ -35,9 +34,6 @@ public:
     bool play() override;
     void stop() override;
     void pause(bool paused) override;
-    f32 getVolume() override { return m_volume; }
-    void setVolume(f32 volume) override;
-    bool isLooping() override { return m_looping; }
     // Looping is done by rewinding the data; OpenAL looping stays off.
     void setLooping(bool looping) override;
 
@@ -45,7 +41,6 @@ public:
     void refill();
     bool isPlayingFlagSet() const { return m_playing; }
 
-    u32 getSource() const { return m_source; }
     const u32* getBuffers() const { return m_buffers; }
 
 private:
@@ -55,17 +50,13 @@ private:
     // data. Data that gives nothing right after a rewind ends the chunk, so it cannot loop forever.
     void decodeChunk();
 
-    COpenALAudioDriver* m_driver;
     bool m_registered = false;
-    u32 m_source = 0;
     s32 m_format;
     u32 m_buffers[BUFFER_COUNT] = {};
     ISoundData* m_data;
     u8* m_chunk = nullptr;
     s32 m_chunkFrames = 0;
     s32 m_framesPerBuffer;
-    f32 m_volume = 1.0f;
-    bool m_looping = false;
     bool m_playing = false;
     bool m_paused = false;
     bool m_needsStart = false;

@@ -1,36 +1,24 @@
 #pragma once
 
-#include "engine/content/ContentProcessor.h"
-
-namespace krv::io
-{
-class IVirtualFileSystem;
-} // namespace krv::io
+#include "engine/content/XmlContentProcessor.h"
 
 namespace krv::content
 {
 
 // 'sndp': a sound pack read from the XML file, with the file's path on the content directory stack
-// while it is read, so that the cues' "Filename" paths resolve against the pack's folder.
-class CSoundPackProcessor : public IContentProcessor
+// while it is read, so that the cues' "Filename" paths resolve against the pack's folder. Sound
+// packs are not written: save is refused.
+class CSoundPackProcessor : public CXmlContentProcessor
 {
 public:
     // Takes a reference on the file system (null allowed: nothing loads then).
-    explicit CSoundPackProcessor(io::IVirtualFileSystem* fileSystem);
-    ~CSoundPackProcessor() override;
-
-    CSoundPackProcessor(const CSoundPackProcessor&) = delete;
-    CSoundPackProcessor& operator=(const CSoundPackProcessor&) = delete;
+    explicit CSoundPackProcessor(io::IVirtualFileSystem* fileSystem) : CXmlContentProcessor(fileSystem) {}
 
     u32 getContentType() const override { return ECT_SOUND_PACK; }
-    IContentObject* load(IContentManager* manager, io::IInputFile* file, const SContentKey& key) override;
-    // Sound packs are not written: false, so that no empty file passes for a saved pack.
-    bool save(IContentManager* manager, IContentObject* object, io::IOutputFile* file,
-              void* saveParameter) override;
-    void onContentEvent(CEvent* event, CContentCacheMap& cachedObjects) override;
 
-private:
-    io::IVirtualFileSystem* m_fileSystem;
+protected:
+    IContentObject* readContent(IContentManager& manager, io::IXmlDocumentReader& reader,
+                                const SContentKey& key) override;
 };
 
 } // namespace krv::content

@@ -1,32 +1,16 @@
 #include "engine/particles/ParticleCollectionProcessor.h"
 
-#include "engine/content/ContentManager.h"
-#include "engine/io/InputFile.h"
-#include "engine/io/VirtualFileSystem.h"
-#include "engine/io/XmlReader.h"
 #include "engine/particles/ParticleCollection.h"
 
 namespace krv::scene
 {
 
-content::IContentObject* CParticleCollectionProcessor::load(content::IContentManager* manager,
-                                                            io::IInputFile* file,
-                                                            const content::SContentKey& key)
+content::IContentObject* CParticleCollectionProcessor::readContent(content::IContentManager&,
+                                                                   io::IXmlDocumentReader& reader,
+                                                                   const content::SContentKey& key)
 {
-    if (manager == nullptr || file == nullptr || m_fileSystem == nullptr)
-    {
-        return nullptr;
-    }
-    io::IXmlDocumentReader* reader = m_fileSystem->createXmlReader(file);
-    if (reader == nullptr)
-    {
-        return nullptr;
-    }
     CParticleCollection* collection = new CParticleCollection(key);
-    manager->pushDirectory(file->getFileName());
-    collection->readXml(reader);
-    manager->popDirectory();
-    reader->release();
+    collection->readXml(&reader);
     return collection;
 }
 

@@ -15,9 +15,11 @@ public:
     }
 
     u32 getContentType() const override { return content::ECT_PARTICLE_COLLECTION; }
-    // The collection, or null when no XML reader can be made over the file.
-    content::IContentObject* load(content::IContentManager* manager, io::IInputFile* file,
-                                  const content::SContentKey& key) override;
+
+protected:
+    // The collection; load gives null when no XML reader can be made over the file.
+    content::IContentObject* readContent(content::IContentManager& manager, io::IXmlDocumentReader& reader,
+                                         const content::SContentKey& key) override;
 };
 
 } // namespace krv::scene

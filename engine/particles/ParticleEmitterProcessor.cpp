@@ -2,8 +2,6 @@
 
 #include "engine/content/ContentManager.h"
 #include "engine/core/EngineServices.h"
-#include "engine/io/InputFile.h"
-#include "engine/io/VirtualFileSystem.h"
 #include "engine/io/XmlReader.h"
 #include "engine/particles/BaseEmitter.h"
 #include "engine/particles/ParticleEmitterFactory.h"
@@ -11,49 +9,42 @@
 namespace krv::scene
 {
 
-content::IContentObject* CParticleEmitterProcessor::load(content::IContentManager* manager,
-                                                         io::IInputFile* file,
-                                                         const content::SContentKey& key)
+content::IContentObject* CParticleEmitterProcessor::readContent(content::IContentManager& manager,
+                                                                io::IXmlDocumentReader& reader,
+                                                                const content::SContentKey& key)
 {
     const CParticleEmitterFactory* factory = CEngineServices::instance().getParticleEmitterFactory();
-    if (manager == nullptr || file == nullptr || m_fileSystem == nullptr || factory == nullptr)
-    {
-        return nullptr;
-    }
-    io::IXmlDocumentReader* reader = m_fileSystem->createXmlReader(file);
-    if (reader == nullptr)
+    if (factory == nullptr)
     {
         return nullptr;
     }
     static const core::CStringW emitterElement(u"ParticleEmitter");
     static const core::CStringW typeAttribute(u"Type");
     CBaseEmitter* last = nullptr;
-    while (reader->read())
+    while (reader.read())
     {
-        if (reader->getNodeName() != emitterElement)
+        if (reader.getNodeName() != emitterElement)
         {
             continue;
         }
-        if (reader->getNodeType() == io::XNT_ELEMENT_END)
+        if (reader.getNodeType() == io::XNT_ELEMENT_END)
         {
             break;
         }
-        if (reader->getNodeType() != io::XNT_ELEMENT)
+        if (reader.getNodeType() != io::XNT_ELEMENT)
         {
             continue;
         }
-        CBaseEmitter* emitter = factory->createEmitter(reader->getAttributeValue(typeAttribute), key);
+        CBaseEmitter* emitter = factory->createEmitter(reader.getAttributeValue(typeAttribute), key);
         if (emitter == nullptr)
         {
             continue;
         }
-        manager->pushDirectory(file->getFileName());
-        emitter->readXml(reader);
-        manager->popDirectory();
+        emitter->readXml(&reader);
         if (emitter->getName().length() != 0)
         {
-            manager->addToCache(content::SContentKey(key.contentManager, core::CStringW(emitter->getName())),
-                                emitter);
+            manager.addToCache(content::SContentKey(key.contentManager, core::CStringW(emitter->getName())),
+                               emitter);
         }
         // Only the last one is the file's content; an earlier one lives on in the cache if named.
         if (last != nullptr)
@@ -62,7 +53,6 @@ content::IContentObject* CParticleEmitterProcessor::load(content::IContentManage
         }
         last = emitter;
     }
-    reader->release();
     return last;
 }
 

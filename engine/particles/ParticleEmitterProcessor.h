@@ -17,9 +17,12 @@ public:
     }
 
     u32 getContentType() const override { return content::ECT_PARTICLE_EMITTER; }
-    // The last emitter the document describes, or null when it describes none of a known class.
-    content::IContentObject* load(content::IContentManager* manager, io::IInputFile* file,
-                                  const content::SContentKey& key) override;
+
+protected:
+    // The last emitter the document describes, or null when it describes none of a known class
+    // (or the engine has no emitter factory).
+    content::IContentObject* readContent(content::IContentManager& manager, io::IXmlDocumentReader& reader,
+                                         const content::SContentKey& key) override;
 };
 
 } // namespace krv::scene

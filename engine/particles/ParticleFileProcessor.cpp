@@ -2,20 +2,9 @@
 
 #include "engine/core/Logger.h"
 #include "engine/io/OutputFile.h"
-#include "engine/io/VirtualFileSystem.h"
 
 namespace krv::scene
 {
-
-CParticleFileProcessor::CParticleFileProcessor(io::IVirtualFileSystem* fileSystem) : m_fileSystem(fileSystem)
-{
-    IReferenceCounted::addReferenceIfNotNull(m_fileSystem);
-}
-
-CParticleFileProcessor::~CParticleFileProcessor()
-{
-    safeDrop(m_fileSystem);
-}
 
 bool CParticleFileProcessor::save(content::IContentManager*, content::IContentObject*, io::IOutputFile* file,
                                   void*)

@@ -1,11 +1,6 @@
 #pragma once
 
-#include "engine/content/ContentProcessor.h"
-
-namespace krv::io
-{
-class IVirtualFileSystem;
-}
+#include "engine/content/XmlContentProcessor.h"
 
 namespace krv::content
 {
@@ -14,23 +9,17 @@ namespace krv::content
 // element whose "Type" is "Bitmap"; the font's description is read with the description's folder
 // on the directory stack, so that its pages resolve beside it. A document without such an element
 // gives no font. Fonts are never saved.
-class CFontProcessor : public IContentProcessor
+class CFontProcessor : public CXmlContentProcessor
 {
 public:
     // Takes a reference on the file system (null allowed: nothing loads then).
-    explicit CFontProcessor(io::IVirtualFileSystem* fileSystem);
-    ~CFontProcessor() override;
-    CFontProcessor(const CFontProcessor&) = delete;
-    CFontProcessor& operator=(const CFontProcessor&) = delete;
+    explicit CFontProcessor(io::IVirtualFileSystem* fileSystem) : CXmlContentProcessor(fileSystem) {}
 
     u32 getContentType() const override { return ECT_FONT; }
-    IContentObject* load(IContentManager* manager, io::IInputFile* file, const SContentKey& key) override;
-    bool save(IContentManager* manager, IContentObject* object, io::IOutputFile* file,
-              void* saveParameter) override;
-    void onContentEvent(CEvent* event, CContentCacheMap& cachedObjects) override;
 
-private:
-    io::IVirtualFileSystem* m_fileSystem;
+protected:
+    IContentObject* readContent(IContentManager& manager, io::IXmlDocumentReader& reader,
+                                const SContentKey& key) override;
 };
 
 } // namespace krv::content
