@@ -1,13 +1,15 @@
 #pragma once
 
-// What several fuzz targets share: the input as an engine memory file, a quiet logger, a check
-// that stops the run, reading every pixel of a decoded image or every frame of decoded sound, and
-// reading every entry of a mounted archive.
+// What several fuzz targets share: the input as an engine memory file or as several files, a quiet
+// logger, a check that stops the run, reading every pixel of a decoded image or every frame of
+// decoded sound, and reading every entry of a mounted archive.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/audio/SoundData.h"
 #include "engine/audio/SoundLoader.h"
@@ -34,6 +36,25 @@ inline io::CMemoryFile* ownedInputFile(const uint8_t* data, size_t size, const c
     u8* copy = new u8[size == 0 ? 1 : size];
     std::memcpy(copy, data, size);
     return new io::CMemoryFile(copy, static_cast<s32>(size), core::CStringW(name), true);
+}
+
+// The input cut at each line "#FILE#" into at most `most` files, the last taking all the rest.
+inline std::vector<std::string> splitFiles(const uint8_t* data, size_t size, size_t most)
+{
+    static const std::string separator("\n#FILE#\n");
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> files;
+    std::size_t begin = 0;
+    while (files.size() + 1 < most)
+    {
+        const std::size_t end = input.find(separator, begin);
+        if (end == std::string::npos)
+            break;
+        files.push_back(input.substr(begin, end - begin));
+        begin = end + separator.size();
+    }
+    files.push_back(input.substr(begin));
+    return files;
 }
 
 // Damaged input is the normal case in fuzzing; the warnings it logs would only flood the output.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/content/ContentManager.h"
 #include "engine/content/ContentProcessorsManager.h"
@@ -57,10 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     *CEngineServices::instance().getRandomGenerator() = core::CRandomGenerator();
 
     test::CMemoryFileSystem* fileSystem = new test::CMemoryFileSystem();
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    const std::size_t split = input.find("\n#FILE#\n");
-    fileSystem->add(u"e.xml", input.substr(0, split));
-    fileSystem->add(u"c.xml", split == std::string::npos ? std::string() : input.substr(split + 8));
+    const std::vector<std::string> files = fuzz::splitFiles(data, size, 2);
+    fileSystem->add(u"e.xml", files[0]);
+    fileSystem->add(u"c.xml", files.size() > 1 ? files[1] : std::string());
 
     scene::CNodeFactory* factory = new scene::CNodeFactory();
     content::CContentProcessorsManager* processors = new content::CContentProcessorsManager();

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/content/ContentManager.h"
 #include "engine/content/ContentProcessorsManager.h"
@@ -60,17 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::quietLogger();
 
     test::CMemoryFileSystem* fileSystem = new test::CMemoryFileSystem();
-    const std::string input(reinterpret_cast<const char*>(data), size);
     static const char16_t* const names[] = {u"f0.kscn", u"f1.kscn", u"f2.kscn", u"f3.kscn"};
-    std::size_t begin = 0;
-    for (int file = 0; file < 4; ++file)
-    {
-        std::size_t end = file < 3 ? input.find("\n#FILE#\n", begin) : std::string::npos;
-        fileSystem->add(names[file], input.substr(begin, end == std::string::npos ? end : end - begin));
-        if (end == std::string::npos)
-            break;
-        begin = end + 8;
-    }
+    const std::vector<std::string> files = fuzz::splitFiles(data, size, 4);
+    for (std::size_t file = 0; file < files.size(); ++file)
+        fileSystem->add(names[file], files[file]);
 
     scene::CNodeFactory* factory = new scene::CNodeFactory();
     ui::registerNodeClasses(*factory);
