@@ -144,6 +144,13 @@ TEST(LogosSampleTest, SampleRunsLogosThenLoadsTheMenusThingsAndTriesTheMainMenu)
     // The sample's logos come from data.kca.
     ASSERT_NE(splash->getLogo2(), nullptr);
     EXPECT_NE(splash->getLogo2()->getAtlasTexture(), nullptr);
+    // The first logo enters alone; the second crosses over from it.
+    EXPECT_EQ(game.stateOf("Logo2"), "Swap0");
+    EXPECT_EQ(splash->getLogo1()->getAtlasTexture(), nullptr);
+    ASSERT_TRUE(game.runUntil([&] { return splash->getLogo1()->getAtlasTexture() != nullptr; }, 3000));
+    EXPECT_EQ(game.stateOf("Logo1"), "Swap");
+    EXPECT_EQ(game.stateOf("Logo2"), "Swap");
+    EXPECT_NE(splash->getLogo1()->getAtlasTexture(), splash->getLogo2()->getAtlasTexture());
 
     ASSERT_TRUE(game.runUntilScene("GIntroScene", 6000)) << game.log();
     auto* intro = krv::scene::nodeCast<game::GIntroScene>(game.activeScene());
