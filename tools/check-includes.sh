@@ -41,6 +41,10 @@ exceptions=(
   "engine/scene/SceneManager.cpp -> engine/device/Device.h"
   "engine/scene/SceneNavigation.cpp -> engine/device/Device.h"
   "engine/scene/SceneNavigation.cpp -> engine/device/MouseCursor.h"
+  # The sound node plays its cue on the device's sound manager and the edit node times its input
+  # lockout by the device's timer: the device owns both, for the whole run.
+  "engine/ui/SoundNode.cpp -> engine/device/Device.h"
+  "engine/ui/EditNode.cpp -> engine/device/Device.h"
 )
 
 rank() {

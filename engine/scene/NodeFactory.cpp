@@ -43,11 +43,10 @@ CNodeFactory::CNodeFactory()
     // "ButtonNode", "BackButtonNode", "CheckBoxNode", "EditNode", "ListNode", "SliderNode" and
     // "ProgressBarNode": the UI subsystem's controls, registered with its other node classes.
     registerNodeClass(u"SceneNode", &createNodeOf<CSceneNode>);
-    // "TabSceneNode": CTabSceneNode
+    // "TabSceneNode": CTabSceneNode, registered by the UI subsystem.
     // "ParticleSystemNode": CParticleSystemNode, registered by the particle system itself
     // (registerParticleNodeClasses), which the device calls.
-    // "SoundNode": CSoundNode
-    // "SpawnerNode": CSpawnerNode
+    // "SoundNode": CSoundNode and "SpawnerNode": CSpawnerNode, registered by the UI subsystem.
 
     // The animator classes, after the nodes.
     registerAnimatorClass(u"KeyFrame", &createAnimatorOf<CKeyFrameAnimator>);

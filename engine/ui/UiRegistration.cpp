@@ -8,12 +8,16 @@
 #include "engine/ui/BackButtonNode.h"
 #include "engine/ui/ButtonNode.h"
 #include "engine/ui/CheckBoxNode.h"
+#include "engine/ui/EditNode.h"
 #include "engine/ui/FontProcessor.h"
 #include "engine/ui/ListNode.h"
 #include "engine/ui/NineGridSpriteNode.h"
 #include "engine/ui/ProgressBarNode.h"
 #include "engine/ui/SliderNode.h"
+#include "engine/ui/SoundNode.h"
+#include "engine/ui/SpawnerNode.h"
 #include "engine/ui/SpriteNode.h"
+#include "engine/ui/TabSceneNode.h"
 #include "engine/ui/TextNode.h"
 
 namespace krv::ui
@@ -35,14 +39,17 @@ void registerNodeClasses(scene::CNodeFactory& factory)
     factory.registerNodeClass(u"SpriteNode", &createNodeOf<scene::CSpriteNode>);
     factory.registerNodeClass(u"NineGridSpriteNode", &createNodeOf<scene::CNineGridSpriteNode>);
     factory.registerNodeClass(u"TextNode", &createNodeOf<scene::CTextNode>);
-    // The controls, in the order of the factory's table ("EditNode" keeps its place after
-    // "CheckBoxNode").
+    // The controls and the scene classes, in the order of the factory's table.
     factory.registerNodeClass(u"ButtonNode", &createNodeOf<scene::CButtonNode>);
     factory.registerNodeClass(u"BackButtonNode", &createNodeOf<scene::CBackButtonNode>);
     factory.registerNodeClass(u"CheckBoxNode", &createNodeOf<scene::CCheckBoxNode>);
+    factory.registerNodeClass(u"EditNode", &createNodeOf<scene::CEditNode>);
     factory.registerNodeClass(u"ListNode", &createNodeOf<scene::CListNode>);
     factory.registerNodeClass(u"SliderNode", &createNodeOf<scene::CSliderNode>);
     factory.registerNodeClass(u"ProgressBarNode", &createNodeOf<scene::CProgressBarNode>);
+    factory.registerNodeClass(u"TabSceneNode", &createNodeOf<scene::CTabSceneNode>);
+    factory.registerNodeClass(u"SoundNode", &createNodeOf<scene::CSoundNode>);
+    factory.registerNodeClass(u"SpawnerNode", &createNodeOf<scene::CSpawnerNode>);
 }
 
 void registerAtlasCollectionProcessor(content::IContentProcessorsManager& manager,

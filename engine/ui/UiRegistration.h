@@ -22,7 +22,8 @@ namespace krv::ui
 {
 
 // "SpriteNode", "NineGridSpriteNode", "TextNode", "ButtonNode", "BackButtonNode", "CheckBoxNode",
-// "ListNode", "SliderNode" and "ProgressBarNode".
+// "EditNode", "ListNode", "SliderNode", "ProgressBarNode", "TabSceneNode", "SoundNode" and
+// "SpawnerNode".
 void registerNodeClasses(scene::CNodeFactory& factory);
 
 // 'atxc' (registered between 'atex' and 'imag') and 'font' (after 'snod'), each reading through the

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/SoundManager.h"
 #include "engine/content/ContentManager.h"
 
 #include "engine/content/ContentProcessorsManager.h"
@@ -68,6 +69,9 @@ public:
         event->release();
         return handled;
     }
+
+    // The sound manager the device hands out from now on; the device takes the reference.
+    void useSoundManager(sound::CSoundManager* soundManager) { m_soundManager.reset(soundManager); }
 
     u32 getHandlerCount() const { return m_eventHandlers.size(); }
     bool hasHandler(const IEventHandler* handler) const { return isRegistered(handler); }
