@@ -50,6 +50,7 @@ protected:
         test::SceneManagerFixture::SetUp();
         factory->registerNodeClass(u"HitNode", &test::createNode<CHitNode>);
         factory->registerNodeClass(u"CountedNode", &test::createNode<CCountedNode>);
+        factory->registerNodeClass(u"TestButtonNode", &test::createNode<test::CTestButtonNode>);
 
         const std::string screen = "<vector3d Name=\"Bounds\" Value=\"800;600;0\"/>";
         fileSystem->add(
@@ -64,14 +65,15 @@ protected:
         fileSystem->add(u"notascene.kscn", nodeElement("CountedNode", "Plain"));
         fileSystem->add(
             u"templates.kscn",
-            nodeElement("TemplateCollectionNode", "Templates",
-                        nodeElement("BaseNode", "Box",
-                                    test::timedChild("frame", {{"NavTo", 100}, {"NavBackFrom", 60}}) +
-                                        nodeElement("ControlNode", "Button", nodeElement("HitNode", "a")) +
-                                        nodeElement("ControlNode", "Button", nodeElement("HitNode", "b")) +
-                                        nodeElement("ControlNode", "Other") +
-                                        nodeElement("BaseNode", "row", nodeElement("ControlNode", "Button")),
-                                    "<vector3d Name=\"Bounds\" Value=\"200;100;0\"/>")));
+            nodeElement(
+                "TemplateCollectionNode", "Templates",
+                nodeElement("BaseNode", "Box",
+                            test::timedChild("frame", {{"NavTo", 100}, {"NavBackFrom", 60}}) +
+                                nodeElement("TestButtonNode", "Button", nodeElement("HitNode", "a")) +
+                                nodeElement("TestButtonNode", "Button", nodeElement("HitNode", "b")) +
+                                nodeElement("ControlNode", "Other") +
+                                nodeElement("BaseNode", "row", nodeElement("TestButtonNode", "Button")),
+                            "<vector3d Name=\"Bounds\" Value=\"200;100;0\"/>")));
     }
 
     std::vector<s32> sceneEvents()

@@ -16,6 +16,7 @@
 #include "engine/core/Event.h"
 #include "engine/device/Device.h"
 #include "engine/device/EngineContentProcessors.h"
+#include "engine/properties/PropertyFactory.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/ControlNode.h"
@@ -229,6 +230,43 @@ protected:
     content::CContentManager* contentManager = nullptr;
     EventLog log;
     std::vector<IEventHandler*> recorders;
+};
+
+// A control that answers to the button class's id and keeps the text its "Text" property is given:
+// what the message box asks of the UI's buttons, for the scene graph's own tests.
+class CTestButtonNode : public scene::CControlNode
+{
+public:
+    using scene::CControlNode::CControlNode;
+
+    static s32 staticTypeId() { return 9; }
+    s32 getClassId() const override { return staticTypeId(); }
+    bool isKindOf(s32 classId) const override
+    {
+        return classId == staticTypeId() || scene::CControlNode::isKindOf(classId);
+    }
+    const PropertyAccessorTable& getPropertyAccessors() const override
+    {
+        static const PropertyAccessorTable table = buildPropertyAccessors(
+            scene::CControlNode::getPropertyAccessors(),
+            {{"Text",
+              [](IObjectWithProperties* o, const CPropertyDataPtr& v) {
+                  static_cast<CTestButtonNode*>(static_cast<scene::CBaseNode*>(o))->text =
+                      getPropertyTextW(v);
+              },
+              [](const IObjectWithProperties* o)
+              {
+                  return makePropertyData(
+                      static_cast<const CTestButtonNode*>(static_cast<const scene::CBaseNode*>(o))->text);
+              }}});
+        return table;
+    }
+    scene::CBaseNode* clone(scene::CBaseNode* parent, scene::CSceneManager* sceneManager) override
+    {
+        return cloneAs<CTestButtonNode>(parent, sceneManager);
+    }
+
+    core::CStringW text;
 };
 
 // A node factory's maker for the node class T.
