@@ -176,7 +176,9 @@ TEST_F(ControlsDisplay, AScrolledListACheckedBoxAndAHalfFullBar)
         auto* image = static_cast<scene::SAtlasTexture*>(
             manager->getContent(content::ECT_ATLAS_TEXTURE, core::CStringW(colours[i]), false));
         ASSERT_NE(image, nullptr);
+        // The item holds its own reference.
         list->setItemImage(i, 0, image);
+        image->release();
     }
     // Two items down: the elements show blue, yellow and white, and the knob sits at the end.
     list->scrollTo(2);
