@@ -365,6 +365,20 @@ krv::core::CNameId GBaseScene::ratioStateName(krv::s32 width, krv::s32 height)
     return names[nearest];
 }
 
+krv::core::CStringW GBaseScene::literalText(const krv::core::CStringW& text)
+{
+    krv::core::CStringW literal;
+    for (krv::u32 i = 0; i < text.length(); ++i)
+    {
+        literal.append(text.cStr()[i]);
+        if (text.cStr()[i] == u'%')
+        {
+            literal.append(u'%');
+        }
+    }
+    return literal;
+}
+
 void GBaseScene::playCue(krv::core::CNameId cue)
 {
     krv::CDevice* dev = device();

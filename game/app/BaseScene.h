@@ -97,6 +97,9 @@ public:
 
     // The ratio state of a screen: "Ratio_4/3", "Ratio_3/2", "Ratio_16/10" or "Ratio_16/9".
     static krv::core::CNameId ratioStateName(krv::s32 width, krv::s32 height);
+    // The text with every '%' doubled, so that a text node shows it as written instead of
+    // expanding "%key%" references from it (for texts the player typed, such as names).
+    static krv::core::CStringW literalText(const krv::core::CStringW& text);
 
 protected:
     // Plays the cue once without fade through the device's sound manager, when there is one.

@@ -3,8 +3,10 @@
 #include <new>
 
 #include "engine/scene/NodeFactory.h"
+#include "game/scenes/ChoiceLevelScene.h"
 #include "game/scenes/IntroScene.h"
 #include "game/scenes/LogosScene.h"
+#include "game/scenes/QuitScene.h"
 
 namespace game
 {
@@ -33,6 +35,8 @@ void registerGameClasses(krv::scene::CNodeFactory& factory)
     // In the order of the game's class list; each class joins as it is built.
     registerClass<GLogosScene>(factory, u"GLogosScene");
     registerClass<GIntroScene>(factory, u"GIntroScene");
+    registerClass<GQuitScene>(factory, u"GQuitScene");
+    registerClass<GChoiceLevelScene>(factory, u"GChoiceLevelScene");
 }
 
 } // namespace game

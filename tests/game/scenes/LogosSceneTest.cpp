@@ -133,7 +133,7 @@ TEST_F(LogosSceneTest, WithoutALoadingScreenTheSplashStaysAndTriesEverySecond)
     EXPECT_GE(tries, 3u) << log;
 }
 
-TEST(LogosSampleTest, SampleRunsLogosThenLoadsTheMenusThingsAndTriesTheMainMenu)
+TEST(LogosSampleTest, SampleRunsLogosThenLoadsTheMenusThingsAndShowsTheMainMenu)
 {
     CGameHarness game;
     game.useSampleData();
@@ -164,8 +164,6 @@ TEST(LogosSampleTest, SampleRunsLogosThenLoadsTheMenusThingsAndTriesTheMainMenu)
     EXPECT_EQ(game.controller()->getKeptFontCount(), 4u);
     EXPECT_EQ(intro->getHeldCollectionCount(), 1u);
     EXPECT_NE(game.controller()->getSceneManager()->getTemplateCollection(), nullptr);
-    // The main menu comes with the menus: until then its absence is logged and the screen stays.
-    EXPECT_TRUE(game.logContains("Loading screen: cannot go on to \"scenes/MainMenuScene.kscn\""))
-        << game.log();
-    EXPECT_EQ(game.activeScene(), intro);
+    // Then the loading screen gives way to the main menu.
+    EXPECT_EQ(game.activeSceneClass(), "GChoiceLevelScene") << game.log();
 }

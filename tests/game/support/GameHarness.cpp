@@ -286,6 +286,13 @@ std::string CGameHarness::textOf(const std::string& name) const
     return text != nullptr ? std::string(krv::platform::toUtf8(text->getText().cStr())) : std::string();
 }
 
+std::string CGameHarness::displayTextOf(const std::string& name) const
+{
+    const auto* text = krv::scene::nodeCast<krv::scene::CTextNode>(findNode(name));
+    return text != nullptr ? std::string(krv::platform::toUtf8(text->getDisplayText().cStr()))
+                           : std::string();
+}
+
 std::string CGameHarness::stateOf(const std::string& name) const
 {
     const krv::scene::CBaseNode* node = findNode(name);

@@ -107,6 +107,8 @@ public:
     krv::scene::CBaseNode* findNode(const std::string& name) const;
     // The text of the named text node (UTF-8); empty when there is none.
     std::string textOf(const std::string& name) const;
+    // The same text as shown, with its dictionary references expanded.
+    std::string displayTextOf(const std::string& name) const;
     // The name of the named node's current state; empty when it has none.
     std::string stateOf(const std::string& name) const;
     // Queues the press notification of the named node of the active scene and runs a frame to

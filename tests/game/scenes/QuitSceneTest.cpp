@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/content/ProfileManager.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneNode.h"
+#include "game/app/GameController.h"
+#include "game/scenes/IntroScene.h"
+#include "tests/game/support/GameHarness.h"
+
+using game::test::CGameHarness;
+
+namespace
+{
+
+constexpr krv::s32 KEY_ENTER = 13;
+constexpr krv::s32 KEY_ESCAPE = 27;
+
+// Opens the dialog file over the main menu of the sample game, with a current player.
+void openDialog(CGameHarness& game, const char* path)
+{
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
+    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 20000)) << game.activeSceneClass();
+    ASSERT_NE(game.activeScene()->navigateTo(krv::core::CString(path), 1,
+                                             krv::scene::CSceneNode::stateNavFrom(),
+                                             krv::scene::CSceneNode::stateNavTo()),
+              nullptr);
+    game.runFrames(1);
+    ASSERT_EQ(game.activeSceneClass(), "GQuitScene");
+}
+
+} // namespace
+
+TEST(QuitSceneTest, NoEscapeAndSkillResetCloseTheDialogEnterDoesNothing)
+{
+    const struct
+    {
+        const char* path;
+        const char* button; // null: the key instead
+        krv::s32 key;
+        bool confirmed;
+    } cases[] = {
+        {"scenes/QuitScene.kscn", "NoButton", 0, false},
+        {"scenes/QuitScene.kscn", nullptr, KEY_ESCAPE, false},
+        {"scenes/SkillResetScene.kscn", "SkillResetButton", 0, true},
+        {"scenes/SkillResetScene.kscn", "NoButton", 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.path) + " " + (c.button != nullptr ? c.button : "key"));
+        CGameHarness game;
+        openDialog(game, c.path);
+        game.keyUp(KEY_ENTER);
+        game.runFrames(1);
+        EXPECT_EQ(game.activeSceneClass(), "GQuitScene");
+        if (c.button != nullptr)
+        {
+            ASSERT_TRUE(game.press(c.button));
+        }
+        else
+        {
+            game.keyUp(c.key);
+        }
+        game.runFrames(1);
+        EXPECT_EQ(game.activeSceneClass(), "GChoiceLevelScene");
+        EXPECT_EQ(game.controller()->isSkillResetConfirmed(), c.confirmed);
+    }
+}
+
+TEST(QuitSceneTest, YesClosesTheDeviceAndTheLevelChoicesShowTheLoadingScreen)
+{
+    {
+        CGameHarness game;
+        openDialog(game, "scenes/QuitScene.kscn");
+        ASSERT_TRUE(game.press("YesButton"));
+        EXPECT_TRUE(game.logContains("closeDevice() was called"));
+    }
+    const struct
+    {
+        const char* button;
+        krv::s32 mode;
+    } cases[] = {{"ReplayButton", 4}, {"MainMenuButton", 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        CGameHarness game;
+        openDialog(game, "scenes/QuestReplayScene.kscn");
+        // The quest offer has both buttons.
+        ASSERT_TRUE(game.press(c.button));
+        auto* intro = krv::scene::nodeCast<game::GIntroScene>(game.activeScene());
+        ASSERT_NE(intro, nullptr) << game.activeSceneClass();
+        EXPECT_EQ(intro->getMode(), c.mode);
+        // Every scene of the manager was replaced.
+        EXPECT_EQ(intro->getPreviousScene(), nullptr);
+    }
+}
