@@ -4,6 +4,7 @@
 
 #include "engine/scene/NodeFactory.h"
 #include "game/scenes/ChoiceLevelScene.h"
+#include "game/scenes/GameMenuScene.h"
 #include "game/scenes/IntroScene.h"
 #include "game/scenes/LogosScene.h"
 #include "game/scenes/QuitScene.h"
@@ -37,6 +38,7 @@ void registerGameClasses(krv::scene::CNodeFactory& factory)
     registerClass<GIntroScene>(factory, u"GIntroScene");
     registerClass<GQuitScene>(factory, u"GQuitScene");
     registerClass<GChoiceLevelScene>(factory, u"GChoiceLevelScene");
+    registerClass<GGameMenuScene>(factory, u"GGameMenuScene");
 }
 
 } // namespace game
