@@ -8,6 +8,8 @@
 #include "game/scenes/IntroScene.h"
 #include "game/scenes/LogosScene.h"
 #include "game/scenes/QuitScene.h"
+#include "game/scenes/SelectPlayerInputNameScene.h"
+#include "game/scenes/SelectPlayerScene.h"
 
 namespace game
 {
@@ -36,6 +38,8 @@ void registerGameClasses(krv::scene::CNodeFactory& factory)
     // In the order of the game's class list; each class joins as it is built.
     registerClass<GLogosScene>(factory, u"GLogosScene");
     registerClass<GIntroScene>(factory, u"GIntroScene");
+    registerClass<GSelectPlayerScene>(factory, u"GSelectPlayerScene");
+    registerClass<GSelectPlayerInputNameScene>(factory, u"GSelectPlayerInputNameScene");
     registerClass<GQuitScene>(factory, u"GQuitScene");
     registerClass<GChoiceLevelScene>(factory, u"GChoiceLevelScene");
     registerClass<GGameMenuScene>(factory, u"GGameMenuScene");

@@ -164,6 +164,7 @@ TEST(LogosSampleTest, SampleRunsLogosThenLoadsTheMenusThingsAndShowsTheMainMenu)
     EXPECT_EQ(game.controller()->getKeptFontCount(), 4u);
     EXPECT_EQ(intro->getHeldCollectionCount(), 1u);
     EXPECT_NE(game.controller()->getSceneManager()->getTemplateCollection(), nullptr);
-    // Then the loading screen gives way to the main menu.
-    EXPECT_EQ(game.activeSceneClass(), "GChoiceLevelScene") << game.log();
+    // Then the loading screen gives way to the main menu, which without a player opens the name
+    // entry over the player list.
+    EXPECT_EQ(game.activeSceneClass(), "GSelectPlayerInputNameScene") << game.log();
 }

@@ -1,0 +1,230 @@
+#include "game/scenes/SelectPlayerScene.h"
+
+#include "engine/content/ProfileManager.h"
+#include "engine/core/Event.h"
+#include "engine/device/Device.h"
+#include "engine/ui/ListNode.h"
+#include "game/app/GameController.h"
+
+namespace game
+{
+
+namespace
+{
+
+constexpr krv::s32 KEY_ENTER = 13;
+constexpr krv::s32 KEY_ESCAPE = 27;
+// The low byte of the navigation flags keeps the list drawn beneath the scene opened over it.
+constexpr krv::s32 KEEP_VISIBLE = 1;
+
+krv::core::CNameId name(const char* text)
+{
+    return krv::core::CNameId(krv::core::CString(text));
+}
+
+krv::CProfileManager* profileManager()
+{
+    krv::CDevice* device = krv::CDevice::getExistingInstance();
+    return device != nullptr ? device->getProfileManager() : nullptr;
+}
+
+krv::s32 profileCount()
+{
+    krv::CProfileManager* profiles = profileManager();
+    return profiles != nullptr ? static_cast<krv::s32>(profiles->getProfileCount()) : 0;
+}
+
+void enable(krv::scene::CControlNode* control, bool enabled)
+{
+    if (control != nullptr)
+    {
+        control->setEnabled(enabled);
+    }
+}
+
+} // namespace
+
+GSelectPlayerScene::GSelectPlayerScene(const krv::content::SContentKey& key, krv::scene::CBaseNode* parent,
+                                       krv::scene::CSceneManager* sceneManager)
+    : GBaseScene(key, parent, sceneManager)
+{
+}
+
+krv::CEventHandlerTable& GSelectPlayerScene::getEventTable()
+{
+    // The overrides run under the entries the base scene's table already has.
+    static krv::CEventHandlerTable table(GBaseScene::getEventTable(), [](krv::CEventHandlerTable&) {});
+    return table;
+}
+
+krv::scene::CBaseNode* GSelectPlayerScene::clone(krv::scene::CBaseNode* parent,
+                                                 krv::scene::CSceneManager* sceneManager)
+{
+    return cloneAs<GSelectPlayerScene>(parent, sceneManager);
+}
+
+const krv::core::CStringW& GSelectPlayerScene::getClassName() const
+{
+    static const krv::core::CStringW className(u"GSelectPlayerScene");
+    return className;
+}
+
+void GSelectPlayerScene::onLoaded()
+{
+    GBaseScene::onLoaded();
+    playersList = nullptr;
+    okButton = nullptr;
+    newPlayerButton = nullptr;
+    deletePlayerButton = nullptr;
+    static const krv::core::CNameId sceneName = name("Scene");
+    if (krv::scene::CBaseNode* layer = findChild(sceneName, 1))
+    {
+        playersList = krv::scene::nodeCast<krv::scene::CListNode>(layer->findChild(name("PlayersList"), 1));
+        okButton = krv::scene::nodeCast<krv::scene::CControlNode>(layer->findChild(name("OkButton"), 1));
+        newPlayerButton =
+            krv::scene::nodeCast<krv::scene::CControlNode>(layer->findChild(name("NewPlayerButton"), 1));
+        deletePlayerButton =
+            krv::scene::nodeCast<krv::scene::CControlNode>(layer->findChild(name("DeletePlayerButton"), 1));
+    }
+}
+
+void GSelectPlayerScene::refillList(bool selectCurrent)
+{
+    krv::CProfileManager* profiles = profileManager();
+    if (playersList == nullptr || profiles == nullptr)
+    {
+        return;
+    }
+    const krv::s32 count = static_cast<krv::s32>(profiles->getProfileCount());
+    playersList->setItemsCount(count);
+    for (krv::s32 i = 0; i < count; ++i)
+    {
+        krv::CProfile* profile = profiles->getProfile(static_cast<krv::u32>(i));
+        // Names are shown as typed: a "%key%" in one is not looked up.
+        playersList->setItemText(
+            i, 0, profile != nullptr ? literalText(profile->getName()) : krv::core::CStringW());
+        if (selectCurrent && profile != nullptr && profile == profiles->getCurrentProfile())
+        {
+            playersList->selectItem(i, true);
+        }
+    }
+    playersList->updateItems();
+}
+
+void GSelectPlayerScene::updateButtons(krv::s32 count)
+{
+    enable(okButton, count > 0);
+    enable(newPlayerButton, count < MAX_PLAYERS);
+    enable(deletePlayerButton, count > 0);
+}
+
+bool GSelectPlayerScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNavigatePreview* event)
+{
+    if (GBaseScene::OnEventSceneNotifyNavigatePreview(event))
+    {
+        return true;
+    }
+    if (event->to == this)
+    {
+        // The flag marks a forward navigation (from the menu); without it the list is returned to.
+        if (event->flag)
+        {
+            refillList(true);
+            rememberedCount = profileCount();
+        }
+        else
+        {
+            refillList(false);
+            const krv::s32 count = profileCount();
+            if (playersList != nullptr && count != rememberedCount && count > 0)
+            {
+                // A created player is selected; after a deletion the last one is.
+                playersList->selectItem(count - 1, true);
+                playersList->updateItems();
+            }
+            if (playersList != nullptr)
+            {
+                playersList->setFocus(true);
+            }
+        }
+        updateButtons(profileCount());
+        return true;
+    }
+    if (event->from == this)
+    {
+        rememberedCount = profileCount();
+        return true;
+    }
+    return false;
+}
+
+void GSelectPlayerScene::confirm()
+{
+    krv::CProfileManager* profiles = profileManager();
+    if (profiles == nullptr)
+    {
+        return;
+    }
+    const krv::s32 index = playersList != nullptr ? playersList->getSelectedItem() : 0;
+    if (index >= 0)
+    {
+        profiles->setCurrentProfile(static_cast<krv::u32>(index));
+    }
+    if (profiles->getCurrentProfile() == nullptr)
+    {
+        // The player cannot leave the list without a current player.
+        return;
+    }
+    profiles->saveUserProfiles();
+    if (g_gameController != nullptr)
+    {
+        g_gameController->applySoundVolumes();
+        g_gameController->updateCursor();
+    }
+    navigateBack(0, stateNavBackFrom(), name("NavBackToSlide"));
+}
+
+bool GSelectPlayerScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event)
+{
+    if (GBaseScene::OnEventSceneNotifyPress(event))
+    {
+        return true;
+    }
+    const krv::core::CString& button =
+        event->node != nullptr ? event->node->getName().str() : krv::core::CNameId().str();
+    if (button == "OkButton")
+    {
+        confirm();
+        return true;
+    }
+    if (button == "NewPlayerButton")
+    {
+        navigateTo(krv::core::CString("scenes/SelectPlayerInputNameScene.kscn"), KEEP_VISIBLE, stateNavFrom(),
+                   stateNavTo());
+        return true;
+    }
+    // "DeletePlayerButton" opens the delete confirmation, which comes with player deletion.
+    return false;
+}
+
+bool GSelectPlayerScene::OnEventInputKeyUp(krv::CEventInputKeyUp* event)
+{
+    if (GBaseScene::OnEventInputKeyUp(event))
+    {
+        return true;
+    }
+    if (event->keyCode == KEY_ESCAPE || event->keyCode == KEY_ENTER)
+    {
+        confirm();
+        return true;
+    }
+    return false;
+}
+
+bool GSelectPlayerScene::OnEventSceneMessageBoxResult(krv::CEventSceneMessageBoxResult* event)
+{
+    GBaseScene::OnEventSceneMessageBoxResult(event);
+    return true;
+}
+
+} // namespace game
