@@ -4,6 +4,7 @@
 
 #include "engine/scene/NodeFactory.h"
 #include "game/scenes/ChoiceLevelScene.h"
+#include "game/scenes/DeletePlayerScene.h"
 #include "game/scenes/GameMenuScene.h"
 #include "game/scenes/IntroScene.h"
 #include "game/scenes/LogosScene.h"
@@ -40,6 +41,7 @@ void registerGameClasses(krv::scene::CNodeFactory& factory)
     registerClass<GIntroScene>(factory, u"GIntroScene");
     registerClass<GSelectPlayerScene>(factory, u"GSelectPlayerScene");
     registerClass<GSelectPlayerInputNameScene>(factory, u"GSelectPlayerInputNameScene");
+    registerClass<GDeletePlayerScene>(factory, u"GDeletePlayerScene");
     registerClass<GQuitScene>(factory, u"GQuitScene");
     registerClass<GChoiceLevelScene>(factory, u"GChoiceLevelScene");
     registerClass<GGameMenuScene>(factory, u"GGameMenuScene");

@@ -2,9 +2,12 @@
 
 #include "engine/content/ProfileManager.h"
 #include "engine/core/Event.h"
+#include "engine/core/ReferenceHolder.h"
 #include "engine/device/Device.h"
 #include "engine/ui/ListNode.h"
 #include "game/app/GameController.h"
+#include "game/app/SceneLoading.h"
+#include "game/scenes/DeletePlayerScene.h"
 
 namespace game
 {
@@ -203,8 +206,40 @@ bool GSelectPlayerScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* ev
                    stateNavTo());
         return true;
     }
-    // "DeletePlayerButton" opens the delete confirmation, which comes with player deletion.
+    if (button == "DeletePlayerButton")
+    {
+        return openDeleteConfirmation();
+    }
     return false;
+}
+
+bool GSelectPlayerScene::openDeleteConfirmation()
+{
+    krv::CReferenceHolder<GDeletePlayerScene> confirmation(loadSceneFile<GDeletePlayerScene>(
+        g_gameController != nullptr ? g_gameController->getContentManager() : nullptr,
+        krv::core::CStringW(u"scenes/DeletePlayerScene.kscn")));
+    if (confirmation.get() == nullptr)
+    {
+        return false;
+    }
+    const krv::s32 previous = playersList != nullptr ? playersList->getSelectedItem() : 0;
+    // No selected row gives -1, which deletes nothing.
+    confirmation->setPlayerIndex(previous);
+    navigateTo(confirmation.get(), KEEP_VISIBLE, stateNavFrom(), stateNavTo());
+    refillList(false);
+    const krv::s32 count = profileCount();
+    if (count < 1)
+    {
+        enable(okButton, false);
+    }
+    else if (playersList != nullptr)
+    {
+        playersList->selectItem(previous < count - 1 ? previous : count - 1, true);
+        playersList->updateItems();
+    }
+    enable(newPlayerButton, count < MAX_PLAYERS);
+    enable(deletePlayerButton, count > 0);
+    return true;
 }
 
 bool GSelectPlayerScene::OnEventInputKeyUp(krv::CEventInputKeyUp* event)

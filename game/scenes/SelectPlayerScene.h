@@ -56,6 +56,8 @@ public:
     krv::scene::CListNode* getPlayersList() const { return playersList; }
 
 private:
+    // Shows the delete confirmation for the selected player; false when its file does not load.
+    bool openDeleteConfirmation();
     void updateButtons(krv::s32 count);
 
     krv::s32 rememberedCount = 0;

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "engine/content/ProfileManager.h"
+#include "engine/core/ReferenceHolder.h"
 #include "engine/scene/ControlNode.h"
 #include "engine/scene/SceneEvents.h"
 #include "engine/ui/EditNode.h"
 #include "engine/ui/ListNode.h"
+#include "game/scenes/DeletePlayerScene.h"
 #include "game/scenes/SelectPlayerScene.h"
 #include "tests/game/support/GameHarness.h"
 
@@ -146,4 +148,57 @@ TEST(SelectPlayerSceneTest, NewPlayerButtonIsDisabledAtSevenPlayersAndCancelKeep
     ASSERT_EQ(game.activeSceneClass(), "GSelectPlayerScene");
     EXPECT_EQ(playersList(game)->getItemsCount(), 6);
     EXPECT_EQ(playersList(game)->getSelectedItem(), 2);
+}
+
+TEST(SelectPlayerSceneTest, DeletionAsksFirstAndRemovesOnlyTheSelectedPlayer)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    for (const char16_t* player : {u"A", u"B", u"C"})
+    {
+        ASSERT_TRUE(game.profiles()->addProfile(player));
+    }
+    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"C"));
+    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 20000)) << game.activeSceneClass();
+    game.keyUp(KEY_ENTER);
+    game.runFrames(10);
+    ASSERT_NE(playersList(game), nullptr);
+    playersList(game)->selectItem(1, true);
+    // Escape declines, Enter does nothing.
+    ASSERT_TRUE(game.press("DeletePlayerButton"));
+    ASSERT_EQ(game.activeSceneClass(), "GDeletePlayerScene");
+    game.keyUp(KEY_ENTER);
+    game.runFrames(1);
+    EXPECT_EQ(game.activeSceneClass(), "GDeletePlayerScene");
+    game.keyUp(KEY_ESCAPE);
+    game.runFrames(10);
+    ASSERT_EQ(game.activeSceneClass(), "GSelectPlayerScene");
+    EXPECT_EQ(names(game.profiles()), "A;B;C;");
+
+    ASSERT_TRUE(game.press("DeletePlayerButton"));
+    ASSERT_TRUE(game.press("YesButton"));
+    game.runFrames(10);
+    ASSERT_EQ(game.activeSceneClass(), "GSelectPlayerScene");
+    EXPECT_EQ(playersList(game)->getItemsCount(), 2);
+    EXPECT_EQ(game.profiles()->getCurrentProfile(), nullptr);
+    ASSERT_TRUE(game.profiles()->loadUserProfiles());
+    EXPECT_EQ(names(game.profiles()), "A;C;");
+}
+
+TEST(SelectPlayerSceneTest, AnIndexNamingNoPlayerDeletesNothing)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.profiles()->addProfile(u"A"));
+    for (const krv::s32 index : {-1, 1, 100})
+    {
+        SCOPED_TRACE(index);
+        krv::CReferenceHolder<game::GDeletePlayerScene> confirmation(
+            new game::GDeletePlayerScene(krv::content::SContentKey(), nullptr, nullptr));
+        confirmation->setPlayerIndex(index);
+        confirmation->deletePlayer();
+        EXPECT_EQ(names(game.profiles()), "A;");
+    }
 }
