@@ -1,7 +1,5 @@
 #include "game/app/BaseScene.h"
 
-#include <cmath>
-
 #include "engine/audio/SoundManager.h"
 #include "engine/content/ContentManager.h"
 #include "engine/core/Event.h"
@@ -9,12 +7,14 @@
 #include "engine/core/ReferenceHolder.h"
 #include "engine/device/Device.h"
 #include "engine/device/DisplayModeList.h"
+#include "engine/platform/VirtualKeys.h"
 #include "engine/scene/NodeState.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/video/VideoDriver.h"
 #include "game/app/GameController.h"
 #include "game/app/SceneLoading.h"
 #include "game/scenes/IntroScene.h"
+#include <cmath>
 
 namespace game
 {
@@ -24,8 +24,6 @@ namespace
 
 // The class id of the button node: every button-derived control (check boxes too) clicks.
 constexpr krv::s32 BUTTON_CLASS_ID = 9;
-constexpr krv::s32 KEY_ENTER = 13;
-constexpr krv::s32 KEY_ESCAPE = 27;
 constexpr krv::s32 MOUSE_LEFT_DOUBLE_CLICK_ID = 33;
 
 krv::CDevice* device()
@@ -280,7 +278,8 @@ bool GBaseScene::OnEventInputMouseLeftUp(krv::CEventInputMouseLeftUp*)
 bool GBaseScene::OnEventInputKeyUp(krv::CEventInputKeyUp* event)
 {
     CSceneNode::OnEventInputKeyUp(event);
-    if (backOnKey && (event->keyCode == KEY_ESCAPE || event->keyCode == KEY_ENTER))
+    if (backOnKey &&
+        (event->keyCode == krv::platform::VK_CODE_ESCAPE || event->keyCode == krv::platform::VK_CODE_RETURN))
     {
         navigateBack(0, stateNavBackFrom(), stateNavBackTo());
         return true;
@@ -392,6 +391,11 @@ krv::core::CNameId GBaseScene::buttonClickCue()
 {
     static const krv::core::CNameId name(krv::core::CString("ButtonClick"));
     return name;
+}
+
+krv::core::CNameId GBaseScene::nameId(const char* text)
+{
+    return krv::core::CNameId(krv::core::CString(text));
 }
 
 } // namespace game

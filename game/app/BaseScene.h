@@ -105,6 +105,8 @@ protected:
     // Plays the cue once without fade through the device's sound manager, when there is one.
     static void playCue(krv::core::CNameId cue);
     static krv::core::CNameId buttonClickCue();
+    // The interned name of a node, state or cue written in the code.
+    static krv::core::CNameId nameId(const char* text);
 
     krv::s32 elapsedMs = 0;
     bool backOnKey = false;

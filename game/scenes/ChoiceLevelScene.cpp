@@ -8,6 +8,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Logger.h"
 #include "engine/device/Device.h"
+#include "engine/platform/VirtualKeys.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/TextNode.h"
 #include "game/app/GameController.h"
@@ -18,15 +19,8 @@ namespace game
 namespace
 {
 
-constexpr krv::s32 KEY_ENTER = 13;
-constexpr krv::s32 KEY_ESCAPE = 27;
 // The low byte of the navigation flags keeps the menu drawn beneath the scene opened over it.
 constexpr krv::s32 KEEP_VISIBLE = 1;
-
-krv::core::CNameId name(const char* text)
-{
-    return krv::core::CNameId(krv::core::CString(text));
-}
 
 krv::CProfileManager* profileManager()
 {
@@ -83,7 +77,7 @@ const krv::core::CStringW& GChoiceLevelScene::getClassName() const
 void GChoiceLevelScene::onLoaded()
 {
     GBaseScene::onLoaded();
-    static const krv::core::CNameId sceneName = name("Scene");
+    static const krv::core::CNameId sceneName = nameId("Scene");
     menuLayer = findChild(sceneName, 1);
     updateWelcomeText();
 }
@@ -95,8 +89,8 @@ void GChoiceLevelScene::copyFrom(const krv::scene::CBaseNode* source, krv::scene
 
 void GChoiceLevelScene::updateWelcomeText()
 {
-    static const krv::core::CNameId sceneName = name("Scene");
-    static const krv::core::CNameId welcomeName = name("WelcomeText");
+    static const krv::core::CNameId sceneName = nameId("Scene");
+    static const krv::core::CNameId welcomeName = nameId("WelcomeText");
     krv::scene::CBaseNode* layer = findChild(sceneName, 1);
     auto* text = layer != nullptr
                      ? krv::scene::nodeCast<krv::scene::CTextNode>(layer->findChild(welcomeName, 1))
@@ -121,7 +115,7 @@ bool GChoiceLevelScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotify
     krv::CDevice* device = krv::CDevice::getExistingInstance();
     if (device != nullptr && device->getSoundManager() != nullptr)
     {
-        device->getSoundManager()->playCue(name("Music_Menu"), true, 0);
+        device->getSoundManager()->playCue(nameId("Music_Menu"), true, 0);
     }
     if (GBaseScene::OnEventSceneNotifyNavigatePreview(event))
     {
@@ -131,14 +125,14 @@ bool GChoiceLevelScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotify
     {
         if (menuLayer != nullptr)
         {
-            menuLayer->setState(name("navTo"), nullptr, krv::core::CNameId());
+            menuLayer->setState(nameId("navTo"), nullptr, krv::core::CNameId());
         }
         updateWelcomeText();
         return true;
     }
     if (event->from == this && menuLayer != nullptr)
     {
-        menuLayer->setState(name("navFrom"), nullptr, krv::core::CNameId());
+        menuLayer->setState(nameId("navFrom"), nullptr, krv::core::CNameId());
     }
     return false;
 }
@@ -203,7 +197,7 @@ bool GChoiceLevelScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* eve
     }
     else if (button == "QuitButton")
     {
-        openOver("scenes/QuitScene.kscn", name("NoTransTo"));
+        openOver("scenes/QuitScene.kscn", nameId("NoTransTo"));
     }
     else if (button == "GameButton")
     {
@@ -259,12 +253,12 @@ bool GChoiceLevelScene::OnEventSceneNotifyHoverKill(krv::CEventSceneNotifyHoverK
 
 bool GChoiceLevelScene::OnEventInputKeyUp(krv::CEventInputKeyUp* event)
 {
-    if (event->keyCode == KEY_ESCAPE)
+    if (event->keyCode == krv::platform::VK_CODE_ESCAPE)
     {
-        openOver("scenes/QuitScene.kscn", name("NoTransTo"));
+        openOver("scenes/QuitScene.kscn", nameId("NoTransTo"));
         return true;
     }
-    if (event->keyCode == KEY_ENTER)
+    if (event->keyCode == krv::platform::VK_CODE_RETURN)
     {
         openOver("scenes/SelectPlayerScene.kscn", stateNavFrom());
         return true;

@@ -3,17 +3,11 @@
 #include "engine/content/ProfileManager.h"
 #include "engine/core/Event.h"
 #include "engine/device/Device.h"
+#include "engine/platform/VirtualKeys.h"
 #include "game/app/GameController.h"
 
 namespace game
 {
-
-namespace
-{
-
-constexpr krv::s32 KEY_ESCAPE = 27;
-
-} // namespace
 
 GDeletePlayerScene::GDeletePlayerScene(const krv::content::SContentKey& key, krv::scene::CBaseNode* parent,
                                        krv::scene::CSceneManager* sceneManager)
@@ -42,7 +36,7 @@ const krv::core::CStringW& GDeletePlayerScene::getClassName() const
 
 void GDeletePlayerScene::close()
 {
-    navigateBack(0, stateNavBackFrom(), krv::core::CNameId(krv::core::CString("NoTransTo")));
+    navigateBack(0, stateNavBackFrom(), nameId("NoTransTo"));
 }
 
 void GDeletePlayerScene::deletePlayer()
@@ -92,7 +86,7 @@ bool GDeletePlayerScene::OnEventInputKeyUp(krv::CEventInputKeyUp* event)
     {
         return true;
     }
-    if (event->keyCode == KEY_ESCAPE)
+    if (event->keyCode == krv::platform::VK_CODE_ESCAPE)
     {
         close();
         return true;

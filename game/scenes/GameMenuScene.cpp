@@ -11,11 +11,6 @@ namespace
 // The low byte of the navigation flags keeps the pause menu drawn beneath the scene opened over it.
 constexpr krv::s32 KEEP_VISIBLE = 1;
 
-krv::core::CNameId name(const char* text)
-{
-    return krv::core::CNameId(krv::core::CString(text));
-}
-
 } // namespace
 
 GGameMenuScene::GGameMenuScene(const krv::content::SContentKey& key, krv::scene::CBaseNode* parent,
@@ -48,7 +43,7 @@ const krv::core::CStringW& GGameMenuScene::getClassName() const
 void GGameMenuScene::onLoaded()
 {
     GBaseScene::onLoaded();
-    static const krv::core::CNameId sceneName = name("Scene");
+    static const krv::core::CNameId sceneName = nameId("Scene");
     menuLayer = findChild(sceneName, 1);
 }
 
@@ -86,12 +81,12 @@ bool GGameMenuScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event)
     }
     else if (button == "RestartButton")
     {
-        navigateTo(krv::core::CString("scenes/ReplayScene.kscn"), KEEP_VISIBLE, name("NoTransTo"),
+        navigateTo(krv::core::CString("scenes/ReplayScene.kscn"), KEEP_VISIBLE, nameId("NoTransTo"),
                    stateNavTo());
     }
     else if (button == "OptionsButton")
     {
-        navigateTo(krv::core::CString("scenes/OptionsScene.kscn"), KEEP_VISIBLE, name("NoTransTo"),
+        navigateTo(krv::core::CString("scenes/OptionsScene.kscn"), KEEP_VISIBLE, nameId("NoTransTo"),
                    stateNavTo());
     }
     else if (button == "ExitButton")

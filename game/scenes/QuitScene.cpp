@@ -2,23 +2,12 @@
 
 #include "engine/core/Event.h"
 #include "engine/device/Device.h"
+#include "engine/platform/VirtualKeys.h"
 #include "engine/ui/TextNode.h"
 #include "game/app/GameController.h"
 
 namespace game
 {
-
-namespace
-{
-
-constexpr krv::s32 KEY_ESCAPE = 27;
-
-krv::core::CNameId name(const char* text)
-{
-    return krv::core::CNameId(krv::core::CString(text));
-}
-
-} // namespace
 
 GQuitScene::GQuitScene(const krv::content::SContentKey& key, krv::scene::CBaseNode* parent,
                        krv::scene::CSceneManager* sceneManager)
@@ -55,8 +44,8 @@ bool GQuitScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNavigat
     {
         return false;
     }
-    static const krv::core::CNameId sceneName = name("Scene");
-    static const krv::core::CNameId infoName = name("InfoText");
+    static const krv::core::CNameId sceneName = nameId("Scene");
+    static const krv::core::CNameId infoName = nameId("InfoText");
     if (krv::scene::CBaseNode* layer = findChild(sceneName, 1))
     {
         if (auto* info = krv::scene::nodeCast<krv::scene::CTextNode>(layer->findChild(infoName, 1)))
@@ -69,7 +58,7 @@ bool GQuitScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNavigat
 
 void GQuitScene::close()
 {
-    navigateBack(0, stateNavBackFrom(), name("NoTransTo"));
+    navigateBack(0, stateNavBackFrom(), nameId("NoTransTo"));
 }
 
 bool GQuitScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event)
@@ -120,7 +109,7 @@ bool GQuitScene::OnEventInputKeyUp(krv::CEventInputKeyUp* event)
     {
         return true;
     }
-    if (event->keyCode == KEY_ESCAPE)
+    if (event->keyCode == krv::platform::VK_CODE_ESCAPE)
     {
         close();
         return true;

@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Logger.h"
 #include "engine/device/Device.h"
+#include "engine/platform/VirtualKeys.h"
 #include "engine/ui/EditNode.h"
 #include "engine/ui/TextNode.h"
 
@@ -14,13 +15,6 @@ namespace game
 
 namespace
 {
-
-constexpr krv::s32 KEY_ENTER = 13;
-
-krv::core::CNameId name(const char* text)
-{
-    return krv::core::CNameId(krv::core::CString(text));
-}
 
 krv::CProfileManager* profileManager()
 {
@@ -58,8 +52,8 @@ const krv::core::CStringW& GSelectPlayerInputNameScene::getClassName() const
 
 krv::scene::CBaseNode* GSelectPlayerInputNameScene::editNode() const
 {
-    static const krv::core::CNameId sceneName = name("Scene");
-    static const krv::core::CNameId editName = name("EditNode");
+    static const krv::core::CNameId sceneName = nameId("Scene");
+    static const krv::core::CNameId editName = nameId("EditNode");
     krv::scene::CBaseNode* layer = const_cast<GSelectPlayerInputNameScene*>(this)->findChild(sceneName, 1);
     return layer != nullptr ? krv::scene::nodeCast<krv::scene::CEditNode>(layer->findChild(editName, 1))
                             : nullptr;
@@ -68,13 +62,13 @@ krv::scene::CBaseNode* GSelectPlayerInputNameScene::editNode() const
 void GSelectPlayerInputNameScene::onLoaded()
 {
     GBaseScene::onLoaded();
-    static const krv::core::CNameId sceneName = name("Scene");
+    static const krv::core::CNameId sceneName = nameId("Scene");
     nameText = nullptr;
     okButton = nullptr;
     if (krv::scene::CBaseNode* layer = findChild(sceneName, 1))
     {
-        nameText = krv::scene::nodeCast<krv::scene::CTextNode>(layer->findChild(name("NameText"), 1));
-        okButton = krv::scene::nodeCast<krv::scene::CControlNode>(layer->findChild(name("OkButton"), 1));
+        nameText = krv::scene::nodeCast<krv::scene::CTextNode>(layer->findChild(nameId("NameText"), 1));
+        okButton = krv::scene::nodeCast<krv::scene::CControlNode>(layer->findChild(nameId("OkButton"), 1));
     }
     krv::CProfileManager* profiles = profileManager();
     if (profiles != nullptr && profiles->getProfileCount() > 0)
@@ -172,7 +166,7 @@ bool GSelectPlayerInputNameScene::OnEventSceneNotifyNavigatePreview(
 
 bool GSelectPlayerInputNameScene::OnEventInputKeyUp(krv::CEventInputKeyUp* event)
 {
-    if (event->keyCode != KEY_ENTER)
+    if (event->keyCode != krv::platform::VK_CODE_RETURN)
     {
         return false;
     }

@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/ReferenceHolder.h"
 #include "engine/device/Device.h"
+#include "engine/platform/VirtualKeys.h"
 #include "engine/ui/ListNode.h"
 #include "game/app/GameController.h"
 #include "game/app/SceneLoading.h"
@@ -15,15 +16,8 @@ namespace game
 namespace
 {
 
-constexpr krv::s32 KEY_ENTER = 13;
-constexpr krv::s32 KEY_ESCAPE = 27;
 // The low byte of the navigation flags keeps the list drawn beneath the scene opened over it.
 constexpr krv::s32 KEEP_VISIBLE = 1;
-
-krv::core::CNameId name(const char* text)
-{
-    return krv::core::CNameId(krv::core::CString(text));
-}
 
 krv::CProfileManager* profileManager()
 {
@@ -79,15 +73,15 @@ void GSelectPlayerScene::onLoaded()
     okButton = nullptr;
     newPlayerButton = nullptr;
     deletePlayerButton = nullptr;
-    static const krv::core::CNameId sceneName = name("Scene");
+    static const krv::core::CNameId sceneName = nameId("Scene");
     if (krv::scene::CBaseNode* layer = findChild(sceneName, 1))
     {
-        playersList = krv::scene::nodeCast<krv::scene::CListNode>(layer->findChild(name("PlayersList"), 1));
-        okButton = krv::scene::nodeCast<krv::scene::CControlNode>(layer->findChild(name("OkButton"), 1));
+        playersList = krv::scene::nodeCast<krv::scene::CListNode>(layer->findChild(nameId("PlayersList"), 1));
+        okButton = krv::scene::nodeCast<krv::scene::CControlNode>(layer->findChild(nameId("OkButton"), 1));
         newPlayerButton =
-            krv::scene::nodeCast<krv::scene::CControlNode>(layer->findChild(name("NewPlayerButton"), 1));
+            krv::scene::nodeCast<krv::scene::CControlNode>(layer->findChild(nameId("NewPlayerButton"), 1));
         deletePlayerButton =
-            krv::scene::nodeCast<krv::scene::CControlNode>(layer->findChild(name("DeletePlayerButton"), 1));
+            krv::scene::nodeCast<krv::scene::CControlNode>(layer->findChild(nameId("DeletePlayerButton"), 1));
     }
 }
 
@@ -184,7 +178,7 @@ void GSelectPlayerScene::confirm()
         g_gameController->applySoundVolumes();
         g_gameController->updateCursor();
     }
-    navigateBack(0, stateNavBackFrom(), name("NavBackToSlide"));
+    navigateBack(0, stateNavBackFrom(), nameId("NavBackToSlide"));
 }
 
 bool GSelectPlayerScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event)
@@ -248,7 +242,7 @@ bool GSelectPlayerScene::OnEventInputKeyUp(krv::CEventInputKeyUp* event)
     {
         return true;
     }
-    if (event->keyCode == KEY_ESCAPE || event->keyCode == KEY_ENTER)
+    if (event->keyCode == krv::platform::VK_CODE_ESCAPE || event->keyCode == krv::platform::VK_CODE_RETURN)
     {
         confirm();
         return true;
