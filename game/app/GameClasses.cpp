@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/scene/NodeFactory.h"
+#include "game/level/GamePlayScene.h"
 #include "game/scenes/ChoiceLevelScene.h"
 #include "game/scenes/DeletePlayerScene.h"
 #include "game/scenes/GameMenuScene.h"
@@ -45,6 +46,7 @@ void registerGameClasses(krv::scene::CNodeFactory& factory)
     registerClass<GQuitScene>(factory, u"GQuitScene");
     registerClass<GChoiceLevelScene>(factory, u"GChoiceLevelScene");
     registerClass<GGameMenuScene>(factory, u"GGameMenuScene");
+    registerClass<GGamePlayScene>(factory, u"GGamePlayScene");
 }
 
 } // namespace game
