@@ -4,6 +4,7 @@
 
 #include "engine/scene/NodeFactory.h"
 #include "game/level/GamePlayScene.h"
+#include "game/objects/ObjectNode.h"
 #include "game/scenes/ChoiceLevelScene.h"
 #include "game/scenes/DeletePlayerScene.h"
 #include "game/scenes/GameMenuScene.h"
@@ -38,6 +39,7 @@ void registerClass(krv::scene::CNodeFactory& factory, const char16_t* name)
 void registerGameClasses(krv::scene::CNodeFactory& factory)
 {
     // In the order of the game's class list; each class joins as it is built.
+    registerClass<GObjectNode>(factory, u"GObjectNode");
     registerClass<GLogosScene>(factory, u"GLogosScene");
     registerClass<GIntroScene>(factory, u"GIntroScene");
     registerClass<GSelectPlayerScene>(factory, u"GSelectPlayerScene");
