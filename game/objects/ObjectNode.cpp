@@ -3,6 +3,7 @@
 #include "engine/audio/SoundCue.h"
 #include "engine/core/Logger.h"
 #include "game/app/GameConfiguration.h"
+#include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
 #include "game/level/LevelNodes.h"
 #include "game/level/LevelTutorial.h"
@@ -59,7 +60,9 @@ bool GObjectNode::execute(krv::u32)
 void GObjectNode::init(GGamePlayScene* playScene)
 {
     scene = playScene;
-    descriptor = SObjectDescriptor();
+    const GGameConfiguration* configuration = scene != nullptr ? scene->getConfiguration() : nullptr;
+    descriptor =
+        configuration != nullptr ? configuration->findDescriptor(getTemplateName()) : SObjectDescriptor();
     workTime = descriptor.working_time;
 }
 
@@ -81,12 +84,19 @@ void GObjectNode::placeHoverCircle(krv::scene::CBaseNode* source, bool on)
     {
         return;
     }
-    krv::scene::CBaseNode* circle = nullptr;
+    krv::scene::CBaseNode* circle = findDirectChild(scene->getInterfaceNode(), "hit_circle");
     if (circle == nullptr)
     {
         return;
     }
+    // Without a graph or a castle nobody can walk here.
     bool reachable = false;
+    GGraphMov* graph = scene->getGraph();
+    const GCastleNode* castle = scene->getCastle();
+    if (graph != nullptr && castle != nullptr)
+    {
+        reachable = !graph->isPathBlocked(castle->getPointIndex(), pointIndex);
+    }
     playNodeState(circle, reachable ? "green" : "red");
     krv::core::CVector3d position = source->getPosition() + CBaseNode::getPosition();
     position.x -= getPivotPoint().x;
@@ -123,9 +133,14 @@ void GObjectNode::openMenu(bool accepted)
             setNodeVisible(refusal, false);
             playNodeState(menu, "open");
             menu->setVisible(true);
+            tellMenuOpened();
         }
         else
         {
+            if (scene != nullptr)
+            {
+                scene->playCue(nameId("Delete_Target"));
+            }
             playNodeState(refusal, "open");
             menu->setVisible(false);
         }
@@ -141,9 +156,14 @@ void GObjectNode::openMenu(bool accepted)
             playNodeState(
                 findDirectChild(menuControl != nullptr ? menuControl->getTemplateRoot() : nullptr, "g1"),
                 "open");
+            tellMenuOpened();
         }
         else
         {
+            if (scene != nullptr)
+            {
+                scene->playCue(nameId("Delete_Target"));
+            }
             auto* refusalControl = dynamic_cast<krv::scene::CControlNode*>(refusal);
             playNodeState(findDirectChild(
                               refusalControl != nullptr ? refusalControl->getTemplateRoot() : nullptr, "n1"),
@@ -151,6 +171,18 @@ void GObjectNode::openMenu(bool accepted)
             setNodeVisible(refusal, true);
             menu->setVisible(false);
         }
+    }
+}
+
+void GObjectNode::tellMenuOpened()
+{
+    if (scene == nullptr)
+    {
+        return;
+    }
+    if (GLevelTutorial* tutorial = scene->getTutorial())
+    {
+        tutorial->onObjectOpened(objectType);
     }
 }
 
@@ -187,6 +219,12 @@ void GObjectNode::payCost()
     {
         return;
     }
+    scene->spendFood(static_cast<krv::u32>(descriptor.need_food));
+    scene->spendWood(static_cast<krv::u32>(descriptor.need_wood));
+    scene->spendGold(static_cast<krv::u32>(descriptor.need_gold));
+    scene->spendStone(static_cast<krv::u32>(descriptor.need_stone));
+    scene->spendMetal(static_cast<krv::u32>(descriptor.need_metal));
+    scene->spendMana(static_cast<krv::u32>(descriptor.need_mana));
 }
 
 void GObjectNode::refundCost()
@@ -195,6 +233,12 @@ void GObjectNode::refundCost()
     {
         return;
     }
+    scene->addFood(static_cast<krv::u32>(descriptor.need_food));
+    scene->addWood(static_cast<krv::u32>(descriptor.need_wood));
+    scene->addGold(static_cast<krv::u32>(descriptor.need_gold));
+    scene->addStone(static_cast<krv::u32>(descriptor.need_stone));
+    scene->addMetal(static_cast<krv::u32>(descriptor.need_metal));
+    scene->addMana(descriptor.need_mana);
 }
 
 krv::scene::CBaseNode* GObjectNode::getUpgradeNode()

@@ -107,6 +107,8 @@ public:
 protected:
     // The hover pass for one source "hit_circle" (null: nothing).
     void placeHoverCircle(krv::scene::CBaseNode* source, bool on);
+    // An accepted menu tells the level tutorial which type of object opened.
+    void tellMenuOpened();
     // The interned name of a node, state or cue written in the code.
     static krv::core::CNameId nameId(const char* text);
 
