@@ -3,6 +3,8 @@
 #include <new>
 
 #include "engine/scene/NodeFactory.h"
+#include "game/level/GamePlayScene.h"
+#include "game/objects/ObjectNode.h"
 #include "game/objects/PeopleNode.h"
 #include "game/scenes/ChoiceLevelScene.h"
 #include "game/scenes/DeletePlayerScene.h"
@@ -38,6 +40,7 @@ void registerClass(krv::scene::CNodeFactory& factory, const char16_t* name)
 void registerGameClasses(krv::scene::CNodeFactory& factory)
 {
     // In the order of the game's class list; each class joins as it is built.
+    registerClass<GObjectNode>(factory, u"GObjectNode");
     registerClass<GPeopleNode>(factory, u"GPeopleNode");
     registerClass<GLogosScene>(factory, u"GLogosScene");
     registerClass<GIntroScene>(factory, u"GIntroScene");
@@ -47,6 +50,7 @@ void registerGameClasses(krv::scene::CNodeFactory& factory)
     registerClass<GQuitScene>(factory, u"GQuitScene");
     registerClass<GChoiceLevelScene>(factory, u"GChoiceLevelScene");
     registerClass<GGameMenuScene>(factory, u"GGameMenuScene");
+    registerClass<GGamePlayScene>(factory, u"GGamePlayScene");
 }
 
 } // namespace game

@@ -102,6 +102,8 @@ public:
     krv::f32 experienceFactor = 1.0f;
     bool bonusFlags[5] = {false, false, false, false, false};
     krv::s32 skillCounters[4] = {1, 1, 1, 1};
+    // Mana regenerates over time (an artefact chosen for the level turns it on).
+    bool artefact11Active = false;
 
 private:
     // Breadth first from a towards b, ring by ring, leaving the path in the points' parents. b is

@@ -1,0 +1,293 @@
+#pragma once
+
+#include "engine/core/Array.h"
+#include "engine/core/String.h"
+#include "engine/core/Types.h"
+#include "engine/core/Vector3d.h"
+#include "game/app/BaseScene.h"
+#include "game/level/LevelScene.h"
+#include "game/level/ResourceDrop.h"
+
+namespace krv
+{
+class CEventInputMouseRightUp;
+namespace video
+{
+class CSoftwareImage;
+}
+namespace scene
+{
+class CControlNode;
+class CSpriteNode;
+class CTextNode;
+} // namespace scene
+} // namespace krv
+
+namespace game
+{
+
+class GAchivController;
+class GBuildingNode;
+class GGameConfiguration;
+class GLevelTutorial;
+class GObjectResourceNode;
+
+// The scene of one playable level. It owns what the level needs: the level graph with its paths
+// and settings, the HUD, the castle and the map objects under the level's "Scene" node, the stock
+// and mana, the timers and the medal, the tutorial, the achievement controller, the cursor images
+// and a decorative bird. The level is set up the first time the scene is entered; leaving it for
+// the pause menu or a dialogue and coming back only pauses and resumes its sounds.
+//
+// The scene is split over files by topic: construction, navigation and cursors here, the level
+// set-up, the frame and its timers, the stock and object queries, and the resource piles.
+class GGamePlayScene : public GBaseScene, public ILevelScene
+{
+    KRV_EVENT_TABLE()
+
+public:
+    static krv::s32 staticClassId() { return 1125; }
+    static krv::s32 staticTypeId() { return staticClassId(); }
+
+    // Mana never exceeds this.
+    static constexpr krv::u32 MANA_LIMIT = 100;
+    // The hourglass bar's width at the start of a phase.
+    static constexpr krv::f32 HOURGLASS_WIDTH = 230.0f;
+
+    GGamePlayScene(const krv::content::SContentKey& key, krv::scene::CBaseNode* parent,
+                   krv::scene::CSceneManager* sceneManager);
+    ~GGamePlayScene() override;
+    GGamePlayScene(const GGamePlayScene&) = delete;
+    GGamePlayScene& operator=(const GGamePlayScene&) = delete;
+
+    krv::scene::CBaseNode* clone(krv::scene::CBaseNode* parent,
+                                 krv::scene::CSceneManager* sceneManager) override;
+    const krv::core::CStringW& getClassName() const override;
+    const krv::core::CStringW& getTypeName() const override { return getClassName(); }
+    krv::s32 getClassId() const override { return staticClassId(); }
+    bool isKindOf(krv::s32 classId) const override
+    {
+        return classId == staticClassId() || GBaseScene::isKindOf(classId);
+    }
+    void onLoaded() override;
+
+    // The first entry sets the level up; later entries (back from the pause menu or a dialogue)
+    // resume the sounds; leaving pauses them and restores the normal cursor.
+    bool OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNavigatePreview* event) override;
+    // A level that could not be set up goes back to the level map once it is shown.
+    bool OnEventSceneNotifyNavigateDone(krv::CEventSceneNotifyNavigateDone* event) override;
+    bool OnEventInputMouseLeftDoubleClick(krv::CEvent* event) override;
+    bool OnEventInputMouseRightUp(krv::CEventInputMouseRightUp* event) override;
+
+    // ---- The frame ----
+    // The level's per-frame update; always true (the task stays scheduled).
+    bool execute(krv::u32 elapsedMs) override;
+    // Mana regeneration, the level clock, the countdown, the hourglass and the medal.
+    void updateTimers(krv::u32 elapsedMs);
+
+    // ---- Cursor ----
+    // 0 normal, 1 take, 2 hit, 3 build, 4 red, 5 repair; nothing for other kinds or while the
+    // player uses the system cursor.
+    void setCursor(krv::s32 kind);
+
+    // ---- Stock (callers check affordability first; a spend never takes more than there is) ----
+    void addFood(krv::u32 amount);
+    void addWood(krv::u32 amount);
+    void addGold(krv::u32 amount);
+    void addStone(krv::u32 amount);
+    void addMetal(krv::u32 amount);
+    void spendFood(krv::u32 amount);
+    void spendWood(krv::u32 amount);
+    void spendGold(krv::u32 amount);
+    void spendStone(krv::u32 amount);
+    void spendMetal(krv::u32 amount);
+    void spendMana(krv::u32 amount);
+    // Whether the stock covers every amount of the need (compared unsigned, like the stock).
+    bool canAfford(const SResources& need) const;
+    // Spends exactly the six amounts when the stock covers all of them; false, spending nothing,
+    // when it does not.
+    bool spend(const SResources& need);
+    void setFood(krv::u32 amount) { food = amount; }
+    void setGold(krv::u32 amount) { gold = amount; }
+    void setWood(krv::u32 amount) { wood = amount; }
+    void setStone(krv::u32 amount) { stone = amount; }
+    void setMetal(krv::u32 amount) { metal = amount; }
+    // Sets mana (kept at most MANA_LIMIT) and shows it.
+    void setMana(krv::u32 amount);
+    void addExperience(krv::s32 points) { experience += points; }
+
+    // ---- Owned types ----
+    // Erases up to count entries of the type, newest first.
+    void removeOwnedTypes(krv::s32 kind, krv::s32 count);
+
+    // ---- Object queries over the objects list (first match, null when none) ----
+    GObjectNode* findObjectByType(krv::s32 kind) const;
+    GObjectNode* findObjectAtPoint(krv::s32 kind, krv::s32 pointIndex) const;
+    GObjectNode* findObjectAtPointAnyType(krv::s32 pointIndex) const;
+    // Buildings (type 101) of that built kind at that level or higher.
+    krv::s32 countBuildingsAtLevel(krv::s32 kind, krv::u32 minLevel) const;
+    // Clears every object's hover flag.
+    void disableObjectHover();
+
+    // ---- Resource piles ----
+    // One to six piles in the fixed pattern around the drop's point.
+    void spawnResourcePiles(const GResourceDrop& drop);
+    void spawnResourcePile(const krv::core::CVector3d& position, krv::s32 kind,
+                           const krv::core::CString& stateName, krv::s32 amount);
+
+    // ---- The level's view for its support ----
+    krv::s32 getLevelNumber() const override;
+    GGraphMov* getGraph() const override { return graph; }
+    krv::scene::CBaseNode* getInterfaceNode() const override { return interfaceNode; }
+    krv::CProfile* getCurrentProfile() const override;
+    SResources getResources() const override;
+    // Adds mana, kept at most MANA_LIMIT; a negative amount adds nothing.
+    void addMana(krv::s32 amount) override;
+    void addOwnedType(krv::s32 kind) override { ownedTypes.pushBack(kind); }
+    krv::s32 countOwnedTypes(krv::s32 kind) const override;
+    bool hasOwnedTypes(krv::s32 kind, krv::s32 count) const override;
+    krv::s32 countBuildings(krv::s32 kind, krv::s32 upgradeLevel) const override;
+    krv::u32 getObjectCount() const override { return objects.size(); }
+    GObjectNode* getObject(krv::u32 index) const override;
+    GObjectNode* getObjectAtPoint(krv::s32 pointIndex) const override;
+    GCastleNode* getCastle() const override { return castle; }
+    void updateTaskColours() override;
+    void showNewObject(const GNewObjectRequest& request) override;
+    void playCue(krv::core::CNameId cue) override;
+
+    // ---- Accessors ----
+    GGameConfiguration* getConfiguration() const { return configuration; }
+    GLevelTutorial* getTutorial() const { return tutorial; }
+    GAchivController* getAchievementController() const { return achievements; }
+    krv::scene::CSceneNode* getSceneNode() const { return sceneNode; }
+    krv::scene::CBaseNode* getBubble() const { return bubble; }
+    krv::scene::CControlNode* getBird() const { return bird; }
+    krv::u32 getLevelTime() const { return levelTime; }
+    krv::s32 getWinElapsed() const { return winElapsed; }
+    bool isBreakMode() const { return breakMode; }
+    void setBuildPanelBuilding(GBuildingNode* building) { buildPanelBuilding = building; }
+    void setTimeStopped(bool stopped) { timeStopped = stopped; }
+    bool isTimeStopped() const { return timeStopped; }
+    void setObjectMenuOpen(bool open) { objectMenuOpen = open; }
+    bool isAwaitingFirstClick() const { return awaitingFirstClick; }
+    void setAwaitingFirstClick(bool awaiting) { awaitingFirstClick = awaiting; }
+    bool isLevelWon() const { return levelWon; }
+    bool isSetupPending() const { return setupPending; }
+    bool isLevelBroken() const { return levelBroken; }
+    krv::u32 getFood() const { return food; }
+    krv::u32 getWood() const { return wood; }
+    krv::u32 getGold() const { return gold; }
+    krv::u32 getStone() const { return stone; }
+    krv::u32 getMetal() const { return metal; }
+    krv::u32 getMana() const { return mana; }
+    krv::s32 getExperience() const { return experience; }
+    krv::s32 getResourcesCollected() const { return resourcesCollected; }
+    krv::s32 getMedal() const { return medal; }
+    krv::f32 getTimeLeft() const { return timeLeft; }
+    krv::f32 getPhaseLeft() const { return phaseLeft; }
+    krv::f32 getPhaseLength() const { return phaseLength; }
+    krv::f32 getManaClock() const { return manaClock; }
+    krv::scene::CSpriteNode* getHourglassBar() const { return hourglassBar; }
+    bool usesGameCursors() const { return gameCursors; }
+    krv::f32 getViewLeft() const { return viewLeft; }
+    krv::f32 getViewRight() const { return viewRight; }
+    const krv::core::CArray<krv::s32>& getOwnedTypes() const { return ownedTypes; }
+    const krv::core::CArray<GObjectResourceNode*>& getPiles() const { return piles; }
+    const krv::core::CArray<GObjectNode*>& getSkills() const { return skills; }
+
+private:
+    // ---- Level set-up (GamePlaySceneSetup.cpp) ----
+    // The whole set-up; false, after a log line and a return to the level map, when the level
+    // cannot run (no graph file, configuration, "Scene" node or HUD).
+    bool setUpLevel();
+    bool loadGraph();
+    bool loadInterface();
+    void findCastleAndObjects();
+    void showLevelTitle();
+    void loadCursors();
+    void loadLevelSupport();
+    // The HUD rows the level fills at its start: the start resources and the upgrade hints.
+    void initHud();
+    void createBird();
+    // Logs why the level cannot run and goes back to the level map.
+    void abandonLevel(const char* reason);
+
+    // ---- Frame (GamePlaySceneFrame.cpp) ----
+    void updatePiles(krv::u32 elapsedMs);
+    void animateMarker(const char* markerName);
+    void updateHourglassBar();
+
+    // ---- Resource piles (GamePlayScenePiles.cpp) ----
+    // Takes every pile off the map and drops the scene's references.
+    void releasePiles();
+
+    // ---- Stock (GamePlaySceneStock.cpp) ----
+    // Shows the amount in the HUD text of that name.
+    void showAmount(const char* textName, krv::u32 amount);
+    // The castle's floating income sign, when there is a castle.
+    void showIncomeSign(krv::s32 amount, krv::s32 kind);
+    void refreshBuildPanel();
+
+    // The HUD child of that name, or null.
+    krv::scene::CBaseNode* hudChild(const char* name) const;
+    void setSoundGroupsPaused(std::initializer_list<krv::s32> groups, bool paused);
+    void releaseCursors();
+
+    krv::video::CSoftwareImage* cursorTake = nullptr;
+    krv::video::CSoftwareImage* cursorNormal = nullptr;
+    krv::video::CSoftwareImage* cursorHit = nullptr;
+    krv::video::CSoftwareImage* cursorRed = nullptr;
+    krv::video::CSoftwareImage* cursorRepair = nullptr;
+    krv::video::CSoftwareImage* cursorBuild = nullptr;
+    bool levelWon = false;
+    krv::core::CArray<krv::s32> ownedTypes;
+    krv::core::CArray<GObjectNode*> objects;
+    // The hero's skill nodes, filled by the skills bar.
+    krv::core::CArray<GObjectNode*> skills;
+    krv::s32 experience = 0;
+    GObjectNode* hoveredObject = nullptr;
+    krv::core::CArray<GObjectResourceNode*> piles;
+    GCastleNode* castle = nullptr;
+    krv::scene::CControlNode* bird = nullptr;
+    GBuildingNode* buildPanelBuilding = nullptr;
+    krv::core::CArray<krv::s32> itemKinds;
+    bool breakMode = false;
+    GObjectNode* upgradeHoverObject = nullptr;
+    krv::scene::CBaseNode* bubble = nullptr;
+    bool winStarted = false;
+    krv::s32 winElapsed = 0;
+    GGameConfiguration* configuration = nullptr;
+    GGraphMov* graph = nullptr;
+    GLevelTutorial* tutorial = nullptr;
+    GAchivController* achievements = nullptr;
+    krv::scene::CBaseNode* interfaceNode = nullptr;
+    krv::scene::CSceneNode* sceneNode = nullptr;
+    krv::u32 food = 0;
+    krv::u32 gold = 0;
+    krv::u32 wood = 0;
+    krv::u32 stone = 0;
+    krv::u32 metal = 0;
+    krv::u32 mana = 0;
+    krv::scene::CTextNode* manaText = nullptr;
+    bool setupPending = true;
+    bool objectMenuOpen = false;
+    bool awaitingFirstClick = true;
+    bool timeStopped = false;
+    krv::f32 viewLeft = 0.0f;
+    krv::f32 viewRight = 0.0f;
+    krv::u32 levelTime = 0;
+    krv::f32 timeLeft = 180000.0f;
+    krv::f32 manaClock = 0.0f;
+    krv::f32 phaseLeft = 0.0f;
+    krv::f32 phaseLength = 0.0f;
+    krv::scene::CSpriteNode* hourglassBar = nullptr;
+    krv::s32 medal = 1;
+    krv::s32 resourcesCollected = 0;
+    bool gameCursors = true;
+    bool timeoutCuePlayed = false;
+    // "scenes/GameConfiguration.xml" was read.
+    bool configurationLoaded = false;
+    // The set-up found the level unplayable; the scene goes back to the level map.
+    bool levelBroken = false;
+};
+
+} // namespace game
