@@ -14,6 +14,7 @@
 #include "engine/core/Logger.h"
 #include "engine/core/Random.h"
 #include "engine/core/ReferenceCounted.h"
+#include "engine/core/ReferenceHolder.h"
 #include "engine/device/Device.h"
 #include "engine/device/DeviceSDL.h"
 #include "engine/platform/Utf8.h"
@@ -21,8 +22,11 @@
 #include "engine/scene/SceneEvents.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scene/TemplateCollectionNode.h"
 #include "engine/ui/TextNode.h"
 #include "game/app/GameController.h"
+#include "game/app/SceneLoading.h"
+#include "game/level/GamePlayScene.h"
 #include "game/scenes/IntroScene.h"
 #include "game/scenes/LogosScene.h"
 
@@ -312,6 +316,35 @@ bool CGameHarness::press(const std::string& name)
     event->release();
     runFrames(1);
     return true;
+}
+
+// ---- Levels ----
+
+bool CGameHarness::enterLevel(krv::s32 index)
+{
+    krv::scene::CSceneManager* manager = m_controller != nullptr ? m_controller->getSceneManager() : nullptr;
+    if (manager == nullptr)
+    {
+        return false;
+    }
+    krv::CReferenceHolder<krv::scene::CTemplateCollectionNode> templates(
+        loadSceneFile<krv::scene::CTemplateCollectionNode>(m_controller->getContentManager(),
+                                                           game::GIntroScene::levelTemplatesPath(index + 1)));
+    if (templates)
+    {
+        manager->setTemplateCollection(templates.get());
+    }
+    m_controller->setLevelIndex(index);
+    if (!m_controller->reloadLevel())
+    {
+        return false;
+    }
+    return runUntil([&] { return playScene() != nullptr && !playScene()->isSetupPending(); }, 2000);
+}
+
+game::GGamePlayScene* CGameHarness::playScene() const
+{
+    return krv::scene::nodeCast<game::GGamePlayScene>(activeScene());
 }
 
 // ---- Input ----

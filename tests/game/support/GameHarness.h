@@ -37,6 +37,7 @@ class CSceneNode;
 namespace game
 {
 class GGameController;
+class GGamePlayScene;
 } // namespace game
 
 namespace game::test
@@ -114,6 +115,14 @@ public:
     // Queues the press notification of the named node of the active scene and runs a frame to
     // deliver it; false when there is no such node.
     bool press(const std::string& name);
+
+    // ---- Levels ----
+    // Enters the level of that index as the loading screen and the briefing do: the level
+    // templates go to the main scene manager, the level index is set and "scenes/Scene" +
+    // (index + 1) + ".kscn" is shown; true once the play scene is the active scene and set up.
+    bool enterLevel(krv::s32 index);
+    // The active scene as a play scene, or null.
+    game::GGamePlayScene* playScene() const;
 
     // ---- Input ----
     void keyDown(krv::s32 keyCode, char16_t character = 0);
