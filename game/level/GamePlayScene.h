@@ -188,6 +188,7 @@ public:
     krv::f32 getManaClock() const { return manaClock; }
     krv::scene::CSpriteNode* getHourglassBar() const { return hourglassBar; }
     bool usesGameCursors() const { return gameCursors; }
+    bool isTimeoutCuePlayed() const { return timeoutCuePlayed; }
     krv::f32 getViewLeft() const { return viewLeft; }
     krv::f32 getViewRight() const { return viewRight; }
     const krv::core::CArray<krv::s32>& getOwnedTypes() const { return ownedTypes; }

@@ -57,16 +57,16 @@ bool GGamePlayScene::execute(krv::u32 elapsedMs)
     updateTimers(elapsedMs);
     if (castle != nullptr)
     {
-        // castle->execute(elapsedMs); // EXEC
+        castle->execute(elapsedMs);
     }
     // Objects added while the loop runs are updated in the same frame.
     for (krv::u32 i = 0; i < objects.size(); ++i)
     {
-        // objects[i]->execute(elapsedMs); // EXEC
+        objects[i]->execute(elapsedMs);
     }
     for (krv::u32 i = 0; i < skills.size(); ++i)
     {
-        // skills[i]->execute(elapsedMs); // EXEC
+        skills[i]->execute(elapsedMs);
     }
     updatePiles(elapsedMs);
     return true;
@@ -104,7 +104,8 @@ void GGamePlayScene::updateTimers(krv::u32 elapsedMs)
     const krv::u32 bronzeTiming = graph != nullptr ? static_cast<krv::u32>(graph->bronzeTiming) : 0;
     krv::scene::CBaseNode* goldBar = hudChild("timing_gold");
     krv::scene::CBaseNode* silverBar = hudChild("timing_silver");
-    if (levelTime >= goldTiming && hourglassBar != nullptr && hourglassBar == goldBar)
+    // The phase follows the medal, so that a HUD without its bars still times the medals.
+    if (levelTime >= goldTiming && medal == 1)
     {
         phaseLeft = phaseLength = static_cast<krv::f32>(silverTiming - goldTiming);
         medal = 2;
@@ -112,7 +113,7 @@ void GGamePlayScene::updateTimers(krv::u32 elapsedMs)
         animateMarker("timing_m1");
         hourglassBar = krv::scene::nodeCast<krv::scene::CSpriteNode>(silverBar);
     }
-    else if (levelTime >= silverTiming && hourglassBar != nullptr && hourglassBar == silverBar)
+    else if (levelTime >= silverTiming && medal == 2)
     {
         phaseLeft = phaseLength = static_cast<krv::f32>(bronzeTiming - silverTiming);
         medal = 3;

@@ -230,7 +230,7 @@ void GGamePlayScene::findCastleAndObjects()
     }
     if (castle != nullptr)
     {
-        // castle->init(this); // INIT
+        castle->init(this);
     }
     else
     {
@@ -248,7 +248,7 @@ void GGamePlayScene::findCastleAndObjects()
         if (object != nullptr)
         {
             objects.pushBack(object);
-            // object->init(this); // INIT
+            object->init(this);
         }
     }
 }
@@ -341,6 +341,14 @@ void GGamePlayScene::initHud()
     addWood(static_cast<krv::u32>(std::max(graph->startWood, 0)));
     addFood(static_cast<krv::u32>(std::max(graph->startFood, 0)));
     addStone(static_cast<krv::u32>(std::max(graph->startStone, 0)));
+    if (castle != nullptr)
+    {
+        castle->updateUpgradeHint();
+    }
+    for (krv::u32 i = 0; i < objects.size(); ++i)
+    {
+        objects[i]->updateUpgradeHint();
+    }
 }
 
 void GGamePlayScene::createBird()
