@@ -14,6 +14,7 @@
 #include "game/app/GameController.h"
 #include "game/app/SceneLoading.h"
 #include "game/scenes/IntroScene.h"
+#include "game/scenes/LoadingLevelScene.h"
 #include <cmath>
 
 namespace game
@@ -321,11 +322,9 @@ bool GBaseScene::showLoadingLevelScene()
     {
         return false;
     }
-    krv::CReferenceHolder<krv::scene::CSceneNode> scene(loadSceneFile<krv::scene::CSceneNode>(
+    krv::CReferenceHolder<GLoadingLevelScene> scene(loadSceneFile<GLoadingLevelScene>(
         g_gameController->getContentManager(), u"scenes/LoadingLevelScene.kscn"));
-    // The level loading screen's class comes with the level-flow scenes.
-    constexpr krv::s32 LOADING_LEVEL_SCENE_CLASS_ID = 1124;
-    if (!scene || !scene->isKindOf(LOADING_LEVEL_SCENE_CLASS_ID))
+    if (!scene)
     {
         return false;
     }

@@ -6,10 +6,12 @@
 #include "game/level/GamePlayScene.h"
 #include "game/objects/ObjectNode.h"
 #include "game/objects/PeopleNode.h"
+#include "game/scenes/CartoonScene.h"
 #include "game/scenes/ChoiceLevelScene.h"
 #include "game/scenes/DeletePlayerScene.h"
 #include "game/scenes/GameMenuScene.h"
 #include "game/scenes/IntroScene.h"
+#include "game/scenes/LoadingLevelScene.h"
 #include "game/scenes/LogosScene.h"
 #include "game/scenes/QuitScene.h"
 #include "game/scenes/SelectPlayerInputNameScene.h"
@@ -44,6 +46,8 @@ void registerGameClasses(krv::scene::CNodeFactory& factory)
     registerClass<GPeopleNode>(factory, u"GPeopleNode");
     registerClass<GLogosScene>(factory, u"GLogosScene");
     registerClass<GIntroScene>(factory, u"GIntroScene");
+    registerClass<GCartoonScene>(factory, u"GCartoonScene");
+    registerClass<GLoadingLevelScene>(factory, u"GLoadingLevelScene");
     registerClass<GSelectPlayerScene>(factory, u"GSelectPlayerScene");
     registerClass<GSelectPlayerInputNameScene>(factory, u"GSelectPlayerInputNameScene");
     registerClass<GDeletePlayerScene>(factory, u"GDeletePlayerScene");

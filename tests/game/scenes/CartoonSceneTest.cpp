@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/audio/SoundManager.h"
+#include "engine/content/ProfileManager.h"
+#include "engine/core/ReferenceHolder.h"
+#include "engine/device/Device.h"
+#include "engine/platform/VirtualKeys.h"
+#include "engine/scene/SceneManager.h"
+#include "game/app/GameController.h"
+#include "game/app/LogosConfig.h"
+#include "game/app/SceneLoading.h"
+#include "game/scenes/CartoonScene.h"
+#include "game/scenes/IntroScene.h"
+#include "tests/game/support/GameHarness.h"
+
+using game::GCartoonScene;
+using game::test::CGameHarness;
+using game::test::FixtureFiles;
+
+namespace
+{
+
+constexpr krv::u32 REACH_MENU_MS = 20000;
+
+krv::core::CNameId name(const char* text)
+{
+    return krv::core::CNameId(krv::core::CString(text));
+}
+
+// A cartoon scene file with the slide sprites, the opening's narration panel, the final one's
+// narration node and a skip button and another button; slide lists of three and two slides; the
+// loading screen it hands over to.
+FixtureFiles cartoonFixture(bool withIntro = true)
+{
+    FixtureFiles files = CGameHarness::minimalFixture();
+    const std::string cartoon = CGameHarness::sceneText(
+        "GCartoonScene",
+        CGameHarness::nodeText("BaseNode", "Scene", "",
+                               CGameHarness::nodeText("SpriteNode", "Logo1") +
+                                   CGameHarness::nodeText("SpriteNode", "Logo2")) +
+            CGameHarness::nodeText("BaseNode", "list", "<bool Name=\"Visible\" Value=\"false\"/>",
+                                   CGameHarness::nodeText("TextNode", "Text")) +
+            CGameHarness::nodeText("TextNode", "Text", "<bool Name=\"Visible\" Value=\"false\"/>") +
+            CGameHarness::nodeText("ButtonNode", "SkipButton") +
+            CGameHarness::nodeText("ButtonNode", "OtherButton"));
+    files["assets/scenes/Cartoon.kscn"] = cartoon;
+    files["assets/images/cartoon/Cartoon.xml"] = "<Logos><Logo Image=\"a.png\" Time=\"300\"/>"
+                                                 "<Logo Image=\"b.png\" Time=\"300\"/>"
+                                                 "<Logo Image=\"c.png\" Time=\"300\"/></Logos>";
+    files["assets/images/cartoon/CartoonFinal.xml"] = "<Logos><Logo Image=\"a.png\" Time=\"500\"/>"
+                                                      "<Logo Image=\"b.png\" Time=\"500\"/></Logos>";
+    if (withIntro)
+    {
+        files["assets/scenes/IntroScene.kscn"] = CGameHarness::sceneText("GIntroScene");
+    }
+    return files;
+}
+
+// Starts the fixture with a current player whose "CurrentLevel" is that number (none when
+// negative), shows the cartoon in place of the first scene and runs the frame of its arrival.
+GCartoonScene* openCartoon(CGameHarness& game, krv::s32 currentLevel, bool withIntro = true)
+{
+    game.useFixture(cartoonFixture(withIntro));
+    EXPECT_TRUE(game.start()) << game.log();
+    EXPECT_TRUE(game.profiles()->addProfile(u"Ann"));
+    EXPECT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+    if (currentLevel >= 0)
+    {
+        game.playerProfile()->setInt("CurrentLevel", currentLevel);
+    }
+    else
+    {
+        game.playerProfile()->remove("CurrentLevel");
+    }
+    krv::CReferenceHolder<GCartoonScene> cartoon(
+        game::loadSceneFile<GCartoonScene>(game.controller()->getContentManager(), u"scenes/Cartoon.kscn"));
+    EXPECT_NE(cartoon.get(), nullptr) << game.log();
+    if (cartoon.get() == nullptr)
+    {
+        return nullptr;
+    }
+    EXPECT_TRUE(
+        game.controller()->getSceneManager()->setScene(cartoon.get(), krv::scene::CSceneNode::stateNavTo()));
+    game.runFrames(1);
+    return cartoon.get();
+}
+
+game::GLogosConfig* slidesOf(CGameHarness& game)
+{
+    return game.controller()->getCartoonConfig();
+}
+
+} // namespace
+
+TEST(CartoonSceneTest, TheCurrentLevelChoosesTheCartoonAndItsSlidesThenTheMapLoadingFollows)
+{
+    const struct
+    {
+        krv::s32 currentLevel;
+        krv::s32 levelIndex;
+        // Slides in the file and the time each is up.
+        krv::u32 slideCount;
+        krv::u32 slideMs;
+        // The narration node the first step shows, and the one it leaves alone.
+        const char* shown;
+        const char* notShown;
+    } cases[] = {{1, 0, 3, 300, "list", "Text"}, {41, 40, 2, 500, "Text", "list"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.currentLevel);
+        CGameHarness game;
+        GCartoonScene* cartoon = openCartoon(game, c.currentLevel);
+        ASSERT_NE(cartoon, nullptr);
+        EXPECT_EQ(game.controller()->getLevelIndex(), c.levelIndex);
+        // The first step has run with the arrival: its slide is up and off the list.
+        EXPECT_EQ(cartoon->getSlideStep(), 1);
+        EXPECT_EQ(slidesOf(game)->getLogoCount(), c.slideCount - 1);
+        EXPECT_TRUE(game.findNode(c.shown)->isVisible());
+        EXPECT_FALSE(cartoon->findChild(name(c.notShown), 1)->isVisible());
+
+        const krv::u32 shown = game.runWhileScene("GCartoonScene", 20000);
+        const krv::u32 expected = c.slideCount * c.slideMs + GCartoonScene::FINAL_WAIT_MS;
+        // Each slide and the final wait end at the first tick past their time.
+        EXPECT_GE(shown, expected - 60);
+        EXPECT_LE(shown, expected + 5 * CGameHarness::FRAME_MS);
+        auto* intro = krv::scene::nodeCast<game::GIntroScene>(game.activeScene());
+        ASSERT_NE(intro, nullptr) << game.activeSceneClass();
+        EXPECT_EQ(intro->getMode(), 2);
+        // The level index stays for the level map.
+        EXPECT_EQ(game.controller()->getLevelIndex(), c.levelIndex);
+    }
+}
+
+TEST(CartoonSceneTest, EscapeAndTheSkipButtonEndTheCartoonAtTheNextTick)
+{
+    const struct
+    {
+        const char* what;
+        bool skips;
+    } cases[] = {
+        {"Escape", true}, {"SkipButton", true}, {"Enter", false}, {"OtherButton", false}, {"click", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CGameHarness game;
+        GCartoonScene* cartoon = openCartoon(game, 1);
+        ASSERT_NE(cartoon, nullptr);
+        const std::string what = c.what;
+        if (what == "Escape")
+        {
+            game.keyUp(krv::platform::VK_CODE_ESCAPE);
+        }
+        else if (what == "Enter")
+        {
+            game.keyUp(krv::platform::VK_CODE_RETURN);
+        }
+        else if (what == "click")
+        {
+            // The slides are skippable, but a click does not cut one short.
+            game.click(10, 10);
+        }
+        else
+        {
+            ASSERT_TRUE(game.press(c.what));
+            EXPECT_TRUE(game.logContains("press"));
+        }
+        game.runFrames(1);
+        if (c.skips)
+        {
+            auto* intro = krv::scene::nodeCast<game::GIntroScene>(game.activeScene());
+            ASSERT_NE(intro, nullptr) << game.activeSceneClass();
+            EXPECT_EQ(intro->getMode(), 2);
+            EXPECT_EQ(slidesOf(game)->getLogoCount(), 0u);
+        }
+        else
+        {
+            EXPECT_EQ(game.activeScene(), cartoon);
+            EXPECT_EQ(cartoon->getSlideStep(), 1);
+            EXPECT_EQ(slidesOf(game)->getLogoCount(), 2u);
+        }
+    }
+}
+
+TEST(CartoonSceneTest, LeavingTheCartoonForgetsTheSlidesLeft)
+{
+    CGameHarness game;
+    ASSERT_NE(openCartoon(game, 1), nullptr);
+    ASSERT_EQ(slidesOf(game)->getLogoCount(), 2u);
+    krv::CReferenceHolder<game::GBaseScene> other(
+        new game::GBaseScene(krv::content::SContentKey(), nullptr, nullptr));
+    ASSERT_TRUE(game.controller()->getSceneManager()->setScene(other.get(), krv::core::CNameId()));
+    game.runFrames(1);
+    EXPECT_EQ(slidesOf(game)->getLogoCount(), 0u);
+}
+
+TEST(CartoonSceneTest, WithoutALoadingScreenTheCartoonStaysAndTriesEverySecond)
+{
+    CGameHarness game;
+    GCartoonScene* cartoon = openCartoon(game, 41, false);
+    ASSERT_NE(cartoon, nullptr);
+    // Two slides of 500 ms, then the end step, then a try a second.
+    game.runFor(1000 + 3 * 1000 + 100);
+    EXPECT_EQ(game.activeScene(), cartoon);
+    EXPECT_TRUE(cartoon->isSlidesDone());
+    EXPECT_GE(cartoon->getSlideStep(), 5);
+    EXPECT_LE(cartoon->getSlideStep(), 7);
+    EXPECT_GT(cartoon->getTimeLeft(), 0);
+}
+
+TEST(CartoonSampleTest, FirstGameStartPlaysTheOpeningCartoonWhichCanBeSkipped)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
+    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", REACH_MENU_MS)) << game.activeSceneClass();
+    ASSERT_TRUE(game.press("GameButton"));
+    ASSERT_TRUE(game.runUntilScene("GCartoonScene", 5000)) << game.activeSceneClass() << game.log();
+    auto* cartoon = krv::scene::nodeCast<GCartoonScene>(game.activeScene());
+    ASSERT_TRUE(game.runUntil([&] { return cartoon->getSlideStep() == 1; }, 2000));
+    EXPECT_EQ(game.controller()->getLevelIndex(), 0);
+    krv::sound::CSoundManager* sounds = game.device()->getSoundManager();
+    EXPECT_TRUE(sounds->isCuePlaying(name("Music_Intro")));
+    EXPECT_FALSE(sounds->isCuePlaying(name("Music_Menu")));
+    EXPECT_TRUE(game.findNode("list")->isVisible());
+    EXPECT_TRUE(game.findNode("1_sky")->isVisible());
+    EXPECT_EQ(game.displayTextOf("Text").rfind("Far in the hills", 0), 0u) << game.displayTextOf("Text");
+
+    // A few slides in, the skip button ends it and the level map's loading follows.
+    game.runFor(8000);
+    ASSERT_EQ(game.activeSceneClass(), "GCartoonScene");
+    ASSERT_TRUE(game.press("SkipButton"));
+    game.runFrames(1);
+    auto* intro = krv::scene::nodeCast<game::GIntroScene>(game.activeScene());
+    ASSERT_NE(intro, nullptr) << game.activeSceneClass();
+    EXPECT_EQ(intro->getMode(), 2);
+    // The second start goes to the map without a cartoon.
+    EXPECT_TRUE(game.playerProfile()->getBool("Cartoon"));
+}
+
+TEST(CartoonSampleTest, AfterTheLastLevelTheFinalCartoonPlaysToItsEnd)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
+    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+    game.playerProfile()->setInt("CurrentLevel", 41);
+    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", REACH_MENU_MS)) << game.activeSceneClass();
+    ASSERT_TRUE(game.press("GameButton"));
+    ASSERT_TRUE(game.runUntilScene("GCartoonScene", 5000)) << game.activeSceneClass() << game.log();
+    auto* cartoon = krv::scene::nodeCast<GCartoonScene>(game.activeScene());
+    ASSERT_TRUE(game.runUntil([&] { return cartoon->getSlideStep() == 1; }, 2000));
+    EXPECT_EQ(game.controller()->getLevelIndex(), 40);
+    EXPECT_TRUE(game.device()->getSoundManager()->isCuePlaying(name("Music_Final")));
+    EXPECT_TRUE(game.findNode("Text")->isVisible());
+    // Fifteen slides of three seconds and the final second, each ending at the first tick past it.
+    const krv::u32 shown = game.runWhileScene("GCartoonScene", 60000);
+    EXPECT_GE(shown, 15u * 3000u + 900u);
+    EXPECT_LE(shown, 15u * 3000u + 1000u + 16u * CGameHarness::FRAME_MS);
+    EXPECT_EQ(game.activeSceneClass(), "GIntroScene");
+}
