@@ -87,6 +87,22 @@ GCartoonScene* openCartoon(CGameHarness& game, krv::s32 currentLevel, bool withI
     return cartoon.get();
 }
 
+// Starts the sample game with a new player at that level, presses "GameButton" in the main menu
+// (the player's first start) and runs until the cartoon has taken its first step.
+void startCartoonFromMenu(CGameHarness& game, krv::s32 currentLevel)
+{
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
+    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+    game.playerProfile()->setInt("CurrentLevel", currentLevel);
+    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", REACH_MENU_MS)) << game.activeSceneClass();
+    ASSERT_TRUE(game.press("GameButton"));
+    ASSERT_TRUE(game.runUntilScene("GCartoonScene", 5000)) << game.activeSceneClass() << game.log();
+    auto* cartoon = krv::scene::nodeCast<GCartoonScene>(game.activeScene());
+    ASSERT_TRUE(game.runUntil([&] { return cartoon->getSlideStep() == 1; }, 2000));
+}
+
 game::GLogosConfig* slidesOf(CGameHarness& game)
 {
     return game.controller()->getCartoonConfig();
@@ -212,15 +228,8 @@ TEST(CartoonSceneTest, WithoutALoadingScreenTheCartoonStaysAndTriesEverySecond)
 TEST(CartoonSampleTest, FirstGameStartPlaysTheOpeningCartoonWhichCanBeSkipped)
 {
     CGameHarness game;
-    game.useSampleData();
-    ASSERT_TRUE(game.start()) << game.log();
-    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
-    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
-    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", REACH_MENU_MS)) << game.activeSceneClass();
-    ASSERT_TRUE(game.press("GameButton"));
-    ASSERT_TRUE(game.runUntilScene("GCartoonScene", 5000)) << game.activeSceneClass() << game.log();
-    auto* cartoon = krv::scene::nodeCast<GCartoonScene>(game.activeScene());
-    ASSERT_TRUE(game.runUntil([&] { return cartoon->getSlideStep() == 1; }, 2000));
+    startCartoonFromMenu(game, 1);
+    ASSERT_EQ(game.activeSceneClass(), "GCartoonScene");
     EXPECT_EQ(game.controller()->getLevelIndex(), 0);
     krv::sound::CSoundManager* sounds = game.device()->getSoundManager();
     EXPECT_TRUE(sounds->isCuePlaying(name("Music_Intro")));
@@ -244,16 +253,8 @@ TEST(CartoonSampleTest, FirstGameStartPlaysTheOpeningCartoonWhichCanBeSkipped)
 TEST(CartoonSampleTest, AfterTheLastLevelTheFinalCartoonPlaysToItsEnd)
 {
     CGameHarness game;
-    game.useSampleData();
-    ASSERT_TRUE(game.start()) << game.log();
-    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
-    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
-    game.playerProfile()->setInt("CurrentLevel", 41);
-    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", REACH_MENU_MS)) << game.activeSceneClass();
-    ASSERT_TRUE(game.press("GameButton"));
-    ASSERT_TRUE(game.runUntilScene("GCartoonScene", 5000)) << game.activeSceneClass() << game.log();
-    auto* cartoon = krv::scene::nodeCast<GCartoonScene>(game.activeScene());
-    ASSERT_TRUE(game.runUntil([&] { return cartoon->getSlideStep() == 1; }, 2000));
+    startCartoonFromMenu(game, 41);
+    ASSERT_EQ(game.activeSceneClass(), "GCartoonScene");
     EXPECT_EQ(game.controller()->getLevelIndex(), 40);
     EXPECT_TRUE(game.device()->getSoundManager()->isCuePlaying(name("Music_Final")));
     EXPECT_TRUE(game.findNode("Text")->isVisible());
