@@ -123,8 +123,9 @@ void GPeopleNode::moveTo(s32 to, GGraphMov* graph, CVector3d offset)
     bool hasAhead = false;
     if (path.size() == 0)
     {
+        // Never walked: from the home point, where the node was placed (its spot at home).
         fromPoint = homePoint;
-        position += endOffset;
+        position = getPosition();
     }
     else if (current == last)
     {

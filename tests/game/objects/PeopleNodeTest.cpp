@@ -240,9 +240,10 @@ TEST_F(PeopleNodeTest, PathsWithoutASegmentAreRefusedAndEmptySegmentsPassedOver)
 
 TEST_F(PeopleNodeTest, MoveToPlansFromWhereTheWalkerIs)
 {
-    // Never walked: from the home point, at the home spot; the home point itself is left out.
+    // Never walked: from the home point, where the walker was placed; the home point itself is
+    // left out.
     walker->setHomePoint(0);
-    walker->setEndOffset(CVector3d(20, 30, 0));
+    walker->setPosition(CVector3d(20, 30, 0));
     walker->moveTo(1, graph, CVector3d());
     EXPECT_EQ(walker->getFromPoint(), 0);
     ASSERT_EQ(walker->getPath().size(), 2u);
