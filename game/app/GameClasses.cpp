@@ -4,6 +4,7 @@
 
 #include "engine/scene/NodeFactory.h"
 #include "game/level/GamePlayScene.h"
+#include "game/objects/CastleNode.h"
 #include "game/objects/ObjectNode.h"
 #include "game/objects/PeopleNode.h"
 #include "game/scenes/CartoonScene.h"
@@ -43,6 +44,7 @@ void registerGameClasses(krv::scene::CNodeFactory& factory)
 {
     // In the order of the game's class list; each class joins as it is built.
     registerClass<GObjectNode>(factory, u"GObjectNode");
+    registerClass<GCastleNode>(factory, u"GCastleNode");
     registerClass<GPeopleNode>(factory, u"GPeopleNode");
     registerClass<GLogosScene>(factory, u"GLogosScene");
     registerClass<GIntroScene>(factory, u"GIntroScene");

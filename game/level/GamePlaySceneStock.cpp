@@ -203,9 +203,12 @@ void GGamePlayScene::showAmount(const char* textName, krv::u32 amount)
     setNodeText(hudChild(textName), krv::core::CStringW(text));
 }
 
-void GGamePlayScene::showIncomeSign(krv::s32, krv::s32)
+void GGamePlayScene::showIncomeSign(krv::s32 amount, krv::s32 kind)
 {
-    // The castle shows the floating sign once it can.
+    if (castle != nullptr)
+    {
+        castle->showIncomeText(amount, kind);
+    }
 }
 
 void GGamePlayScene::refreshBuildPanel()
