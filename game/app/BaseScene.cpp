@@ -2,6 +2,7 @@
 
 #include "engine/audio/SoundManager.h"
 #include "engine/content/ContentManager.h"
+#include "engine/content/ProfileManager.h"
 #include "engine/core/Event.h"
 #include "engine/core/Logger.h"
 #include "engine/core/ReferenceHolder.h"
@@ -395,6 +396,18 @@ krv::core::CNameId GBaseScene::buttonClickCue()
 krv::core::CNameId GBaseScene::nameId(const char* text)
 {
     return krv::core::CNameId(krv::core::CString(text));
+}
+
+krv::CProfileManager* GBaseScene::profileManager()
+{
+    krv::CDevice* dev = device();
+    return dev != nullptr ? dev->getProfileManager() : nullptr;
+}
+
+krv::CProfile* GBaseScene::currentProfile()
+{
+    krv::CProfileManager* profiles = profileManager();
+    return profiles != nullptr ? profiles->getCurrentProfile() : nullptr;
 }
 
 } // namespace game

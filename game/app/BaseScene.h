@@ -8,6 +8,8 @@
 
 namespace krv
 {
+class CProfile;
+class CProfileManager;
 class CEventSystemDeviceVideoDriverCreate;
 class CEventSystemFlowClose;
 class CEventSystemFlowWindowActivate;
@@ -107,6 +109,9 @@ protected:
     static krv::core::CNameId buttonClickCue();
     // The interned name of a node, state or cue written in the code.
     static krv::core::CNameId nameId(const char* text);
+    // The device's profile manager and its current player profile; null while there is none.
+    static krv::CProfileManager* profileManager();
+    static krv::CProfile* currentProfile();
 
     krv::s32 elapsedMs = 0;
     bool backOnKey = false;

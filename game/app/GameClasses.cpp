@@ -13,10 +13,12 @@
 #include "game/scenes/GameMenuScene.h"
 #include "game/scenes/IntroScene.h"
 #include "game/scenes/LoadingLevelScene.h"
+#include "game/scenes/LevelResultsScene.h"
 #include "game/scenes/LogosScene.h"
 #include "game/scenes/QuitScene.h"
 #include "game/scenes/SelectPlayerInputNameScene.h"
 #include "game/scenes/SelectPlayerScene.h"
+#include "game/scenes/StartLevelScene.h"
 
 namespace game
 {
@@ -57,6 +59,8 @@ void registerGameClasses(krv::scene::CNodeFactory& factory)
     registerClass<GChoiceLevelScene>(factory, u"GChoiceLevelScene");
     registerClass<GGameMenuScene>(factory, u"GGameMenuScene");
     registerClass<GGamePlayScene>(factory, u"GGamePlayScene");
+    registerClass<GLevelResultsScene>(factory, u"GLevelResultsScene");
+    registerClass<GStartLevelScene>(factory, u"GStartLevelScene");
 }
 
 } // namespace game

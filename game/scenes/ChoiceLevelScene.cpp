@@ -22,18 +22,6 @@ namespace
 // The low byte of the navigation flags keeps the menu drawn beneath the scene opened over it.
 constexpr krv::s32 KEEP_VISIBLE = 1;
 
-krv::CProfileManager* profileManager()
-{
-    krv::CDevice* device = krv::CDevice::getExistingInstance();
-    return device != nullptr ? device->getProfileManager() : nullptr;
-}
-
-krv::CProfile* currentProfile()
-{
-    krv::CProfileManager* profiles = profileManager();
-    return profiles != nullptr ? profiles->getCurrentProfile() : nullptr;
-}
-
 void flushContentCache()
 {
     if (g_gameController != nullptr && g_gameController->getContentManager() != nullptr)

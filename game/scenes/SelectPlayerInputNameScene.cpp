@@ -13,17 +13,6 @@
 namespace game
 {
 
-namespace
-{
-
-krv::CProfileManager* profileManager()
-{
-    krv::CDevice* device = krv::CDevice::getExistingInstance();
-    return device != nullptr ? device->getProfileManager() : nullptr;
-}
-
-} // namespace
-
 GSelectPlayerInputNameScene::GSelectPlayerInputNameScene(const krv::content::SContentKey& key,
                                                          krv::scene::CBaseNode* parent,
                                                          krv::scene::CSceneManager* sceneManager)

@@ -27,7 +27,9 @@
 #include "game/app/GameController.h"
 #include "game/app/SceneLoading.h"
 #include "game/level/GamePlayScene.h"
+#include "game/level/LevelRecord.h"
 #include "game/scenes/IntroScene.h"
+#include "game/scenes/LevelResultsScene.h"
 #include "game/scenes/LogosScene.h"
 
 namespace game::test
@@ -345,6 +347,85 @@ bool CGameHarness::enterLevel(krv::s32 index)
 game::GGamePlayScene* CGameHarness::playScene() const
 {
     return krv::scene::nodeCast<game::GGamePlayScene>(activeScene());
+}
+
+bool CGameHarness::hover(const std::string& name)
+{
+    krv::scene::CBaseNode* node = findNode(name);
+    if (node == nullptr)
+    {
+        return false;
+    }
+    krv::CEventSceneNotifyHoverSet* event = new krv::CEventSceneNotifyHoverSet(nullptr, node);
+    node->postEvent(node, krv::EVENT_PHASE_SELF_THEN_PARENT, event);
+    event->release();
+    runFrames(1);
+    return true;
+}
+
+bool CGameHarness::unhover(const std::string& name)
+{
+    krv::scene::CBaseNode* node = findNode(name);
+    if (node == nullptr)
+    {
+        return false;
+    }
+    krv::CEventSceneNotifyHoverKill* event = new krv::CEventSceneNotifyHoverKill(node, nullptr);
+    node->postEvent(node, krv::EVENT_PHASE_SELF_THEN_PARENT, event);
+    event->release();
+    runFrames(1);
+    return true;
+}
+
+bool CGameHarness::showScene(const std::string& path)
+{
+    if (m_controller == nullptr || m_controller->getSceneManager() == nullptr)
+    {
+        return false;
+    }
+    krv::CReferenceHolder<krv::scene::CSceneNode> scene(game::loadSceneFile<krv::scene::CSceneNode>(
+        m_controller->getContentManager(), krv::core::CStringW(krv::core::CString(path.c_str()))));
+    if (!scene ||
+        !m_controller->getSceneManager()->setScene(scene.get(), krv::scene::CSceneNode::stateNavTo()))
+    {
+        return false;
+    }
+    runFrames(1);
+    return true;
+}
+
+bool CGameHarness::showLevelResults(const game::SLevelRecord& record)
+{
+    if (m_controller == nullptr || m_controller->getSceneManager() == nullptr)
+    {
+        return false;
+    }
+    krv::CReferenceHolder<game::GLevelResultsScene> results(game::loadSceneFile<game::GLevelResultsScene>(
+        m_controller->getContentManager(), u"scenes/LevelResultsScene.kscn"));
+    if (!results)
+    {
+        return false;
+    }
+    results->setLevelCompleted(record.levelCompleted);
+    results->setLevelTime(record.levelTime);
+    results->setLevelIndex(record.levelIndex);
+    results->setMedal(record.medal);
+    results->setNewAchievements(record.newAchievements);
+    results->setArtefactName(record.artefactName);
+    results->setItemCounts(record.redFlowers, record.yellowFlowers, record.blueFlowers);
+    if (record.hasExperience)
+    {
+        results->setExperience(record.experience);
+    }
+    results->setLevelFactor(record.levelFactor);
+    results->setResourceTotal(record.resourceTotal);
+    krv::scene::CSceneManager* manager = m_controller->getSceneManager();
+    krv::scene::CSceneNode* from = manager->getActiveScene();
+    const krv::core::CNameId navTo = krv::scene::CSceneNode::stateNavTo();
+    const bool shown = from != nullptr ? manager->navigate(from, results.get(), navTo, navTo, 1)
+                                       : manager->setScene(results.get(), navTo);
+    runFrames(1);
+    return shown;
 }
 
 // ---- Input ----

@@ -38,6 +38,7 @@ namespace game
 {
 class GGameController;
 class GGamePlayScene;
+struct SLevelRecord;
 } // namespace game
 
 namespace game::test
@@ -115,6 +116,16 @@ public:
     // Queues the press notification of the named node of the active scene and runs a frame to
     // deliver it; false when there is no such node.
     bool press(const std::string& name);
+    // The same for the pointer coming onto the named node and leaving it.
+    bool hover(const std::string& name);
+    bool unhover(const std::string& name);
+    // Loads the scene file and makes it the only scene of the main scene manager, then runs a
+    // frame; false when it does not load.
+    bool showScene(const std::string& path);
+    // Loads "scenes/LevelResultsScene.kscn", hands it the record through its setters in the order
+    // a won level hands them over (the experience only when the record has one), and navigates
+    // to it from the active scene as the play scene does; false when it does not load.
+    bool showLevelResults(const game::SLevelRecord& record);
 
     // ---- Levels ----
     // Enters the level of that index as the loading screen and the briefing do: the level
