@@ -2,7 +2,9 @@
 
 #include "engine/audio/SoundManager.h"
 #include "engine/content/ContentManager.h"
+#include "engine/content/Dictionary.h"
 #include "engine/content/ProfileManager.h"
+#include "engine/core/EngineServices.h"
 #include "engine/core/Event.h"
 #include "engine/core/Logger.h"
 #include "engine/core/ReferenceHolder.h"
@@ -408,6 +410,39 @@ krv::CProfile* GBaseScene::currentProfile()
 {
     krv::CProfileManager* profiles = profileManager();
     return profiles != nullptr ? profiles->getCurrentProfile() : nullptr;
+}
+
+krv::core::CStringW GBaseScene::lookupText(const krv::core::CString& key)
+{
+    krv::CDictionary* words = krv::CEngineServices::instance().getDictionary();
+    return words != nullptr ? words->lookup(key) : krv::core::CStringW(key);
+}
+
+krv::core::CStringW GBaseScene::formatText(const krv::core::CString& key,
+                                           const krv::core::CStringW& parameter)
+{
+    krv::CDictionary* words = krv::CEngineServices::instance().getDictionary();
+    const krv::core::CStringW none;
+    return words != nullptr ? words->format(key, parameter, none, none, none) : parameter;
+}
+
+void GBaseScene::playNodeState(krv::scene::CBaseNode* node, const char* state)
+{
+    if (node != nullptr)
+    {
+        node->setState(nameId(state), nullptr, krv::core::CNameId());
+    }
+}
+
+void GBaseScene::showBubbleAt(krv::scene::CBaseNode* bubble, const krv::scene::CBaseNode* at)
+{
+    if (bubble == nullptr || at == nullptr)
+    {
+        return;
+    }
+    bubble->setPosition(at->getPosition());
+    bubble->setPositionZ(100.0f);
+    bubble->setVisible(true);
 }
 
 } // namespace game

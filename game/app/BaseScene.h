@@ -112,6 +112,15 @@ protected:
     // The device's profile manager and its current player profile; null while there is none.
     static krv::CProfileManager* profileManager();
     static krv::CProfile* currentProfile();
+    // The dictionary's text of the key ("%key%" when it has none), and its format with one
+    // parameter.
+    static krv::core::CStringW lookupText(const krv::core::CString& key);
+    static krv::core::CStringW formatText(const krv::core::CString& key,
+                                          const krv::core::CStringW& parameter);
+    // Starts the node's state of that name without fallback; nothing for a null node.
+    static void playNodeState(krv::scene::CBaseNode* node, const char* state);
+    // Shows a tooltip bubble at the node's place, in front of everything.
+    static void showBubbleAt(krv::scene::CBaseNode* bubble, const krv::scene::CBaseNode* at);
 
     krv::s32 elapsedMs = 0;
     bool backOnKey = false;

@@ -17,12 +17,6 @@ namespace game
 namespace
 {
 
-krv::core::CStringW lookup(const krv::core::CString& key)
-{
-    krv::CDictionary* words = krv::CEngineServices::instance().getDictionary();
-    return words != nullptr ? words->lookup(key) : krv::core::CStringW(key);
-}
-
 krv::scene::SAtlasTexture* loadPicture(const krv::core::CStringW& path)
 {
     krv::content::CContentManager* content =
@@ -79,9 +73,9 @@ void GLevelResultsScene::showAchievements()
             }
             const krv::f32 width = image->getBounds().x;
             const char* size = width == 219.0f ? "3" : width == 195.0f ? "2" : "1";
-            playState(image, size);
-            playState(back, size);
-            playState(image, "work");
+            playNodeState(image, size);
+            playNodeState(back, size);
+            playNodeState(image, "work");
         }
         krv::safeDrop(picture);
         krv::safeDrop(background);
@@ -125,7 +119,7 @@ void GLevelResultsScene::showItems()
         if (key.length() > 5)
         {
             artefactKey = krv::core::CString("ArtefName") + key.subString(5, key.length() > 8 ? 2 : 1);
-            artefactTitle = lookup(artefactKey);
+            artefactTitle = lookupText(artefactKey);
         }
     }
     krv::safeDrop(part);
@@ -165,17 +159,6 @@ void GLevelResultsScene::placeFlower(const char* name, krv::s32 count, krv::core
 
 // ---- The bubble ----
 
-void GLevelResultsScene::placeBubble(krv::scene::CBaseNode* at)
-{
-    if (bubble == nullptr)
-    {
-        return;
-    }
-    bubble->setPosition(at->getPosition());
-    bubble->setPositionZ(100.0f);
-    bubble->setVisible(true);
-}
-
 bool GLevelResultsScene::OnEventSceneNotifyHoverSet(krv::CEventSceneNotifyHoverSet* event)
 {
     krv::scene::CBaseNode* hovered = event->newNode;
@@ -185,7 +168,7 @@ bool GLevelResultsScene::OnEventSceneNotifyHoverSet(krv::CEventSceneNotifyHoverS
     }
     krv::scene::CBaseNode* title = child(bubble, "title");
     auto* text = krv::scene::nodeCast<krv::scene::CTextNode>(child(bubble, "text"));
-    playState(title, "top");
+    playNodeState(title, "top");
     if (text != nullptr)
     {
         text->setFontScale(0.55f);
@@ -197,9 +180,9 @@ bool GLevelResultsScene::OnEventSceneNotifyHoverSet(krv::CEventSceneNotifyHoverS
         {
             const krv::core::CString key =
                 krv::core::CString("achiv") + krv::core::CString(newAchievements[i]);
-            setText(title, lookup(key + "_name"));
-            setText(text, lookup(key + "_text"));
-            placeBubble(hovered);
+            setText(title, lookupText(key + "_name"));
+            setText(text, lookupText(key + "_text"));
+            showBubbleAt(bubble, hovered);
         }
     }
     if (name == "artef")
@@ -208,9 +191,9 @@ bool GLevelResultsScene::OnEventSceneNotifyHoverSet(krv::CEventSceneNotifyHoverS
         {
             text->setFontScale(0.6f);
         }
-        setText(title, lookup("artef"));
+        setText(title, lookupText("artef"));
         setText(text, artefactTitle);
-        placeBubble(hovered);
+        showBubbleAt(bubble, hovered);
         return true;
     }
     const char* heading = nullptr;
@@ -237,10 +220,10 @@ bool GLevelResultsScene::OnEventSceneNotifyHoverSet(krv::CEventSceneNotifyHoverS
     {
         return true;
     }
-    setText(title, lookup(heading));
-    playState(title, "mid");
+    setText(title, lookupText(heading));
+    playNodeState(title, "mid");
     setText(text, krv::core::CStringW());
-    placeBubble(hovered);
+    showBubbleAt(bubble, hovered);
     return true;
 }
 

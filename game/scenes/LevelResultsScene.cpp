@@ -23,11 +23,6 @@ constexpr krv::s32 LAST_LEVEL_INDEX = 40;
 // Alternative and heroic levels (indexes from 1000) never unlock the next level.
 constexpr krv::s32 UNLOCKING_INDEX_LIMIT = 50;
 
-krv::CDictionary* dictionary()
-{
-    return krv::CEngineServices::instance().getDictionary();
-}
-
 krv::core::CString levelKey(krv::s32 levelNumber)
 {
     return krv::core::CString("Level") + krv::core::CString(levelNumber);
@@ -174,11 +169,7 @@ void GLevelResultsScene::showTitle()
                       : level.variant == LEVEL_ALTERNATIVE ? "Level_Complete_Alternative"
                                                            : "Level_Complete";
     const krv::u32 number = level.variant == LEVEL_NORMAL ? level.number : level.number % 1000;
-    const krv::core::CStringW none;
-    krv::CDictionary* words = dictionary();
-    const krv::core::CStringW digits(number);
-    setText(node("LevelCompleteText"),
-            words != nullptr ? words->format(key, digits, none, none, none) : digits);
+    setText(node("LevelCompleteText"), formatText(key, krv::core::CStringW(number)));
 }
 
 void GLevelResultsScene::recordMedal(krv::CProfile* profile)
@@ -266,16 +257,16 @@ void GLevelResultsScene::recordExperience(krv::CProfile* profile)
         needed != 0 ? barSize.x * (static_cast<krv::f32>(progress) / static_cast<krv::f32>(needed)) : 0.0f;
     if (bar != nullptr && setBarFrames(bar, start, end))
     {
-        playState(bar, "work");
+        playNodeState(bar, "work");
     }
 
     krv::scene::CBaseNode* added = node("Exp_add");
     setText(added, krv::core::CStringW("+") + krv::core::CStringW(experienceGained));
-    playState(added, "work");
+    playNodeState(added, "work");
     krv::scene::CBaseNode* line = node("Exp");
     setText(line, krv::core::CStringW(krv::core::CString(static_cast<krv::s32>(progress)) + " / " +
                                       krv::core::CString(static_cast<krv::s32>(needed))));
-    playState(line, "work");
+    playNodeState(line, "work");
 
     krv::scene::CBaseNode* levelNode = node("Level");
     if (levelNode != nullptr && playerLevel == 0)
@@ -366,14 +357,6 @@ void GLevelResultsScene::setText(krv::scene::CBaseNode* target, const krv::core:
     if (auto* textNode = krv::scene::nodeCast<krv::scene::CTextNode>(target))
     {
         textNode->setText(text);
-    }
-}
-
-void GLevelResultsScene::playState(krv::scene::CBaseNode* target, const char* state) const
-{
-    if (target != nullptr)
-    {
-        target->setState(nameId(state), nullptr, krv::core::CNameId());
     }
 }
 

@@ -89,14 +89,12 @@ private:
     // with a log line, when the bar has no such key-frame animator.
     bool setBarFrames(krv::scene::CBaseNode* bar, const krv::core::CVector3d& start,
                       const krv::core::CVector3d& end);
-    void placeBubble(krv::scene::CBaseNode* at);
 
     // The direct child of "Scene" (or of the given parent) of that name; null, with a warning,
     // when the file lacks it.
     krv::scene::CBaseNode* node(const char* name) const;
     krv::scene::CBaseNode* child(krv::scene::CBaseNode* parent, const char* name) const;
     void setText(krv::scene::CBaseNode* target, const krv::core::CStringW& text) const;
-    void playState(krv::scene::CBaseNode* target, const char* state) const;
 
     krv::core::CString artefactKey;
     krv::core::CStringW artefactTitle;

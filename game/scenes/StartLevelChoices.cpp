@@ -18,12 +18,6 @@ namespace game
 namespace
 {
 
-krv::core::CStringW lookup(const krv::core::CString& key)
-{
-    krv::CDictionary* words = krv::CEngineServices::instance().getDictionary();
-    return words != nullptr ? words->lookup(key) : krv::core::CStringW(key);
-}
-
 krv::core::CString numbered(const char* prefix, krv::s32 number)
 {
     return krv::core::CString(prefix) + krv::core::CString(number);
@@ -214,7 +208,7 @@ bool GStartLevelScene::putIntoBag(krv::scene::CBaseNode* artefact)
     artefact->setVisible(true);
     shrinkWindow();
     showWindow();
-    playState(artefact, "work1");
+    playNodeState(artefact, "work1");
     return true;
 }
 
@@ -243,7 +237,7 @@ void GStartLevelScene::takeOutOfBag(krv::scene::CBaseNode* artefact)
                       : static_cast<krv::s32>(shelfArtefacts.size());
     showWindow();
     hideOutsideWindow();
-    playState(artefact, "work");
+    playNodeState(artefact, "work");
 }
 
 // ---- Potions ----
@@ -384,7 +378,7 @@ void GStartLevelScene::unboxPotion(krv::scene::CBaseNode* box)
     {
         bottleHintActive = true;
         playState("text_hint1", "work");
-        playState(arrow, "bottle");
+        playNodeState(arrow, "bottle");
         setNodeVisible("text_hint2", false);
         setNodeVisible("PlayButton", false);
     }
@@ -592,17 +586,6 @@ void GStartLevelScene::setBubbleTexts(const krv::core::CStringW& text, const krv
     setChildText(bubble, "title", title);
 }
 
-void GStartLevelScene::placeBubble(krv::scene::CBaseNode* at) const
-{
-    if (bubble == nullptr)
-    {
-        return;
-    }
-    bubble->setPosition(at->getPosition());
-    bubble->setPositionZ(100.0f);
-    bubble->setVisible(true);
-}
-
 bool GStartLevelScene::OnEventSceneNotifyHoverSet(krv::CEventSceneNotifyHoverSet* event)
 {
     krv::scene::CBaseNode* hovered = event->newNode;
@@ -616,17 +599,17 @@ bool GStartLevelScene::OnEventSceneNotifyHoverSet(krv::CEventSceneNotifyHoverSet
     const bool inBag = baggedIndexOf(hovered) >= 0;
     if (onShelf || inBag)
     {
-        setBubbleTexts(lookup(krv::core::CString("Artef") + name),
-                       lookup(krv::core::CString("ArtefName") + name));
+        setBubbleTexts(lookupText(krv::core::CString("Artef") + name),
+                       lookupText(krv::core::CString("ArtefName") + name));
         if (inBag)
         {
-            playState(title, "top");
+            playNodeState(title, "top");
         }
     }
     else if (boxIndexOf(hovered->getName()) > 0)
     {
-        setBubbleTexts(krv::core::CStringW(), lookup("Cancel"));
-        playState(title, "mid");
+        setBubbleTexts(krv::core::CStringW(), lookupText("Cancel"));
+        playNodeState(title, "mid");
     }
     else if (name == "blue" || name == "red" || name == "yellow")
     {
@@ -636,14 +619,14 @@ bool GStartLevelScene::OnEventSceneNotifyHoverSet(krv::CEventSceneNotifyHoverSet
         const char* heading = name == "blue"  ? "Cook_bottle_mana"
                               : name == "red" ? "Cook_bottle_speed"
                                               : "Cook_bottle_income";
-        setBubbleTexts(lookup(text), lookup(heading));
-        playState(title, "top");
+        setBubbleTexts(lookupText(text), lookupText(heading));
+        playNodeState(title, "top");
     }
     else
     {
         return true;
     }
-    placeBubble(hovered);
+    showBubbleAt(bubble, hovered);
     return true;
 }
 

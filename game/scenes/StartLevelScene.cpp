@@ -27,17 +27,6 @@ namespace
 // The play scene's class: the root a level's scene file must have.
 constexpr krv::s32 PLAY_SCENE_CLASS_ID = 1125;
 
-krv::CDictionary* dictionary()
-{
-    return krv::CEngineServices::instance().getDictionary();
-}
-
-krv::core::CStringW lookup(const krv::core::CString& key)
-{
-    krv::CDictionary* words = dictionary();
-    return words != nullptr ? words->lookup(key) : krv::core::CStringW(key);
-}
-
 // The levels briefed without any choice, by level index.
 bool isNoChoiceLevel(krv::s32 levelIndex)
 {
@@ -167,31 +156,29 @@ void GStartLevelScene::showLevelTexts(krv::u32 levelNumber)
     krv::core::CStringW parameter(level.variant == LEVEL_NORMAL ? level.number : level.base);
     if (level.variant == LEVEL_HEROIC)
     {
-        parameter.append(lookup("Level_Heroic"));
+        parameter.append(lookupText("Level_Heroic"));
     }
     else if (level.variant == LEVEL_ALTERNATIVE)
     {
-        parameter.append(lookup("Level_Alternative"));
+        parameter.append(lookupText("Level_Alternative"));
     }
-    const krv::core::CStringW none;
     if (auto* info = krv::scene::nodeCast<krv::scene::CTextNode>(node("InfoText")))
     {
-        krv::CDictionary* words = dictionary();
-        info->setText(words != nullptr ? words->format("Level", parameter, none, none, none) : parameter);
+        info->setText(formatText("Level", parameter));
     }
     bubble = node("bubble");
     // The heroic title is that of the plain level; the alternative level has titles of its own.
     const krv::u32 titleNumber = level.variant == LEVEL_HEROIC ? level.base : level.number;
     if (auto* title = krv::scene::nodeCast<krv::scene::CTextNode>(node("art_text")))
     {
-        title->setText(lookup(krv::core::CString("Level") + krv::core::CString(titleNumber) + "_Title"));
+        title->setText(lookupText(krv::core::CString("Level") + krv::core::CString(titleNumber) + "_Title"));
     }
     if (level.variant == LEVEL_HEROIC)
     {
         if (auto* heroic = krv::scene::nodeCast<krv::scene::CTextNode>(node("heroic_text")))
         {
             heroic->setText(
-                lookup(krv::core::CString("Level") + krv::core::CString(level.number) + "_Heroic"));
+                lookupText(krv::core::CString("Level") + krv::core::CString(level.number) + "_Heroic"));
         }
     }
 }
@@ -312,9 +299,9 @@ void GStartLevelScene::applyHintsAndLayout()
         {
             if (auto* text = krv::scene::nodeCast<krv::scene::CTextNode>(hint))
             {
-                text->setText(lookup("TutorialArtef1"));
+                text->setText(lookupText("TutorialArtef1"));
             }
-            playState(hint, "work");
+            playNodeState(hint, "work");
         }
     }
 }
@@ -422,17 +409,9 @@ void GStartLevelScene::setNodeVisible(const char* name, bool visible) const
     }
 }
 
-void GStartLevelScene::playState(krv::scene::CBaseNode* target, const char* state) const
-{
-    if (target != nullptr)
-    {
-        target->setState(nameId(state), nullptr, krv::core::CNameId());
-    }
-}
-
 void GStartLevelScene::playState(const char* name, const char* state) const
 {
-    playState(node(name), state);
+    playNodeState(node(name), state);
 }
 
 void GStartLevelScene::setChildText(krv::scene::CBaseNode* parent, const char* child,

@@ -111,7 +111,6 @@ private:
     krv::scene::CBaseNode* node(const char* name) const;
     krv::scene::CBaseNode* node(krv::core::CNameId name) const;
     void setNodeVisible(const char* name, bool visible) const;
-    void playState(krv::scene::CBaseNode* target, const char* state) const;
     void playState(const char* name, const char* state) const;
     static void setChildText(krv::scene::CBaseNode* parent, const char* child,
                              const krv::core::CStringW& text);
@@ -119,7 +118,6 @@ private:
     krv::s32 baggedIndexOf(const krv::scene::CBaseNode* artefact) const;
     krv::s32 boxIndexOf(krv::core::CNameId name) const;
     bool isPotionNode(const krv::scene::CBaseNode* candidate) const;
-    void placeBubble(krv::scene::CBaseNode* at) const;
     void setBubbleTexts(const krv::core::CStringW& text, const krv::core::CStringW& title) const;
 
     bool bottleHintActive = false;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/content/ProfileManager.h"
+#include "engine/platform/VirtualKeys.h"
 #include "engine/properties/PropertyTypes.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/KeyFrameAnimator.h"
@@ -20,15 +21,10 @@ using game::test::FixtureFiles;
 namespace
 {
 
-constexpr krv::s32 KEY_ENTER = 13;
-constexpr krv::s32 KEY_ESCAPE = 27;
-
+// The sample with the player "Ann", at the main menu.
 void startSample(CGameHarness& game)
 {
-    game.useSampleData();
-    ASSERT_TRUE(game.start()) << game.log();
-    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
-    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+    ASSERT_TRUE(game.startSampleAs(u"Ann")) << game.log();
     ASSERT_TRUE(game.showScene("scenes/MainMenuScene.kscn"));
 }
 
@@ -313,7 +309,7 @@ TEST(LevelResultsSceneTest, ButtonsGoOnByLevelAndKeysDoNothing)
         CGameHarness game;
         startSample(game);
         ASSERT_NE(showResults(game, win(c.levelIndex, 2)), nullptr);
-        for (const krv::s32 key : {KEY_ESCAPE, KEY_ENTER})
+        for (const krv::s32 key : {krv::platform::VK_CODE_ESCAPE, krv::platform::VK_CODE_RETURN})
         {
             game.keyUp(key);
             game.runFrames(2);
@@ -347,8 +343,7 @@ TEST(LevelResultsSceneTest, MissingNodesAndABarWithoutKeyFramesStillRecordTheWin
         CGameHarness game;
         game.useFixture(files);
         ASSERT_TRUE(game.start()) << game.log();
-        ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
-        ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+        ASSERT_TRUE(game.usePlayer(u"Ann"));
         ASSERT_NE(showResults(game, win(0, 1, 150)), nullptr) << game.log();
         EXPECT_TRUE(game.logContains("The experience bar \"exp_bg2\" has no \"work\" state")) << game.log();
         EXPECT_EQ(game.textOf("Exp"), "50 / 300");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/content/ProfileManager.h"
+#include "engine/platform/VirtualKeys.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/ui/TextNode.h"
 #include "game/app/GameController.h"
@@ -18,16 +19,10 @@ using game::test::FixtureFiles;
 namespace
 {
 
-constexpr krv::s32 KEY_ENTER = 13;
-constexpr krv::s32 KEY_ESCAPE = 27;
-
 // Starts the sample game with the player "Ann" current.
 void startSample(CGameHarness& game)
 {
-    game.useSampleData();
-    ASSERT_TRUE(game.start()) << game.log();
-    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
-    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+    ASSERT_TRUE(game.startSampleAs(u"Ann")) << game.log();
 }
 
 // Opens the briefing of the level index, after the profile was prepared.
@@ -406,7 +401,7 @@ TEST(StartLevelSceneTest, EscapeAndEnterAreTakenWithoutLeaving)
     CGameHarness game;
     startSample(game);
     ASSERT_NE(openBriefing(game, 0), nullptr);
-    for (const krv::s32 key : {KEY_ESCAPE, KEY_ENTER})
+    for (const krv::s32 key : {krv::platform::VK_CODE_ESCAPE, krv::platform::VK_CODE_RETURN})
     {
         game.keyUp(key);
         game.runFrames(3);
@@ -463,8 +458,7 @@ TEST(StartLevelSceneTest, MissingNodesSkipTheirSteps)
     CGameHarness game;
     game.useFixture(files);
     ASSERT_TRUE(game.start()) << game.log();
-    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
-    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+    ASSERT_TRUE(game.usePlayer(u"Ann"));
     game::GStartLevelScene* briefing = openBriefing(game, 0,
                                                     [](krv::CProfile& profile)
                                                     {

@@ -306,75 +306,50 @@ std::string CGameHarness::stateOf(const std::string& name) const
     return state != nullptr ? std::string(state->getName().cStr()) : std::string();
 }
 
-bool CGameHarness::press(const std::string& name)
+bool CGameHarness::notifyNode(const std::string& name,
+                              const std::function<krv::CEvent*(krv::scene::CBaseNode*)>& makeEvent)
 {
     krv::scene::CBaseNode* node = findNode(name);
     if (node == nullptr)
     {
         return false;
     }
-    krv::CEventSceneNotifyPress* event = new krv::CEventSceneNotifyPress(node);
+    krv::CEvent* event = makeEvent(node);
     node->postEvent(node, krv::EVENT_PHASE_SELF_THEN_PARENT, event);
     event->release();
     runFrames(1);
     return true;
 }
 
-// ---- Levels ----
-
-bool CGameHarness::enterLevel(krv::s32 index)
+bool CGameHarness::press(const std::string& name)
 {
-    krv::scene::CSceneManager* manager = m_controller != nullptr ? m_controller->getSceneManager() : nullptr;
-    if (manager == nullptr)
-    {
-        return false;
-    }
-    krv::CReferenceHolder<krv::scene::CTemplateCollectionNode> templates(
-        loadSceneFile<krv::scene::CTemplateCollectionNode>(m_controller->getContentManager(),
-                                                           game::GIntroScene::levelTemplatesPath(index + 1)));
-    if (templates)
-    {
-        manager->setTemplateCollection(templates.get());
-    }
-    m_controller->setLevelIndex(index);
-    if (!m_controller->reloadLevel())
-    {
-        return false;
-    }
-    return runUntil([&] { return playScene() != nullptr && !playScene()->isSetupPending(); }, 2000);
-}
-
-game::GGamePlayScene* CGameHarness::playScene() const
-{
-    return krv::scene::nodeCast<game::GGamePlayScene>(activeScene());
+    return notifyNode(name,
+                      [](krv::scene::CBaseNode* node) { return new krv::CEventSceneNotifyPress(node); });
 }
 
 bool CGameHarness::hover(const std::string& name)
 {
-    krv::scene::CBaseNode* node = findNode(name);
-    if (node == nullptr)
-    {
-        return false;
-    }
-    krv::CEventSceneNotifyHoverSet* event = new krv::CEventSceneNotifyHoverSet(nullptr, node);
-    node->postEvent(node, krv::EVENT_PHASE_SELF_THEN_PARENT, event);
-    event->release();
-    runFrames(1);
-    return true;
+    return notifyNode(name, [](krv::scene::CBaseNode* node)
+                      { return new krv::CEventSceneNotifyHoverSet(nullptr, node); });
 }
 
 bool CGameHarness::unhover(const std::string& name)
 {
-    krv::scene::CBaseNode* node = findNode(name);
-    if (node == nullptr)
-    {
-        return false;
-    }
-    krv::CEventSceneNotifyHoverKill* event = new krv::CEventSceneNotifyHoverKill(node, nullptr);
-    node->postEvent(node, krv::EVENT_PHASE_SELF_THEN_PARENT, event);
-    event->release();
-    runFrames(1);
-    return true;
+    return notifyNode(name, [](krv::scene::CBaseNode* node)
+                      { return new krv::CEventSceneNotifyHoverKill(node, nullptr); });
+}
+
+bool CGameHarness::startSampleAs(const std::u16string& player)
+{
+    useSampleData();
+    return start() && usePlayer(player);
+}
+
+bool CGameHarness::usePlayer(const std::u16string& name)
+{
+    krv::CProfileManager* manager = profiles();
+    return manager != nullptr && (manager->hasProfile(name.c_str()) || manager->addProfile(name.c_str())) &&
+           manager->setCurrentProfile(name.c_str());
 }
 
 bool CGameHarness::showScene(const std::string& path)
@@ -426,6 +401,35 @@ bool CGameHarness::showLevelResults(const game::SLevelRecord& record)
                                        : manager->setScene(results.get(), navTo);
     runFrames(1);
     return shown;
+}
+
+// ---- Levels ----
+
+bool CGameHarness::enterLevel(krv::s32 index)
+{
+    krv::scene::CSceneManager* manager = m_controller != nullptr ? m_controller->getSceneManager() : nullptr;
+    if (manager == nullptr)
+    {
+        return false;
+    }
+    krv::CReferenceHolder<krv::scene::CTemplateCollectionNode> templates(
+        loadSceneFile<krv::scene::CTemplateCollectionNode>(m_controller->getContentManager(),
+                                                           game::GIntroScene::levelTemplatesPath(index + 1)));
+    if (templates)
+    {
+        manager->setTemplateCollection(templates.get());
+    }
+    m_controller->setLevelIndex(index);
+    if (!m_controller->reloadLevel())
+    {
+        return false;
+    }
+    return runUntil([&] { return playScene() != nullptr && !playScene()->isSetupPending(); }, 2000);
+}
+
+game::GGamePlayScene* CGameHarness::playScene() const
+{
+    return krv::scene::nodeCast<game::GGamePlayScene>(activeScene());
 }
 
 // ---- Input ----

@@ -86,6 +86,10 @@ public:
     krv::CProfileManager* profiles() const;
     krv::CProfile* playerProfile() const;
     krv::CProfile* commonProfile() const;
+    // Makes the player of that name current, adding it first when there is none.
+    bool usePlayer(const std::u16string& name);
+    // The sample data started with that player current; false when either fails.
+    bool startSampleAs(const std::u16string& player);
     // The temporary user data folder (XDG_DATA_HOME) and the working folder.
     const std::string& dataHome() const { return m_dataHome; }
     const std::string& workingFolder() const { return m_workingFolder; }
@@ -150,6 +154,9 @@ public:
 
 private:
     void sendEvent(krv::CEvent* event);
+    // Queues the event made for the named node at that node, as a control does, and runs a frame.
+    bool notifyNode(const std::string& name,
+                    const std::function<krv::CEvent*(krv::scene::CBaseNode*)>& makeEvent);
     void removeTree(const std::string& path);
 
     std::string m_root;
