@@ -16,6 +16,7 @@
 #include "engine/video/AtlasTexture.h"
 #include "game/app/GameController.h"
 #include "game/app/SceneLoading.h"
+#include "game/level/GamePlayScene.h"
 #include "game/scenes/LevelNumber.h"
 
 namespace game
@@ -23,9 +24,6 @@ namespace game
 
 namespace
 {
-
-// The play scene's class: the root a level's scene file must have.
-constexpr krv::s32 PLAY_SCENE_CLASS_ID = 1125;
 
 // The levels briefed without any choice, by level index.
 bool isNoChoiceLevel(krv::s32 levelIndex)
@@ -323,15 +321,16 @@ void GStartLevelScene::startLevel()
         krv::core::CString("scenes/Scene") + krv::core::CString(levelNumber) + ".kscn";
     // The level is loaded first: the tutorial flags and the overlay change only once it is known
     // to start.
-    krv::CReferenceHolder<krv::scene::CSceneNode> level(
+    krv::CReferenceHolder<krv::scene::CSceneNode> loaded(
         loadSceneFile<krv::scene::CSceneNode>(content, krv::core::CStringW(path)));
-    if (!level)
+    if (!loaded)
     {
         krv::core::logLine(krv::core::LogError, "The level \"%s\" did not load; the briefing stays open",
                            path.cStr());
         return;
     }
-    if (!level->isKindOf(PLAY_SCENE_CLASS_ID))
+    GGamePlayScene* level = krv::scene::nodeCast<GGamePlayScene>(loaded.get());
+    if (level == nullptr)
     {
         krv::core::logLine(krv::core::LogError,
                            "The level \"%s\" is not a play scene; the briefing stays open", path.cStr());
@@ -364,7 +363,7 @@ void GStartLevelScene::startLevel()
     // Leaving the briefing hands the choice over before the level's set-up reads it.
     if (krv::scene::CSceneManager* manager = getSceneManager())
     {
-        manager->setScene(level.get(), krv::core::CNameId());
+        manager->setScene(level, krv::core::CNameId());
     }
 }
 

@@ -479,3 +479,32 @@ TEST(StartLevelSceneTest, MissingNodesSkipTheirSteps)
     EXPECT_EQ(game.playerProfile()->getInt("blue_b_bottle"), 2);
     EXPECT_EQ(text(game.playerProfile(), "current_potion1"), "---");
 }
+
+TEST(StartLevelSceneTest, PlayButtonStartsTheLevelWithTheChoiceHandedOver)
+{
+    CGameHarness game;
+    startSample(game);
+    game::GStartLevelScene* briefing = openBriefing(game, 0,
+                                                    [](krv::CProfile& profile)
+                                                    {
+                                                        withArtefacts({3})(profile);
+                                                        profile.setBool("bottle_hint", true);
+                                                        profile.setInt("blue_b_bottle", 2);
+                                                    });
+    ASSERT_NE(briefing, nullptr);
+    ASSERT_TRUE(game.press("blue"));
+    ASSERT_TRUE(game.press("3"));
+    ASSERT_TRUE(game.press("PlayButton"));
+    EXPECT_EQ(game.activeSceneClass(), "GGamePlayScene") << game.log();
+    // The hand-over ran before the level's set-up could read it.
+    EXPECT_EQ(potionSlots(game), "blue --- --- ");
+    EXPECT_EQ(chosenArtefacts(game), "3 ");
+    ASSERT_TRUE(game.profiles()->loadUserProfiles());
+    krv::CProfile* saved = game.profiles()->findProfile(u"Ann");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_FALSE(saved->getBool("bottle_hint"));
+    EXPECT_TRUE(saved->getBool("potion_hint"));
+    EXPECT_EQ(text(saved, "current_potion1"), "blue");
+    EXPECT_EQ(text(saved, "current_artef1"), "3");
+    EXPECT_EQ(saved->getInt("blue_b_bottle"), 1);
+}
