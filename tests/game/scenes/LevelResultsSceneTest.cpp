@@ -263,6 +263,31 @@ TEST(LevelResultsSceneTest, RewardsRowShowsAchievementsPartAndFlowers)
     EXPECT_EQ(game.stateOf("title"), "mid");
 }
 
+TEST(LevelResultsSceneTest, AchievementSlotsTakeTheStateOfThePictureWidth)
+{
+    CGameHarness game;
+    startSample(game);
+    game::SLevelRecord record = win(2, 1);
+    // The sample's pictures of achievements 29, 28 and 5 are 219, 195 and 96 wide.
+    for (const krv::s32 number : {29, 28, 5})
+    {
+        record.newAchievements.pushBack(number);
+    }
+    ASSERT_NE(showResults(game, record), nullptr);
+    const char* expected[] = {"3", "2", "1"};
+    for (krv::u32 slot = 0; slot < 3; ++slot)
+    {
+        SCOPED_TRACE(slot);
+        krv::scene::CBaseNode* node = game.findNode("achiv" + std::to_string(slot + 1));
+        krv::scene::CBaseNode* image = node->findChild(krv::core::CNameId("img"), 1);
+        krv::scene::CBaseNode* back = node->findChild(krv::core::CNameId("bg"), 1);
+        ASSERT_NE(back->getCurrentState(), nullptr);
+        EXPECT_EQ(std::string(back->getCurrentState()->getName().cStr()), expected[slot]);
+        ASSERT_NE(image->getCurrentState(), nullptr);
+        EXPECT_EQ(std::string(image->getCurrentState()->getName().cStr()), "work");
+    }
+}
+
 TEST(LevelResultsSceneTest, RowWithoutPartOrAchievementsStartsWithTheFlowers)
 {
     const struct
