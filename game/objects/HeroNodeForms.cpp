@@ -5,6 +5,7 @@
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
 #include "game/level/LevelNodes.h"
+#include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
 #include "game/objects/ObjectNode.h"
 
@@ -61,10 +62,20 @@ void GHeroNode::setForm(s32 newForm, bool force)
         krv::core::logLine(krv::core::LogWarning, "Hero: no form %d", newForm);
         return;
     }
+    GCastleNode* castle = playScene != nullptr ? playScene->getCastle() : nullptr;
     if (heroWorkState == STATE_WORKING && !force)
     {
         pendingForm = newForm;
+        if (castle != nullptr)
+        {
+            castle->playFormChangeEffect(newForm, true);
+            castle->dropHeroJobsForForm(newForm);
+        }
         return;
+    }
+    if (force && castle != nullptr)
+    {
+        castle->playFormChangeEffect(newForm, false);
     }
     if (playScene != nullptr && playScene->getAchievementController() != nullptr)
     {
@@ -77,6 +88,10 @@ void GHeroNode::setForm(s32 newForm, bool force)
     form = newForm;
     pendingForm = newForm;
     applyForm(newForm);
+    if (castle != nullptr)
+    {
+        castle->dropHeroJobsForForm(newForm);
+    }
     if (heroWorkState == STATE_WALKING_TO_JOB && heroTarget != nullptr)
     {
         const s32 bonus = heroTarget->getDescriptor().bonus_hero;
