@@ -14,51 +14,30 @@
 #include "game/objects/HeroNode.h"
 #include "game/objects/ObjectNode.h"
 #include "game/objects/WorkerNode.h"
-#include "tests/game/support/GameHarness.h"
+#include "tests/game/objects/ObjectTestSupport.h"
 
 using namespace krv;
 using core::CVector3d;
 using game::GHeroNode;
 using game::GWorkerNode;
-using game::test::CGameHarness;
 
 namespace
 {
 
-// A job on point 1 that only one form of the hero can do.
-class CFormJob : public game::GObjectNode
-{
-public:
-    CFormJob(scene::CBaseNode* parent, scene::CSceneManager* manager, s32 form)
-        : GObjectNode(content::SContentKey(), parent, manager)
-    {
-        // The parent's child list keeps it.
-        release();
-        pointIndex = 1;
-        descriptor.bonus_hero = form;
-    }
-};
-
-// The sample's first level: the castle on point 0 at (180, 520), the road bending at point 2
+// On the sample's first level: the castle on point 0 at (180, 520), the road bending at point 2
 // (300, 560) on its way to point 1 (420, 470); the level sends walkers home after a rest.
-class WalkersOnLevelTest : public ::testing::Test
+class WalkersOnLevelTest : public game::test::CLevelObjectsTest
 {
 protected:
     void SetUp() override
     {
-        game.useSampleData();
-        ASSERT_TRUE(game.start()) << game.log();
-        ASSERT_TRUE(game.enterLevel(0)) << game.log();
-        level = game.playScene();
-        ASSERT_NE(level, nullptr);
-        castle = level->getCastle();
-        ASSERT_NE(castle, nullptr);
-        // A job on point 1 with the default row's work time.
-        job = new game::GObjectNode(content::SContentKey(), level->getSceneNode(), castle->getSceneManager());
-        job->release();
-        job->setName(core::CNameId("test_job"));
-        job->setPosition(CVector3d(420, 470, 10));
-        job->init(level);
+        CLevelObjectsTest::SetUp();
+        if (level != nullptr)
+        {
+            job = place(1);
+            job->setPosition(CVector3d(420, 470, 10));
+            job->setWorkTime(3000);
+        }
     }
 
     // The state the walker's look ("worker" of its template) plays.
@@ -98,10 +77,7 @@ protected:
         return updates;
     }
 
-    CGameHarness game;
-    game::GGamePlayScene* level = nullptr;
-    game::GCastleNode* castle = nullptr;
-    game::GObjectNode* job = nullptr;
+    game::test::CTestMapObject* job = nullptr;
 };
 
 TEST_F(WalkersOnLevelTest, WorkTimeAdvancesByTheCastleFactorTruncatedPerUpdate)
@@ -271,10 +247,10 @@ TEST_F(WalkersOnLevelTest, FormChangeDropsQueuedHeroJobsOfOtherForms)
     dispatch(hero);
     walkToWork(hero);
     ASSERT_EQ(hero->getWorkState(), GWorkerNode::STATE_WORKING);
-    CFormJob* ghostJob =
-        new CFormJob(level->getSceneNode(), castle->getSceneManager(), GHeroNode::FORM_GHOST);
-    CFormJob* anyFormJob =
-        new CFormJob(level->getSceneNode(), castle->getSceneManager(), GHeroNode::BONUS_ANY_FORM);
+    game::test::CTestMapObject* ghostJob = place(1);
+    ghostJob->row().bonus_hero = GHeroNode::FORM_GHOST;
+    game::test::CTestMapObject* anyFormJob = place(1);
+    anyFormJob->row().bonus_hero = GHeroNode::BONUS_ANY_FORM;
     ASSERT_TRUE(castle->sendHero(ghostJob, false));
     ASSERT_TRUE(castle->sendHero(anyFormJob, false));
     ASSERT_EQ(castle->getHeroJobs().size(), 2u);
