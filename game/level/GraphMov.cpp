@@ -197,6 +197,10 @@ s32 GGraphMov::findPointIndex(const core::CVector3d& position) const
             return static_cast<s32>(i);
         }
     }
+    // Callers take point 0 for a position off the graph; say so, as the walker then heads there.
+    core::logLine(core::LogWarning, "No level point at %g %g %g: point 0 is taken",
+                  static_cast<double>(position.x), static_cast<double>(position.y),
+                  static_cast<double>(position.z));
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "game/level/LevelObjectives.h"
 #include "game/level/LevelPoint.h"
 #include "tests/game/level/LevelTestSupport.h"
+#include "tests/support/StdoutCapture.h"
 
 using namespace krv;
 using game::GGraphMov;
@@ -161,10 +162,13 @@ TEST_F(GraphMovTest, PositionsListBFirstAndAFailedSearchFollowsNoOldParents)
 
 TEST_F(GraphMovTest, FindPointIndex)
 {
+    krv::test::CStdoutCapture capture;
     EXPECT_EQ(graph->findPointIndex(core::CVector3d(20.0f, 0.0f, 0.0f)), 2);
     EXPECT_EQ(graph->findPointIndex(core::CVector3d(20.0000005f, 0.0f, 0.0f)), 2);
-    // The third number counts too; no match gives 0, the same as point 0.
+    // The third number counts too; no match gives 0, the same as point 0, with a warning.
     EXPECT_EQ(graph->findPointIndex(core::CVector3d(20.0f, 0.0f, 1.0f)), 0);
+    // Only the miss is reported.
+    EXPECT_EQ(capture.text(), "WRN: No level point at 20 0 1: point 0 is taken\r\n");
     EXPECT_EQ(graph->findPointIndex(core::CVector3d(0.0f, 0.0f, 1.0f)), 0);
 }
 
