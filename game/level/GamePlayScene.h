@@ -138,6 +138,7 @@ public:
     krv::s32 getLevelNumber() const override;
     GGraphMov* getGraph() const override { return graph; }
     krv::scene::CBaseNode* getInterfaceNode() const override { return interfaceNode; }
+    krv::scene::CBaseNode* getLevelSceneNode() const override { return sceneNode; }
     krv::CProfile* getCurrentProfile() const override;
     SResources getResources() const override;
     // Adds mana, kept at most MANA_LIMIT; a negative amount adds nothing.

@@ -2,6 +2,11 @@
 // from the last to the first, and released once collected.
 #include "game/level/GamePlayScene.h"
 
+#include <new>
+
+#include "game/app/GameController.h"
+#include "game/objects/ObjectResourceNode.h"
+
 namespace game
 {
 
@@ -38,15 +43,52 @@ void GGamePlayScene::spawnResourcePiles(const GResourceDrop& drop)
     }
 }
 
-void GGamePlayScene::spawnResourcePile(const krv::core::CVector3d&, krv::s32, const krv::core::CString&,
-                                       krv::s32)
+void GGamePlayScene::spawnResourcePile(const krv::core::CVector3d& position, krv::s32 kind,
+                                       const krv::core::CString& stateName, krv::s32 amount)
 {
+    if (sceneNode == nullptr)
+    {
+        return;
+    }
+    krv::scene::CSceneManager* manager =
+        g_gameController != nullptr ? g_gameController->getSceneManager() : nullptr;
+    GObjectResourceNode* pile =
+        new (std::nothrow) GObjectResourceNode(krv::content::SContentKey(), sceneNode, manager);
+    if (pile == nullptr)
+    {
+        return;
+    }
+    pile->setUp(this, position, kind, stateName, amount);
+    // The creation's reference is the scene's from now on.
+    piles.pushBack(pile);
 }
 
-void GGamePlayScene::updatePiles(krv::u32) {}
+void GGamePlayScene::updatePiles(krv::u32 elapsedMs)
+{
+    // Last to first, so that a removal skips nothing.
+    for (krv::u32 i = piles.size(); i > 0; --i)
+    {
+        GObjectResourceNode* pile = piles[i - 1];
+        if (pile->isImageVisible())
+        {
+            pile->execute(elapsedMs);
+        }
+        else
+        {
+            pile->removeFromParent();
+            pile->release();
+            piles.erase(i - 1);
+        }
+    }
+}
 
 void GGamePlayScene::releasePiles()
 {
+    for (krv::u32 i = 0; i < piles.size(); ++i)
+    {
+        piles[i]->removeFromParent();
+        piles[i]->release();
+    }
     piles.clear();
 }
 

@@ -34,6 +34,8 @@ public:
     virtual GGraphMov* getGraph() const = 0;
     // The HUD node, whose direct children the support looks up by name.
     virtual krv::scene::CBaseNode* getInterfaceNode() const = 0;
+    // The level's "Scene" node, parent of the map; null when the level has none.
+    virtual krv::scene::CBaseNode* getLevelSceneNode() const { return nullptr; }
     // The current player's profile, or null when no player is selected.
     virtual krv::CProfile* getCurrentProfile() const = 0;
 

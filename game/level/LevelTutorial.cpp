@@ -97,6 +97,10 @@ bool GLevelTutorial::isFinishMet(const GTutorialTask& task, const SResources& st
 void GLevelTutorial::update(s32 elapsedMs)
 {
     elapsed += elapsedMs;
+    if (scriptRunning)
+    {
+        stepScript(elapsedMs);
+    }
     if (currentTask == -1)
     {
         return;

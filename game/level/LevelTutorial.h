@@ -22,6 +22,8 @@ class CBaseNode;
 namespace game
 {
 
+class GObjectNode;
+class GPeopleNode;
 class ILevelScene;
 
 // A level's tutorial: a sequence of tasks, each shown as a hint in the HUD panel "tutorial_list"
@@ -45,6 +47,12 @@ public:
     void onHintPressed();
     // An object of that type opened its menu: ends a started task that waits for that type.
     void onObjectOpened(krv::s32 objectType);
+    // Starts the level's scripted scene (a scripted object's key event): hides most of the HUD,
+    // empties the castle's job queues and runs the level's own start.
+    void startScript();
+    // One frame of the running scripted scene, after the clock has moved on.
+    void stepScript(krv::s32 elapsedMs);
+    krv::s32 getScriptStep() const { return scriptStep; }
     // While a scripted scene runs the level ignores the player's presses.
     bool isBlockingInput() const { return scriptRunning; }
 
@@ -76,6 +84,26 @@ private:
     void readTaskElement(krv::io::IXmlDocumentReader* reader, const krv::core::CStringW& name);
     void readPosition(krv::io::IXmlDocumentReader* reader, GTutorialTask& task) const;
     bool getProfileBool(const char* key) const;
+
+    // ---- What the scripted scenes do to the level (null objects are passed over) ----
+    // The first object of the kind; null, with a warning, when there is none.
+    GObjectNode* scriptObject(krv::s32 kind) const;
+    // The direct child of node; a warning when node exists and has no such child.
+    krv::scene::CBaseNode* scriptChild(krv::scene::CBaseNode* node, const char* name) const;
+    krv::scene::CBaseNode* levelSceneChild(const char* name) const;
+    void markObjectiveDone(krv::s32 kind);
+    // The person drops its animation prefix and walks home to the point.
+    void sendHome(GPeopleNode* person, krv::s32 point);
+    void sendHeroToCastle();
+    void sendEverybodyHome(krv::s32 point);
+    // Whether the hero and every worker are idle; with hideIdle the idle ones are hidden.
+    bool isEverybodyIdle(bool hideIdle);
+    // Idle people still at the castle climb onto the carrier's spots ("hero_pos", "pos" + i).
+    void board(krv::scene::CBaseNode* carrier);
+    // Everybody back under the castle's node.
+    void leaveCarrier();
+    // ". . ." and the script step on the object's "text", which plays "work".
+    void showCountdown(GObjectNode* object);
     void playCue(const char* cue);
 
     krv::core::CArray<GTutorialTask> tasks;
@@ -91,6 +119,7 @@ private:
     bool taskStarted = false;
     // A scripted scene runs.
     bool scriptRunning = false;
+    krv::s32 scriptStep = 0;
     SResources stockSnapshot;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/content/ProfileManager.h"
 #include "engine/scene/ControlNode.h"
@@ -10,6 +11,7 @@
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
 #include "game/level/LevelTutorial.h"
+#include "game/objects/ObjectResourceNode.h"
 #include "tests/game/support/GameHarness.h"
 
 using game::test::CGameHarness;
@@ -444,4 +446,81 @@ TEST(GamePlaySceneTest, HudWithoutItsNodesIsWarnedAboutAndTheLevelStillRuns)
     // Without the hourglass the medal times still count.
     EXPECT_EQ(level->getMedal(), 3);
     EXPECT_GT(level->getMana(), 0u);
+}
+
+TEST(GamePlaySceneTest, PilesAreLaidInTheirPatternAroundTheDrop)
+{
+    struct SPile
+    {
+        krv::f32 x, y, z;
+    };
+    const struct
+    {
+        krv::s32 count;
+        std::vector<SPile> piles;
+    } cases[] = {
+        {0, {}},
+        {7, {}},
+        {-1, {}},
+        {1, {{0, 0, 550}}},
+        {2, {{-25, -25, 540}, {0, 0, 550}}},
+        {6, {{50, 0, 505}, {-25, 25, 510}, {25, 25, 520}, {25, -25, 530}, {-25, -25, 540}, {0, 0, 550}}},
+    };
+    CGameHarness game;
+    enterFirstLevel(game);
+    game::GGamePlayScene* level = game.playScene();
+    ASSERT_NE(level, nullptr);
+    krv::u32 before = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.count);
+        game::GResourceDrop drop;
+        // Neither the drop's depth nor its state name matter.
+        drop.position = krv::core::CVector3d(400.0f, 300.0f, 77.0f);
+        drop.stateName = "other";
+        drop.kind = 1;
+        drop.amount = 3;
+        drop.count = c.count;
+        level->spawnResourcePiles(drop);
+        ASSERT_EQ(level->getPiles().size(), before + c.piles.size());
+        for (std::size_t i = 0; i < c.piles.size(); ++i)
+        {
+            const game::GObjectResourceNode* pile = level->getPiles()[before + static_cast<krv::u32>(i)];
+            EXPECT_EQ(pile->getParent(), level->getSceneNode());
+            EXPECT_EQ(pile->getResourceKind(), 1);
+            EXPECT_EQ(pile->getAmount(), 3);
+            EXPECT_FLOAT_EQ(pile->getPosition().x, 400.0f + c.piles[i].x) << i;
+            EXPECT_FLOAT_EQ(pile->getPosition().y, 300.0f + c.piles[i].y) << i;
+            EXPECT_FLOAT_EQ(pile->getPosition().z, c.piles[i].z) << i;
+        }
+        before = level->getPiles().size();
+    }
+}
+
+TEST(GamePlaySceneTest, CollectedPilesLeaveTheMapAndTheOthersKeepTheirOrder)
+{
+    CGameHarness game;
+    game::GGamePlayScene* level = startedFirstLevel(game);
+    ASSERT_NE(level, nullptr);
+    game::GResourceDrop drop;
+    drop.position = krv::core::CVector3d(400.0f, 300.0f, 0.0f);
+    drop.kind = 0;
+    drop.amount = 4;
+    drop.count = 3;
+    level->spawnResourcePiles(drop);
+    ASSERT_EQ(level->getPiles().size(), 3u);
+    game::GObjectResourceNode* first = level->getPiles()[0];
+    game::GObjectResourceNode* last = level->getPiles()[2];
+    level->getPiles()[1]->onHover(true);
+    EXPECT_EQ(level->getFood(), 14u);
+    // The hit state hides the picture; the next frames take the pile away.
+    game.runFor(600);
+    ASSERT_EQ(level->getPiles().size(), 2u);
+    EXPECT_EQ(level->getPiles()[0], first);
+    EXPECT_EQ(level->getPiles()[1], last);
+    // Left alone, the others collect themselves after 5000 ms.
+    game.runFor(5500);
+    EXPECT_EQ(level->getPiles().size(), 0u);
+    EXPECT_EQ(level->getFood(), 22u);
+    EXPECT_EQ(level->getSceneNode()->findChild(krv::core::CNameId("resource"), 1), nullptr);
 }
