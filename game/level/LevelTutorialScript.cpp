@@ -260,7 +260,7 @@ void GLevelTutorial::startScript()
     }
     if (GCastleNode* castle = scene->getCastle())
     {
-        // castle->clearJobQueues(); // CASTLE
+        castle->clearJobQueues();
     }
     scriptRunning = true;
 

@@ -11,6 +11,7 @@
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
 #include "game/level/LevelTutorial.h"
+#include "game/objects/CastleNode.h"
 #include "game/objects/ObjectResourceNode.h"
 #include "tests/game/support/GameHarness.h"
 
@@ -52,6 +53,12 @@ TEST(GamePlaySceneTest, FirstLevelOfTheSampleSetsUpGraphHudStockAndBird)
     EXPECT_EQ(level->getResourcesCollected(), 20);
     EXPECT_TRUE(game.findNode("start_level_text")->isVisible());
     EXPECT_EQ(level->getHourglassBar(), game.findNode("timing_gold"));
+    // The castle on point 0, set up with this scene.
+    ASSERT_NE(level->getCastle(), nullptr) << game.log();
+    EXPECT_EQ(level->getCastle()->getName().str(), krv::core::CString("0"));
+    EXPECT_EQ(level->getCastle()->getPlayScene(), level);
+    EXPECT_NE(level->getCastle()->getHero(), nullptr);
+    EXPECT_GE(level->getCastle()->getWorkerCount(), 1);
     // Never won: the level's tutorial was read.
     ASSERT_NE(level->getTutorial(), nullptr);
     EXPECT_EQ(level->getTutorial()->getTaskCount(), 1u);
