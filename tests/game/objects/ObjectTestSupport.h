@@ -39,6 +39,12 @@ public:
 
     SObjectDescriptor& row() { return descriptor; }
     void setWorkTime(krv::s32 ms) { workTime = ms; }
+    // An empty template root to put parts into.
+    krv::scene::CControlNode* makeTemplateRoot()
+    {
+        createTemplateRoot();
+        return getTemplateRoot();
+    }
 
     krv::s32 workStarts = 0;
     krv::s32 workDones = 0;
