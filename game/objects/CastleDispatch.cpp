@@ -131,7 +131,7 @@ GWorkerNode* GCastleNode::nearestFreeWorker(const GObjectNode* object, krv::s32&
     return best;
 }
 
-bool GCastleNode::assignJob(GObjectNode* object, bool pay)
+bool GCastleNode::takeOrder(GObjectNode* object, bool pay)
 {
     if (object == nullptr || !checkPath(pointIndex, object->getPointIndex(), false))
     {
@@ -140,6 +140,15 @@ bool GCastleNode::assignJob(GObjectNode* object, bool pay)
     if (pay)
     {
         object->payCost();
+    }
+    return true;
+}
+
+bool GCastleNode::assignJob(GObjectNode* object, bool pay)
+{
+    if (!takeOrder(object, pay))
+    {
+        return false;
     }
     krv::s32 bestLength = NO_PATH_LENGTH;
     GWorkerNode* best = nearestFreeWorker(object, bestLength);
@@ -161,13 +170,9 @@ bool GCastleNode::assignJob(GObjectNode* object, bool pay)
 
 bool GCastleNode::sendWorker(GObjectNode* object, bool pay)
 {
-    if (object == nullptr || !checkPath(pointIndex, object->getPointIndex(), false))
+    if (!takeOrder(object, pay))
     {
         return false;
-    }
-    if (pay)
-    {
-        object->payCost();
     }
     krv::s32 bestLength = NO_PATH_LENGTH;
     if (GWorkerNode* best = nearestFreeWorker(object, bestLength))
@@ -183,13 +188,9 @@ bool GCastleNode::sendWorker(GObjectNode* object, bool pay)
 
 bool GCastleNode::sendHero(GObjectNode* object, bool pay)
 {
-    if (object == nullptr || !checkPath(pointIndex, object->getPointIndex(), false))
+    if (!takeOrder(object, pay))
     {
         return false;
-    }
-    if (pay)
-    {
-        object->payCost();
     }
     if (heroAvailable())
     {

@@ -126,6 +126,8 @@ private:
     GWorkerNode* nearestFreeWorker(const GObjectNode* object, krv::s32& bestLength) const;
     // Whether the worker skill's time is over, so that its extra workers leave when free.
     bool skillWorkerTimeOver() const;
+    // Whether the object can be reached from the castle; only then it pays, when asked to.
+    bool takeOrder(GObjectNode* object, bool pay);
     // The path length from the walker's stand point to the object's point.
     krv::s32 pathLength(krv::s32 standPoint, const GObjectNode* object) const;
     // Sends a worker or the hero to the object with the end offset.
