@@ -15,6 +15,8 @@
 #include "game/scenes/LevelResultsScene.h"
 #include "game/scenes/LoadingLevelScene.h"
 #include "game/scenes/LogosScene.h"
+#include "game/scenes/MapScene.h"
+#include "game/scenes/NewObjectScene.h"
 #include "game/scenes/QuitScene.h"
 #include "game/scenes/SelectPlayerInputNameScene.h"
 #include "game/scenes/SelectPlayerScene.h"
@@ -56,7 +58,9 @@ void registerGameClasses(krv::scene::CNodeFactory& factory)
     registerClass<GSelectPlayerInputNameScene>(factory, u"GSelectPlayerInputNameScene");
     registerClass<GDeletePlayerScene>(factory, u"GDeletePlayerScene");
     registerClass<GQuitScene>(factory, u"GQuitScene");
+    registerClass<GNewObjectScene>(factory, u"GNewObjectScene");
     registerClass<GChoiceLevelScene>(factory, u"GChoiceLevelScene");
+    registerClass<GMapScene>(factory, u"GMapScene");
     registerClass<GGameMenuScene>(factory, u"GGameMenuScene");
     registerClass<GGamePlayScene>(factory, u"GGamePlayScene");
     registerClass<GLevelResultsScene>(factory, u"GLevelResultsScene");

@@ -5,14 +5,16 @@
 //   image path=<png> size=<w>x<h> [style]          a picture of its own
 //   atlas path=<xml> page=<png> width=<pixels>     starts an atlas collection
 //   sprite name=<name> size=<w>x<h> [style]        a picture on the current atlas
-// style: shape=rect|round|ellipse|diamond|triangle fill=<argb> fill2=<argb> outline=<argb>
+// style: shape=rect|round|ellipse|diamond|triangle|down fill=<argb> fill2=<argb> outline=<argb>
 //        border=<pixels> label="<text>" labelColor=<argb>
+//        road="<x>,<y> <x>,<y> ..." roadColor=<argb> roadWidth=<pixels>
 // Paths are relative to the output folder. The same description always gives the same bytes.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,7 +97,7 @@ bool parseStyle(const Words& words, artgen::SPictureStyle& style)
     static const std::map<std::string, artgen::EShape> shapes = {
         {"rect", artgen::EShape::Rect},         {"round", artgen::EShape::Round},
         {"ellipse", artgen::EShape::Ellipse},   {"diamond", artgen::EShape::Diamond},
-        {"triangle", artgen::EShape::Triangle},
+        {"triangle", artgen::EShape::Triangle}, {"down", artgen::EShape::TriangleDown},
     };
     if (const auto shape = words.find("shape"); shape != words.end())
     {
@@ -123,6 +125,30 @@ bool parseStyle(const Words& words, artgen::SPictureStyle& style)
     if (const auto label = words.find("label"); label != words.end())
     {
         style.label = label->second;
+    }
+    if (!parseColor(words, "roadColor", style.roadColor))
+    {
+        return false;
+    }
+    if (const auto width = words.find("roadWidth"); width != words.end())
+    {
+        style.roadWidth = std::atoi(width->second.c_str());
+    }
+    if (const auto road = words.find("road"); road != words.end())
+    {
+        std::istringstream points(road->second);
+        std::string point;
+        while (points >> point)
+        {
+            int x = 0;
+            int y = 0;
+            char end = 0;
+            if (std::sscanf(point.c_str(), "%d,%d%c", &x, &y, &end) != 2)
+            {
+                return false;
+            }
+            style.road.emplace_back(x, y);
+        }
     }
     return true;
 }

@@ -128,6 +128,8 @@ bool CCanvas::inside(EShape shape, double u, double v) const
             return std::fabs(u) + std::fabs(v) <= 1.0;
         case EShape::Triangle:
             return v >= -1.0 && std::fabs(u) <= (v + 1.0) / 2.0;
+        case EShape::TriangleDown:
+            return v <= 1.0 && std::fabs(u) <= (1.0 - v) / 2.0;
     }
     return false;
 }
@@ -157,9 +159,46 @@ void CCanvas::draw(const SPictureStyle& style)
             setPixel(x, y, edge ? style.outline : fill);
         }
     }
+    if (!style.road.empty())
+    {
+        drawRoad(style.road, style.roadColor, style.roadWidth);
+    }
     if (!style.label.empty())
     {
         drawLabel(style.label, style.labelColor);
+    }
+}
+
+void CCanvas::drawRoad(const std::vector<std::pair<int, int>>& points, std::uint32_t color, int width)
+{
+    const double half = std::max(width, 1) / 2.0;
+    for (std::size_t i = 0; i < points.size(); ++i)
+    {
+        // A lone point is a dot; each further point adds the segment from the one before.
+        const auto& [ax, ay] = points[i > 0 ? i - 1 : 0];
+        const auto& [bx, by] = points[i];
+        const double dx = bx - ax;
+        const double dy = by - ay;
+        const double length2 = dx * dx + dy * dy;
+        const int left = static_cast<int>(std::floor(std::min(ax, bx) - half));
+        const int right = static_cast<int>(std::ceil(std::max(ax, bx) + half));
+        const int top = static_cast<int>(std::floor(std::min(ay, by) - half));
+        const int bottom = static_cast<int>(std::ceil(std::max(ay, by) + half));
+        for (int y = std::max(top, 0); y <= std::min(bottom, m_height - 1); ++y)
+        {
+            for (int x = std::max(left, 0); x <= std::min(right, m_width - 1); ++x)
+            {
+                const double px = x + 0.5 - ax;
+                const double py = y + 0.5 - ay;
+                const double t = length2 > 0.0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+                const double ex = px - t * dx;
+                const double ey = py - t * dy;
+                if (ex * ex + ey * ey <= half * half)
+                {
+                    setPixel(x, y, color);
+                }
+            }
+        }
     }
 }
 

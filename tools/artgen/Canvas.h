@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace artgen
@@ -14,7 +15,9 @@ enum class EShape
     Round,
     Ellipse,
     Diamond,
-    Triangle
+    Triangle,
+    // A triangle standing on its point: an arrow pointing down.
+    TriangleDown
 };
 
 // How one picture looks: a shape filled with a colour or a vertical gradient, an outline, and a
@@ -29,6 +32,11 @@ struct SPictureStyle
     int border = 0;
     std::string label;
     std::uint32_t labelColor = 0xFFFFFFFFu;
+    // A thick line through these points (a road across a map), drawn over the shape and under
+    // the label, with round joins.
+    std::vector<std::pair<int, int>> road;
+    std::uint32_t roadColor = 0xFFC8A060u;
+    int roadWidth = 8;
 };
 
 // An ARGB picture in memory, drawn without any randomness so the same description always gives
@@ -52,6 +60,7 @@ public:
 
 private:
     bool inside(EShape shape, double u, double v) const;
+    void drawRoad(const std::vector<std::pair<int, int>>& points, std::uint32_t color, int width);
     void drawLabel(const std::string& text, std::uint32_t color);
 
     int m_width;

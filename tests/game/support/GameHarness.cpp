@@ -1,5 +1,6 @@
 #include "tests/game/support/GameHarness.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -430,6 +431,32 @@ bool CGameHarness::enterLevel(krv::s32 index)
 game::GGamePlayScene* CGameHarness::playScene() const
 {
     return krv::scene::nodeCast<game::GGamePlayScene>(activeScene());
+}
+
+krv::scene::CBaseNode* CGameHarness::findPath(const std::string& path) const
+{
+    krv::scene::CBaseNode* node = activeScene();
+    std::size_t begin = 0;
+    while (node != nullptr && begin <= path.size())
+    {
+        const std::size_t end = std::min(path.find('/', begin), path.size());
+        const std::string step = path.substr(begin, end - begin);
+        node = node->findChild(krv::core::CNameId(krv::core::CString(step.c_str())), 1);
+        begin = end + 1;
+    }
+    return node;
+}
+
+krv::scene::CSceneNode* CGameHarness::openScene(const std::string& path, krv::s32 flags)
+{
+    krv::scene::CSceneNode* from = activeScene();
+    krv::scene::CSceneNode* scene =
+        from != nullptr
+            ? from->navigateTo(krv::core::CString(path.c_str()), flags,
+                               krv::scene::CSceneNode::stateNavFrom(), krv::scene::CSceneNode::stateNavTo())
+            : nullptr;
+    runFrames(1);
+    return scene;
 }
 
 // ---- Input ----

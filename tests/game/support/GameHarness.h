@@ -130,6 +130,13 @@ public:
     // a won level hands them over (the experience only when the record has one), and navigates
     // to it from the active scene as the play scene does; false when it does not load.
     bool showLevelResults(const game::SLevelRecord& record);
+    // The node reached from the active scene through direct children named by the '/'-separated
+    // path ("Scene/bubble/text"); null when a step is missing.
+    krv::scene::CBaseNode* findPath(const std::string& path) const;
+    // Loads the scene file and navigates to it from the active scene (flags as the scene node's
+    // navigateTo: 1 keeps the active scene visible beneath), then runs a frame; the new scene, or
+    // null when it does not load.
+    krv::scene::CSceneNode* openScene(const std::string& path, krv::s32 flags = 0);
 
     // ---- Levels ----
     // Enters the level of that index as the loading screen and the briefing do: the level

@@ -1,0 +1,232 @@
+// The level map's announcements: what a won level unlocked, told by the announcement popup over
+// the map, and the hint panel and arrow that point at what to press next.
+#include "engine/core/Logger.h"
+#include "engine/core/ReferenceHolder.h"
+#include "engine/ui/TextNode.h"
+#include "game/app/SceneLoading.h"
+#include "game/scenes/MapScene.h"
+#include "game/scenes/NewObjectScene.h"
+#include "game/scenes/SceneSupport.h"
+
+namespace game
+{
+
+namespace
+{
+
+constexpr krv::s32 KEEP_VISIBLE = 1;
+// The first alternative level, which the new-level announcement points at.
+constexpr krv::u32 FIRST_ALTERNATIVE_LEVEL = 1003;
+// The level the hero-book hint points at once the book has been seen.
+constexpr krv::u32 HERO_BOOK_HINT_LEVEL = 3;
+
+} // namespace
+
+void GMapScene::openAnnouncement(krv::s32 kind, const krv::core::CString* name)
+{
+    krv::CReferenceHolder<GNewObjectScene> announcement(loadSceneFile<GNewObjectScene>(
+        g_gameController != nullptr ? g_gameController->getContentManager() : nullptr,
+        u"scenes/NewObjectScene.kscn"));
+    if (!announcement)
+    {
+        krv::core::CLogger::instance()->log(
+            "Level map: \"scenes/NewObjectScene.kscn\" did not load as an announcement; none is shown",
+            krv::core::LogWarning);
+        return;
+    }
+    announcement->setObjectKind(kind);
+    if (name != nullptr)
+    {
+        announcement->setObjectName(*name);
+    }
+    navigateTo(announcement.get(), KEEP_VISIBLE, stateNavFrom(), stateNavTo());
+}
+
+void GMapScene::showHint(const char* key)
+{
+    krv::scene::CBaseNode* hints = sceneChild("tutorial_list");
+    if (hints == nullptr)
+    {
+        return;
+    }
+    hints->setVisible(true);
+    if (auto* text = krv::scene::nodeCast<krv::scene::CTextNode>(hints->findChild(nameId("text"), 1)))
+    {
+        text->setText(scenes::dictionaryText(key));
+    }
+}
+
+bool GMapScene::OnEventSceneNotifyNavigateDone(krv::CEventSceneNotifyNavigateDone* event)
+{
+    GBaseScene::OnEventSceneNotifyNavigateDone(event);
+    if (event->to != this)
+    {
+        return false;
+    }
+    setNodeState(sceneNode(), "NavTo");
+    setNodeState(currentSet, "default");
+    const krv::core::CString queued =
+        g_gameController != nullptr ? g_gameController->getNewObjectName() : krv::core::CString();
+    if (!queued.isEmpty())
+    {
+        openAnnouncement(2, &queued);
+        if (queued == "Mine")
+        {
+            announcementTimer = 0;
+        }
+        else if (queued == "Factory")
+        {
+            announcementTimer = 0;
+            announcementState = ANNOUNCE_HEROIC_DUE;
+        }
+        else if (queued == "Farm")
+        {
+            announcementTimer = 0;
+            announcementState = ANNOUNCE_HERO_LEVEL_DUE;
+        }
+        g_gameController->setNewObjectName(krv::core::CString());
+    }
+    else if (announcementState == ANNOUNCE_HINT_HERO_BOOK && heroBookVisited)
+    {
+        announcementState = ANNOUNCE_HINT_LEVEL3;
+        setNodeState(arrow, "default");
+        placeArrow(HERO_BOOK_HINT_LEVEL);
+        showHint("award2_text");
+        if (krv::scene::CBaseNode* hints = sceneChild("tutorial_list"))
+        {
+            setNodeState(hints->findChild(nameId("mark"), 1), "work");
+        }
+    }
+    return true;
+}
+
+bool GMapScene::execute(krv::u32 elapsedMs)
+{
+    GBaseScene::execute(elapsedMs);
+    if (announcementTimer < 0)
+    {
+        return true;
+    }
+    announcementTimer += static_cast<krv::s32>(elapsedMs);
+    if (announcementTimer > REVEAL_DELAY_MS && announcementState == ANNOUNCE_HEROIC_OPENED)
+    {
+        revealHeroicButtons();
+    }
+    else if (announcementTimer > ANNOUNCE_DELAY_MS)
+    {
+        announceAfterDelay();
+    }
+    return true;
+}
+
+void GMapScene::revealHeroicButtons()
+{
+    announcementState = ANNOUNCE_HEROIC_REVEALED;
+    krv::CProfile* profile = scenes::currentProfile();
+    const bool firstSet = profile != nullptr && profile->getInt("CurrentLevel") == SET1_LAST_LEVEL + 1;
+    krv::scene::CBaseNode* set = sceneChild(firstSet ? "1Scene" : "2Scene");
+    const krv::u32 from = firstSet ? 3 : SET1_LAST_LEVEL + 1;
+    const krv::u32 to = firstSet ? SET1_LAST_LEVEL : SET2_LAST_LEVEL;
+    for (krv::u32 n = from; set != nullptr && n <= to; ++n)
+    {
+        // A heroic button the set lacks is skipped.
+        if (krv::scene::CBaseNode* button =
+                set->findChild(krv::core::CNameId(krv::core::CString(10000 + n)), 1))
+        {
+            button->setVisible(true);
+            setNodeState(button, "open");
+        }
+    }
+    setNodeState(arrow, firstSet ? "button" : "button2");
+    announcementTimer = -1;
+    if (krv::scene::CBaseNode* hints = sceneChild("tutorial_list"))
+    {
+        hints->setVisible(true);
+    }
+}
+
+void GMapScene::announceAfterDelay()
+{
+    announcementTimer = -1;
+    krv::s32 kind = 0;
+    switch (announcementState)
+    {
+        case ANNOUNCE_IDLE:
+            kind = 4;
+            setNodeState(sceneChild("tutorial"), "work");
+            showHint("arcade_level_text");
+            if (g_gameController != nullptr)
+            {
+                g_gameController->setLevelIndex(static_cast<krv::s32>(FIRST_ALTERNATIVE_LEVEL) - 1);
+            }
+            selectedLevel = FIRST_ALTERNATIVE_LEVEL;
+            placeArrow(FIRST_ALTERNATIVE_LEVEL);
+            break;
+        case ANNOUNCE_HEROIC_DUE:
+            kind = 5;
+            announcementState = ANNOUNCE_HEROIC_OPENED;
+            announcementTimer = 0;
+            break;
+        case ANNOUNCE_HERO_LEVEL_DUE:
+            kind = 7;
+            announcementState = ANNOUNCE_HINT_HERO_BOOK;
+            setNodeState(arrow, "awards");
+            if (g_gameController != nullptr)
+            {
+                g_gameController->setNewObjectName(krv::core::CString());
+            }
+            showHint("award1_text");
+            break;
+        default:
+            // Nothing is due in this state: an announcement now would be an empty popup.
+            krv::core::logLine(krv::core::LogInfo, "Level map: no announcement is due in state %d",
+                               announcementState);
+            return;
+    }
+    const krv::core::CString queued =
+        g_gameController != nullptr ? g_gameController->getNewObjectName() : krv::core::CString();
+    openAnnouncement(kind, &queued);
+}
+
+void GMapScene::giveSet2Hint()
+{
+    krv::CProfile* profile = scenes::currentProfile();
+    if (profile == nullptr || profile->getInt("CurrentLevel") != SET1_LAST_LEVEL + 1 ||
+        announcementState != ANNOUNCE_HEROIC_REVEALED)
+    {
+        return;
+    }
+    if (krv::scene::CBaseNode* hints = sceneChild("tutorial_list"))
+    {
+        if (krv::scene::CBaseNode* text = hints->findChild(nameId("text"), 1))
+        {
+            text->setVisible(false);
+        }
+        if (krv::scene::CBaseNode* text = hints->findChild(nameId("text1"), 1))
+        {
+            text->setVisible(true);
+        }
+        hints->setVisible(true);
+    }
+    setNodeState(arrow, "button1");
+    announcementState = ANNOUNCE_SET2_HINTED;
+    openAnnouncement(6, nullptr);
+}
+
+void GMapScene::giveSet3Hint()
+{
+    krv::CProfile* profile = scenes::currentProfile();
+    if (profile == nullptr || profile->getInt("CurrentLevel") != SET2_LAST_LEVEL + 1 ||
+        announcementState != ANNOUNCE_HEROIC_REVEALED)
+    {
+        return;
+    }
+    if (krv::scene::CBaseNode* hints = sceneChild("tutorial_list"))
+    {
+        hints->setVisible(false);
+    }
+    announcementState = ANNOUNCE_IDLE;
+    openAnnouncement(8, nullptr);
+}
+
+} // namespace game

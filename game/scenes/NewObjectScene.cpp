@@ -1,0 +1,314 @@
+#include "game/scenes/NewObjectScene.h"
+
+#include "engine/core/Logger.h"
+#include "engine/ui/SpriteNode.h"
+#include "engine/ui/TextNode.h"
+#include "game/scenes/SceneSupport.h"
+
+namespace game
+{
+
+namespace
+{
+
+struct SPanelPlace
+{
+    krv::f32 x;
+    krv::f32 y;
+};
+
+// Where the whole artefact and its three parts sit on the artefact panel, artefact by artefact.
+constexpr SPanelPlace ARTEFACT_PLACES[GNewObjectScene::ARTEFACT_COUNT][4] = {
+    {{57, 16}, {17, 133}, {61, 148}, {111, 131}}, {{45, 16}, {16, 129}, {44, 149}, {108, 126}},
+    {{54, 26}, {13, 128}, {60, 128}, {107, 128}}, {{52, 25}, {26, 127}, {71, 127}, {115, 127}},
+    {{49, 25}, {17, 133}, {71, 130}, {111, 134}}, {{38, 30}, {20, 145}, {61, 130}, {102, 130}},
+    {{49, 32}, {20, 130}, {80, 129}, {119, 129}}, {{58, 21}, {23, 131}, {64, 139}, {97, 132}},
+    {{51, 24}, {25, 132}, {71, 132}, {117, 132}}, {{56, 24}, {14, 127}, {62, 137}, {100, 127}},
+    {{54, 13}, {13, 129}, {47, 143}, {105, 132}}, {{48, 18}, {18, 133}, {68, 131}, {110, 141}},
+    {{49, 23}, {25, 127}, {70, 127}, {114, 127}}, {{62, 13}, {26, 126}, {71, 126}, {115, 126}},
+};
+constexpr krv::f32 PANEL_Z = 3.0f;
+// Where the hero-level announcement puts the hero's picture, and how large.
+const krv::core::CVector3d HERO_PICTURE_POSITION(621.0f, 229.0f, 2.0f);
+const krv::core::CVector3d HERO_PICTURE_SCALE(0.7f, 0.7f, 1.0f);
+
+krv::scene::CBaseNode* child(krv::scene::CBaseNode* parent, const char* name)
+{
+    return parent != nullptr ? parent->findChild(krv::core::CNameId(krv::core::CString(name)), 1) : nullptr;
+}
+
+krv::scene::CSpriteNode* spriteChild(krv::scene::CBaseNode* parent, const char* name)
+{
+    return krv::scene::nodeCast<krv::scene::CSpriteNode>(child(parent, name));
+}
+
+void showNode(krv::scene::CBaseNode* node, bool visible)
+{
+    if (node != nullptr)
+    {
+        node->setVisible(visible);
+    }
+}
+
+void playState(krv::scene::CBaseNode* node, const char* state)
+{
+    if (node != nullptr)
+    {
+        node->setState(krv::core::CNameId(krv::core::CString(state)), nullptr, krv::core::CNameId());
+    }
+}
+
+void setText(krv::scene::CBaseNode* scene, const char* name, const krv::core::CStringW& text)
+{
+    if (auto* node = krv::scene::nodeCast<krv::scene::CTextNode>(child(scene, name)))
+    {
+        node->setText(text);
+    }
+}
+
+// "TitleText", "NameText" and "BodyText" from their dictionary keys; a null key leaves the text
+// empty.
+void setTexts(krv::scene::CBaseNode* scene, const krv::core::CString& title, const krv::core::CString* name,
+              const krv::core::CString& body)
+{
+    setText(scene, "TitleText", scenes::dictionaryText(title));
+    setText(scene, "NameText", name != nullptr ? scenes::dictionaryText(*name) : krv::core::CStringW());
+    setText(scene, "BodyText", scenes::dictionaryText(body));
+}
+
+} // namespace
+
+GNewObjectScene::GNewObjectScene(const krv::content::SContentKey& key, krv::scene::CBaseNode* parent,
+                                 krv::scene::CSceneManager* sceneManager)
+    : GBaseScene(key, parent, sceneManager)
+{
+    for (krv::s32 n = 1; n <= ARTEFACT_COUNT; ++n)
+    {
+        const krv::core::CString artefact = "artef" + krv::core::CString(n);
+        for (krv::s32 i = 0; i <= ARTEFACT_PARTS; ++i)
+        {
+            artefactImageNames.pushBack(i == 0 ? artefact : artefact + "_" + krv::core::CString(i));
+            const SPanelPlace& place = ARTEFACT_PLACES[n - 1][i];
+            artefactImagePositions.pushBack(krv::core::CVector3d(place.x, place.y, PANEL_Z));
+        }
+    }
+}
+
+GNewObjectScene::~GNewObjectScene() = default;
+
+krv::CEventHandlerTable& GNewObjectScene::getEventTable()
+{
+    static krv::CEventHandlerTable table(GBaseScene::getEventTable(), [](krv::CEventHandlerTable&) {});
+    return table;
+}
+
+krv::scene::CBaseNode* GNewObjectScene::clone(krv::scene::CBaseNode* parent,
+                                              krv::scene::CSceneManager* sceneManager)
+{
+    return cloneAs<GNewObjectScene>(parent, sceneManager);
+}
+
+const krv::core::CStringW& GNewObjectScene::getClassName() const
+{
+    static const krv::core::CStringW className(u"GNewObjectScene");
+    return className;
+}
+
+bool GNewObjectScene::parseArtefactPart(const krv::core::CString& name, krv::s32& artefact, krv::s32& part)
+{
+    // "artef", one or two digits without a leading zero, "_", one digit.
+    const char* text = name.cStr();
+    const krv::u32 length = name.length();
+    if ((length != 8 && length != 9) || name.subString(0, 5) != "artef" || text[5] < '1' || text[5] > '9')
+    {
+        return false;
+    }
+    krv::u32 i = 5;
+    krv::s32 number = text[i++] - '0';
+    if (length == 9)
+    {
+        if (text[i] < '0' || text[i] > '9')
+        {
+            return false;
+        }
+        number = number * 10 + (text[i++] - '0');
+    }
+    if (text[i] != '_' || text[i + 1] < '1' || text[i + 1] > '0' + ARTEFACT_PARTS || number > ARTEFACT_COUNT)
+    {
+        return false;
+    }
+    artefact = number;
+    part = text[i + 1] - '0';
+    return true;
+}
+
+bool GNewObjectScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNavigatePreview* event)
+{
+    if (GBaseScene::OnEventSceneNotifyNavigatePreview(event))
+    {
+        return true;
+    }
+    if (event->to != this)
+    {
+        return false;
+    }
+    return fill();
+}
+
+bool GNewObjectScene::fill()
+{
+    krv::scene::CBaseNode* scene = krv::scene::nodeCast<krv::scene::CSceneNode>(child(this, "Scene"));
+    if (scene == nullptr)
+    {
+        krv::core::CLogger::instance()->log("Announcement: the scene file has no scene \"Scene\"",
+                                            krv::core::LogWarning);
+        return true;
+    }
+    const krv::core::CString picturePath = "images/new_object_scene/" + objectName + ".png";
+    switch (objectKind)
+    {
+        case 0:
+            if (scenes::setSpritePicture(spriteChild(scene, "hero_image"), picturePath))
+            {
+                showNode(child(scene, "hero_image"), true);
+                showNode(child(scene, "star"), true);
+                setTexts(scene, "NewFormMessage", &objectName, objectName + "_text");
+            }
+            break;
+        case 1:
+            return fillArtefactPanel(scene);
+        case 2:
+            if (objectName == "EndLevel")
+            {
+                showNode(child(scene, "end_level"), true);
+                showNode(child(scene, "bottom1"), false);
+                setTexts(scene, "EndGameMessage", nullptr, "end_game_text");
+            }
+            else if (scenes::setSpritePicture(spriteChild(scene, "building_image_hg"), picturePath))
+            {
+                const bool castle = objectName == "Castle";
+                showNode(child(scene, "building_image_hg"), true);
+                showNode(child(scene, "building_image_bg"), true);
+                playState(child(scene, "building_image_hg"), castle ? "castle" : "building");
+                setTexts(scene, castle ? "NewCastleMessage" : "NewBuildingMessage", &objectName,
+                         objectName + "_text");
+            }
+            break;
+        case 3:
+        {
+            showNode(child(scene, "building_image_bg"), true);
+            showNode(child(scene, "speed_bottle"), true);
+            const krv::core::CString potion("Cook_bottle_mana");
+            setTexts(scene, "NewPotionMessage", &potion, "Flask_restore_mana");
+            break;
+        }
+        case 4:
+            showNode(child(scene, "building_image_bg"), true);
+            showNode(child(scene, "levels"), true);
+            playState(child(scene, "levels"), "default");
+            showNode(child(scene, "bottom1"), false);
+            setTexts(scene, "NewLevelMessage", nullptr, "NewLevel_text");
+            break;
+        case 5:
+            showNode(child(scene, "building_image_bg"), true);
+            showNode(child(scene, "levels"), true);
+            showNode(child(child(scene, "levels"), "heroic"), true);
+            playState(child(scene, "levels"), "heroic");
+            showNode(child(scene, "bottom1"), false);
+            setTexts(scene, "HeroicLevelMessage", nullptr, "HeroicLevel_text");
+            break;
+        case 6:
+            showNode(child(scene, "building_image_bg"), true);
+            showNode(child(scene, "pirates"), true);
+            showNode(child(scene, "bottom1"), false);
+            setTexts(scene, "NewPiratesLevelMessage", nullptr, "PiratesSetting_text");
+            break;
+        case 7:
+            if (krv::scene::CSpriteNode* hero = spriteChild(scene, "building_image_hg"))
+            {
+                if (scenes::setSpritePicture(hero, "images/new_object_scene/hero.png"))
+                {
+                    hero->setPosition(HERO_PICTURE_POSITION);
+                    hero->setScale(HERO_PICTURE_SCALE);
+                    hero->setVisible(true);
+                }
+            }
+            showNode(child(scene, "bottom1"), false);
+            setTexts(scene, "NewHeroLevelMessage", nullptr, "hero_level_text");
+            break;
+        case 8:
+            showNode(child(scene, "building_image_bg"), true);
+            showNode(child(scene, "dino"), true);
+            showNode(child(scene, "bottom1"), false);
+            setTexts(scene, "NewDinoLevelMessage", nullptr, "DinoSetting_text");
+            break;
+        default:
+            krv::core::logLine(krv::core::LogWarning, "Announcement: kind %d announces nothing", objectKind);
+            break;
+    }
+    return true;
+}
+
+bool GNewObjectScene::fillArtefactPanel(krv::scene::CBaseNode* scene)
+{
+    krv::s32 artefact = 0;
+    krv::s32 part = 0;
+    if (!parseArtefactPart(objectName, artefact, part))
+    {
+        // Only the fourteen artefacts' parts have places on the panel.
+        krv::core::logLine(krv::core::LogWarning, "Announcement: \"%s\" names no artefact part",
+                           objectName.cStr());
+        return false;
+    }
+    const krv::s32 base = 4 * (artefact - 1);
+    const krv::core::CString folder = "images/awards/panel_artef/" + krv::core::CString(artefact) + "/";
+    krv::scene::CSpriteNode* panel = spriteChild(scene, "artef_image_bg");
+    if (!scenes::setSpritePicture(panel, folder + "bg.png"))
+    {
+        krv::core::logLine(krv::core::LogWarning, "Announcement: no artefact panel \"%sbg.png\"",
+                           folder.cStr());
+        return false;
+    }
+    auto showPart = [&](krv::s32 index)
+    {
+        krv::scene::CSpriteNode* sprite =
+            spriteChild(panel, (krv::core::CString("artef_image_p") + krv::core::CString(index)).cStr());
+        if (scenes::setSpritePicture(sprite, folder + krv::core::CString(index) + ".png"))
+        {
+            sprite->setPosition(artefactImagePositions[static_cast<krv::u32>(base + index)]);
+        }
+    };
+    showPart(0);
+    showPart(part);
+    krv::CProfile* profile = scenes::currentProfile();
+    for (krv::s32 k = 1; k <= ARTEFACT_PARTS; ++k)
+    {
+        const krv::core::CString key = "artef" + krv::core::CString(artefact) + "_" + krv::core::CString(k);
+        if (profile != nullptr && profile->getBool(key))
+        {
+            showPart(k);
+        }
+    }
+    const krv::core::CString partName("ArtefPart");
+    setTexts(scene, "NewPartMessage", &partName, "artef_text");
+    return true;
+}
+
+void GNewObjectScene::close()
+{
+    navigateBack(0, stateNavBackFrom(), stateNavBackTo());
+}
+
+bool GNewObjectScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress*)
+{
+    close();
+    return false;
+}
+
+bool GNewObjectScene::OnEventInputMouseLeftUp(krv::CEventInputMouseLeftUp*)
+{
+    close();
+    return false;
+}
+
+} // namespace game

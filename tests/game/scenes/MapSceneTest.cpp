@@ -1,0 +1,423 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/content/ProfileManager.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/ui/ButtonNode.h"
+#include "engine/ui/SpriteNode.h"
+#include "engine/video/AtlasTexture.h"
+#include "game/app/GameController.h"
+#include "game/scenes/IntroScene.h"
+#include "game/scenes/MapScene.h"
+#include "tests/game/support/GameHarness.h"
+
+using game::GMapScene;
+using game::test::CGameHarness;
+
+namespace
+{
+
+// Player progress as profile values: ints, and bools given as 0 or 1 under "bool:" keys.
+using ProfileValues = std::map<std::string, krv::s32>;
+
+void applyProfile(krv::CProfile* profile, const ProfileValues& values)
+{
+    for (const auto& [key, value] : values)
+    {
+        if (key.rfind("bool:", 0) == 0)
+        {
+            profile->setBool(krv::core::CString(key.substr(5).c_str()), value != 0);
+        }
+        else
+        {
+            profile->setInt(krv::core::CString(key.c_str()), value);
+        }
+    }
+}
+
+// The sample game at its main menu with the player "Ann".
+void startAtMainMenu(CGameHarness& game)
+{
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
+    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 20000)) << game.activeSceneClass();
+}
+
+// A new map over the active scene for a player with that progress, its arrival finished.
+GMapScene* openMap(CGameHarness& game, const ProfileValues& values)
+{
+    applyProfile(game.playerProfile(), values);
+    auto* map = krv::scene::nodeCast<GMapScene>(game.openScene("scenes/MapScene.kscn"));
+    game.runFrames(20);
+    return map;
+}
+
+GMapScene* activeMap(CGameHarness& game)
+{
+    return krv::scene::nodeCast<GMapScene>(game.activeScene());
+}
+
+std::string templateOf(CGameHarness& game, const std::string& path)
+{
+    auto* button = krv::scene::nodeCast<krv::scene::CButtonNode>(game.findPath(path));
+    return button != nullptr ? std::string(button->getTemplateName().cStr()) : std::string("(none)");
+}
+
+std::string pictureOf(CGameHarness& game, const std::string& path)
+{
+    auto* sprite = krv::scene::nodeCast<krv::scene::CSpriteNode>(game.findPath(path));
+    const krv::scene::SAtlasTexture* texture = sprite != nullptr ? sprite->getAtlasTexture() : nullptr;
+    return texture != nullptr ? std::string(krv::core::CString(texture->getContentKey().getName()).cStr())
+                              : std::string();
+}
+
+bool visible(CGameHarness& game, const std::string& path)
+{
+    const krv::scene::CBaseNode* node = game.findPath(path);
+    return node != nullptr && node->isVisible();
+}
+
+game::GIntroScene* activeIntro(CGameHarness& game)
+{
+    return krv::scene::nodeCast<game::GIntroScene>(game.activeScene());
+}
+
+} // namespace
+
+TEST(MapSceneTest, TheMainMenusGameButtonLeadsToTheMap)
+{
+    CGameHarness game;
+    startAtMainMenu(game);
+    // Past the first start's cartoon.
+    game.playerProfile()->setBool("Cartoon", true);
+    ASSERT_TRUE(game.press("GameButton"));
+    ASSERT_TRUE(game.runUntilScene("GMapScene", 20000)) << game.activeSceneClass() << game.log();
+    GMapScene* map = activeMap(game);
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->isSetUpDone());
+    EXPECT_EQ(map->getCurrentSet(), game.findPath("Scene/1Scene"));
+    // The templates the map's buttons wear came with the loading screen.
+    EXPECT_EQ(templateOf(game, "Scene/1Scene/1"), "Map_flag_button");
+    ASSERT_NE(
+        krv::scene::nodeCast<krv::scene::CButtonNode>(game.findPath("Scene/1Scene/1"))->getTemplateRoot(),
+        nullptr);
+    EXPECT_GT(krv::scene::nodeCast<krv::scene::CButtonNode>(game.findPath("Scene/1Scene/1"))
+                  ->getTemplateRoot()
+                  ->getChildCount(),
+              0u);
+}
+
+TEST(MapSceneTest, LevelButtonsLookFromTheProfileRecords)
+{
+    // Visible, and the template worn ("-" where a hidden button's template does not matter).
+    struct SButton
+    {
+        const char* path;
+        bool shown;
+        const char* templateName;
+    };
+    const struct
+    {
+        const char* name;
+        ProfileValues profile;
+        std::vector<SButton> buttons;
+    } cases[] = {
+        {"new player",
+         {{"CurrentLevel", 1}},
+         {{"Scene/1Scene/1", true, "Map_flag_button"},
+          {"Scene/1Scene/2", false, "-"},
+          {"Scene/1Scene/1003", false, "-"},
+          {"Scene/1Scene/10003", false, "-"}}},
+        {"medals on set 1",
+         {{"CurrentLevel", 5}, {"Level1", 1}, {"Level2", 2}, {"Level3", 3}, {"Level4", 4}, {"Level1003", 2}},
+         {{"Scene/1Scene/1", true, "Map_gold_button"},
+          {"Scene/1Scene/2", true, "Map_silver_button"},
+          {"Scene/1Scene/3", true, "Map_bronze_button"},
+          {"Scene/1Scene/4", true, "Map_flag_button"},
+          {"Scene/1Scene/5", true, "Map_flag_button"},
+          {"Scene/1Scene/1003", true, "Arcade_silver_button"},
+          {"Scene/1Scene/1004", true, "Arcade_flag_button"},
+          {"Scene/1Scene/10003", false, "-"},
+          {"Scene/2Scene/15", false, "-"}}},
+        {"alternative level of the newest plain level still hidden",
+         {{"CurrentLevel", 3}},
+         {{"Scene/1Scene/3", true, "Map_flag_button"}, {"Scene/1Scene/1003", false, "-"}}},
+        {"set 2 opens set 1's heroic levels",
+         {{"CurrentLevel", 20}, {"Level10003", 2}, {"Level15", 1}},
+         {{"Scene/1Scene/10003", true, "Heroic_silver_button"},
+          {"Scene/2Scene/15", true, "Map_gold_button"},
+          {"Scene/2Scene/10015", false, "-"}}},
+        {"set 3 opens set 2's heroic levels",
+         {{"CurrentLevel", 30}},
+         {{"Scene/2Scene/10015", true, "Heroic_flag_button"}, {"Scene/3Scene/28", true, "Map_flag_button"}}},
+    };
+    CGameHarness game;
+    startAtMainMenu(game);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(openMap(game, c.profile), nullptr);
+        for (const SButton& button : c.buttons)
+        {
+            SCOPED_TRACE(button.path);
+            EXPECT_EQ(visible(game, button.path), button.shown);
+            if (button.shown)
+            {
+                EXPECT_EQ(templateOf(game, button.path), button.templateName);
+            }
+        }
+        for (const char* key : {"Level1", "Level2", "Level3", "Level4", "Level1003", "Level10003", "Level15"})
+        {
+            game.playerProfile()->remove(key);
+        }
+    }
+}
+
+TEST(MapSceneTest, StyleNamesAndLevelNumbersOfButtons)
+{
+    const struct
+    {
+        krv::u32 number;
+        krv::s32 medal;
+        const char* expected;
+    } styles[] = {{5, 0, "Map_flag_button"},
+                  {7, 4, "Map_flag_button"},
+                  {7, 1, "Map_gold_button"},
+                  {1003, 3, "Arcade_bronze_button"},
+                  {10005, 2, "Heroic_silver_button"},
+                  {7, 9, ""},
+                  {7, -1, ""}};
+    for (const auto& s : styles)
+    {
+        EXPECT_EQ(std::string(GMapScene::levelButtonTemplate(s.number, s.medal).cStr()), s.expected)
+            << s.number << " " << s.medal;
+    }
+    // Only the campaign's 41 levels and their alternative and heroic forms are level buttons.
+    const struct
+    {
+        const char* name;
+        krv::u32 number;
+    } names[] = {{"1", 1},         {"41", 41},   {"42", 0},    {"44", 0},    {"1041", 1041}, {"1042", 0},
+                 {"10041", 10041}, {"10044", 0}, {"1000", 0},  {"2003", 0},  {"0", 0},       {"07", 0},
+                 {"", 0},          {"3a", 0},    {"Scene", 0}, {"100001", 0}};
+    for (const auto& n : names)
+    {
+        EXPECT_EQ(GMapScene::levelButtonNumber(krv::core::CString(n.name)), n.number) << n.name;
+    }
+}
+
+TEST(MapSceneTest, ANewPlayerSeesSetOneAndStartsLevelOneWithTheFirstPress)
+{
+    CGameHarness game;
+    startAtMainMenu(game);
+    GMapScene* map = openMap(game, {{"CurrentLevel", 1}});
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(pictureOf(game, "Scene/1Scene/bg"), "images/bg/map/1set/road/1.png");
+    EXPECT_FALSE(
+        krv::scene::nodeCast<krv::scene::CControlNode>(game.findPath("Scene/2setting_button"))->isEnabled());
+    EXPECT_FALSE(
+        krv::scene::nodeCast<krv::scene::CControlNode>(game.findPath("Scene/3setting_button"))->isEnabled());
+    EXPECT_FALSE(visible(game, "Scene/StatButton"));
+    EXPECT_EQ(map->getSelectedLevel(), 1u);
+    // The arrow stands over level 1.
+    const krv::core::CVector3d button = game.findPath("Scene/1Scene/1")->getPosition();
+    const krv::core::CVector3d arrow = game.findPath("Scene/arrow")->getPosition();
+    EXPECT_EQ(arrow.x, button.x);
+    EXPECT_EQ(arrow.y, button.y - 45.0f);
+    EXPECT_EQ(arrow.z, 25.0f);
+    // Esc and Enter do not leave the map.
+    game.keyUp(27);
+    game.keyUp(13);
+    game.runFrames(5);
+    EXPECT_EQ(activeMap(game), map);
+
+    ASSERT_TRUE(game.press("1"));
+    ASSERT_NE(activeIntro(game), nullptr) << game.activeSceneClass();
+    EXPECT_EQ(activeIntro(game)->getMode(), 4);
+    EXPECT_EQ(game.controller()->getLevelIndex(), 0);
+}
+
+TEST(MapSceneTest, PressesMoveTheArrowStartTheSelectedLevelAndSkipClosedOnes)
+{
+    CGameHarness game;
+    startAtMainMenu(game);
+    GMapScene* map = openMap(game, {{"CurrentLevel", 5}});
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(visible(game, "Scene/StatButton"));
+
+    // Another level only moves the arrow; the closed alternative level does nothing.
+    ASSERT_TRUE(game.press("3"));
+    EXPECT_EQ(activeMap(game), map);
+    EXPECT_EQ(map->getSelectedLevel(), 3u);
+    EXPECT_EQ(game.controller()->getLevelIndex(), 2);
+    EXPECT_EQ(game.findPath("Scene/arrow")->getPosition().x,
+              game.findPath("Scene/1Scene/3")->getPosition().x);
+    ASSERT_TRUE(game.press("1004"));
+    EXPECT_EQ(map->getSelectedLevel(), 3u);
+    EXPECT_EQ(game.controller()->getLevelIndex(), 2);
+
+    // The set already shown does nothing.
+    ASSERT_TRUE(game.press("1setting_button"));
+    EXPECT_EQ(map->getSelectedLevel(), 3u);
+
+    // The second press on the selected level starts it and remembers it as the last started.
+    ASSERT_TRUE(game.press("3"));
+    ASSERT_NE(activeIntro(game), nullptr) << game.activeSceneClass();
+    EXPECT_EQ(activeIntro(game)->getMode(), 4);
+    EXPECT_EQ(game.controller()->getLevelIndex(), 2);
+    EXPECT_EQ(game.controller()->getMapSelectedLevelIndex(), 2);
+}
+
+TEST(MapSceneTest, PlayStartsTheSelectedLevelAndBackGoesToTheMainMenu)
+{
+    const struct
+    {
+        const char* button;
+        krv::s32 mode;
+    } cases[] = {{"PlayButton", 4}, {"BackButton", 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        CGameHarness game;
+        startAtMainMenu(game);
+        ASSERT_NE(openMap(game, {{"CurrentLevel", 4}}), nullptr);
+        ASSERT_TRUE(game.press(c.button));
+        ASSERT_NE(activeIntro(game), nullptr) << game.activeSceneClass();
+        EXPECT_EQ(activeIntro(game)->getMode(), c.mode);
+        if (c.mode == 4)
+        {
+            EXPECT_EQ(game.controller()->getMapSelectedLevelIndex(), 3);
+        }
+    }
+}
+
+TEST(MapSceneTest, TheLevelSetFollowsProgress)
+{
+    CGameHarness game;
+    startAtMainMenu(game);
+    // The first arrival at level 15 shows set 1 once more, with the road to 15 drawn on set 2.
+    GMapScene* map = openMap(game, {{"CurrentLevel", 15}});
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getCurrentSet(), game.findPath("Scene/1Scene"));
+    EXPECT_EQ(pictureOf(game, "Scene/1Scene/bg"), "images/bg/map/1set.png");
+    EXPECT_EQ(pictureOf(game, "Scene/2Scene/bg"), "images/bg/map/2set/road/15.png");
+    EXPECT_TRUE(game.playerProfile()->getBool("1set_hint"));
+    EXPECT_EQ(map->getAnnouncementState(), GMapScene::ANNOUNCE_HEROIC_WAITING);
+    EXPECT_FALSE(visible(game, "Scene/arrow"));
+    EXPECT_FALSE(visible(game, "Scene/1Scene/10003"));
+
+    // Later arrivals show set 2; switching back to set 1 selects its last level.
+    map = openMap(game, {});
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getCurrentSet(), game.findPath("Scene/2Scene"));
+    EXPECT_TRUE(visible(game, "Scene/2Scene"));
+    EXPECT_FALSE(visible(game, "Scene/1Scene"));
+    ASSERT_TRUE(game.press("1setting_button"));
+    game.runFrames(20);
+    EXPECT_EQ(map->getCurrentSet(), game.findPath("Scene/1Scene"));
+    EXPECT_EQ(map->getSelectedLevel(), 14u);
+    EXPECT_EQ(game.controller()->getLevelIndex(), 13);
+    EXPECT_TRUE(visible(game, "Scene/1Scene"));
+    EXPECT_FALSE(visible(game, "Scene/2Scene"));
+
+    // After the campaign the map returns to the set of the last started level.
+    game.controller()->setMapSelectedLevelIndex(1019);
+    map = openMap(game, {{"CurrentLevel", 41}, {"bool:full_game", 1}});
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getCurrentSet(), game.findPath("Scene/2Scene"));
+    EXPECT_EQ(map->getSelectedLevel(), 27u);
+    EXPECT_EQ(game.controller()->getLevelIndex(), 26);
+    EXPECT_EQ(pictureOf(game, "Scene/3Scene/bg"), "images/bg/map/3set.png");
+}
+
+TEST(MapSceneTest, NoCurrentPlayerGetsTheTestPlayer)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.runUntil(
+        [&]
+        {
+            return !game.activeSceneClass().empty() && game.activeSceneClass() != "GLogosScene" &&
+                   game.activeSceneClass() != "GIntroScene";
+        },
+        20000));
+    ASSERT_EQ(game.playerProfile(), nullptr);
+    // The map opened straight over whatever shows (the forced player list).
+    auto* map = krv::scene::nodeCast<GMapScene>(game.openScene("scenes/MapScene.kscn"));
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(game.playerProfile(), nullptr);
+    EXPECT_EQ(game.playerProfile()->getName(), krv::core::CStringW(u"test"));
+    EXPECT_TRUE(game.logContains("the player \"test\" is made"));
+}
+
+TEST(MapSceneTest, TheTooltipNamesTheLevelItsKindAndItsArtefactPart)
+{
+    CGameHarness game;
+    startAtMainMenu(game);
+    GMapScene* map = openMap(game, {{"CurrentLevel", 20}, {"bool:artef1_1", 1}});
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(game.press("1setting_button"));
+    game.runFrames(20);
+
+    struct SCase
+    {
+        const char* button;
+        const char* title;
+        const char* kind;
+        krv::u32 kindTint;
+        bool artefactRow;
+    };
+    const SCase cases[] = {
+        {"2", "Level 2", "", 0, true},
+        {"10003", "Level 3", "Heroic level", 0xFFAA0000u, false},
+        {"1003", "Level 3", "Alternative level", 0xFF00007Fu, false},
+        {"1004", "This level is still closed", nullptr, 0, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(game.hover(c.button));
+        EXPECT_TRUE(visible(game, "Scene/bubble"));
+        EXPECT_EQ(game.displayTextOf("text"), c.title);
+        if (c.kind != nullptr)
+        {
+            auto* kind = game.findPath("Scene/bubble/level_type_text");
+            EXPECT_EQ(game.displayTextOf("level_type_text"), c.kind);
+            if (c.kindTint != 0)
+            {
+                EXPECT_EQ(kind->getTintColor().color, c.kindTint);
+            }
+        }
+        EXPECT_EQ(visible(game, "Scene/bubble/image"), c.artefactRow);
+        EXPECT_EQ(visible(game, "Scene/bubble/artef_text"), c.artefactRow);
+        if (c.artefactRow)
+        {
+            EXPECT_EQ(pictureOf(game, "Scene/bubble/image"), "images/awards/game_artef/artef1_1.png");
+            EXPECT_EQ(game.displayTextOf("artef_text"), "Artefact part found: 1/1");
+        }
+        ASSERT_TRUE(game.unhover(c.button));
+        EXPECT_FALSE(visible(game, "Scene/bubble"));
+    }
+
+    // Kept on screen: 20 units inside the left edge the bubble moves right by the rest of its half
+    // width, and its tail as far left, so that it still points at the button.
+    krv::scene::CBaseNode* bubble = game.findPath("Scene/bubble");
+    krv::scene::CBaseNode* tail = game.findPath("Scene/bubble/end");
+    const krv::f32 half = bubble->getBounds().x / 2.0f;
+    const krv::f32 tailX = tail->getPosition().x;
+    map->showLevelTooltip(1, krv::core::CVector3d(map->getLeftEdge() + 20.0f, 300.0f, 30.0f),
+                          game.findPath("Scene/1Scene/2"));
+    EXPECT_FLOAT_EQ(bubble->getPosition().x, map->getLeftEdge() + half);
+    EXPECT_FLOAT_EQ(tail->getPosition().x, tailX - (half - 20.0f));
+    // At the right edge the other way; the tail first goes back to where it was.
+    map->showLevelTooltip(1, krv::core::CVector3d(map->getRightEdge() - 10.0f, 300.0f, 30.0f),
+                          game.findPath("Scene/1Scene/2"));
+    EXPECT_FLOAT_EQ(bubble->getPosition().x, map->getRightEdge() - half);
+    EXPECT_FLOAT_EQ(tail->getPosition().x, tailX + (half - 10.0f));
+}
