@@ -157,11 +157,11 @@ bool GNewObjectScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNa
 
 bool GNewObjectScene::fill()
 {
-    krv::scene::CBaseNode* scene = krv::scene::nodeCast<krv::scene::CSceneNode>(child(this, "Scene"));
+    krv::scene::CBaseNode* scene = child(this, "Scene");
     if (scene == nullptr)
     {
-        krv::core::CLogger::instance()->log("Announcement: the scene file has no scene \"Scene\"",
-                                            krv::core::LogWarning);
+        krv::core::CLogger::instance()->log(
+            "Announcement: the scene file has no \"Scene\"; nothing is filled", krv::core::LogWarning);
         return true;
     }
     const krv::core::CString picturePath = "images/new_object_scene/" + objectName + ".png";

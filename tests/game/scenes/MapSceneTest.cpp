@@ -1,93 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
 #include <string>
+#include <vector>
 
-#include "engine/content/ProfileManager.h"
-#include "engine/scene/SceneNode.h"
-#include "engine/ui/ButtonNode.h"
-#include "engine/ui/SpriteNode.h"
-#include "engine/video/AtlasTexture.h"
-#include "game/app/GameController.h"
-#include "game/scenes/IntroScene.h"
-#include "game/scenes/MapScene.h"
-#include "tests/game/support/GameHarness.h"
+#include "tests/game/scenes/MapTestSupport.h"
 
 using game::GMapScene;
-using game::test::CGameHarness;
-
-namespace
-{
-
-// Player progress as profile values: ints, and bools given as 0 or 1 under "bool:" keys.
-using ProfileValues = std::map<std::string, krv::s32>;
-
-void applyProfile(krv::CProfile* profile, const ProfileValues& values)
-{
-    for (const auto& [key, value] : values)
-    {
-        if (key.rfind("bool:", 0) == 0)
-        {
-            profile->setBool(krv::core::CString(key.substr(5).c_str()), value != 0);
-        }
-        else
-        {
-            profile->setInt(krv::core::CString(key.c_str()), value);
-        }
-    }
-}
-
-// The sample game at its main menu with the player "Ann".
-void startAtMainMenu(CGameHarness& game)
-{
-    game.useSampleData();
-    ASSERT_TRUE(game.start()) << game.log();
-    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
-    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
-    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 20000)) << game.activeSceneClass();
-}
-
-// A new map over the active scene for a player with that progress, its arrival finished.
-GMapScene* openMap(CGameHarness& game, const ProfileValues& values)
-{
-    applyProfile(game.playerProfile(), values);
-    auto* map = krv::scene::nodeCast<GMapScene>(game.openScene("scenes/MapScene.kscn"));
-    game.runFrames(20);
-    return map;
-}
-
-GMapScene* activeMap(CGameHarness& game)
-{
-    return krv::scene::nodeCast<GMapScene>(game.activeScene());
-}
-
-std::string templateOf(CGameHarness& game, const std::string& path)
-{
-    auto* button = krv::scene::nodeCast<krv::scene::CButtonNode>(game.findPath(path));
-    return button != nullptr ? std::string(button->getTemplateName().cStr()) : std::string("(none)");
-}
-
-std::string pictureOf(CGameHarness& game, const std::string& path)
-{
-    auto* sprite = krv::scene::nodeCast<krv::scene::CSpriteNode>(game.findPath(path));
-    const krv::scene::SAtlasTexture* texture = sprite != nullptr ? sprite->getAtlasTexture() : nullptr;
-    return texture != nullptr ? std::string(krv::core::CString(texture->getContentKey().getName()).cStr())
-                              : std::string();
-}
-
-bool visible(CGameHarness& game, const std::string& path)
-{
-    const krv::scene::CBaseNode* node = game.findPath(path);
-    return node != nullptr && node->isVisible();
-}
-
-game::GIntroScene* activeIntro(CGameHarness& game)
-{
-    return krv::scene::nodeCast<game::GIntroScene>(game.activeScene());
-}
-
-} // namespace
+using namespace game::test;
 
 TEST(MapSceneTest, TheMainMenusGameButtonLeadsToTheMap)
 {
@@ -384,11 +303,11 @@ TEST(MapSceneTest, TheTooltipNamesTheLevelItsKindAndItsArtefactPart)
         SCOPED_TRACE(c.button);
         ASSERT_TRUE(game.hover(c.button));
         EXPECT_TRUE(visible(game, "Scene/bubble"));
-        EXPECT_EQ(game.displayTextOf("text"), c.title);
+        EXPECT_EQ(shownText(game, "Scene/bubble/text"), c.title);
         if (c.kind != nullptr)
         {
             auto* kind = game.findPath("Scene/bubble/level_type_text");
-            EXPECT_EQ(game.displayTextOf("level_type_text"), c.kind);
+            EXPECT_EQ(shownText(game, "Scene/bubble/level_type_text"), c.kind);
             if (c.kindTint != 0)
             {
                 EXPECT_EQ(kind->getTintColor().color, c.kindTint);
@@ -399,7 +318,7 @@ TEST(MapSceneTest, TheTooltipNamesTheLevelItsKindAndItsArtefactPart)
         if (c.artefactRow)
         {
             EXPECT_EQ(pictureOf(game, "Scene/bubble/image"), "images/awards/game_artef/artef1_1.png");
-            EXPECT_EQ(game.displayTextOf("artef_text"), "Artefact part found: 1/1");
+            EXPECT_EQ(shownText(game, "Scene/bubble/artef_text"), "Artefact part found: 1/1");
         }
         ASSERT_TRUE(game.unhover(c.button));
         EXPECT_FALSE(visible(game, "Scene/bubble"));
