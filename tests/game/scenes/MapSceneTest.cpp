@@ -340,3 +340,49 @@ TEST(MapSceneTest, TheTooltipNamesTheLevelItsKindAndItsArtefactPart)
     EXPECT_FLOAT_EQ(bubble->getPosition().x, map->getRightEdge() - half);
     EXPECT_FLOAT_EQ(tail->getPosition().x, tailX + (half - 10.0f));
 }
+
+TEST(MapSceneTest, AMapWithoutItsNodesOrAnnouncementSkipsWhatItCannotReach)
+{
+    FixtureFiles files = CGameHarness::minimalFixture();
+    // Buttons outside any level set, no set nodes, no arrow, bubble or hint panel, and no
+    // announcement scene at all.
+    files["assets/scenes/MapScene.kscn"] = CGameHarness::sceneText(
+        "GMapScene", CGameHarness::nodeText("BaseNode", "Scene", "",
+                                            CGameHarness::nodeText("ButtonNode", "1") +
+                                                CGameHarness::nodeText("ButtonNode", "2setting_button") +
+                                                CGameHarness::nodeText("ButtonNode", "3setting_button") +
+                                                CGameHarness::nodeText("ButtonNode", "StatButton") +
+                                                CGameHarness::nodeText("SpriteNode", "1Scene")));
+    files["assets/scenes/Other.kscn"] = CGameHarness::sceneText("GBaseSceneNode");
+    CGameHarness game;
+    game.useFixture(files);
+    ASSERT_TRUE(game.start()) << game.log();
+    auto* map = krv::scene::nodeCast<GMapScene>(game.openScene("scenes/MapScene.kscn"));
+    ASSERT_NE(map, nullptr) << game.log();
+    game.runFrames(5);
+    ASSERT_EQ(activeMap(game), map);
+    EXPECT_TRUE(map->isSetUpDone());
+
+    for (const char* button : {"1", "1", "2setting_button", "3setting_button", "StatButton"})
+    {
+        ASSERT_TRUE(game.press(button));
+        ASSERT_TRUE(game.hover(button));
+        ASSERT_TRUE(game.hover(button, false));
+    }
+    ASSERT_EQ(activeMap(game), map);
+
+    // A won level's building with no announcement scene to show it: the map's own steps go on.
+    game.controller()->setNewObjectName(krv::core::CString("Farm"));
+    ASSERT_NE(game.openScene("scenes/Other.kscn", 1), nullptr);
+    game.runFrames(5);
+    game.activeScene()->navigateBack(0, krv::scene::CSceneNode::stateNavBackFrom(),
+                                     krv::scene::CSceneNode::stateNavBackTo());
+    game.runFrames(5);
+    ASSERT_EQ(activeMap(game), map);
+    EXPECT_TRUE(game.controller()->getNewObjectName().isEmpty());
+    EXPECT_EQ(map->getAnnouncementState(), GMapScene::ANNOUNCE_HERO_LEVEL_DUE);
+    game.runFor(700);
+    EXPECT_EQ(map->getAnnouncementState(), GMapScene::ANNOUNCE_HINT_HERO_BOOK);
+    EXPECT_EQ(activeMap(game), map);
+    EXPECT_TRUE(game.logContains("did not load as an announcement"));
+}
