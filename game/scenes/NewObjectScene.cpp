@@ -76,6 +76,52 @@ void setTexts(krv::scene::CBaseNode* scene, const krv::core::CString& title, con
     setText(scene, "BodyText", scenes::dictionaryText(body));
 }
 
+// The kinds that show pictures of the scene file as they are: the potion (3), a new kind of level
+// (4), the heroic levels (5), the second (6) and the third level set (8).
+struct SPlainKind
+{
+    const char* shown[2];
+    // The state played on "levels", or null.
+    const char* levelsState;
+    bool heroic;
+    bool hideBottom;
+    const char* title;
+    const char* name;
+    const char* body;
+};
+
+const SPlainKind PLAIN_KINDS[] = {
+    {{"building_image_bg", "speed_bottle"}, nullptr, false, false, "NewPotionMessage", "Cook_bottle_mana",
+     "Flask_restore_mana"},
+    {{"building_image_bg", "levels"}, "default", false, true, "NewLevelMessage", nullptr, "NewLevel_text"},
+    {{"building_image_bg", "levels"}, "heroic", true, true, "HeroicLevelMessage", nullptr, "HeroicLevel_text"},
+    {{"building_image_bg", "pirates"}, nullptr, false, true, "NewPiratesLevelMessage", nullptr,
+     "PiratesSetting_text"},
+    {{"building_image_bg", "dino"}, nullptr, false, true, "NewDinoLevelMessage", nullptr, "DinoSetting_text"},
+};
+
+void fillPlainKind(krv::scene::CBaseNode* scene, const SPlainKind& kind)
+{
+    for (const char* name : kind.shown)
+    {
+        showNode(child(scene, name), true);
+    }
+    if (kind.heroic)
+    {
+        showNode(child(child(scene, "levels"), "heroic"), true);
+    }
+    if (kind.levelsState != nullptr)
+    {
+        playState(child(scene, "levels"), kind.levelsState);
+    }
+    if (kind.hideBottom)
+    {
+        showNode(child(scene, "bottom1"), false);
+    }
+    const krv::core::CString name(kind.name != nullptr ? kind.name : "");
+    setTexts(scene, kind.title, kind.name != nullptr ? &name : nullptr, kind.body);
+}
+
 } // namespace
 
 GNewObjectScene::GNewObjectScene(const krv::content::SContentKey& key, krv::scene::CBaseNode* parent,
@@ -194,35 +240,6 @@ bool GNewObjectScene::fill()
                          objectName + "_text");
             }
             break;
-        case 3:
-        {
-            showNode(child(scene, "building_image_bg"), true);
-            showNode(child(scene, "speed_bottle"), true);
-            const krv::core::CString potion("Cook_bottle_mana");
-            setTexts(scene, "NewPotionMessage", &potion, "Flask_restore_mana");
-            break;
-        }
-        case 4:
-            showNode(child(scene, "building_image_bg"), true);
-            showNode(child(scene, "levels"), true);
-            playState(child(scene, "levels"), "default");
-            showNode(child(scene, "bottom1"), false);
-            setTexts(scene, "NewLevelMessage", nullptr, "NewLevel_text");
-            break;
-        case 5:
-            showNode(child(scene, "building_image_bg"), true);
-            showNode(child(scene, "levels"), true);
-            showNode(child(child(scene, "levels"), "heroic"), true);
-            playState(child(scene, "levels"), "heroic");
-            showNode(child(scene, "bottom1"), false);
-            setTexts(scene, "HeroicLevelMessage", nullptr, "HeroicLevel_text");
-            break;
-        case 6:
-            showNode(child(scene, "building_image_bg"), true);
-            showNode(child(scene, "pirates"), true);
-            showNode(child(scene, "bottom1"), false);
-            setTexts(scene, "NewPiratesLevelMessage", nullptr, "PiratesSetting_text");
-            break;
         case 7:
             if (krv::scene::CSpriteNode* hero = spriteChild(scene, "building_image_hg"))
             {
@@ -236,11 +253,12 @@ bool GNewObjectScene::fill()
             showNode(child(scene, "bottom1"), false);
             setTexts(scene, "NewHeroLevelMessage", nullptr, "hero_level_text");
             break;
+        case 3:
+        case 4:
+        case 5:
+        case 6:
         case 8:
-            showNode(child(scene, "building_image_bg"), true);
-            showNode(child(scene, "dino"), true);
-            showNode(child(scene, "bottom1"), false);
-            setTexts(scene, "NewDinoLevelMessage", nullptr, "DinoSetting_text");
+            fillPlainKind(scene, PLAIN_KINDS[objectKind == 8 ? 4 : objectKind - 3]);
             break;
         default:
             krv::core::logLine(krv::core::LogWarning, "Announcement: kind %d announces nothing", objectKind);
