@@ -318,7 +318,7 @@ TEST(MapSceneTest, TheTooltipNamesTheLevelItsKindAndItsArtefactPart)
         if (c.artefactRow)
         {
             EXPECT_EQ(pictureOf(game, "Scene/bubble/image"), "images/awards/game_artef/artef1_1.png");
-            EXPECT_EQ(shownText(game, "Scene/bubble/artef_text"), "Artefact part found: 1/1");
+            EXPECT_EQ(shownText(game, "Scene/bubble/artef_text"), "Part found: 1/1");
         }
         ASSERT_TRUE(game.unhover(c.button));
         EXPECT_FALSE(visible(game, "Scene/bubble"));
