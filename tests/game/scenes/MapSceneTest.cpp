@@ -367,7 +367,7 @@ TEST(MapSceneTest, AMapWithoutItsNodesOrAnnouncementSkipsWhatItCannotReach)
     {
         ASSERT_TRUE(game.press(button));
         ASSERT_TRUE(game.hover(button));
-        ASSERT_TRUE(game.hover(button, false));
+        ASSERT_TRUE(game.unhover(button));
     }
     ASSERT_EQ(activeMap(game), map);
 
