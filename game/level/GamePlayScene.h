@@ -223,6 +223,10 @@ private:
     void releasePiles();
 
     // ---- Stock (GamePlaySceneStock.cpp) ----
+    // One of food, wood, gold and stone: the amount, the income count, the HUD text, the build
+    // panel and the castle's sign, in that order. Neither wraps.
+    void addResource(krv::u32& stock, krv::u32 amount, const char* textName, krv::s32 signKind);
+    void spendResource(krv::u32& stock, krv::u32 amount, const char* textName, krv::s32 signKind);
     // Shows the amount in the HUD text of that name.
     void showAmount(const char* textName, krv::u32 amount);
     // The castle's floating income sign, when there is a castle.

@@ -45,40 +45,33 @@ krv::s32 signedAmount(krv::u32 amount)
 
 // ---- Adding ----
 
+void GGamePlayScene::addResource(krv::u32& stock, krv::u32 amount, const char* textName, krv::s32 signKind)
+{
+    stock = saturatingAdd(stock, amount);
+    resourcesCollected += signedAmount(amount);
+    showAmount(textName, stock);
+    refreshBuildPanel();
+    showIncomeSign(signedAmount(amount), signKind);
+}
+
 void GGamePlayScene::addFood(krv::u32 amount)
 {
-    food = saturatingAdd(food, amount);
-    resourcesCollected += signedAmount(amount);
-    showAmount("food_text", food);
-    refreshBuildPanel();
-    showIncomeSign(signedAmount(amount), SIGN_FOOD);
+    addResource(food, amount, "food_text", SIGN_FOOD);
 }
 
 void GGamePlayScene::addWood(krv::u32 amount)
 {
-    wood = saturatingAdd(wood, amount);
-    resourcesCollected += signedAmount(amount);
-    showAmount("wood_text", wood);
-    refreshBuildPanel();
-    showIncomeSign(signedAmount(amount), SIGN_WOOD);
+    addResource(wood, amount, "wood_text", SIGN_WOOD);
 }
 
 void GGamePlayScene::addGold(krv::u32 amount)
 {
-    gold = saturatingAdd(gold, amount);
-    resourcesCollected += signedAmount(amount);
-    showAmount("gold_text", gold);
-    refreshBuildPanel();
-    showIncomeSign(signedAmount(amount), SIGN_GOLD);
+    addResource(gold, amount, "gold_text", SIGN_GOLD);
 }
 
 void GGamePlayScene::addStone(krv::u32 amount)
 {
-    stone = saturatingAdd(stone, amount);
-    resourcesCollected += signedAmount(amount);
-    showAmount("stone_text", stone);
-    refreshBuildPanel();
-    showIncomeSign(signedAmount(amount), SIGN_STONE);
+    addResource(stone, amount, "stone_text", SIGN_STONE);
 }
 
 void GGamePlayScene::addMetal(krv::u32 amount)
@@ -114,36 +107,32 @@ void GGamePlayScene::setMana(krv::u32 amount)
 
 // ---- Spending ----
 
+void GGamePlayScene::spendResource(krv::u32& stock, krv::u32 amount, const char* textName, krv::s32 signKind)
+{
+    stock = saturatingSub(stock, amount);
+    showAmount(textName, stock);
+    refreshBuildPanel();
+    showIncomeSign(-signedAmount(amount), signKind);
+}
+
 void GGamePlayScene::spendFood(krv::u32 amount)
 {
-    food = saturatingSub(food, amount);
-    showAmount("food_text", food);
-    refreshBuildPanel();
-    showIncomeSign(-signedAmount(amount), SIGN_FOOD);
+    spendResource(food, amount, "food_text", SIGN_FOOD);
 }
 
 void GGamePlayScene::spendWood(krv::u32 amount)
 {
-    wood = saturatingSub(wood, amount);
-    showAmount("wood_text", wood);
-    refreshBuildPanel();
-    showIncomeSign(-signedAmount(amount), SIGN_WOOD);
+    spendResource(wood, amount, "wood_text", SIGN_WOOD);
 }
 
 void GGamePlayScene::spendGold(krv::u32 amount)
 {
-    gold = saturatingSub(gold, amount);
-    showAmount("gold_text", gold);
-    refreshBuildPanel();
-    showIncomeSign(-signedAmount(amount), SIGN_GOLD);
+    spendResource(gold, amount, "gold_text", SIGN_GOLD);
 }
 
 void GGamePlayScene::spendStone(krv::u32 amount)
 {
-    stone = saturatingSub(stone, amount);
-    showAmount("stone_text", stone);
-    refreshBuildPanel();
-    showIncomeSign(-signedAmount(amount), SIGN_STONE);
+    spendResource(stone, amount, "stone_text", SIGN_STONE);
 }
 
 void GGamePlayScene::spendMetal(krv::u32 amount)

@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "engine/content/ProfileManager.h"
+#include "engine/core/ReferenceHolder.h"
 #include "engine/scene/ControlNode.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/SpriteNode.h"
 #include "game/app/GameController.h"
+#include "game/app/SceneLoading.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
 #include "game/level/LevelTutorial.h"
@@ -530,4 +533,149 @@ TEST(GamePlaySceneTest, CollectedPilesLeaveTheMapAndTheOthersKeepTheirOrder)
     EXPECT_EQ(level->getPiles().size(), 0u);
     EXPECT_EQ(level->getFood(), 22u);
     EXPECT_EQ(level->getSceneNode()->findChild(krv::core::CNameId("resource"), 1), nullptr);
+}
+
+TEST(GamePlaySceneTest, LosingTheWindowFocusOpensThePauseMenu)
+{
+    CGameHarness game;
+    game::GGamePlayScene* level = startedFirstLevel(game);
+    ASSERT_NE(level, nullptr);
+    game.setWindowFocus(false);
+    game.runFrames(5);
+    EXPECT_EQ(game.activeSceneClass(), "GGameMenuScene");
+    const krv::u32 stopped = level->getLevelTime();
+    game.runFor(1000);
+    EXPECT_EQ(level->getLevelTime(), stopped);
+}
+
+TEST(GamePlaySceneTest, LevelWonBeforeGetsNoTutorial)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
+    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+    game.playerProfile()->setInt("Level1", 1);
+    ASSERT_TRUE(game.enterLevel(0)) << game.log();
+    ASSERT_NE(game.playScene()->getTutorial(), nullptr);
+    EXPECT_EQ(game.playScene()->getTutorial()->getTaskCount(), 0u);
+}
+
+namespace
+{
+
+// A map object of the class id the set-up lists ("objects" children of other classes are not).
+class CListedObject : public game::GObjectNode
+{
+public:
+    CListedObject(krv::s32 classId, krv::scene::CBaseNode* parent)
+        : GObjectNode(krv::content::SContentKey(), parent, nullptr), listedId(classId)
+    {
+    }
+    bool isKindOf(krv::s32 classId) const override
+    {
+        return classId == listedId || GObjectNode::isKindOf(classId);
+    }
+
+private:
+    krv::s32 listedId;
+};
+
+} // namespace
+
+TEST(GamePlaySceneTest, OnlyFieldsBuildingsAndScriptedObjectsAreListedInTheirOrder)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    // The level as the controller loads it, with objects of each kind put among the sample's.
+    game.controller()->setLevelIndex(0);
+    krv::CReferenceHolder<game::GGamePlayScene> scene(game::loadSceneFile<game::GGamePlayScene>(
+        game.controller()->getContentManager(), u"scenes/Scene1.kscn"));
+    ASSERT_TRUE(scene);
+    krv::scene::CBaseNode* objects =
+        scene->findChild(krv::core::CNameId("Scene"), 1)->findChild(krv::core::CNameId("objects"), 1);
+    ASSERT_NE(objects, nullptr);
+    std::vector<game::GObjectNode*> listed;
+    for (krv::s32 classId : {1168, 1167, 1162, 1170, 1166})
+    {
+        CListedObject* object = new CListedObject(classId, objects);
+        object->release();
+        if (classId == 1168 || classId == 1162 || classId == 1166)
+        {
+            listed.push_back(object);
+        }
+    }
+    ASSERT_TRUE(
+        game.controller()->getSceneManager()->setScene(scene.get(), krv::scene::CSceneNode::stateNavTo()));
+    game.runFrames(2);
+    game::GGamePlayScene* level = game.playScene();
+    ASSERT_EQ(level, scene.get());
+    ASSERT_EQ(level->getObjectCount(), listed.size());
+    for (krv::u32 i = 0; i < listed.size(); ++i)
+    {
+        EXPECT_EQ(level->getObject(i), listed[i]) << i;
+        EXPECT_EQ(level->getObject(i)->getPlayScene(), level) << i;
+    }
+    EXPECT_EQ(level->getObject(static_cast<krv::u32>(listed.size())), nullptr);
+    // The castle stays the scene's own child, not one of "objects".
+    EXPECT_EQ(level->getCastle()->getParent(), level->getSceneNode());
+}
+
+TEST(GamePlaySceneTest, TitleAndBirdFollowTheLevelNumberWithinItsSet)
+{
+    const struct
+    {
+        krv::s32 number;
+        const char* title;
+        const char* bird;
+        bool birdShown;
+    } cases[] = {
+        {1, "Level 1", "bird_eagle", true},
+        {7, "Level 7", "bird_eagle", true},
+        {1001, "Level 1 (alternative)", "bird_eagle", true},
+        {10005, "Level 5 (heroic)", "bird_eagle", true},
+        {14, "Level 14", "bird_eagle", false},
+        {15, "Level 15", "bird_parrot", true},
+        {1016, "Level 16 (alternative)", "bird_parrot", false},
+        {27, "Level 27", "bird_parrot", true},
+        {28, "Level 28", "bird_dino", true},
+        {10040, "Level 40 (heroic)", "bird_dino", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.number);
+        const std::string n = std::to_string(c.number);
+        game::test::FixtureFiles files = levelFixture();
+        files.erase("assets/scenes/Scene1.kscn");
+        files.erase("assets/scenes/graph/Level1Graph.xml");
+        files["assets/scenes/Scene" + n + ".kscn"] =
+            CGameHarness::sceneText("GGamePlayScene", CGameHarness::nodeText("SceneNode", "Scene"));
+        files["assets/scenes/graph/Level" + n + "Graph.xml"] = "<LevelPaths/>";
+        files["assets/scenes/Interface.kscn"] =
+            CGameHarness::sceneText("BaseNode", CGameHarness::nodeText("TextNode", "level_text"));
+        files["assets/strings/Dictionary.xml"] =
+            "<Dictionary><s n=\"Level\">Level #p</s><s n=\"Level_Alternative\"> (alternative)</s>"
+            "<s n=\"Level_Heroic\"> (heroic)</s></Dictionary>";
+        std::string birds;
+        for (const char* bird : {"bird_eagle", "bird_parrot", "bird_dino"})
+        {
+            birds +=
+                CGameHarness::nodeText("BaseNode", bird, "", CGameHarness::nodeText("SpriteNode", "image"));
+        }
+        const std::string templates = "<?xml version=\"1.0\"?>\n<SceneNode Type=\"TemplateCollectionNode\">"
+                                      "<Properties><string Name=\"Name\" Value=\"T\"/></Properties>" +
+                                      birds + "</SceneNode>\n";
+        files["assets/scenes/TemplateCollection1.kscn"] = templates;
+        files["assets/scenes/TemplateCollection.kscn"] = templates;
+        CGameHarness game;
+        game.useFixture(files);
+        ASSERT_TRUE(game.start()) << game.log();
+        ASSERT_TRUE(game.enterLevel(c.number - 1)) << game.log();
+        game::GGamePlayScene* level = game.playScene();
+        EXPECT_EQ(game.displayTextOf("level_text"), c.title);
+        ASSERT_NE(level->getBird(), nullptr);
+        EXPECT_EQ(level->getBird()->getTemplateName(), krv::core::CString(c.bird));
+        EXPECT_EQ(level->getBird()->isVisible(), c.birdShown);
+    }
 }
