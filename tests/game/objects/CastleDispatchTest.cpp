@@ -42,6 +42,18 @@ TEST_F(CastleDispatchTest, SetUpMakesTheFirstWorkerAndTheHeroAtTheirSpots)
     EXPECT_EQ(castle->getDescriptor().type, krv::core::CString("castle"));
 }
 
+// The level's own frame runs the castle, its workers and their jobs.
+TEST_F(CastleDispatchTest, TheLevelFrameCarriesAJobThrough)
+{
+    level->setAwaitingFirstClick(false);
+    CTestMapObject* object = place(3);
+    ASSERT_TRUE(castle->assignJob(object, false));
+    ASSERT_TRUE(game.runUntil([&] { return object->workDones == 1; }, 20000));
+    EXPECT_EQ(object->workStarts, 1);
+    EXPECT_FALSE(object->workInProgress);
+    EXPECT_EQ(worker(0)->getWorkState(), RESTING);
+}
+
 // A second castle set up on the level with the template given.
 GCastleNode* setUpCastle(GGamePlayScene* level, const char* templateName, bool visible)
 {

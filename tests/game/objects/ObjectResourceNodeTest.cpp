@@ -131,4 +131,19 @@ TEST_F(ObjectResourceNodeTest, EmptyAndUnknownPilesAddNothing)
     EXPECT_TRUE(level->getResources().equals(before));
 }
 
+// The whole life of a pile in a running level: spawned, collected, gone once its picture hid.
+TEST_F(ObjectResourceNodeTest, ACollectedPileLeavesTheLevelOnceItsPictureHides)
+{
+    level->setAwaitingFirstClick(false);
+    const krv::u32 gold = level->getGold();
+    level->spawnResourcePile(krv::core::CVector3d(300.0f, 400.0f, 0.0f), 2, "mid", 6);
+    ASSERT_EQ(level->getPiles().size(), 1u);
+    GObjectResourceNode* pile = level->getPiles()[0];
+    EXPECT_TRUE(pile->isImageVisible());
+    pile->onHover(true);
+    EXPECT_EQ(level->getGold(), gold + 6);
+    ASSERT_TRUE(game.runUntil([&] { return level->getPiles().size() == 0; }, 2000));
+    EXPECT_EQ(level->getGold(), gold + 6);
+}
+
 } // namespace
