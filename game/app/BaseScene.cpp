@@ -13,6 +13,8 @@
 #include "engine/platform/VirtualKeys.h"
 #include "engine/scene/NodeState.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/SpriteNode.h"
+#include "engine/video/AtlasTexture.h"
 #include "engine/video/VideoDriver.h"
 #include "game/app/GameController.h"
 #include "game/app/SceneLoading.h"
@@ -443,6 +445,24 @@ void GBaseScene::showBubbleAt(krv::scene::CBaseNode* bubble, const krv::scene::C
     bubble->setPosition(at->getPosition());
     bubble->setPositionZ(100.0f);
     bubble->setVisible(true);
+}
+
+bool GBaseScene::setSpritePicture(krv::scene::CSpriteNode* sprite, const krv::core::CString& path)
+{
+    krv::content::CContentManager* content =
+        g_gameController != nullptr ? g_gameController->getContentManager() : nullptr;
+    if (sprite == nullptr || content == nullptr)
+    {
+        return false;
+    }
+    krv::CReferenceHolder<krv::scene::SAtlasTexture> texture(
+        content->createContent<krv::scene::SAtlasTexture>(krv::core::CStringW(path), true));
+    if (!texture)
+    {
+        return false;
+    }
+    sprite->setAtlasTexture(texture.get());
+    return true;
 }
 
 } // namespace game

@@ -16,6 +16,11 @@ class CEventSystemFlowWindowActivate;
 class CEventInputMouseRightUp;
 } // namespace krv
 
+namespace krv::scene
+{
+class CSpriteNode;
+} // namespace krv::scene
+
 namespace game
 {
 
@@ -121,6 +126,9 @@ protected:
     static void playNodeState(krv::scene::CBaseNode* node, const char* state);
     // Shows a tooltip bubble at the node's place, in front of everything.
     static void showBubbleAt(krv::scene::CBaseNode* bubble, const krv::scene::CBaseNode* at);
+    // Loads the picture through the controller's content manager and gives it to the sprite;
+    // false, leaving the sprite as it was, for no sprite or a picture that does not load.
+    static bool setSpritePicture(krv::scene::CSpriteNode* sprite, const krv::core::CString& path);
 
     krv::s32 elapsedMs = 0;
     bool backOnKey = false;

@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "engine/audio/SoundManager.h"
+#include "engine/content/ProfileManager.h"
 #include "engine/core/Logger.h"
+#include "engine/device/Device.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/ButtonNode.h"
 #include "engine/ui/SpriteNode.h"
 #include "engine/video/VideoDriver.h"
-#include "game/scenes/SceneSupport.h"
+#include "game/app/GameController.h"
 
 namespace game
 {
@@ -83,11 +85,11 @@ krv::scene::CBaseNode* GMapScene::sceneChild(const char* name) const
     return scene != nullptr ? scene->findChild(nameId(name), 1) : nullptr;
 }
 
-void GMapScene::setNodeState(krv::scene::CBaseNode* node, const char* state)
+void GMapScene::saveProfiles()
 {
-    if (node != nullptr)
+    if (krv::CProfileManager* profiles = profileManager())
     {
-        node->setState(nameId(state), nullptr, krv::core::CNameId());
+        profiles->saveUserProfiles();
     }
 }
 
@@ -142,8 +144,8 @@ bool GMapScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNavigate
     }
     if (event->from == this)
     {
-        setNodeState(sceneNode(), "NavTo");
-        setNodeState(currentSet, "default");
+        playNodeState(sceneNode(), "NavTo");
+        playNodeState(currentSet, "default");
     }
     return false;
 }
@@ -161,9 +163,9 @@ void GMapScene::setUp()
         }
         sounds->playCue(nameId("Music_Menu"), true, 0);
     }
-    setNodeState(sceneNode(), "navTo");
+    playNodeState(sceneNode(), "navTo");
 
-    krv::CProfileManager* profiles = scenes::profileManager();
+    krv::CProfileManager* profiles = profileManager();
     if (profiles != nullptr && profiles->getCurrentProfile() == nullptr)
     {
         krv::core::CLogger::instance()->log("Level map: no player is current; the player \"test\" is made",
@@ -172,7 +174,7 @@ void GMapScene::setUp()
         profiles->saveUserProfiles();
         profiles->setCurrentProfile(0u);
     }
-    krv::CProfile* profile = scenes::currentProfile();
+    krv::CProfile* profile = currentProfile();
     if (profile == nullptr)
     {
         krv::core::CLogger::instance()->log("Level map: no player profile; the map stays as loaded",
@@ -182,7 +184,7 @@ void GMapScene::setUp()
     krv::scene::CBaseNode* statButton = sceneChild("StatButton");
     if (profile->getBool("wizard_mark") && statButton != nullptr)
     {
-        setNodeState(statButton->findChild(nameId("mark"), 1), "work");
+        playNodeState(statButton->findChild(nameId("mark"), 1), "work");
     }
     const krv::s32 currentLevel = profile->getInt("CurrentLevel");
     selectedLevel = static_cast<krv::u32>(currentLevel);
@@ -234,7 +236,7 @@ void GMapScene::chooseLevelSet(krv::CProfile* profile, krv::s32 currentLevel)
     {
         currentSet = sceneChild("1Scene");
         profile->setBool("1set_hint", true);
-        scenes::saveUserProfiles();
+        saveProfiles();
         announcementState = ANNOUNCE_HEROIC_WAITING;
         disable("3setting_button");
         if (arrow != nullptr)
@@ -257,7 +259,7 @@ void GMapScene::chooseLevelSet(krv::CProfile* profile, krv::s32 currentLevel)
     {
         currentSet = sceneChild("2Scene");
         profile->setBool("2set_hint", true);
-        scenes::saveUserProfiles();
+        saveProfiles();
         announcementState = ANNOUNCE_HEROIC_DUE;
         announcementTimer = 0;
         show("1Scene", false);
@@ -290,8 +292,8 @@ void GMapScene::chooseLevelSet(krv::CProfile* profile, krv::s32 currentLevel)
 void GMapScene::returnToLastStartedSet()
 {
     const krv::u32 k = static_cast<krv::u32>(g_gameController->getMapSelectedLevelIndex() % 1000) + 1;
-    setNodeState(sceneNode(), "NavToSetting");
-    setNodeState(currentSet, "from");
+    playNodeState(sceneNode(), "NavToSetting");
+    playNodeState(currentSet, "from");
     const char* setName = nullptr;
     if (k <= SET1_LAST_LEVEL)
     {
@@ -315,9 +317,9 @@ void GMapScene::returnToLastStartedSet()
     currentSet = sceneChild(setName);
     g_gameController->setLevelIndex(static_cast<krv::s32>(selectedLevel) - 1);
     restyleSet(currentSet, 1, selectedLevel);
-    setNodeState(currentSet, "to");
+    playNodeState(currentSet, "to");
     placeArrow(selectedLevel);
-    setNodeState(arrow, "default");
+    playNodeState(arrow, "default");
 }
 
 void GMapScene::setBackground(const char* setName, const krv::core::CString& path)
@@ -331,7 +333,7 @@ void GMapScene::setBackground(const char* setName, const krv::core::CString& pat
         krv::core::logLine(krv::core::LogWarning, "Level map: the set \"%s\" has no sprite \"bg\"", setName);
         return;
     }
-    if (!scenes::setSpritePicture(background, path))
+    if (!setSpritePicture(background, path))
     {
         krv::core::logLine(krv::core::LogWarning, "Level map: background \"%s\" did not load", path.cStr());
     }
@@ -412,7 +414,7 @@ bool GMapScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event)
     {
         hints->setVisible(false);
     }
-    krv::CProfile* profile = scenes::currentProfile();
+    krv::CProfile* profile = currentProfile();
     const krv::s32 currentLevel = profile != nullptr ? profile->getInt("CurrentLevel") : 1;
 
     if (const krv::u32 number = levelButtonNumber(name))
@@ -521,25 +523,25 @@ bool GMapScene::switchToSet(const char* setName, krv::u32 lastLevel, krv::s32 cu
     {
         g_gameController->setLevelIndex(static_cast<krv::s32>(selectedLevel) - 1);
     }
-    setNodeState(sceneNode(), "NavToSetting");
-    setNodeState(currentSet, "from");
+    playNodeState(sceneNode(), "NavToSetting");
+    playNodeState(currentSet, "from");
     currentSet = sceneChild(setName);
     restyleSet(currentSet, 1, lastLevel);
-    setNodeState(currentSet, "to");
+    playNodeState(currentSet, "to");
     placeArrow(selectedLevel);
-    setNodeState(arrow, "default");
+    playNodeState(arrow, "default");
     return true;
 }
 
 void GMapScene::pressStatButton(krv::scene::CBaseNode* button)
 {
     heroBookVisited = true;
-    krv::CProfile* profile = scenes::currentProfile();
+    krv::CProfile* profile = currentProfile();
     if (profile != nullptr && profile->getBool("wizard_mark"))
     {
-        setNodeState(button->findChild(nameId("mark"), 1), "stop");
+        playNodeState(button->findChild(nameId("mark"), 1), "stop");
         profile->setBool("wizard_mark", false);
-        scenes::saveUserProfiles();
+        saveProfiles();
     }
     if (navigateTo(krv::core::CString("scenes/AwardScene.kscn"), KEEP_VISIBLE, stateNavFrom(),
                    stateNavTo()) == nullptr)

@@ -135,7 +135,7 @@ private:
     // ---- Nodes ----
     krv::scene::CBaseNode* sceneNode() const;
     krv::scene::CBaseNode* sceneChild(const char* name) const;
-    void setNodeState(krv::scene::CBaseNode* node, const char* state);
+    static void saveProfiles();
 
     krv::s32 announcementTimer = -1;
     krv::s32 announcementState = ANNOUNCE_IDLE;

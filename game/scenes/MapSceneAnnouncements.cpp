@@ -1,12 +1,13 @@
 // The level map's announcements: what a won level unlocked, told by the announcement popup over
 // the map, and the hint panel and arrow that point at what to press next.
+#include "engine/content/ProfileManager.h"
 #include "engine/core/Logger.h"
 #include "engine/core/ReferenceHolder.h"
 #include "engine/ui/TextNode.h"
+#include "game/app/GameController.h"
 #include "game/app/SceneLoading.h"
 #include "game/scenes/MapScene.h"
 #include "game/scenes/NewObjectScene.h"
-#include "game/scenes/SceneSupport.h"
 
 namespace game
 {
@@ -52,7 +53,7 @@ void GMapScene::showHint(const char* key)
     hints->setVisible(true);
     if (auto* text = krv::scene::nodeCast<krv::scene::CTextNode>(hints->findChild(nameId("text"), 1)))
     {
-        text->setText(scenes::dictionaryText(key));
+        text->setText(lookupText(key));
     }
 }
 
@@ -63,8 +64,8 @@ bool GMapScene::OnEventSceneNotifyNavigateDone(krv::CEventSceneNotifyNavigateDon
     {
         return false;
     }
-    setNodeState(sceneNode(), "NavTo");
-    setNodeState(currentSet, "default");
+    playNodeState(sceneNode(), "NavTo");
+    playNodeState(currentSet, "default");
     const krv::core::CString queued =
         g_gameController != nullptr ? g_gameController->getNewObjectName() : krv::core::CString();
     if (!queued.isEmpty())
@@ -89,12 +90,12 @@ bool GMapScene::OnEventSceneNotifyNavigateDone(krv::CEventSceneNotifyNavigateDon
     else if (announcementState == ANNOUNCE_HINT_HERO_BOOK && heroBookVisited)
     {
         announcementState = ANNOUNCE_HINT_LEVEL3;
-        setNodeState(arrow, "default");
+        playNodeState(arrow, "default");
         placeArrow(HERO_BOOK_HINT_LEVEL);
         showHint("award2_text");
         if (krv::scene::CBaseNode* hints = sceneChild("tutorial_list"))
         {
-            setNodeState(hints->findChild(nameId("mark"), 1), "work");
+            playNodeState(hints->findChild(nameId("mark"), 1), "work");
         }
     }
     return true;
@@ -122,7 +123,7 @@ bool GMapScene::execute(krv::u32 elapsedMs)
 void GMapScene::revealHeroicButtons()
 {
     announcementState = ANNOUNCE_HEROIC_REVEALED;
-    krv::CProfile* profile = scenes::currentProfile();
+    krv::CProfile* profile = currentProfile();
     const bool firstSet = profile != nullptr && profile->getInt("CurrentLevel") == SET1_LAST_LEVEL + 1;
     krv::scene::CBaseNode* set = sceneChild(firstSet ? "1Scene" : "2Scene");
     const krv::u32 from = firstSet ? 3 : SET1_LAST_LEVEL + 1;
@@ -134,10 +135,10 @@ void GMapScene::revealHeroicButtons()
                 set->findChild(krv::core::CNameId(krv::core::CString(10000 + n)), 1))
         {
             button->setVisible(true);
-            setNodeState(button, "open");
+            playNodeState(button, "open");
         }
     }
-    setNodeState(arrow, firstSet ? "button" : "button2");
+    playNodeState(arrow, firstSet ? "button" : "button2");
     announcementTimer = -1;
     if (krv::scene::CBaseNode* hints = sceneChild("tutorial_list"))
     {
@@ -153,7 +154,7 @@ void GMapScene::announceAfterDelay()
     {
         case ANNOUNCE_IDLE:
             kind = 4;
-            setNodeState(sceneChild("tutorial"), "work");
+            playNodeState(sceneChild("tutorial"), "work");
             showHint("arcade_level_text");
             if (g_gameController != nullptr)
             {
@@ -170,7 +171,7 @@ void GMapScene::announceAfterDelay()
         case ANNOUNCE_HERO_LEVEL_DUE:
             kind = 7;
             announcementState = ANNOUNCE_HINT_HERO_BOOK;
-            setNodeState(arrow, "awards");
+            playNodeState(arrow, "awards");
             if (g_gameController != nullptr)
             {
                 g_gameController->setNewObjectName(krv::core::CString());
@@ -190,7 +191,7 @@ void GMapScene::announceAfterDelay()
 
 void GMapScene::giveSet2Hint()
 {
-    krv::CProfile* profile = scenes::currentProfile();
+    krv::CProfile* profile = currentProfile();
     if (profile == nullptr || profile->getInt("CurrentLevel") != SET1_LAST_LEVEL + 1 ||
         announcementState != ANNOUNCE_HEROIC_REVEALED)
     {
@@ -208,14 +209,14 @@ void GMapScene::giveSet2Hint()
         }
         hints->setVisible(true);
     }
-    setNodeState(arrow, "button1");
+    playNodeState(arrow, "button1");
     announcementState = ANNOUNCE_SET2_HINTED;
     openAnnouncement(6, nullptr);
 }
 
 void GMapScene::giveSet3Hint()
 {
-    krv::CProfile* profile = scenes::currentProfile();
+    krv::CProfile* profile = currentProfile();
     if (profile == nullptr || profile->getInt("CurrentLevel") != SET2_LAST_LEVEL + 1 ||
         announcementState != ANNOUNCE_HEROIC_REVEALED)
     {

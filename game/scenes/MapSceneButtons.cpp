@@ -1,10 +1,12 @@
 // The level map's buttons: which stay shown, which medal style each wears, and the tooltip bubble.
+#include "engine/content/ProfileManager.h"
 #include "engine/core/Logger.h"
 #include "engine/ui/ButtonNode.h"
 #include "engine/ui/SpriteNode.h"
 #include "engine/ui/TextNode.h"
+#include "game/app/GameController.h"
 #include "game/scenes/MapScene.h"
-#include "game/scenes/SceneSupport.h"
+#include "game/scenes/NewObjectScene.h"
 
 namespace game
 {
@@ -38,7 +40,7 @@ void GMapScene::updateLevelButton(krv::u32 levelNumber, krv::scene::CBaseNode* s
     krv::scene::CBaseNode* button =
         setNode != nullptr ? setNode->findChild(krv::core::CNameId(krv::core::CString(levelNumber)), 1)
                            : nullptr;
-    krv::CProfile* profile = scenes::currentProfile();
+    krv::CProfile* profile = currentProfile();
     if (button == nullptr || profile == nullptr)
     {
         return;
@@ -136,7 +138,7 @@ void GMapScene::showLevelTooltip(krv::s32 levelIndex, krv::core::CVector3d posit
             node->setVisible(visible);
         }
     };
-    setNodeState(tail, "default");
+    playNodeState(tail, "default");
 
     // Kept on screen; the tail moves the other way, so that it still points at the button.
     const krv::f32 half = bubble->getBounds().x / 2.0f;
@@ -162,9 +164,9 @@ void GMapScene::showLevelTooltip(krv::s32 levelIndex, krv::core::CVector3d posit
     {
         if (title != nullptr)
         {
-            title->setText(scenes::dictionaryText("Level_closed"));
+            title->setText(lookupText("Level_closed"));
         }
-        setNodeState(title, "mid");
+        playNodeState(title, "mid");
         setVisible(image, false);
         setVisible(found, false);
         bubble->setVisible(true);
@@ -172,29 +174,29 @@ void GMapScene::showLevelTooltip(krv::s32 levelIndex, krv::core::CVector3d posit
     }
     if (control->getChildCount() == 0)
     {
-        setNodeState(title, "mid");
-        setNodeState(kind, "mid");
+        playNodeState(title, "mid");
+        playNodeState(kind, "mid");
         setVisible(image, false);
         setVisible(found, false);
     }
     else
     {
-        setNodeState(title, "top");
-        setNodeState(kind, "top");
+        playNodeState(title, "top");
+        playNodeState(kind, "top");
         setVisible(image, true);
         setVisible(found, true);
         const krv::core::CString& part = control->getChild(0)->getName().str();
-        if (!scenes::setSpritePicture(image, "images/awards/game_artef/" + part + ".png"))
+        if (!GNewObjectScene::isPictureName(part) ||
+            !setSpritePicture(image, "images/awards/game_artef/" + part + ".png"))
         {
             krv::core::logLine(krv::core::LogWarning, "Level map: no picture of the artefact part \"%s\"",
                                part.cStr());
         }
-        krv::CProfile* profile = scenes::currentProfile();
+        krv::CProfile* profile = currentProfile();
         const bool partFound = profile != nullptr && !part.isEmpty() && profile->getBool(part);
         if (found != nullptr)
         {
-            found->setText(
-                scenes::dictionaryFormat("ItemsFound", krv::core::CStringW(partFound ? u"1" : u"0")));
+            found->setText(formatText("ItemsFound", krv::core::CStringW(partFound ? u"1" : u"0")));
         }
     }
 
@@ -205,7 +207,7 @@ void GMapScene::showLevelTooltip(krv::s32 levelIndex, krv::core::CVector3d posit
         if (kind != nullptr)
         {
             kind->setTintColor(HEROIC_TINT);
-            kind->setText(scenes::dictionaryText("Level_Heroic_full"));
+            kind->setText(lookupText("Level_Heroic_full"));
         }
     }
     else if (number > 1000)
@@ -214,7 +216,7 @@ void GMapScene::showLevelTooltip(krv::s32 levelIndex, krv::core::CVector3d posit
         if (kind != nullptr)
         {
             kind->setTintColor(ALTERNATIVE_TINT);
-            kind->setText(scenes::dictionaryText("Level_Alternative_full"));
+            kind->setText(lookupText("Level_Alternative_full"));
         }
     }
     else if (kind != nullptr)
@@ -223,7 +225,7 @@ void GMapScene::showLevelTooltip(krv::s32 levelIndex, krv::core::CVector3d posit
     }
     if (title != nullptr)
     {
-        title->setText(scenes::dictionaryFormat("Level", krv::core::CStringW(number)));
+        title->setText(formatText("Level", krv::core::CStringW(number)));
     }
     bubble->setVisible(true);
 }

@@ -1,9 +1,9 @@
 #include "game/scenes/NewObjectScene.h"
 
+#include "engine/content/ProfileManager.h"
 #include "engine/core/Logger.h"
 #include "engine/ui/SpriteNode.h"
 #include "engine/ui/TextNode.h"
-#include "game/scenes/SceneSupport.h"
 
 namespace game
 {
@@ -66,16 +66,6 @@ void setText(krv::scene::CBaseNode* scene, const char* name, const krv::core::CS
     }
 }
 
-// "TitleText", "NameText" and "BodyText" from their dictionary keys; a null key leaves the text
-// empty.
-void setTexts(krv::scene::CBaseNode* scene, const krv::core::CString& title, const krv::core::CString* name,
-              const krv::core::CString& body)
-{
-    setText(scene, "TitleText", scenes::dictionaryText(title));
-    setText(scene, "NameText", name != nullptr ? scenes::dictionaryText(*name) : krv::core::CStringW());
-    setText(scene, "BodyText", scenes::dictionaryText(body));
-}
-
 // The kinds that show pictures of the scene file as they are: the potion (3), a new kind of level
 // (4), the heroic levels (5), the second (6) and the third level set (8).
 struct SPlainKind
@@ -116,28 +106,6 @@ const SPlainKind PLAIN_KINDS[] = {
     {{"building_image_bg", "dino"}, nullptr, false, true, "NewDinoLevelMessage", nullptr, "DinoSetting_text"},
 };
 
-void fillPlainKind(krv::scene::CBaseNode* scene, const SPlainKind& kind)
-{
-    for (const char* name : kind.shown)
-    {
-        showNode(child(scene, name), true);
-    }
-    if (kind.heroic)
-    {
-        showNode(child(child(scene, "levels"), "heroic"), true);
-    }
-    if (kind.levelsState != nullptr)
-    {
-        playState(child(scene, "levels"), kind.levelsState);
-    }
-    if (kind.hideBottom)
-    {
-        showNode(child(scene, "bottom1"), false);
-    }
-    const krv::core::CString name(kind.name != nullptr ? kind.name : "");
-    setTexts(scene, kind.title, kind.name != nullptr ? &name : nullptr, kind.body);
-}
-
 } // namespace
 
 GNewObjectScene::GNewObjectScene(const krv::content::SContentKey& key, krv::scene::CBaseNode* parent,
@@ -174,6 +142,24 @@ const krv::core::CStringW& GNewObjectScene::getClassName() const
 {
     static const krv::core::CStringW className(u"GNewObjectScene");
     return className;
+}
+
+bool GNewObjectScene::isPictureName(const krv::core::CString& name)
+{
+    if (name.isEmpty())
+    {
+        return false;
+    }
+    for (krv::u32 i = 0; i < name.length(); ++i)
+    {
+        const char c = name.cStr()[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && !(c >= '0' && c <= '9') && c != '_')
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool GNewObjectScene::parseArtefactPart(const krv::core::CString& name, krv::s32& artefact, krv::s32& part)
@@ -226,11 +212,19 @@ bool GNewObjectScene::fill()
             "Announcement: the scene file has no \"Scene\"; nothing is filled", krv::core::LogWarning);
         return true;
     }
-    const krv::core::CString picturePath = "images/new_object_scene/" + objectName + ".png";
+    // The hero form's and the building's picture are named after the object.
+    const bool pictureName = isPictureName(objectName);
+    if (!pictureName && (objectKind == 0 || (objectKind == 2 && objectName != "EndLevel")))
+    {
+        krv::core::logLine(krv::core::LogWarning, "Announcement: \"%s\" cannot name a picture",
+                           objectName.cStr());
+    }
+    const krv::core::CString picturePath =
+        pictureName ? "images/new_object_scene/" + objectName + ".png" : krv::core::CString();
     switch (objectKind)
     {
         case 0:
-            if (scenes::setSpritePicture(spriteChild(scene, "hero_image"), picturePath))
+            if (pictureName && setSpritePicture(spriteChild(scene, "hero_image"), picturePath))
             {
                 showNode(child(scene, "hero_image"), true);
                 showNode(child(scene, "star"), true);
@@ -246,7 +240,7 @@ bool GNewObjectScene::fill()
                 showNode(child(scene, "bottom1"), false);
                 setTexts(scene, "EndGameMessage", nullptr, "end_game_text");
             }
-            else if (scenes::setSpritePicture(spriteChild(scene, "building_image_hg"), picturePath))
+            else if (pictureName && setSpritePicture(spriteChild(scene, "building_image_hg"), picturePath))
             {
                 const bool castle = objectName == "Castle";
                 showNode(child(scene, "building_image_hg"), true);
@@ -259,7 +253,7 @@ bool GNewObjectScene::fill()
         case 7:
             if (krv::scene::CSpriteNode* hero = spriteChild(scene, "building_image_hg"))
             {
-                if (scenes::setSpritePicture(hero, "images/new_object_scene/hero.png"))
+                if (setSpritePicture(hero, "images/new_object_scene/hero.png"))
                 {
                     hero->setPosition(HERO_PICTURE_POSITION);
                     hero->setScale(HERO_PICTURE_SCALE);
@@ -274,13 +268,44 @@ bool GNewObjectScene::fill()
         case 5:
         case 6:
         case 8:
-            fillPlainKind(scene, PLAIN_KINDS[objectKind == 8 ? 4 : objectKind - 3]);
+            fillPlainKind(scene);
             break;
         default:
             krv::core::logLine(krv::core::LogWarning, "Announcement: kind %d announces nothing", objectKind);
             break;
     }
     return true;
+}
+
+void GNewObjectScene::setTexts(krv::scene::CBaseNode* scene, const krv::core::CString& title,
+                               const krv::core::CString* name, const krv::core::CString& body)
+{
+    setText(scene, "TitleText", lookupText(title));
+    setText(scene, "NameText", name != nullptr ? lookupText(*name) : krv::core::CStringW());
+    setText(scene, "BodyText", lookupText(body));
+}
+
+void GNewObjectScene::fillPlainKind(krv::scene::CBaseNode* scene)
+{
+    const SPlainKind& kind = PLAIN_KINDS[objectKind == 8 ? 4 : objectKind - 3];
+    for (const char* name : kind.shown)
+    {
+        showNode(child(scene, name), true);
+    }
+    if (kind.heroic)
+    {
+        showNode(child(child(scene, "levels"), "heroic"), true);
+    }
+    if (kind.levelsState != nullptr)
+    {
+        playState(child(scene, "levels"), kind.levelsState);
+    }
+    if (kind.hideBottom)
+    {
+        showNode(child(scene, "bottom1"), false);
+    }
+    const krv::core::CString name(kind.name != nullptr ? kind.name : "");
+    setTexts(scene, kind.title, kind.name != nullptr ? &name : nullptr, kind.body);
 }
 
 bool GNewObjectScene::fillArtefactPanel(krv::scene::CBaseNode* scene)
@@ -297,7 +322,7 @@ bool GNewObjectScene::fillArtefactPanel(krv::scene::CBaseNode* scene)
     const krv::s32 base = 4 * (artefact - 1);
     const krv::core::CString folder = "images/awards/panel_artef/" + krv::core::CString(artefact) + "/";
     krv::scene::CSpriteNode* panel = spriteChild(scene, "artef_image_bg");
-    if (!scenes::setSpritePicture(panel, folder + "bg.png"))
+    if (!setSpritePicture(panel, folder + "bg.png"))
     {
         krv::core::logLine(krv::core::LogWarning, "Announcement: no artefact panel \"%sbg.png\"",
                            folder.cStr());
@@ -307,14 +332,14 @@ bool GNewObjectScene::fillArtefactPanel(krv::scene::CBaseNode* scene)
     {
         krv::scene::CSpriteNode* sprite =
             spriteChild(panel, (krv::core::CString("artef_image_p") + krv::core::CString(index)).cStr());
-        if (scenes::setSpritePicture(sprite, folder + krv::core::CString(index) + ".png"))
+        if (setSpritePicture(sprite, folder + krv::core::CString(index) + ".png"))
         {
             sprite->setPosition(artefactImagePositions[static_cast<krv::u32>(base + index)]);
         }
     };
     showPart(0);
     showPart(part);
-    krv::CProfile* profile = scenes::currentProfile();
+    krv::CProfile* profile = currentProfile();
     for (krv::s32 k = 1; k <= ARTEFACT_PARTS; ++k)
     {
         const krv::core::CString key = "artef" + krv::core::CString(artefact) + "_" + krv::core::CString(k);

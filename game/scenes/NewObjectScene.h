@@ -63,6 +63,9 @@ public:
         return artefactImagePositions;
     }
 
+    // Whether an object name may stand in a picture's file name: letters, digits and '_' only, so
+    // that a name from level data never reaches another folder.
+    static bool isPictureName(const krv::core::CString& name);
     // The artefact number and part number of an artefact part's name ("artef12_3": 12 and 3);
     // false for a name that names no part of the fourteen artefacts.
     static bool parseArtefactPart(const krv::core::CString& name, krv::s32& artefact, krv::s32& part);
@@ -72,6 +75,12 @@ private:
     // missing.
     bool fill();
     bool fillArtefactPanel(krv::scene::CBaseNode* scene);
+    // The potion, new-level and level-set kinds, which show the scene file's own pictures.
+    void fillPlainKind(krv::scene::CBaseNode* scene);
+    // "TitleText", "NameText" and "BodyText" from their dictionary keys; without a name key the
+    // name is left empty.
+    static void setTexts(krv::scene::CBaseNode* scene, const krv::core::CString& title,
+                         const krv::core::CString* name, const krv::core::CString& body);
     void close();
 
     krv::s32 objectKind = 0;

@@ -159,6 +159,8 @@ TEST(MapSceneTest, ANewPlayerSeesSetOneAndStartsLevelOneWithTheFirstPress)
     ASSERT_NE(activeIntro(game), nullptr) << game.activeSceneClass();
     EXPECT_EQ(activeIntro(game)->getMode(), 4);
     EXPECT_EQ(game.controller()->getLevelIndex(), 0);
+    // The loading screen goes on to the level's briefing.
+    EXPECT_TRUE(game.runUntilScene("GStartLevelScene", 20000)) << game.activeSceneClass();
 }
 
 TEST(MapSceneTest, PressesMoveTheArrowStartTheSelectedLevelAndSkipClosedOnes)

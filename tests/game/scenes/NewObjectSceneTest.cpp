@@ -76,6 +76,14 @@ TEST(NewObjectSceneTest, EachKindShowsItsPictureAndTexts)
         // Outside the kinds, and a form without a picture: the scene file's layout as it is.
         {9, "", {"bottom1"}, {"hero_image", "building_image_bg", "levels"}, "", "", nullptr},
         {0, "nobody", {"bottom1"}, {"hero_image", "star"}, "", "", nullptr},
+        // A name that would reach into another folder names no picture.
+        {2,
+         "../new_object_scene/Farm",
+         {"bottom1"},
+         {"building_image_hg", "building_image_bg"},
+         "",
+         "",
+         nullptr},
     };
     CGameHarness game;
     startAtMainMenu(game);
@@ -98,7 +106,7 @@ TEST(NewObjectSceneTest, EachKindShowsItsPictureAndTexts)
             const char* sprite = c.kind == 0 ? "Scene/hero_image" : "Scene/building_image_hg";
             EXPECT_EQ(pictureOf(game, sprite), c.picture);
         }
-        if (c.kind == 2 && std::string(c.name) != "EndLevel")
+        if (c.kind == 2 && c.picture != nullptr)
         {
             EXPECT_EQ(stateAt(game, "Scene/building_image_hg"),
                       std::string(c.name) == "Castle" ? "castle" : "building");
