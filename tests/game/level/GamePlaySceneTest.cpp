@@ -685,3 +685,46 @@ TEST(GamePlaySceneTest, TitleAndBirdFollowTheLevelNumberWithinItsSet)
         EXPECT_EQ(level->getBird()->isVisible(), c.birdShown);
     }
 }
+
+TEST(GamePlaySceneTest, MarkerWithTooFewKeyFramesIsWarnedAboutAndStillPlays)
+{
+    game::test::FixtureFiles files = levelFixture();
+    const std::string oneFrame = "<States><State Name=\"work\"><Animator Type=\"KeyFrame\"><Properties>"
+                                 "<vector3d Name=\"Position\" Value=\"0;0;0\"/></Properties>"
+                                 "<KeyFrame t=\"0\" Value0=\"5;5;0\"/></Animator></State></States>";
+    files["assets/scenes/Interface.kscn"] = CGameHarness::sceneText(
+        "BaseNode", CGameHarness::nodeText("SpriteNode", "timing_gold") +
+                        CGameHarness::nodeText("SpriteNode", "timing_silver") +
+                        CGameHarness::nodeText("BaseNode", "timing_m1", "", oneFrame));
+    CGameHarness game;
+    game.useFixture(files);
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.enterLevel(0)) << game.log();
+    game::GGamePlayScene* level = game.playScene();
+    level->updateTimers(60000);
+    EXPECT_EQ(level->getMedal(), 2);
+    EXPECT_EQ(level->getHourglassBar(), game.findNode("timing_silver"));
+    EXPECT_TRUE(game.logContains("Hourglass marker \"timing_m1\" has no \"work\" key frames")) << game.log();
+    EXPECT_EQ(game.stateOf("timing_m1"), "work");
+}
+
+TEST(GamePlaySceneTest, NoGoldTimeGivesSilverFromTheFirstTimedFrame)
+{
+    game::test::FixtureFiles files = levelFixture();
+    files["assets/scenes/graph/Level1Graph.xml"] =
+        "<LevelPaths><Properties><int Name=\"gold_timing\" Value=\"0\"/></Properties></LevelPaths>";
+    files["assets/scenes/Interface.kscn"] =
+        CGameHarness::sceneText("BaseNode", CGameHarness::nodeText("SpriteNode", "timing_gold") +
+                                                CGameHarness::nodeText("SpriteNode", "timing_silver"));
+    CGameHarness game;
+    game.useFixture(files);
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.enterLevel(0)) << game.log();
+    game::GGamePlayScene* level = game.playScene();
+    EXPECT_EQ(level->getMedal(), 1);
+    level->updateTimers(30);
+    EXPECT_EQ(level->getMedal(), 2);
+    EXPECT_FALSE(game.findNode("timing_gold")->isVisible());
+    // The silver phase runs from 0 to the default 120 s.
+    EXPECT_FLOAT_EQ(level->getPhaseLength(), 120000.0f);
+}
