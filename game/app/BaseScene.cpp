@@ -254,6 +254,18 @@ void GBaseScene::focusByName(const krv::core::CArray<krv::scene::CBaseNode*>& no
     }
 }
 
+void GBaseScene::focusControlsAtPoint(const krv::core::CArray<krv::scene::CBaseNode*>& nodes,
+                                      const krv::core::CVector3d& point)
+{
+    for (krv::u32 i = 0; i < nodes.size(); ++i)
+    {
+        if (auto* control = krv::scene::nodeCast<krv::scene::CControlNode>(nodes[i]))
+        {
+            control->setFocus(control->getNodeAt(point) != nullptr);
+        }
+    }
+}
+
 // ---- The scene takes no control states itself ----
 
 bool GBaseScene::OnEventScenePressedSet(krv::CEventScenePressedSet*)

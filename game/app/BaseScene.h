@@ -81,6 +81,10 @@ public:
     virtual bool OnEventSystemDeviceVideoDriverCreate(krv::CEventSystemDeviceVideoDriverCreate* event);
     // Gives focus to the node of that name and takes it from every other control of the list.
     virtual void focusByName(const krv::core::CArray<krv::scene::CBaseNode*>& nodes, krv::core::CNameId name);
+    // Gives focus to each control of the list whose node tree is hit at the point (window pixels)
+    // and takes it from the others.
+    void focusControlsAtPoint(const krv::core::CArray<krv::scene::CBaseNode*>& nodes,
+                              const krv::core::CVector3d& point);
 
     // ---- The scene itself takes no hover, press or pressed state ----
     bool OnEventScenePressedSet(krv::CEventScenePressedSet* event) override;
