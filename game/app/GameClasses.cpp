@@ -7,9 +7,11 @@
 #include "game/objects/CastleNode.h"
 #include "game/objects/ObjectNode.h"
 #include "game/objects/PeopleNode.h"
+#include "game/scenes/AuthorsScene.h"
 #include "game/scenes/CartoonScene.h"
 #include "game/scenes/ChoiceLevelScene.h"
 #include "game/scenes/DeletePlayerScene.h"
+#include "game/scenes/DialogScene.h"
 #include "game/scenes/GameMenuScene.h"
 #include "game/scenes/IntroScene.h"
 #include "game/scenes/LevelResultsScene.h"
@@ -17,6 +19,7 @@
 #include "game/scenes/LogosScene.h"
 #include "game/scenes/MapScene.h"
 #include "game/scenes/NewObjectScene.h"
+#include "game/scenes/OptionsScene.h"
 #include "game/scenes/QuitScene.h"
 #include "game/scenes/SelectPlayerInputNameScene.h"
 #include "game/scenes/SelectPlayerScene.h"
@@ -50,6 +53,7 @@ void registerGameClasses(krv::scene::CNodeFactory& factory)
     registerClass<GObjectNode>(factory, u"GObjectNode");
     registerClass<GCastleNode>(factory, u"GCastleNode");
     registerClass<GPeopleNode>(factory, u"GPeopleNode");
+    registerClass<GDialogScene>(factory, u"GDialogScene");
     registerClass<GLogosScene>(factory, u"GLogosScene");
     registerClass<GIntroScene>(factory, u"GIntroScene");
     registerClass<GCartoonScene>(factory, u"GCartoonScene");
@@ -61,7 +65,9 @@ void registerGameClasses(krv::scene::CNodeFactory& factory)
     registerClass<GNewObjectScene>(factory, u"GNewObjectScene");
     registerClass<GChoiceLevelScene>(factory, u"GChoiceLevelScene");
     registerClass<GMapScene>(factory, u"GMapScene");
+    registerClass<GOptionsScene>(factory, u"GOptionsScene");
     registerClass<GGameMenuScene>(factory, u"GGameMenuScene");
+    registerClass<GAuthorsScene>(factory, u"GAuthorsScene");
     registerClass<GGamePlayScene>(factory, u"GGamePlayScene");
     registerClass<GLevelResultsScene>(factory, u"GLevelResultsScene");
     registerClass<GStartLevelScene>(factory, u"GStartLevelScene");
