@@ -114,6 +114,16 @@ bool GSelectPlayerInputNameScene::OnEventSceneNotifyValueChange(krv::CEventScene
     return false;
 }
 
+bool GSelectPlayerInputNameScene::propagateDown(krv::s32 phase, krv::CEvent* event)
+{
+    if (event->isKindOf(krv::CEventInputKeyDown::staticTypeId()) &&
+        static_cast<krv::CEventInputKeyDown*>(event)->keyCode == krv::platform::VK_CODE_RETURN)
+    {
+        return false;
+    }
+    return GBaseScene::propagateDown(phase, event);
+}
+
 void GSelectPlayerInputNameScene::createPlayer()
 {
     auto* edit = krv::scene::nodeCast<krv::scene::CEditNode>(editNode());

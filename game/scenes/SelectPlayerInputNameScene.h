@@ -41,6 +41,9 @@ public:
     void onLoaded() override;
 
     bool OnEventSceneNotifyValueChange(krv::CEventSceneNotifyValueChange* event) override;
+    // Enter confirms the name: its key-down never reaches the edit field, which would break the
+    // line of the name.
+    bool propagateDown(krv::s32 phase, krv::CEvent* event) override;
     bool OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event) override;
     bool OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNavigatePreview* event) override;
     // Enter creates the player when OK is enabled; Escape does not close the entry.

@@ -32,7 +32,27 @@ krv::scene::CListNode* playersList(CGameHarness& game)
     return list != nullptr ? list->getPlayersList() : nullptr;
 }
 
-// Puts the text into the name entry's edit field and tells the scene, as typing does.
+constexpr krv::s32 KEY_BACKSPACE = 8;
+
+// Types the text into the focused edit field of the running game, key by key.
+void typeName(CGameHarness& game, const std::u16string& text)
+{
+    game.typeText(text);
+    game.runFrames(1);
+}
+
+void eraseCharacters(CGameHarness& game, krv::u32 count)
+{
+    for (krv::u32 i = 0; i < count; ++i)
+    {
+        game.keyDown(KEY_BACKSPACE);
+        game.keyUp(KEY_BACKSPACE);
+    }
+    game.runFrames(1);
+}
+
+// Puts the text into the name entry's edit field and tells the scene, for texts the field's mask
+// keeps from being typed.
 void enterName(CGameHarness& game, const std::u16string& text)
 {
     auto* edit = krv::scene::nodeCast<krv::scene::CEditNode>(game.findNode("EditNode"));
@@ -86,14 +106,26 @@ TEST(SelectPlayerSceneTest, FirstStartCreatesTheDefaultPlayerThenAnotherAndTheFi
     game.runFrames(10);
     ASSERT_EQ(game.activeSceneClass(), "GSelectPlayerInputNameScene");
     EXPECT_FALSE(enabled(game, "OkButton"));
-    // The same name is refused, in other letter case it is another player.
-    enterName(game, u"Player");
+    // Typed keys reach the edit field the scene focuses. The same name is refused, in other
+    // letter case it is another player.
+    typeName(game, u"Player");
+    EXPECT_EQ(game.textOf("NameText"), "Player");
     EXPECT_FALSE(enabled(game, "OkButton"));
+    // Enter confirms nothing here, and breaks no line into the name.
+    game.keyDown(KEY_ENTER);
     game.keyUp(KEY_ENTER);
     game.runFrames(1);
     EXPECT_EQ(game.activeSceneClass(), "GSelectPlayerInputNameScene");
-    enterName(game, u"");
+    EXPECT_EQ(game.textOf("NameText"), "Player");
+    eraseCharacters(game, 6);
+    EXPECT_EQ(game.textOf("NameText"), "");
     EXPECT_FALSE(enabled(game, "OkButton"));
+    // Letters, digits and blanks only.
+    typeName(game, u"PlayeR 2<&\"%");
+    EXPECT_EQ(game.textOf("NameText"), "PlayeR 2");
+    EXPECT_TRUE(enabled(game, "OkButton"));
+    eraseCharacters(game, 8);
+    // A name with characters the mask keeps from typing is still kept and shown as it is.
     enterName(game, u"PlayeR <&\"%Player%");
     EXPECT_TRUE(enabled(game, "OkButton"));
     EXPECT_EQ(game.displayTextOf("NameText"), "PlayeR <&\"%Player%");

@@ -16,6 +16,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/ReferenceCounted.h"
 #include "engine/core/ReferenceHolder.h"
+#include "engine/core/Timer.h"
 #include "engine/device/Device.h"
 #include "engine/device/DeviceSDL.h"
 #include "engine/platform/Utf8.h"
@@ -224,6 +225,11 @@ void CGameHarness::runFrames(krv::u32 count, krv::u32 frameMs)
 {
     for (krv::u32 i = 0; i < count; ++i)
     {
+        // The device's clock goes with the frames, as the device's run step makes it.
+        if (krv::CDevice* dev = device(); dev != nullptr && dev->getTimer() != nullptr)
+        {
+            dev->getTimer()->setTime(dev->getTimer()->getTime() + frameMs);
+        }
         sendEvent(new krv::CEventSystemFlowUpdate(static_cast<krv::s32>(frameMs)));
         sendEvent(new krv::CEventSystemFlowRender());
     }

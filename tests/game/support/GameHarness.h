@@ -95,6 +95,7 @@ public:
     const std::string& workingFolder() const { return m_workingFolder; }
 
     // ---- Time ----
+    // Each frame also moves the device's clock on by its length.
     void runFrames(krv::u32 count, krv::u32 frameMs = FRAME_MS);
     // Frames of frameMs until at least totalMs have passed.
     void runFor(krv::u32 totalMs, krv::u32 frameMs = FRAME_MS);
