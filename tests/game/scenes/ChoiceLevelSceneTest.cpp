@@ -2,10 +2,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "engine/audio/SoundCue.h"
+#include "engine/audio/SoundManager.h"
 #include "engine/content/ProfileManager.h"
 #include "engine/core/ReferenceHolder.h"
+#include "engine/device/Device.h"
 #include "engine/scene/SceneManager.h"
 #include "game/app/BaseScene.h"
 #include "game/app/GameController.h"
@@ -186,4 +191,182 @@ TEST(ChoiceLevelSceneTest, WelcomeTextIsLiteralForThePlayersOwnPercentSigns)
 {
     EXPECT_EQ(game::GBaseScene::literalText(u"a%b%%"), krv::core::CStringW(u"a%%b%%%%"));
     EXPECT_EQ(game::GBaseScene::literalText(u""), krv::core::CStringW(u""));
+}
+
+namespace
+{
+
+// The playing instance of the menu music; null when it does not play.
+krv::sound::CSoundCue* menuMusic(CGameHarness& game)
+{
+    const auto& playing = game.device()->getSoundManager()->getPlayingInstances();
+    krv::sound::CSoundCue* found = nullptr;
+    for (krv::u32 i = 0; i < playing.size(); ++i)
+    {
+        if (playing[i]->getName().str() == "Music_Menu")
+        {
+            EXPECT_EQ(found, nullptr) << "the menu music plays twice";
+            found = playing[i];
+        }
+    }
+    return found;
+}
+
+// The settings line of the sample's settings file.
+std::string sampleSetting(const std::string& name)
+{
+    std::ifstream in(std::string(KRV_GAME_DATA_DIR) + "/settings.ini");
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind(name + " = ", 0) == 0)
+        {
+            return line.substr(name.size() + 3);
+        }
+    }
+    return std::string();
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(ChoiceLevelSceneTest, TheMenuMusicKeepsPlayingAcrossTheMenuScenes)
+{
+    CGameHarness game;
+    startAtMenu(game, u"Ann");
+    krv::sound::CSoundCue* music = menuMusic(game);
+    ASSERT_NE(music, nullptr);
+    const struct
+    {
+        const char* open;
+        const char* scene;
+        const char* close; // a button, or null for Escape
+    } visits[] = {
+        {"OptionsButton", "GOptionsScene", "BackButton"},
+        {"AuthorsButton", "GAuthorsScene", "OkButton"},
+        {"ChangeLoginButton", "GSelectPlayerScene", "OkButton"},
+        {"QuitButton", "GQuitScene", nullptr},
+    };
+    for (const auto& v : visits)
+    {
+        SCOPED_TRACE(v.scene);
+        ASSERT_TRUE(game.press(v.open));
+        ASSERT_TRUE(game.runUntilScene(v.scene, 1000)) << game.activeSceneClass();
+        game.runFor(600);
+        EXPECT_EQ(menuMusic(game), music);
+        if (v.close != nullptr)
+        {
+            ASSERT_TRUE(game.press(v.close));
+        }
+        else
+        {
+            game.keyUp(KEY_ESCAPE);
+        }
+        ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 1000)) << game.activeSceneClass();
+        game.runFrames(10);
+        // Back at the menu the same music goes on; it does not start again.
+        EXPECT_EQ(menuMusic(game), music);
+    }
+}
+
+TEST(ChoiceLevelSceneTest, ADamagedProfileFileShowsTheNoticeAndLosesNothingElse)
+{
+    // Readable: the file rewritten without its cipher, as an edit by hand leaves it; its checksum
+    // fails, its players still read. Unreadable: bytes that are no profile file at all.
+    for (const bool readable : {true, false})
+    {
+        SCOPED_TRACE(readable);
+        CGameHarness game;
+        game.useSampleData();
+        ASSERT_TRUE(game.start()) << game.log();
+        krv::CProfileManager* profiles = game.profiles();
+        std::vector<std::string> savedGames;
+        for (const char16_t* player : {u"Ann", u"Bob"})
+        {
+            ASSERT_TRUE(profiles->addProfile(player));
+            const krv::core::CStringW saved =
+                game.controller()->getSavedFileName(profiles->findProfile(player));
+            ASSERT_FALSE(saved.empty());
+            savedGames.push_back(krv::core::CString(saved).cStr());
+        }
+        ASSERT_TRUE(profiles->saveUserProfiles());
+        const std::string userFile = findProfileFile(game.dataHome());
+        ASSERT_FALSE(userFile.empty());
+        if (readable)
+        {
+            profiles->setCryptKey(krv::core::CString());
+            ASSERT_TRUE(profiles->saveUserProfiles());
+            profiles->setCryptKey(krv::core::CString(sampleSetting("ProfilesCryptKey").c_str()));
+        }
+        else
+        {
+            std::ofstream(userFile, std::ios::binary | std::ios::trunc) << "not a profile file at all";
+        }
+        const std::string damaged = readFile(userFile);
+        ASSERT_TRUE(profiles->loadProfiles());
+        ASSERT_FALSE(profiles->isChecksumValid());
+        ASSERT_EQ(profiles->getCurrentProfile(), nullptr);
+        std::map<std::string, std::string> filesBefore;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(game.dataHome()))
+        {
+            if (entry.is_regular_file() && entry.path().filename() != "profile.dat.lock")
+            {
+                filesBefore[entry.path().string()] = readFile(entry.path().string());
+            }
+        }
+
+        // The menu opens the list and the name entry with the notice on top.
+        ASSERT_TRUE(game.runUntilScene("GQuitScene", 20000)) << game.activeSceneClass();
+        ASSERT_TRUE(game.press("NoButton"));
+        ASSERT_TRUE(game.runUntilScene("GSelectPlayerInputNameScene", 1000)) << game.activeSceneClass();
+        if (readable)
+        {
+            // The players are all there, and nothing was written or removed meanwhile.
+            ASSERT_TRUE(game.press("CancelButton"));
+            ASSERT_TRUE(game.runUntilScene("GSelectPlayerScene", 1000)) << game.activeSceneClass();
+            EXPECT_EQ(profiles->getProfileCount(), 2u);
+            EXPECT_NE(profiles->findProfile(u"Ann"), nullptr);
+            EXPECT_NE(profiles->findProfile(u"Bob"), nullptr);
+            for (const auto& [path, bytes] : filesBefore)
+            {
+                SCOPED_TRACE(path);
+                EXPECT_EQ(readFile(path), bytes);
+            }
+        }
+        else
+        {
+            // The first new player's save keeps the damaged file aside, whole; the rest stays.
+            ASSERT_TRUE(game.press("OkButton"));
+            ASSERT_TRUE(game.runUntilScene("GSelectPlayerScene", 1000)) << game.activeSceneClass();
+            bool keptAside = false;
+            for (const auto& entry :
+                 std::filesystem::directory_iterator(std::filesystem::path(userFile).parent_path()))
+            {
+                keptAside = keptAside ||
+                            (entry.path().string() != userFile && readFile(entry.path().string()) == damaged);
+            }
+            EXPECT_TRUE(keptAside);
+            for (const auto& [path, bytes] : filesBefore)
+            {
+                SCOPED_TRACE(path);
+                if (path != userFile)
+                {
+                    EXPECT_EQ(readFile(path), bytes);
+                }
+            }
+        }
+        for (const std::string& saved : savedGames)
+        {
+            bool found = false;
+            for (const auto& [path, bytes] : filesBefore)
+            {
+                found = found || std::filesystem::path(path).filename() == saved;
+            }
+            EXPECT_TRUE(found) << saved;
+        }
+    }
 }

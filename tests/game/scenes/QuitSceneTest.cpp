@@ -98,3 +98,38 @@ TEST(QuitSceneTest, YesClosesTheDeviceAndTheLevelChoicesShowTheLoadingScreen)
         EXPECT_EQ(intro->getPreviousScene(), nullptr);
     }
 }
+
+TEST(QuitSceneTest, ADialogWithoutInfoTextOpensAndCloses)
+{
+    for (const bool byKey : {false, true})
+    {
+        SCOPED_TRACE(byKey);
+        CGameHarness game;
+        game::test::FixtureFiles files = CGameHarness::minimalFixture();
+        files["assets/scenes/NoInfoScene.kscn"] = CGameHarness::sceneText(
+            "GQuitScene", CGameHarness::nodeText("BaseNode", "Scene", "",
+                                                 CGameHarness::nodeText("ButtonNode", "NoButton")));
+        game.useFixture(files);
+        ASSERT_TRUE(game.start()) << game.log();
+        game.runFrames(2);
+        krv::scene::CSceneNode* first = game.activeScene();
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(first->navigateTo(krv::core::CString("scenes/NoInfoScene.kscn"), 1,
+                                    krv::scene::CSceneNode::stateNavFrom(),
+                                    krv::scene::CSceneNode::stateNavTo()),
+                  nullptr);
+        game.runFrames(2);
+        ASSERT_EQ(game.activeSceneClass(), "GQuitScene");
+        EXPECT_EQ(game.findNode("InfoText"), nullptr);
+        if (byKey)
+        {
+            game.keyUp(KEY_ESCAPE);
+        }
+        else
+        {
+            ASSERT_TRUE(game.press("NoButton"));
+        }
+        game.runFrames(2);
+        EXPECT_EQ(game.activeScene(), first);
+    }
+}
