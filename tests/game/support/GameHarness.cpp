@@ -127,6 +127,18 @@ void CGameHarness::useFixture(const FixtureFiles& files)
     }
 }
 
+void CGameHarness::useDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    {
+        if (const auto saved = m_savedEnvironment.find(name); saved != m_savedEnvironment.end())
+        {
+            setenv(name, saved->second.c_str(), 1);
+        }
+    }
+    unsetenv("KRV_VIDEO_DRIVER");
+}
+
 std::string CGameHarness::settingsText()
 {
     return "# Test keys\n"

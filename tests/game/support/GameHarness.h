@@ -68,6 +68,9 @@ public:
     void useFixture(const FixtureFiles& files);
     // The smallest working folder the game starts in: the settings file and a first scene.
     static FixtureFiles minimalFixture();
+    // A window on the display the test runs under, with the game's own video driver (for display
+    // tests); call before start.
+    void useDisplay();
     // A settings file with the test keys.
     static std::string settingsText();
     // A scene file whose root is of the class (falling back to a plain scene node) with the
