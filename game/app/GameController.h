@@ -90,7 +90,9 @@ public:
     GLogosConfig* getCartoonConfig() const { return cartoonConfig; }
     GLogosConfig* getFinalCartoonConfig() const { return finalCartoonConfig; }
     krv::s32 getLevelIndex() const { return levelIndex; }
-    void setLevelIndex(krv::s32 index) { levelIndex = index; }
+    // An index below 0 (a profile without "CurrentLevel" gives -1) would name no level for the
+    // rest of the game: it stands for the first level.
+    void setLevelIndex(krv::s32 index) { levelIndex = index < 0 ? 0 : index; }
     krv::s32 getMapSelectedLevelIndex() const { return mapSelectedLevelIndex; }
     void setMapSelectedLevelIndex(krv::s32 index) { mapSelectedLevelIndex = index; }
     bool hasWindowFocus() const { return windowFocused; }

@@ -213,6 +213,22 @@ TEST_F(GameControllerTest, LevelsLoadByIndexUpToTheLast)
     EXPECT_TRUE(game.logContains("scenes/Scene40.kscn"));
 }
 
+TEST_F(GameControllerTest, ALevelIndexBelowZeroStandsForTheFirstLevel)
+{
+    const struct
+    {
+        krv::s32 given;
+        krv::s32 kept;
+    } cases[] = {{-1, 0}, {-1000, 0}, {0, 0}, {40, 40}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.given);
+        controller->setLevelIndex(7);
+        controller->setLevelIndex(c.given);
+        EXPECT_EQ(controller->getLevelIndex(), c.kept);
+    }
+}
+
 TEST(GameControllerLevelTest, LevelSceneIsShownWithItsNumber)
 {
     CGameHarness game;
