@@ -8,12 +8,12 @@
 
 namespace krv
 {
-class CProfile;
-class CProfileManager;
 class CEventSystemDeviceVideoDriverCreate;
 class CEventSystemFlowClose;
 class CEventSystemFlowWindowActivate;
 class CEventInputMouseRightUp;
+class CProfile;
+class CProfileManager;
 } // namespace krv
 
 namespace krv::scene
@@ -111,16 +111,18 @@ public:
     // The text with every '%' doubled, so that a text node shows it as written instead of
     // expanding "%key%" references from it (for texts the player typed, such as names).
     static krv::core::CStringW literalText(const krv::core::CStringW& text);
+    // The device's profile manager and its current player profile; null while there is none.
+    static krv::CProfileManager* profileManager();
+    static krv::CProfile* currentProfile();
 
 protected:
+    // The low byte of the navigation flags: the scene navigated from stays drawn beneath.
+    static constexpr krv::s32 KEEP_VISIBLE = 1;
     // Plays the cue once without fade through the device's sound manager, when there is one.
     static void playCue(krv::core::CNameId cue);
     static krv::core::CNameId buttonClickCue();
     // The interned name of a node, state or cue written in the code.
     static krv::core::CNameId nameId(const char* text);
-    // The device's profile manager and its current player profile; null while there is none.
-    static krv::CProfileManager* profileManager();
-    static krv::CProfile* currentProfile();
     // The dictionary's text of the key ("%key%" when it has none), and its format with one
     // parameter.
     static krv::core::CStringW lookupText(const krv::core::CString& key);

@@ -19,9 +19,6 @@ namespace game
 namespace
 {
 
-// The low byte of the navigation flags keeps the menu drawn beneath the scene opened over it.
-constexpr krv::s32 KEEP_VISIBLE = 1;
-
 void flushContentCache()
 {
     if (g_gameController != nullptr && g_gameController->getContentManager() != nullptr)

@@ -5,14 +5,6 @@
 namespace game
 {
 
-namespace
-{
-
-// The low byte of the navigation flags keeps the pause menu drawn beneath the scene opened over it.
-constexpr krv::s32 KEEP_VISIBLE = 1;
-
-} // namespace
-
 GGameMenuScene::GGameMenuScene(const krv::content::SContentKey& key, krv::scene::CBaseNode* parent,
                                krv::scene::CSceneManager* sceneManager)
     : GBaseScene(key, parent, sceneManager)

@@ -16,26 +16,12 @@ namespace game
 namespace
 {
 
-// The low byte of the navigation flags keeps the options drawn beneath the scene opened over them.
-constexpr krv::s32 KEEP_VISIBLE = 1;
 // Desktops at most this high cannot leave full screen (the controller always uses the desktop).
 constexpr krv::s32 SMALL_DESKTOP_HEIGHT = 800;
 
-krv::CProfileManager* profileManager()
-{
-    krv::CDevice* device = krv::CDevice::getExistingInstance();
-    return device != nullptr ? device->getProfileManager() : nullptr;
-}
-
-krv::CProfile* currentProfile()
-{
-    krv::CProfileManager* profiles = profileManager();
-    return profiles != nullptr ? profiles->getCurrentProfile() : nullptr;
-}
-
 krv::CProfile* commonProfile()
 {
-    krv::CProfileManager* profiles = profileManager();
+    krv::CProfileManager* profiles = GBaseScene::profileManager();
     return profiles != nullptr ? profiles->getCommonProfile() : nullptr;
 }
 

@@ -16,18 +16,9 @@ namespace game
 namespace
 {
 
-// The low byte of the navigation flags keeps the list drawn beneath the scene opened over it.
-constexpr krv::s32 KEEP_VISIBLE = 1;
-
-krv::CProfileManager* profileManager()
-{
-    krv::CDevice* device = krv::CDevice::getExistingInstance();
-    return device != nullptr ? device->getProfileManager() : nullptr;
-}
-
 krv::s32 profileCount()
 {
-    krv::CProfileManager* profiles = profileManager();
+    krv::CProfileManager* profiles = GBaseScene::profileManager();
     return profiles != nullptr ? static_cast<krv::s32>(profiles->getProfileCount()) : 0;
 }
 

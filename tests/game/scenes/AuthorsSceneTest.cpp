@@ -23,11 +23,7 @@ constexpr krv::f32 FIRST_LINE_Y = 0.0f;
 
 void openCredits(CGameHarness& game)
 {
-    game.useSampleData();
-    ASSERT_TRUE(game.start()) << game.log();
-    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
-    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
-    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 20000)) << game.activeSceneClass();
+    ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.activeSceneClass() << game.log();
     ASSERT_TRUE(game.press("AuthorsButton"));
     ASSERT_TRUE(game.runUntilScene("GAuthorsScene", 1000)) << game.activeSceneClass();
 }

@@ -28,11 +28,7 @@ constexpr krv::s32 KEY_ESCAPE = 27;
 // page; pages not given are missing).
 void startAtMainMenu(CGameHarness& game, const std::map<std::string, std::u16string>& pages = {})
 {
-    game.useSampleData();
-    ASSERT_TRUE(game.start()) << game.log();
-    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
-    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
-    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 20000)) << game.activeSceneClass();
+    ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.activeSceneClass() << game.log();
     for (const auto& [key, text] : pages)
     {
         krv::CEngineServices::instance().getDictionary()->set(krv::core::CString(key.c_str()), text.c_str());

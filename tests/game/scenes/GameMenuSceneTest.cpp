@@ -18,15 +18,8 @@ constexpr krv::s32 KEY_ESCAPE = 27;
 // The sample's pause menu over the scene the game shows after its start (the main menu).
 void openPauseMenu(CGameHarness& game)
 {
-    game.useSampleData();
-    ASSERT_TRUE(game.start()) << game.log();
-    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
-    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
-    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 20000)) << game.activeSceneClass();
-    ASSERT_NE(game.activeScene()->navigateTo(krv::core::CString("scenes/GameMenuScene.kscn"), 1,
-                                             krv::scene::CSceneNode::stateNavFrom(),
-                                             krv::scene::CSceneNode::stateNavTo()),
-              nullptr);
+    ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.activeSceneClass() << game.log();
+    ASSERT_TRUE(game.openOver("scenes/GameMenuScene.kscn"));
     game.runFrames(1);
     ASSERT_EQ(game.activeSceneClass(), "GGameMenuScene");
 }

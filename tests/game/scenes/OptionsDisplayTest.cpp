@@ -26,7 +26,8 @@ TEST(OptionsDisplayTest, TheFullScreenToggleSwitchesTheWindowToTheDesktopAndBack
     ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
     ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
     game.commonProfile()->setBool("FullScreen", false);
-    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 20000)) << game.activeSceneClass();
+    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", CGameHarness::START_TO_MENU_MS))
+        << game.activeSceneClass();
     ASSERT_TRUE(game.press("OptionsButton"));
     ASSERT_TRUE(game.runUntilScene("GOptionsScene", 1000)) << game.activeSceneClass();
 

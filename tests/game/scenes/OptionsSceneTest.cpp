@@ -35,10 +35,7 @@ struct SStoredSettings
 // that height, and the options opened over the menu.
 void openOptions(CGameHarness& game, const SStoredSettings& settings, krv::s32 desktopHeight = 1080)
 {
-    game.useSampleData();
-    ASSERT_TRUE(game.start()) << game.log();
-    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
-    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+    ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.activeSceneClass() << game.log();
     krv::CProfile* player = game.playerProfile();
     player->setFloat("SoundVolume", settings.sound);
     player->setFloat("MusicVolume", settings.music);
@@ -46,7 +43,6 @@ void openOptions(CGameHarness& game, const SStoredSettings& settings, krv::s32 d
     player->setBool("TutorialActive", settings.tutorial);
     game.commonProfile()->setBool("FullScreen", settings.fullScreen);
     game.device()->getDisplayModeList()->setDesktopMode(1920, desktopHeight, 32);
-    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 20000)) << game.activeSceneClass();
     ASSERT_TRUE(game.press("OptionsButton"));
     game.runFrames(20);
     ASSERT_EQ(game.activeSceneClass(), "GOptionsScene");
@@ -220,17 +216,10 @@ TEST(OptionsSceneTest, OnALowDesktopFullScreenShowsTheScreenErrorAndChangesNothi
 TEST(OptionsSceneTest, WithoutACurrentPlayerThePlayerSettingsAreLeftAlone)
 {
     CGameHarness game;
-    game.useSampleData();
-    ASSERT_TRUE(game.start()) << game.log();
-    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
-    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+    ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.activeSceneClass() << game.log();
     game.device()->getDisplayModeList()->setDesktopMode(1920, 1080, 32);
-    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 20000)) << game.activeSceneClass();
     // Over the pause menu, which asks for no player.
-    ASSERT_NE(game.activeScene()->navigateTo(krv::core::CString("scenes/GameMenuScene.kscn"), 1,
-                                             krv::scene::CSceneNode::stateNavFrom(),
-                                             krv::scene::CSceneNode::stateNavTo()),
-              nullptr);
+    ASSERT_TRUE(game.openOver("scenes/GameMenuScene.kscn"));
     game.runFrames(5);
     game.profiles()->removeProfile(u"Ann");
     ASSERT_EQ(game.playerProfile(), nullptr);
@@ -259,15 +248,8 @@ TEST(OptionsSceneTest, BackEscapeAndEnterReturnToThePauseMenu)
     {
         SCOPED_TRACE(key);
         CGameHarness game;
-        game.useSampleData();
-        ASSERT_TRUE(game.start()) << game.log();
-        ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
-        ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
-        ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 20000)) << game.activeSceneClass();
-        ASSERT_NE(game.activeScene()->navigateTo(krv::core::CString("scenes/GameMenuScene.kscn"), 1,
-                                                 krv::scene::CSceneNode::stateNavFrom(),
-                                                 krv::scene::CSceneNode::stateNavTo()),
-                  nullptr);
+        ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.activeSceneClass() << game.log();
+        ASSERT_TRUE(game.openOver("scenes/GameMenuScene.kscn"));
         game.runFrames(5);
         ASSERT_TRUE(game.press("OptionsButton"));
         game.runFrames(5);

@@ -20,16 +20,8 @@ constexpr krv::s32 KEY_ESCAPE = 27;
 // Opens the dialog file over the main menu of the sample game, with a current player.
 void openDialog(CGameHarness& game, const char* path)
 {
-    game.useSampleData();
-    ASSERT_TRUE(game.start()) << game.log();
-    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
-    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
-    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 20000)) << game.activeSceneClass();
-    ASSERT_NE(game.activeScene()->navigateTo(krv::core::CString(path), 1,
-                                             krv::scene::CSceneNode::stateNavFrom(),
-                                             krv::scene::CSceneNode::stateNavTo()),
-              nullptr);
-    game.runFrames(1);
+    ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.activeSceneClass() << game.log();
+    ASSERT_TRUE(game.openOver(path));
     ASSERT_EQ(game.activeSceneClass(), "GQuitScene");
 }
 
@@ -114,11 +106,8 @@ TEST(QuitSceneTest, ADialogWithoutInfoTextOpensAndCloses)
         game.runFrames(2);
         krv::scene::CSceneNode* first = game.activeScene();
         ASSERT_NE(first, nullptr);
-        ASSERT_NE(first->navigateTo(krv::core::CString("scenes/NoInfoScene.kscn"), 1,
-                                    krv::scene::CSceneNode::stateNavFrom(),
-                                    krv::scene::CSceneNode::stateNavTo()),
-                  nullptr);
-        game.runFrames(2);
+        ASSERT_TRUE(game.openOver("scenes/NoInfoScene.kscn"));
+        game.runFrames(1);
         ASSERT_EQ(game.activeSceneClass(), "GQuitScene");
         EXPECT_EQ(game.findNode("InfoText"), nullptr);
         if (byKey)

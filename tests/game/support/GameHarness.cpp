@@ -202,6 +202,17 @@ bool CGameHarness::start()
     return started;
 }
 
+bool CGameHarness::startAtMainMenu(const std::u16string& player)
+{
+    useSampleData();
+    if (!start() || profiles() == nullptr || !profiles()->addProfile(player.c_str()) ||
+        !profiles()->setCurrentProfile(player.c_str()))
+    {
+        return false;
+    }
+    return runUntilScene("GChoiceLevelScene", START_TO_MENU_MS);
+}
+
 krv::CDevice* CGameHarness::device() const
 {
     return krv::CDevice::getExistingInstance();
@@ -323,6 +334,19 @@ std::string CGameHarness::stateOf(const std::string& name) const
     const krv::scene::CBaseNode* node = findNode(name);
     const krv::scene::CNodeState* state = node != nullptr ? node->getCurrentState() : nullptr;
     return state != nullptr ? std::string(state->getName().cStr()) : std::string();
+}
+
+bool CGameHarness::openOver(const std::string& path)
+{
+    krv::scene::CSceneNode* scene = activeScene();
+    if (scene == nullptr ||
+        scene->navigateTo(krv::core::CString(path.c_str()), 1, krv::scene::CSceneNode::stateNavFrom(),
+                          krv::scene::CSceneNode::stateNavTo()) == nullptr)
+    {
+        return false;
+    }
+    runFrames(1);
+    return true;
 }
 
 bool CGameHarness::notifyNode(const std::string& name,

@@ -53,6 +53,8 @@ public:
     // The frame length runFrames and runFor use unless told otherwise.
     static constexpr krv::u32 FRAME_MS = 30;
     static constexpr krv::u32 RANDOM_SEED = 12345;
+    // Time enough for the sample's logos and loading to reach the main menu.
+    static constexpr krv::u32 START_TO_MENU_MS = 20000;
 
     CGameHarness();
     // Releases the game (and with it the device), goes back to the folder the test ran in and
@@ -84,6 +86,9 @@ public:
     // Makes the device and the controller and runs the controller's start-up; false when it fails
     // (the controller stays for inspection).
     bool start();
+    // The sample game started with a current player of that name (made before the menu arrives),
+    // run until the main menu shows; false when any step fails.
+    bool startAtMainMenu(const std::u16string& player);
     game::GGameController* controller() const { return m_controller; }
     krv::CDevice* device() const;
     krv::CProfileManager* profiles() const;
@@ -121,6 +126,9 @@ public:
     std::string displayTextOf(const std::string& name) const;
     // The name of the named node's current state; empty when it has none.
     std::string stateOf(const std::string& name) const;
+    // Navigates from the active scene to the scene file, which opens over it ("NavFrom" and
+    // "NavTo", the active scene kept visible), and runs a frame; false when it does not load.
+    bool openOver(const std::string& path);
     // Queues the press notification of the named node of the active scene and runs a frame to
     // deliver it; false when there is no such node.
     bool press(const std::string& name);
