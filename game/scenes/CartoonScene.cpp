@@ -31,13 +31,6 @@ krv::sound::CSoundManager* soundManager()
     return device != nullptr ? device->getSoundManager() : nullptr;
 }
 
-krv::CProfile* currentProfile()
-{
-    krv::CDevice* device = krv::CDevice::getExistingInstance();
-    krv::CProfileManager* profiles = device != nullptr ? device->getProfileManager() : nullptr;
-    return profiles != nullptr ? profiles->getCurrentProfile() : nullptr;
-}
-
 } // namespace
 
 GCartoonScene::GCartoonScene(const krv::content::SContentKey& key, krv::scene::CBaseNode* parent,
