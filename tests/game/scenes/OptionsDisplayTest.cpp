@@ -8,6 +8,7 @@
 #include "engine/device/DisplayModeList.h"
 #include "engine/platform/SdlVideo.h"
 #include "tests/game/support/GameHarness.h"
+#include "tests/support/GLDrivers.h"
 
 using game::test::CGameHarness;
 
@@ -20,6 +21,7 @@ TEST(OptionsDisplayTest, TheFullScreenToggleSwitchesTheWindowToTheDesktopAndBack
     auto* device = dynamic_cast<krv::CDeviceSDL*>(game.device());
     ASSERT_NE(device, nullptr);
     ASSERT_NE(device->getWindow(), nullptr) << game.log();
+    krv::test::keepGLDriversLoaded();
     const krv::core::CDimension2d desktop = device->getDisplayModeList()->getDesktopSize();
     // Full screen can be left only on a desktop taller than 800 pixels (the Xvfb screen is).
     ASSERT_GT(desktop.height, 800);

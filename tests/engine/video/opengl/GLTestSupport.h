@@ -4,9 +4,6 @@
 // reference images of the test tree (tests/data/video/opengl). Setting KRV_UPDATE_REFERENCE_IMAGES
 // writes the captures as the new references instead.
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +22,7 @@
 #include "engine/video/TextureContent.h"
 #include "engine/video/VideoParameters.h"
 #include "engine/video/opengl/OpenGLDriver.h"
+#include "tests/support/GLDrivers.h"
 #include "tests/support/ReferenceImages.h"
 #include "tests/support/VideoScenes.h"
 
@@ -33,23 +31,7 @@ namespace krv::video::gltest
 
 inline constexpr s32 WINDOW_SIZE = 64;
 
-// Mesa unloads its renderer when the last context goes, before the leak checker of the sanitizer
-// build runs; the allocations the renderer keeps for the process would then show as leaks from an
-// unknown module, which no suppression can name. Loaded once more and never unloaded, they are
-// reported under the renderer's name (tests/lsan.supp suppresses them).
-inline void keepGLDriversLoaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void*)
-        {
-            const char* name = info->dlpi_name;
-            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libLLVM") ||
-                         std::strstr(name, "libGLX_mesa") || std::strstr(name, "libglapi")))
-                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
+using krv::test::keepGLDriversLoaded;
 
 class GLWindowTest : public ::testing::Test
 {
