@@ -388,3 +388,21 @@ TEST(MapSceneTest, AMapWithoutItsNodesOrAnnouncementSkipsWhatItCannotReach)
     EXPECT_EQ(activeMap(game), map);
     EXPECT_TRUE(game.logContains("did not load as an announcement"));
 }
+
+TEST(MapSceneTest, TheHeroBookButtonShowsItsNewsUntilTheBookIsOpened)
+{
+    CGameHarness game;
+    startAtMainMenu(game);
+    GMapScene* map = openMap(game, {{"CurrentLevel", 5}, {"bool:wizard_mark", 1}});
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(stateAt(game, "Scene/StatButton/mark"), "work");
+
+    // Opening the hero book takes the news away for good.
+    ASSERT_TRUE(game.press("StatButton"));
+    EXPECT_TRUE(map->wasHeroBookVisited());
+    EXPECT_FALSE(game.playerProfile()->getBool("wizard_mark"));
+    if (activeMap(game) == map)
+    {
+        EXPECT_EQ(stateAt(game, "Scene/StatButton/mark"), "stop");
+    }
+}
