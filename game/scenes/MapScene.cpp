@@ -421,7 +421,7 @@ bool GMapScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event)
     {
         if (number <= LAST_LEVEL || pressed->getPosition().z != CLOSED_LEVEL_Z)
         {
-            pressLevel(number, pressed);
+            pressLevel(number);
         }
     }
     else if (name == "1setting_button")
@@ -490,25 +490,24 @@ bool GMapScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event)
     return true;
 }
 
-void GMapScene::pressLevel(krv::u32 levelNumber, krv::scene::CBaseNode*)
+void GMapScene::pressLevel(krv::u32 levelNumber)
 {
     if (g_gameController != nullptr)
     {
         g_gameController->setLevelIndex(static_cast<krv::s32>(levelNumber) - 1);
     }
-    if (selectedLevel == levelNumber)
-    {
-        if (g_gameController != nullptr)
-        {
-            g_gameController->setMapSelectedLevelIndex(static_cast<krv::s32>(levelNumber) - 1);
-        }
-        showIntroScene(INTRO_MODE_LEVEL, krv::core::CStringW());
-    }
-    else
+    placeArrow(levelNumber);
+    if (selectedLevel != levelNumber)
     {
         selectedLevel = levelNumber;
+        return;
     }
-    placeArrow(levelNumber);
+    if (g_gameController != nullptr)
+    {
+        g_gameController->setMapSelectedLevelIndex(static_cast<krv::s32>(levelNumber) - 1);
+    }
+    // Last: the loading screen takes the map's place.
+    showIntroScene(INTRO_MODE_LEVEL, krv::core::CStringW());
 }
 
 bool GMapScene::switchToSet(const char* setName, krv::u32 lastLevel, krv::s32 currentLevel)

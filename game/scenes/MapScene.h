@@ -111,7 +111,8 @@ private:
     void returnToLastStartedSet();
     // Switches to the set node for a set button; nothing when that set is already shown.
     bool switchToSet(const char* setName, krv::u32 lastLevel, krv::s32 currentLevel);
-    void pressLevel(krv::u32 levelNumber, krv::scene::CBaseNode* button);
+    // Selects the level, or starts it when it is selected already.
+    void pressLevel(krv::u32 levelNumber);
     void pressStatButton(krv::scene::CBaseNode* button);
     // Loads the picture as the "bg" sprite of the set node; the sprite keeps its picture when it
     // does not load.
