@@ -360,6 +360,10 @@ bool CDeviceSDL::createVideoDriver()
             {
                 logText("Could not create DIRECT3D8 Driver.", core::LogError);
             }
+            else if (auto* core = dynamic_cast<video::CNullVideoDriver*>(driver))
+            {
+                core->setTimer(m_timer.get());
+            }
             break;
         case VIDEO_DRIVER_DIRECT3D9:
             driver = video::createDirect3D9Driver(m_videoParameters, m_fileSystem.get());

@@ -332,7 +332,13 @@ DWORD CSoftDevice8::getTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE t
 
 HRESULT CSoftDevice8::SetVertexShader(DWORD handle)
 {
-    // The device makes no vertex shaders, so every handle is a vertex format.
+    // A shader made here draws as the fixed function with the format last set; any other handle
+    // is a vertex format.
+    if (m_shaders.count(handle) != 0 && (handle & 0x80000000u) != 0)
+    {
+        m_vertexShader = handle;
+        return D3D_OK;
+    }
     const HRESULT result = m_device->SetFVF(handle);
     if (d3d::SUCCEEDED(result))
         m_vertexShader = handle;
@@ -356,18 +362,20 @@ HRESULT CSoftDevice8::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minInde
 HRESULT CSoftDevice8::CreateVertexShader(const DWORD* declaration, const DWORD* code, DWORD* handle,
                                          DWORD usage)
 {
-    (void)declaration;
-    (void)code;
     (void)usage;
     if (handle != nullptr)
         *handle = 0;
-    return D3DERR_INVALIDCALL;
+    if (!softDirect3D8Settings().makesShaders || declaration == nullptr || code == nullptr ||
+        handle == nullptr)
+        return D3DERR_INVALIDCALL;
+    *handle = 0x80000000u | ++m_lastShader;
+    m_shaders.insert(*handle);
+    return D3D_OK;
 }
 
 HRESULT CSoftDevice8::DeleteVertexShader(DWORD handle)
 {
-    (void)handle;
-    return D3DERR_INVALIDCALL;
+    return m_shaders.erase(handle) != 0 ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
 HRESULT CSoftDevice8::SetVertexShaderConstant(DWORD first, const void* data, DWORD count)
@@ -377,22 +385,26 @@ HRESULT CSoftDevice8::SetVertexShaderConstant(DWORD first, const void* data, DWO
 
 HRESULT CSoftDevice8::CreatePixelShader(const DWORD* code, DWORD* handle)
 {
-    (void)code;
     if (handle != nullptr)
         *handle = 0;
-    return D3DERR_INVALIDCALL;
+    if (!softDirect3D8Settings().makesShaders || code == nullptr || handle == nullptr)
+        return D3DERR_INVALIDCALL;
+    *handle = ++m_lastShader;
+    m_shaders.insert(*handle);
+    return D3D_OK;
 }
 
 HRESULT CSoftDevice8::SetPixelShader(DWORD handle)
 {
-    // Only "no pixel shader" exists.
-    return handle == 0 ? m_device->SetPixelShader(nullptr) : D3DERR_INVALIDCALL;
+    // No pixel shader, or one made here, which draws as the fixed function.
+    if (handle != 0 && (m_shaders.count(handle) == 0 || (handle & 0x80000000u) != 0))
+        return D3DERR_INVALIDCALL;
+    return m_device->SetPixelShader(nullptr);
 }
 
 HRESULT CSoftDevice8::DeletePixelShader(DWORD handle)
 {
-    (void)handle;
-    return D3DERR_INVALIDCALL;
+    return m_shaders.erase(handle) != 0 ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
 HRESULT CSoftDevice8::SetPixelShaderConstant(DWORD first, const void* data, DWORD count)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <set>
+
 #include "engine/platform/d3d/D3D8Types.h"
 #include "engine/platform/d3d/SoftObject.h"
 
@@ -20,7 +23,7 @@ class CSoftSurface8;
 // depth-stencil surface (the device keeps one depth buffer, which every render target uses).
 //
 // Like the Direct3D 9 device it offers no vertex or pixel shader versions: CreateVertexShader and
-// CreatePixelShader refuse every program.
+// CreatePixelShader refuse every program unless a test asks for handles (makesShaders).
 class CSoftDevice8 : public d3d::CSoftObject<IDirect3DDevice8>
 {
 public:
@@ -79,6 +82,8 @@ public:
     d3d::CSoftDevice9* getInner() const { return m_device; }
     // The vertex shader handle last set (a vertex format: the device makes no shaders).
     DWORD getVertexShader() const { return m_vertexShader; }
+    // The shaders made (with makesShaders) and not deleted yet.
+    std::size_t getShaderCount() const { return m_shaders.size(); }
     // A stage state as last set, whichever state of the inner device keeps it.
     DWORD getTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type) const;
 
@@ -90,6 +95,10 @@ private:
     d3d::CSoftDevice9* m_device;
     CSoftSurface8* m_depthStencil = nullptr;
     DWORD m_vertexShader = 0;
+    // Handles of the shaders made, vertex shaders with the high bit set so that they are no
+    // vertex format.
+    std::set<DWORD> m_shaders;
+    DWORD m_lastShader = 0;
 };
 
 } // namespace krv::platform::d3d8

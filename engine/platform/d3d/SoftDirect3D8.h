@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/platform/d3d/D3D8Types.h"
+#include "engine/platform/d3d/D3DX9Types.h"
 #include "engine/platform/d3d/SoftObject.h"
 
 namespace krv::platform::d3d
@@ -21,6 +22,12 @@ struct SSoftDirect3D8Settings
     bool vblankNeverComes = false;
     // GetRasterStatus fails.
     bool rasterStatusFails = false;
+    // CreateVertexShader and CreatePixelShader hand out handles, for tests of what a driver does
+    // with shaders; the shaders draw as the fixed function does.
+    bool makesShaders = false;
+    // An assembler standing in for the missing one (D3DXAssembleShader), for tests; null: none.
+    HRESULT (*assembler)
+    (const char* text, UINT length, d3d::ID3DXBuffer** code, d3d::ID3DXBuffer** errors) = nullptr;
 };
 
 SSoftDirect3D8Settings& softDirect3D8Settings();

@@ -34,10 +34,10 @@ void releaseBuffer(ID3DXBuffer*& buffer)
 
 } // namespace
 
-CD3D9ProgramShader::CD3D9ProgramShader(IDirect3DDevice9* device, CD3D9Driver* driver,
+CD3D9ProgramShader::CD3D9ProgramShader(IDirect3DDevice9* device, ID3DFixedStates* states,
                                        IShaderConstantCallback* callback, IMaterialShader* baseShader,
                                        s32 userData)
-    : CD3D9MaterialShader(device, driver), m_callback(callback), m_baseShader(baseShader),
+    : CD3DMaterialShader(states), m_device(device), m_callback(callback), m_baseShader(baseShader),
       m_userData(userData)
 {
     IReferenceCounted::addReferenceIfNotNull(m_callback);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/platform/d3d/D3DX9Types.h"
-#include "engine/video/d3d/D3D9MaterialShaders.h"
+#include "engine/video/d3d/D3DMaterialShaders.h"
 
 namespace krv::video
 {
@@ -11,11 +11,11 @@ class IShaderConstantCallback;
 // A material type drawn with a vertex and a pixel shader made from shader assembly text, on top of
 // the states of a base material type. Either program may be missing: that stage stays the fixed
 // function's.
-class CD3D9ProgramShader : public CD3D9MaterialShader
+class CD3D9ProgramShader : public CD3DMaterialShader
 {
 public:
     // The callback and the base shader (either may be null) gain references.
-    CD3D9ProgramShader(platform::d3d::IDirect3DDevice9* device, CD3D9Driver* driver,
+    CD3D9ProgramShader(platform::d3d::IDirect3DDevice9* device, ID3DFixedStates* states,
                        IShaderConstantCallback* callback, IMaterialShader* baseShader, s32 userData);
     ~CD3D9ProgramShader() override;
     CD3D9ProgramShader(const CD3D9ProgramShader&) = delete;
@@ -40,6 +40,7 @@ protected:
     bool createVertexShader(platform::d3d::ID3DXBuffer* code);
     bool createPixelShader(platform::d3d::ID3DXBuffer* code);
 
+    platform::d3d::IDirect3DDevice9* m_device;
     IShaderConstantCallback* m_callback;
     IMaterialShader* m_baseShader;
     platform::d3d::IDirect3DVertexShader9* m_vertexShader = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/core/Logger.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/d3d/D3D9Driver.h"
+#include "engine/video/d3d/D3DTextureCommon.h"
 
 namespace krv::video
 {
@@ -17,14 +18,6 @@ namespace
 void logText(const char* text, s32 level)
 {
     core::CLogger::instance()->log(text, level);
-}
-
-s32 powerOfTwoAtLeast(s32 value)
-{
-    s32 result = 1;
-    while (result < value)
-        result <<= 1;
-    return result;
 }
 
 u32 bytesPerPixelForPitch(D3DFORMAT format)
@@ -72,63 +65,20 @@ u32 narrow(const SChannels& c, D3DFORMAT format)
     return (c.a >> 7) << 15 | (c.r >> 3) << 10 | (c.g >> 3) << 5 | c.b >> 3;
 }
 
-// Every lower pixel is the average of the 2 x 2 upper pixels above it. A level one row high or
-// one column wide has no second row or column: the block is cut to the pixels inside it.
-template <typename TPixel>
-void filterLevel(const D3DLOCKED_RECT& upper, const D3DSURFACE_DESC& upperDesc, const D3DLOCKED_RECT& lower,
-                 const D3DSURFACE_DESC& lowerDesc, D3DFORMAT format)
+// The average of four 16-bit pixels of the format, through their widened channels.
+u16 average16(u16 p0, u16 p1, u16 p2, u16 p3, D3DFORMAT format)
 {
-    const auto* source = static_cast<const u8*>(upper.pBits);
-    auto* target = static_cast<u8*>(lower.pBits);
-    auto read = [&](UINT x, UINT y)
-    {
-        TPixel pixel;
-        std::memcpy(&pixel,
-                    source + static_cast<std::size_t>(y) * static_cast<std::size_t>(upper.Pitch) +
-                        static_cast<std::size_t>(x) * sizeof(TPixel),
-                    sizeof(TPixel));
-        return widen(pixel, format);
-    };
-    for (UINT y = 0; y < lowerDesc.Height; ++y)
-        for (UINT x = 0; x < lowerDesc.Width; ++x)
-        {
-            const UINT x0 = 2 * x < upperDesc.Width ? 2 * x : upperDesc.Width - 1;
-            const UINT y0 = 2 * y < upperDesc.Height ? 2 * y : upperDesc.Height - 1;
-            const UINT x1 = x0 + 1 < upperDesc.Width ? x0 + 1 : x0;
-            const UINT y1 = y0 + 1 < upperDesc.Height ? y0 + 1 : y0;
-            const SChannels c[4] = {read(x0, y0), read(x1, y0), read(x0, y1), read(x1, y1)};
-            const SChannels average{
-                (c[0].a + c[1].a + c[2].a + c[3].a) / 4, (c[0].r + c[1].r + c[2].r + c[3].r) / 4,
-                (c[0].g + c[1].g + c[2].g + c[3].g) / 4, (c[0].b + c[1].b + c[2].b + c[3].b) / 4};
-            const auto pixel = static_cast<TPixel>(narrow(average, format));
-            std::memcpy(target + static_cast<std::size_t>(y) * static_cast<std::size_t>(lower.Pitch) +
-                            static_cast<std::size_t>(x) * sizeof(TPixel),
-                        &pixel, sizeof(TPixel));
-        }
+    const SChannels c[4] = {widen(p0, format), widen(p1, format), widen(p2, format), widen(p3, format)};
+    const SChannels average{(c[0].a + c[1].a + c[2].a + c[3].a) / 4, (c[0].r + c[1].r + c[2].r + c[3].r) / 4,
+                            (c[0].g + c[1].g + c[2].g + c[3].g) / 4, (c[0].b + c[1].b + c[2].b + c[3].b) / 4};
+    return static_cast<u16>(narrow(average, format));
 }
 
 } // namespace
 
 core::CDimension2d CD3D9Texture::chooseSize(const core::CDimension2d& asked, const CD3D9Driver* driver)
 {
-    core::CDimension2d size = asked;
-    if (!driver->hasFeature(EDF_TEXTURE_NPOT))
-    {
-        size.width = powerOfTwoAtLeast(size.width);
-        size.height = powerOfTwoAtLeast(size.height);
-    }
-    if (!driver->hasFeature(EDF_TEXTURE_NSQUARE))
-    {
-        const s32 side = size.width > size.height ? size.width : size.height;
-        size = core::CDimension2d(side, side);
-    }
-    const s32 maxWidth = static_cast<s32>(driver->getCaps().MaxTextureWidth);
-    const s32 maxHeight = static_cast<s32>(driver->getCaps().MaxTextureHeight);
-    if (maxWidth > 0 && size.width > maxWidth)
-        size.width = maxWidth;
-    if (maxHeight > 0 && size.height > maxHeight)
-        size.height = maxHeight;
-    return size;
+    return d3dtexture::chooseSize(asked, driver);
 }
 
 CD3D9Texture::CD3D9Texture(CSoftwareImage* image, CD3D9Driver* driver) : m_driver(driver)
@@ -216,31 +166,14 @@ bool CD3D9Texture::createTexture()
         return false;
     m_size = chooseSize(m_requestedSize, m_driver);
     const bool mipMaps = m_driver->getTextureFlag(ETF_CREATE_MIP_MAPS);
-    D3DFORMAT format = D3DFMT_A1R5G5B5;
-    switch (m_driver->chooseTextureFormat(m_image->getColorFormat()))
-    {
-        case ECF_A4R4G4B4:
-            format = D3DFMT_A4R4G4B4;
-            break;
-        case ECF_R5G6B5:
-            format = D3DFMT_R5G6B5;
-            break;
-        case ECF_R8G8B8:
-            format = D3DFMT_R8G8B8;
-            break;
-        case ECF_A8R8G8B8:
-            format = D3DFMT_A8R8G8B8;
-            break;
-        default:
-            break;
-    }
+    D3DFORMAT format = d3dtexture::imageFormat(m_driver->chooseTextureFormat(m_image->getColorFormat()));
     const UINT levels = mipMaps ? 0 : 1;
     HRESULT result =
         m_device->CreateTexture(static_cast<UINT>(m_size.width), static_cast<UINT>(m_size.height), levels, 0,
                                 format, D3DPOOL_MANAGED, &m_texture, nullptr);
-    if (FAILED(result) && (format == D3DFMT_A8R8G8B8 || format == D3DFMT_R8G8B8))
+    if (FAILED(result) && d3dtexture::fallbackFormat(format) != D3DFMT_UNKNOWN)
     {
-        format = format == D3DFMT_A8R8G8B8 ? D3DFMT_A1R5G5B5 : D3DFMT_R5G6B5;
+        format = d3dtexture::fallbackFormat(format);
         result = m_device->CreateTexture(static_cast<UINT>(m_size.width), static_cast<UINT>(m_size.height),
                                          levels, 0, format, D3DPOOL_MANAGED, &m_texture, nullptr);
     }
@@ -316,9 +249,17 @@ bool CD3D9Texture::createMipMaps(u32 level)
     if (upperDesc.Format != lowerDesc.Format)
         logText("Cannot copy mip maps with different formats.", core::LogWarning);
     else if (upperDesc.Format == D3DFMT_A8R8G8B8)
-        filterLevel<u32>(upperLocked, upperDesc, lowerLocked, lowerDesc, upperDesc.Format);
+        d3dtexture::filterLevel<u32>(upperLocked.pBits, upperLocked.Pitch, upperDesc.Width, upperDesc.Height,
+                                     lowerLocked.pBits, lowerLocked.Pitch, lowerDesc.Width, lowerDesc.Height,
+                                     d3dtexture::averageA8R8G8B8);
     else if (upperDesc.Format == D3DFMT_R5G6B5 || upperDesc.Format == D3DFMT_A1R5G5B5)
-        filterLevel<u16>(upperLocked, upperDesc, lowerLocked, lowerDesc, upperDesc.Format);
+    {
+        const D3DFORMAT format = upperDesc.Format;
+        d3dtexture::filterLevel<u16>(upperLocked.pBits, upperLocked.Pitch, upperDesc.Width, upperDesc.Height,
+                                     lowerLocked.pBits, lowerLocked.Pitch, lowerDesc.Width, lowerDesc.Height,
+                                     [format](u16 a, u16 b, u16 c, u16 d)
+                                     { return average16(a, b, c, d, format); });
+    }
     else
         logText("Unsupported mipmap format, cannot copy.", core::LogWarning);
     const bool unlocked = SUCCEEDED(upper->UnlockRect()) && SUCCEEDED(lower->UnlockRect());

@@ -24,7 +24,7 @@ TEST_F(D3D9Driver, StartsInThreeDModeWithTheFixedShadersAndNoShaderVersions)
 {
     EXPECT_EQ(m_driver->getDriverType(), EDT_DIRECT3D9);
     EXPECT_EQ(core::CStringW(m_driver->getName()), core::CStringW(u"Direct3D 9.0"));
-    EXPECT_EQ(m_driver->getRenderMode(), ED3D9_MODE_3D);
+    EXPECT_EQ(m_driver->getRenderMode(), ED3D_MODE_3D);
     EXPECT_EQ(m_driver->getRenderTargetSize(), core::CDimension2d(TARGET_SIZE, TARGET_SIZE));
     EXPECT_EQ(m_driver->getBackBufferFormat(), ECF_A8R8G8B8);
     EXPECT_EQ(m_driver->getShaderProgramFactory(), static_cast<IShaderProgramFactory*>(m_driver));

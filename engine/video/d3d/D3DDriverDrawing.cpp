@@ -1,10 +1,11 @@
-// Primitive and 2-D drawing and the stencil shadows of the Direct3D 9 driver.
+// Primitive and 2-D drawing and the stencil shadows, as both Direct3D drivers draw them.
 
 #include <cstring>
 
+#include "engine/core/Logger.h"
 #include "engine/video/QuadBatcher.h"
+#include "engine/video/d3d/D3D8Driver.h"
 #include "engine/video/d3d/D3D9Driver.h"
-#include "engine/video/d3d/D3D9Texture.h"
 
 namespace krv::video
 {
@@ -53,8 +54,10 @@ bool reorderVertices(const void* vertices, u32 count, s32 vertexType, std::vecto
 
 } // namespace
 
-void CD3D9Driver::drawPrimitives(const void* vertices, u32 vertexCount, const void* indices,
-                                 u32 primitiveCount, s32 vertexType, s32 indexType, s32 primitiveType)
+template <class TApi>
+void CD3DDriverBase<TApi>::drawPrimitives(const void* vertices, u32 vertexCount, const void* indices,
+                                          u32 primitiveCount, s32 vertexType, s32 indexType,
+                                          s32 primitiveType)
 {
     if (!checkPrimitiveLimit(primitiveCount))
         return;
@@ -64,12 +67,12 @@ void CD3D9Driver::drawPrimitives(const void* vertices, u32 vertexCount, const vo
         return;
     setVertexType(vertexType);
     const UINT stride = getVertexSize(vertexType);
-    if (m_renderMode == ED3D9_MODE_2D)
+    if (m_renderMode == ED3D_MODE_2D)
     {
         if (!begin2DMode())
             return;
     }
-    else if (m_renderMode == ED3D9_MODE_3D)
+    else if (m_renderMode == ED3D_MODE_3D)
     {
         if (!begin3DMode())
             return;
@@ -164,7 +167,8 @@ void CD3D9Driver::drawPrimitives(const void* vertices, u32 vertexCount, const vo
     }
 }
 
-void CD3D9Driver::apply2DBaseStates()
+template <class TApi>
+void CD3DDriverBase<TApi>::apply2DBaseStates()
 {
     if (m_device == nullptr)
         return;
@@ -180,42 +184,49 @@ void CD3D9Driver::apply2DBaseStates()
         setRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
         setRenderState(D3DRS_LIGHTING, 0);
         setRenderState(D3DRS_FOGENABLE, 0);
-        setRenderState(D3DRS_SPECULARENABLE, 0);
+        if constexpr (TApi::DRIVER_TYPE == EDT_DIRECT3D9)
+            setRenderState(D3DRS_SPECULARENABLE, 0);
         for (DWORD stage = 1; stage < 4; ++stage)
         {
-            m_device->SetTextureStageState(stage, D3DTSS_COLOROP, D3DTOP_DISABLE);
-            m_device->SetTextureStageState(stage, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+            setStageState(stage, D3DTSS_COLOROP, D3DTOP_DISABLE);
+            setStageState(stage, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
         }
         setRenderState(D3DRS_STENCILENABLE, 0);
         setRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-        m_device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
-        m_device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
-        m_device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
-        m_device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+        // Direct3D 8 keeps addressing per stage: every stage wraps.
+        const DWORD wrappedStages = TApi::DRIVER_TYPE == EDT_DIRECT3D9 ? 1 : 4;
+        for (DWORD stage = 0; stage < wrappedStages; ++stage)
+        {
+            TApi::setSamplerState(m_device, stage, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+            TApi::setSamplerState(m_device, stage, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+        }
+        setStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+        setStageState(0, D3DTSS_TEXCOORDINDEX, 0);
         m_device->SetTransform(D3DTS_TEXTURE0, &identity());
-        if (m_renderMode == ED3D9_MODE_3D)
+        if (m_renderMode == ED3D_MODE_3D)
             if (IMaterialShader* shader = getMaterialShader(m_material.type))
                 shader->leaveMaterial();
     }
-    m_renderMode = ED3D9_MODE_2D;
+    m_renderMode = ED3D_MODE_2D;
 }
 
-void CD3D9Driver::apply2DImageStates(bool alpha, bool texture, bool alphaChannel)
+template <class TApi>
+void CD3DDriverBase<TApi>::apply2DImageStates(bool alpha, bool texture, bool alphaChannel)
 {
     apply2DBaseStates();
     // The material's states no longer hold: the next mode entry applies them all.
     m_resetAllStates = true;
     if (texture)
     {
-        m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-        m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
-        m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        TApi::setSamplerState(m_device, 0, D3DSAMP_MINFILTER, TApi::IMAGE_FILTER);
+        TApi::setSamplerState(m_device, 0, D3DSAMP_MIPFILTER, TApi::IMAGE_MIP_FILTER);
+        TApi::setSamplerState(m_device, 0, D3DSAMP_MAGFILTER, TApi::IMAGE_FILTER);
     }
     auto modulateColour = [&]()
     {
-        m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        setStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        setStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        setStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
     };
     bool blend = true;
     if (texture && alphaChannel)
@@ -223,31 +234,31 @@ void CD3D9Driver::apply2DImageStates(bool alpha, bool texture, bool alphaChannel
         modulateColour();
         if (alpha)
         {
-            m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-            m_device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-            m_device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+            setStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+            setStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+            setStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
         }
         else
         {
-            m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-            m_device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+            setStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+            setStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
         }
     }
     else if (texture && alpha)
     {
-        m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
-        m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        setStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+        setStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
     }
     else if (!texture && alpha)
     {
         modulateColour();
-        m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-        m_device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+        setStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        setStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
     }
     else
     {
         modulateColour();
-        m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+        setStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
         blend = false;
     }
     if (blend)
@@ -260,7 +271,127 @@ void CD3D9Driver::apply2DImageStates(bool alpha, bool texture, bool alphaChannel
         setRenderState(D3DRS_ALPHABLENDENABLE, 0);
 }
 
-void CD3D9Driver::drawImageQuad(const f32* positions, const core::CColor* colours, const f32* uvs)
+template <class TApi>
+bool CD3DDriverBase<TApi>::canBeRenderTarget(const ITexture* texture, const core::CDimension2d& screen) const
+{
+    if (texture->getDriverType() != TApi::DRIVER_TYPE)
+    {
+        core::CLogger::instance()->log("Fatal Error: Tried to set a texture not owned by this driver.",
+                                       core::LogError);
+        return false;
+    }
+    if (!texture->isRenderTexture())
+    {
+        core::CLogger::instance()->log(
+            "Fatal Error: Tried to set a non render target texture as render target.", core::LogError);
+        return false;
+    }
+    const core::CDimension2d& size = texture->getSize();
+    if (size.width > screen.width || size.height > screen.height)
+    {
+        core::CLogger::instance()->log(
+            "Error: Tried to set a render target texture which is bigger than the screen.", core::LogError);
+        return false;
+    }
+    return true;
+}
+
+template <class TApi>
+void CD3DDriverBase<TApi>::clearAfterTargetSwitch(bool clearBackBuffer, bool clearZBuffer,
+                                                  core::CColor colour)
+{
+    // The 2-D projection follows the target's size.
+    m_transformationChanged = 1;
+    if (!clearBackBuffer && !clearZBuffer)
+        return;
+    DWORD flags = 0;
+    if (clearBackBuffer)
+        flags |= D3DCLEAR_TARGET;
+    if (clearZBuffer)
+        flags |= D3DCLEAR_ZBUFFER;
+    m_device->Clear(0, nullptr, flags, colour.color, 1.0f, 0);
+}
+
+template <class TApi>
+bool CD3DDriverBase<TApi>::makeImageQuad(const ITexture* texture, const core::CRect<s32>& destRect,
+                                         const core::CRect<s32>& sourceRect, const core::CColor* colours,
+                                         const core::CRect<s32>* cut, SImageQuad& quad) const
+{
+    const core::CDimension2d& original = texture->getSourceSize();
+    if (original.width <= 0 || original.height <= 0)
+        return false;
+    const core::CColor white(0xFFFFFFFFu);
+    // Given for upper-left, lower-left, lower-right, upper-right.
+    const core::CColor given[4] = {colours ? colours[0] : white, colours ? colours[1] : white,
+                                   colours ? colours[2] : white, colours ? colours[3] : white};
+    quad.alpha = given[0].getAlpha() < 255 || given[1].getAlpha() < 255 || given[2].getAlpha() < 255 ||
+                 given[3].getAlpha() < 255;
+    const f32 ow = static_cast<f32>(original.width);
+    const f32 oh = static_cast<f32>(original.height);
+    f32 u1 = static_cast<f32>(sourceRect.x1) / ow, v1 = static_cast<f32>(sourceRect.y1) / oh;
+    f32 u2 = static_cast<f32>(sourceRect.x2) / ow, v2 = static_cast<f32>(sourceRect.y2) / oh;
+    core::CRect<s32> dest = destRect;
+    core::CColor corners[4] = {given[0], given[3], given[2], given[1]};
+    if (cut)
+    {
+        const s32 width = destRect.x2 - destRect.x1;
+        const s32 height = destRect.y2 - destRect.y1;
+        dest.x1 = dest.x1 > cut->x1 ? dest.x1 : cut->x1;
+        dest.y1 = dest.y1 > cut->y1 ? dest.y1 : cut->y1;
+        dest.x2 = dest.x2 < cut->x2 ? dest.x2 : cut->x2;
+        dest.y2 = dest.y2 < cut->y2 ? dest.y2 : cut->y2;
+        if (width <= 0 || height <= 0 || dest.x2 <= dest.x1 || dest.y2 <= dest.y1)
+            return false;
+        // The cut corners take the texture coordinates and colours found there on the whole image.
+        const f32 fx[2] = {static_cast<f32>(dest.x1 - destRect.x1) / static_cast<f32>(width),
+                           static_cast<f32>(dest.x2 - destRect.x1) / static_cast<f32>(width)};
+        const f32 fy[2] = {static_cast<f32>(dest.y1 - destRect.y1) / static_cast<f32>(height),
+                           static_cast<f32>(dest.y2 - destRect.y1) / static_cast<f32>(height)};
+        const f32 du = u2 - u1, dv = v2 - v1;
+        u2 = u1 + du * fx[1];
+        u1 = u1 + du * fx[0];
+        v2 = v1 + dv * fy[1];
+        v1 = v1 + dv * fy[0];
+        auto mix = [](core::CColor a, core::CColor b, f32 t)
+        {
+            auto channel = [t](u32 x, u32 y) {
+                return static_cast<u32>(static_cast<f32>(x) +
+                                        (static_cast<f32>(y) - static_cast<f32>(x)) * t + 0.5f);
+            };
+            return core::CColor(channel(a.getAlpha(), b.getAlpha()) << 24 |
+                                channel(a.getRed(), b.getRed()) << 16 |
+                                channel(a.getGreen(), b.getGreen()) << 8 | channel(a.getBlue(), b.getBlue()));
+        };
+        const core::CColor whole[4] = {corners[0], corners[1], corners[2], corners[3]};
+        auto at = [&](f32 x, f32 y)
+        { return mix(mix(whole[0], whole[1], x), mix(whole[3], whole[2], x), y); };
+        corners[0] = at(fx[0], fy[0]);
+        corners[1] = at(fx[1], fy[0]);
+        corners[2] = at(fx[1], fy[1]);
+        corners[3] = at(fx[0], fy[1]);
+    }
+    const f32 w = static_cast<f32>(getRenderTargetSize().width);
+    const f32 h = static_cast<f32>(getRenderTargetSize().height);
+    // Half a pixel to the upper left, as the 2-D projection does: the pixel centres then sample the
+    // texel centres, where the corners taken as they are would blend every texel with its neighbour.
+    const f32 x1 = 2.0f * (static_cast<f32>(dest.x1) - 0.5f) / w - 1.0f;
+    const f32 y1 = 1.0f - 2.0f * (static_cast<f32>(dest.y1) - 0.5f) / h;
+    const f32 x2 = 2.0f * (static_cast<f32>(dest.x2) - 0.5f) / w - 1.0f;
+    const f32 y2 = 1.0f - 2.0f * (static_cast<f32>(dest.y2) - 0.5f) / h;
+    const f32 positions[8] = {x1, y1, x2, y1, x2, y2, x1, y2};
+    const f32 uvs[8] = {u1, v1, u2, v1, u2, v2, u1, v2};
+    for (int i = 0; i < 8; ++i)
+    {
+        quad.positions[i] = positions[i];
+        quad.uvs[i] = uvs[i];
+    }
+    for (int i = 0; i < 4; ++i)
+        quad.colours[i] = corners[i];
+    return true;
+}
+
+template <class TApi>
+void CD3DDriverBase<TApi>::drawImageQuad(const f32* positions, const core::CColor* colours, const f32* uvs)
 {
     // Corners upper-left, upper-right, lower-right, lower-left.
     SDeviceVertex quad[4];
@@ -271,53 +402,10 @@ void CD3D9Driver::drawImageQuad(const f32* positions, const core::CColor* colour
                                      sizeof(SDeviceVertex));
 }
 
-void CD3D9Driver::drawImage2D(ITexture* texture, const core::CRect<s32>& destRect,
-                              const core::CRect<s32>& sourceRect, const core::CRect<s32>* clipRect,
-                              const core::CColor* colours, bool useAlphaChannel)
-{
-    if (texture == nullptr || m_device == nullptr)
-        return;
-    const core::CDimension2d& original = texture->getSourceSize();
-    if (original.width <= 0 || original.height <= 0)
-        return;
-    const f32 w = static_cast<f32>(getRenderTargetSize().width);
-    const f32 h = static_cast<f32>(getRenderTargetSize().height);
-    const f32 ow = static_cast<f32>(original.width);
-    const f32 oh = static_cast<f32>(original.height);
-    const f32 u1 = static_cast<f32>(sourceRect.x1) / ow, v1 = static_cast<f32>(sourceRect.y1) / oh;
-    const f32 u2 = static_cast<f32>(sourceRect.x2) / ow, v2 = static_cast<f32>(sourceRect.y2) / oh;
-    // Half a pixel to the upper left, as the 2-D projection does: the pixel centres then sample the
-    // texel centres, where the corners taken as they are would blend every texel with its neighbour.
-    const f32 x1 = 2.0f * (static_cast<f32>(destRect.x1) - 0.5f) / w - 1.0f;
-    const f32 y1 = 1.0f - 2.0f * (static_cast<f32>(destRect.y1) - 0.5f) / h;
-    const f32 x2 = 2.0f * (static_cast<f32>(destRect.x2) - 0.5f) / w - 1.0f;
-    const f32 y2 = 1.0f - 2.0f * (static_cast<f32>(destRect.y2) - 0.5f) / h;
-    const core::CColor white(0xFFFFFFFFu);
-    // Given for upper-left, lower-left, lower-right, upper-right.
-    const core::CColor given[4] = {colours ? colours[0] : white, colours ? colours[1] : white,
-                                   colours ? colours[2] : white, colours ? colours[3] : white};
-    const bool alpha = given[0].getAlpha() < 255 || given[1].getAlpha() < 255 || given[2].getAlpha() < 255 ||
-                       given[3].getAlpha() < 255;
-    apply2DImageStates(alpha, true, useAlphaChannel);
-    bindTexture(0, texture);
-    setVertexType(EVT_NORMAL);
-    if (clipRect)
-    {
-        setRenderState(D3DRS_SCISSORTESTENABLE, 1);
-        RECT rect{clipRect->x1, clipRect->y1, clipRect->x2, clipRect->y2};
-        m_device->SetScissorRect(&rect);
-    }
-    const f32 positions[8] = {x1, y1, x2, y1, x2, y2, x1, y2};
-    const core::CColor corners[4] = {given[0], given[3], given[2], given[1]};
-    const f32 uvs[8] = {u1, v1, u2, v1, u2, v2, u1, v2};
-    drawImageQuad(positions, corners, uvs);
-    if (clipRect)
-        setRenderState(D3DRS_SCISSORTESTENABLE, 0);
-}
-
-void CD3D9Driver::drawImage2D(ITexture* texture, const SPosition2d& position,
-                              const core::CRect<s32>& sourceRect, const core::CRect<s32>* clipRect,
-                              core::CColor colour, bool useAlphaChannel)
+template <class TApi>
+void CD3DDriverBase<TApi>::drawImage2D(ITexture* texture, const SPosition2d& position,
+                                       const core::CRect<s32>& sourceRect, const core::CRect<s32>* clipRect,
+                                       core::CColor colour, bool useAlphaChannel)
 {
     if (texture == nullptr || m_device == nullptr || sourceRect.x2 < sourceRect.x1 ||
         sourceRect.y2 < sourceRect.y1)
@@ -375,19 +463,21 @@ void CD3D9Driver::drawImage2D(ITexture* texture, const SPosition2d& position,
     drawImageQuad(positions, corners, uvs);
 }
 
-void CD3D9Driver::unbindStage0()
+template <class TApi>
+void CD3DDriverBase<TApi>::unbindStage0()
 {
     if (m_boundTextures[0] != nullptr)
     {
         m_boundTextures[0] = nullptr;
         m_device->SetTexture(0, nullptr);
-        m_device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+        setStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
     }
 }
 
-void CD3D9Driver::drawRectangle2D(const core::CRect<s32>& area, core::CColor upperLeft,
-                                  core::CColor upperRight, core::CColor lowerLeft, core::CColor lowerRight,
-                                  const core::CRect<s32>* clipRect)
+template <class TApi>
+void CD3DDriverBase<TApi>::drawRectangle2D(const core::CRect<s32>& area, core::CColor upperLeft,
+                                           core::CColor upperRight, core::CColor lowerLeft,
+                                           core::CColor lowerRight, const core::CRect<s32>* clipRect)
 {
     if (m_device == nullptr)
         return;
@@ -419,7 +509,9 @@ void CD3D9Driver::drawRectangle2D(const core::CRect<s32>& area, core::CColor upp
                                      sizeof(SQuadVertex));
 }
 
-void CD3D9Driver::drawLine2D(const core::CVector2d& start, const core::CVector2d& end, core::CColor colour)
+template <class TApi>
+void CD3DDriverBase<TApi>::drawLine2D(const core::CVector2d& start, const core::CVector2d& end,
+                                      core::CColor colour)
 {
     if (m_device == nullptr || !begin2DMode())
         return;
@@ -430,7 +522,8 @@ void CD3D9Driver::drawLine2D(const core::CVector2d& start, const core::CVector2d
     m_device->DrawPrimitiveUP(D3DPT_LINELIST, 1, line, sizeof(SQuadVertex));
 }
 
-void CD3D9Driver::drawPixel(u32 x, u32 y, core::CColor colour)
+template <class TApi>
+void CD3DDriverBase<TApi>::drawPixel(u32 x, u32 y, core::CColor colour)
 {
     // A pixel at the width or height is already outside the target.
     const core::CDimension2d& target = getRenderTargetSize();
@@ -444,7 +537,9 @@ void CD3D9Driver::drawPixel(u32 x, u32 y, core::CColor colour)
     m_device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &point, sizeof(SQuadVertex));
 }
 
-void CD3D9Driver::drawLine3D(const core::CVector3d& start, const core::CVector3d& end, core::CColor colour)
+template <class TApi>
+void CD3DDriverBase<TApi>::drawLine3D(const core::CVector3d& start, const core::CVector3d& end,
+                                      core::CColor colour)
 {
     if (m_device == nullptr)
         return;
@@ -456,9 +551,10 @@ void CD3D9Driver::drawLine3D(const core::CVector3d& start, const core::CVector3d
     m_device->DrawPrimitiveUP(D3DPT_LINELIST, 1, line, sizeof(SDeviceVertex));
 }
 
-void CD3D9Driver::applyShadowVolumeStates(bool zFail)
+template <class TApi>
+void CD3DDriverBase<TApi>::applyShadowVolumeStates(bool zFail)
 {
-    if ((m_renderMode != ED3D9_MODE_SHADOW_VOLUME_ZFAIL && m_renderMode != ED3D9_MODE_SHADOW_VOLUME_ZPASS) ||
+    if ((m_renderMode != ED3D_MODE_SHADOW_VOLUME_ZFAIL && m_renderMode != ED3D_MODE_SHADOW_VOLUME_ZPASS) ||
         m_transformationChanged)
     {
         setTransformOnDevice(D3DTS_VIEW, m_matrices[ETS_VIEW]);
@@ -472,20 +568,20 @@ void CD3D9Driver::applyShadowVolumeStates(bool zFail)
                 m_boundTextures[stage] = nullptr;
                 m_device->SetTexture(stage, nullptr);
             }
-            m_device->SetTextureStageState(stage, D3DTSS_COLOROP, D3DTOP_DISABLE);
-            m_device->SetTextureStageState(stage, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+            setStageState(stage, D3DTSS_COLOROP, D3DTOP_DISABLE);
+            setStageState(stage, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
         }
-        m_device->SetFVF(D3DFVF_XYZ);
+        TApi::setVertexFormat(m_device, D3DFVF_XYZ);
         m_lastVertexType = -1;
         setRenderState(D3DRS_ZWRITEENABLE, 0);
         setRenderState(D3DRS_STENCILENABLE, 1);
         setRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
-        if (m_renderMode == ED3D9_MODE_3D)
+        if (m_renderMode == ED3D_MODE_3D)
             if (IMaterialShader* shader = getMaterialShader(m_material.type))
                 shader->leaveMaterial();
     }
-    const bool enter = zFail ? m_renderMode != ED3D9_MODE_SHADOW_VOLUME_ZFAIL
-                             : m_renderMode != ED3D9_MODE_SHADOW_VOLUME_ZPASS;
+    const bool enter =
+        zFail ? m_renderMode != ED3D_MODE_SHADOW_VOLUME_ZFAIL : m_renderMode != ED3D_MODE_SHADOW_VOLUME_ZPASS;
     if (enter)
     {
         setRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
@@ -505,10 +601,11 @@ void CD3D9Driver::applyShadowVolumeStates(bool zFail)
         setRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
     }
     m_resetAllStates = true;
-    m_renderMode = zFail ? ED3D9_MODE_SHADOW_VOLUME_ZFAIL : ED3D9_MODE_SHADOW_VOLUME_ZPASS;
+    m_renderMode = zFail ? ED3D_MODE_SHADOW_VOLUME_ZFAIL : ED3D_MODE_SHADOW_VOLUME_ZPASS;
 }
 
-void CD3D9Driver::drawShadowVolume(const core::CVector3d* trianglePositions, s32 count, bool zFail)
+template <class TApi>
+void CD3DDriverBase<TApi>::drawShadowVolume(const core::CVector3d* trianglePositions, s32 count, bool zFail)
 {
     if (!m_stencilBuffer || count <= 0 || trianglePositions == nullptr || m_device == nullptr)
         return;
@@ -536,9 +633,10 @@ void CD3D9Driver::drawShadowVolume(const core::CVector3d* trianglePositions, s32
     }
 }
 
-void CD3D9Driver::applyShadowDrawStates(bool alpha)
+template <class TApi>
+void CD3DDriverBase<TApi>::applyShadowDrawStates(bool alpha)
 {
-    if (m_renderMode != ED3D9_MODE_SHADOW || m_transformationChanged)
+    if (m_renderMode != ED3D_MODE_SHADOW || m_transformationChanged)
     {
         m_device->SetTransform(D3DTS_VIEW, &identity());
         m_device->SetTransform(D3DTS_WORLD, &identity());
@@ -548,8 +646,8 @@ void CD3D9Driver::applyShadowDrawStates(bool alpha)
         setRenderState(D3DRS_FOGENABLE, 0);
         for (DWORD stage = 1; stage < 4; ++stage)
         {
-            m_device->SetTextureStageState(stage, D3DTSS_COLOROP, D3DTOP_DISABLE);
-            m_device->SetTextureStageState(stage, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+            setStageState(stage, D3DTSS_COLOROP, D3DTOP_DISABLE);
+            setStageState(stage, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
         }
         setRenderState(D3DRS_STENCILREF, 1);
         setRenderState(D3DRS_STENCILFUNC, D3DCMP_LESSEQUAL);
@@ -558,30 +656,32 @@ void CD3D9Driver::applyShadowDrawStates(bool alpha)
         setRenderState(D3DRS_STENCILMASK, 0xFFFFFFFFu);
         setRenderState(D3DRS_STENCILWRITEMASK, 0xFFFFFFFFu);
         setRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-        m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        setStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        setStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        setStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
         if (alpha)
         {
-            m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-            m_device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+            setStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+            setStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
             setRenderState(D3DRS_ALPHABLENDENABLE, 1);
             setRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
             setRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
         }
         else
         {
-            m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+            setStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
             setRenderState(D3DRS_ALPHABLENDENABLE, 0);
         }
         m_transformationChanged = 1;
     }
     m_resetAllStates = true;
-    m_renderMode = ED3D9_MODE_SHADOW;
+    m_renderMode = ED3D_MODE_SHADOW;
 }
 
-void CD3D9Driver::drawShadowOverlay(bool clearStencil, core::CColor upperLeft, core::CColor upperRight,
-                                    core::CColor lowerLeft, core::CColor lowerRight)
+template <class TApi>
+void CD3DDriverBase<TApi>::drawShadowOverlay(bool clearStencil, core::CColor upperLeft,
+                                             core::CColor upperRight, core::CColor lowerLeft,
+                                             core::CColor lowerRight)
 {
     if (!m_stencilBuffer || m_device == nullptr)
         return;
@@ -602,5 +702,8 @@ void CD3D9Driver::drawShadowOverlay(bool clearStencil, core::CColor upperLeft, c
     if (clearStencil)
         m_device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
 }
+
+template class CD3DDriverBase<SD3D9Api>;
+template class CD3DDriverBase<SD3D8Api>;
 
 } // namespace krv::video

@@ -1,14 +1,14 @@
 // Render modes, material states, transforms, vertex formats, fog, lights, clipping and the
-// viewport of the Direct3D 9 driver.
+// viewport, as both Direct3D drivers set them.
 
 #include <cmath>
 #include <cstring>
 
 #include "engine/core/Logger.h"
 #include "engine/video/TextureContent.h"
+#include "engine/video/d3d/D3D8Driver.h"
 #include "engine/video/d3d/D3D9Driver.h"
-#include "engine/video/d3d/D3D9MaterialShaders.h"
-#include "engine/video/d3d/D3D9Texture.h"
+#include "engine/video/d3d/D3DMaterialShaders.h"
 
 namespace krv::video
 {
@@ -47,21 +47,30 @@ constexpr DWORD VERTEX_FORMATS[5] = {0x142, 0x242, 0x152, 0x252, 0x140352};
 
 } // namespace
 
-void CD3D9Driver::setRenderState(D3DRENDERSTATETYPE state, DWORD value)
+template <class TApi>
+void CD3DDriverBase<TApi>::setRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
     m_device->SetRenderState(state, value);
 }
 
-void CD3D9Driver::setTransformOnDevice(D3DTRANSFORMSTATETYPE state, const core::CMatrix4& matrix)
+template <class TApi>
+void CD3DDriverBase<TApi>::setStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
+{
+    m_device->SetTextureStageState(stage, static_cast<typename TApi::StageState>(type), value);
+}
+
+template <class TApi>
+void CD3DDriverBase<TApi>::setTransformOnDevice(D3DTRANSFORMSTATETYPE state, const core::CMatrix4& matrix)
 {
     m_device->SetTransform(state, &asD3D(matrix));
 }
 
-bool CD3D9Driver::begin3DMode()
+template <class TApi>
+bool CD3DDriverBase<TApi>::begin3DMode()
 {
     if (m_device == nullptr)
         return false;
-    if (m_renderMode != ED3D9_MODE_3D)
+    if (m_renderMode != ED3D_MODE_3D)
     {
         setTransformOnDevice(D3DTS_VIEW, m_matrices[ETS_VIEW]);
         setTransformOnDevice(D3DTS_WORLD, m_matrices[ETS_WORLD]);
@@ -71,7 +80,7 @@ bool CD3D9Driver::begin3DMode()
     }
     if (m_resetAllStates || m_material != m_lastMaterial)
     {
-        if (m_renderMode == ED3D9_MODE_3D && m_lastMaterial.type != m_material.type)
+        if (m_renderMode == ED3D_MODE_3D && m_lastMaterial.type != m_material.type)
             if (IMaterialShader* last = getMaterialShader(m_lastMaterial.type))
                 last->leaveMaterial();
         if (IMaterialShader* shader = getMaterialShader(m_material.type))
@@ -82,20 +91,21 @@ bool CD3D9Driver::begin3DMode()
         result = shader->beforeDraw(this, m_lastVertexType);
     m_lastMaterial = m_material;
     m_resetAllStates = false;
-    m_renderMode = ED3D9_MODE_3D;
+    m_renderMode = ED3D_MODE_3D;
     return result;
 }
 
-bool CD3D9Driver::begin2DMode()
+template <class TApi>
+bool CD3DDriverBase<TApi>::begin2DMode()
 {
     if (m_device == nullptr)
         return false;
-    if (m_renderMode != ED3D9_MODE_2D)
+    if (m_renderMode != ED3D_MODE_2D)
     {
         setRenderState(D3DRS_STENCILENABLE, 0);
         m_resetAllStates = true;
         m_transformationChanged = 1;
-        m_renderMode = ED3D9_MODE_2D;
+        m_renderMode = ED3D_MODE_2D;
     }
     if (m_transformationChanged)
     {
@@ -127,8 +137,9 @@ bool CD3D9Driver::begin2DMode()
     return true;
 }
 
-void CD3D9Driver::applyCommonStates(const SRenderMaterial& material, const SRenderMaterial& last,
-                                    bool resetAll)
+template <class TApi>
+void CD3DDriverBase<TApi>::applyCommonStates(const SRenderMaterial& material, const SRenderMaterial& last,
+                                             bool resetAll)
 {
     if (m_device == nullptr)
         return;
@@ -194,36 +205,7 @@ void CD3D9Driver::applyCommonStates(const SRenderMaterial& material, const SRend
                                                    ((mask & 8) ? D3DCOLORWRITEENABLE_BLUE : 0));
     }
     if (resetAll || material.antiAliasMode != last.antiAliasMode)
-    {
-        if (m_alphaToCoverage)
-        {
-            if (material.antiAliasMode & 0x10)
-            {
-                if (m_vendorId == 4318)
-                    setRenderState(D3DRS_ADAPTIVETESS_Y, makeFourCC('A', 'T', 'O', 'C'));
-                else if (m_vendorId == 4098)
-                    setRenderState(D3DRS_POINTSIZE, makeFourCC('A', '2', 'M', '1'));
-            }
-            else if (last.antiAliasMode & 0x10)
-            {
-                if (m_vendorId == 4318)
-                    setRenderState(D3DRS_ADAPTIVETESS_Y, 0);
-                else if (m_vendorId == 4098)
-                    setRenderState(D3DRS_POINTSIZE, makeFourCC('A', '2', 'M', '0'));
-            }
-        }
-        if (m_present.MultiSampleType != D3DMULTISAMPLE_NONE)
-        {
-            if (material.antiAliasMode & 3)
-                setRenderState(D3DRS_MULTISAMPLEANTIALIAS, 1);
-            else if (last.antiAliasMode & 3)
-                setRenderState(D3DRS_MULTISAMPLEANTIALIAS, 0);
-            if (material.antiAliasMode & 4)
-                setRenderState(D3DRS_ANTIALIASEDLINEENABLE, 1);
-            else if (last.antiAliasMode & 4)
-                setRenderState(D3DRS_ANTIALIASEDLINEENABLE, 0);
-        }
-    }
+        applyAntiAliasStates(material, last);
     if (resetAll || material.lineWidth != last.lineWidth)
         setRenderState(D3DRS_POINTSIZE, floatBits(material.lineWidth));
 
@@ -232,8 +214,8 @@ void CD3D9Driver::applyCommonStates(const SRenderMaterial& material, const SRend
         const SMaterialLayer& layer = material.layers[i];
         const SMaterialLayer& lastLayer = last.layers[i];
         if (resetAll || layer.lodBias != lastLayer.lodBias)
-            m_device->SetSamplerState(i, D3DSAMP_MIPMAPLODBIAS,
-                                      floatBits(static_cast<f32>(layer.lodBias) * 0.125f));
+            TApi::setSamplerState(m_device, i, D3DSAMP_MIPMAPLODBIAS,
+                                  floatBits(static_cast<f32>(layer.lodBias) * 0.125f));
         if (resetAll || layer.wrapMode != lastLayer.wrapMode)
         {
             DWORD mode = D3DTADDRESS_WRAP;
@@ -243,17 +225,17 @@ void CD3D9Driver::applyCommonStates(const SRenderMaterial& material, const SRend
                 mode = D3DTADDRESS_BORDER;
             else if (layer.wrapMode == 4)
                 mode = D3DTADDRESS_MIRROR;
-            m_device->SetSamplerState(i, D3DSAMP_ADDRESSU, mode);
-            m_device->SetSamplerState(i, D3DSAMP_ADDRESSV, mode);
+            TApi::setSamplerState(m_device, i, D3DSAMP_ADDRESSU, mode);
+            TApi::setSamplerState(m_device, i, D3DSAMP_ADDRESSV, mode);
         }
         if (resetAll || layer.bilinear != lastLayer.bilinear || layer.trilinear != lastLayer.trilinear ||
             layer.anisotropy != lastLayer.anisotropy)
         {
             if (!layer.bilinear && !layer.trilinear && !layer.anisotropy)
             {
-                m_device->SetSamplerState(i, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-                m_device->SetSamplerState(i, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
-                m_device->SetSamplerState(i, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+                TApi::setSamplerState(m_device, i, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+                TApi::setSamplerState(m_device, i, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+                TApi::setSamplerState(m_device, i, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
             }
             else
             {
@@ -262,45 +244,48 @@ void CD3D9Driver::applyCommonStates(const SRenderMaterial& material, const SRend
                 const bool minAniso =
                     (m_caps.TextureFilterCaps & D3DPTFILTERCAPS_MINFANISOTROPIC) && layer.anisotropy;
                 if (magAniso || minAniso)
-                    m_device->SetSamplerState(i, D3DSAMP_MAXANISOTROPY,
-                                              layer.anisotropy < m_caps.MaxAnisotropy ? layer.anisotropy
-                                                                                      : m_caps.MaxAnisotropy);
-                m_device->SetSamplerState(i, D3DSAMP_MAGFILTER,
-                                          magAniso ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR);
-                m_device->SetSamplerState(i, D3DSAMP_MINFILTER,
-                                          minAniso ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR);
-                m_device->SetSamplerState(i, D3DSAMP_MIPFILTER,
-                                          layer.trilinear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+                    TApi::setSamplerState(m_device, i, D3DSAMP_MAXANISOTROPY,
+                                          layer.anisotropy < m_caps.MaxAnisotropy ? layer.anisotropy
+                                                                                  : m_caps.MaxAnisotropy);
+                TApi::setSamplerState(m_device, i, D3DSAMP_MAGFILTER,
+                                      magAniso ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR);
+                TApi::setSamplerState(m_device, i, D3DSAMP_MINFILTER,
+                                      minAniso ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR);
+                TApi::setSamplerState(m_device, i, D3DSAMP_MIPFILTER,
+                                      layer.trilinear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
             }
         }
     }
 }
 
-void CD3D9Driver::setVertexShaderConstant(const f32* data, s32 startRegister, s32 count)
+template <class TApi>
+void CD3DDriverBase<TApi>::applyAntiAliasStates(const SRenderMaterial&, const SRenderMaterial&)
 {
-    if (data && m_device)
-        m_device->SetVertexShaderConstantF(static_cast<UINT>(startRegister), data, static_cast<UINT>(count));
 }
 
-bool CD3D9Driver::setVertexShaderConstant(const char* name, const f32* floats, s32 count)
+template <class TApi>
+void CD3DDriverBase<TApi>::setDeviceRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
-    auto* shader = dynamic_cast<CD3D9MaterialShader*>(getMaterialShader(m_material.type));
-    return shader ? shader->setShaderVariable(true, name, floats, count) : false;
+    if (m_device)
+        m_device->SetRenderState(state, value);
 }
 
-void CD3D9Driver::setPixelShaderConstant(const f32* data, s32 startRegister, s32 count)
+template <class TApi>
+void CD3DDriverBase<TApi>::setDeviceStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
-    if (data && m_device)
-        m_device->SetPixelShaderConstantF(static_cast<UINT>(startRegister), data, static_cast<UINT>(count));
+    if (m_device)
+        setStageState(stage, type, value);
 }
 
-bool CD3D9Driver::setPixelShaderConstant(const char* name, const f32* floats, s32 count)
+template <class TApi>
+void CD3DDriverBase<TApi>::setDeviceTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX& matrix)
 {
-    auto* shader = dynamic_cast<CD3D9MaterialShader*>(getMaterialShader(m_material.type));
-    return shader ? shader->setShaderVariable(false, name, floats, count) : false;
+    if (m_device)
+        m_device->SetTransform(state, &matrix);
 }
 
-void CD3D9Driver::setMaterial(const SRenderMaterial& material)
+template <class TApi>
+void CD3DDriverBase<TApi>::setMaterial(const SRenderMaterial& material)
 {
     m_material = material;
     for (u32 i = 0; i < m_textureUnits; ++i)
@@ -312,13 +297,14 @@ void CD3D9Driver::setMaterial(const SRenderMaterial& material)
     }
 }
 
-bool CD3D9Driver::bindTexture(u32 stage, const ITexture* texture)
+template <class TApi>
+bool CD3DDriverBase<TApi>::bindTexture(u32 stage, const ITexture* texture)
 {
     if (stage >= 4)
         return false;
     if (m_boundTextures[stage] == texture)
         return true;
-    if (texture && texture->getDriverType() != EDT_DIRECT3D9)
+    if (texture && texture->getDriverType() != TApi::DRIVER_TYPE)
     {
         core::CLogger::instance()->log("Fatal Error: Tried to set a texture not owned by this driver.",
                                        core::LogError);
@@ -328,16 +314,17 @@ bool CD3D9Driver::bindTexture(u32 stage, const ITexture* texture)
     if (m_device == nullptr)
         return true;
     if (texture)
-        m_device->SetTexture(stage, static_cast<const CD3D9Texture*>(texture)->getD3DTexture());
+        TApi::setTexture(m_device, stage, texture);
     else
     {
         m_device->SetTexture(stage, nullptr);
-        m_device->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+        setStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
     }
     return true;
 }
 
-void CD3D9Driver::forgetTexture(const ITexture* texture)
+template <class TApi>
+void CD3DDriverBase<TApi>::forgetTexture(const ITexture* texture)
 {
     for (u32 stage = 0; stage < 4; ++stage)
     {
@@ -349,7 +336,8 @@ void CD3D9Driver::forgetTexture(const ITexture* texture)
     }
 }
 
-void CD3D9Driver::setTransform(s32 state, const core::CMatrix4& matrix)
+template <class TApi>
+void CD3DDriverBase<TApi>::setTransform(s32 state, const core::CMatrix4& matrix)
 {
     if (state < 0 || state >= ETS_COUNT)
         return;
@@ -368,8 +356,8 @@ void CD3D9Driver::setTransform(s32 state, const core::CMatrix4& matrix)
                 setTransformOnDevice(D3DTS_PROJECTION, matrix);
                 break;
             default:
-                m_device->SetTextureStageState(static_cast<DWORD>(state - ETS_TEXTURE_0),
-                                               D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+                setStageState(static_cast<DWORD>(state - ETS_TEXTURE_0), D3DTSS_TEXTURETRANSFORMFLAGS,
+                              D3DTTFF_COUNT2);
                 setTransformOnDevice(
                     static_cast<D3DTRANSFORMSTATETYPE>(D3DTS_TEXTURE0 + (state - ETS_TEXTURE_0)), matrix);
                 break;
@@ -379,19 +367,21 @@ void CD3D9Driver::setTransform(s32 state, const core::CMatrix4& matrix)
     m_matrices[state].checkIdentity();
 }
 
-void CD3D9Driver::setVertexType(s32 vertexType)
+template <class TApi>
+void CD3DDriverBase<TApi>::setVertexType(s32 vertexType)
 {
     if (vertexType == m_lastVertexType)
         return;
     m_lastVertexType = vertexType;
     if (vertexType < 0 || vertexType > 4 || m_device == nullptr)
         return;
-    if (FAILED(m_device->SetFVF(VERTEX_FORMATS[vertexType])))
+    if (FAILED(TApi::setVertexFormat(m_device, VERTEX_FORMATS[vertexType])))
         core::CLogger::instance()->log("Could not set vertex Shader.", core::LogError);
 }
 
-void CD3D9Driver::setFog(core::CColor colour, bool linear, f32 start, f32 end, f32 density, bool pixelFog,
-                         bool rangeFog)
+template <class TApi>
+void CD3DDriverBase<TApi>::setFog(core::CColor colour, bool linear, f32 start, f32 end, f32 density,
+                                  bool pixelFog, bool rangeFog)
 {
     CNullVideoDriver::setFog(colour, linear, start, end, density, pixelFog, rangeFog);
     if (m_device == nullptr)
@@ -409,7 +399,8 @@ void CD3D9Driver::setFog(core::CColor colour, bool linear, f32 start, f32 end, f
         setRenderState(D3DRS_RANGEFOGENABLE, rangeFog);
 }
 
-void CD3D9Driver::clearLights()
+template <class TApi>
+void CD3DDriverBase<TApi>::clearLights()
 {
     if (m_device)
         for (s32 i = 0; i <= m_lastLight; ++i)
@@ -418,7 +409,8 @@ void CD3D9Driver::clearLights()
     CNullVideoDriver::clearLights();
 }
 
-s32 CD3D9Driver::addLight(const SLight& light)
+template <class TApi>
+s32 CD3DDriverBase<TApi>::addLight(const SLight& light)
 {
     CNullVideoDriver::addLight(light);
     if (m_device == nullptr)
@@ -448,13 +440,15 @@ s32 CD3D9Driver::addLight(const SLight& light)
     return m_lastLight;
 }
 
-void CD3D9Driver::setLightEnabled(s32 index, bool enabled)
+template <class TApi>
+void CD3DDriverBase<TApi>::setLightEnabled(s32 index, bool enabled)
 {
     if (m_device && index >= 0 && index <= m_lastLight)
         m_device->LightEnable(static_cast<DWORD>(index), enabled ? 1 : 0);
 }
 
-void CD3D9Driver::setAmbientLight(const core::CColorf& colour)
+template <class TApi>
+void CD3DDriverBase<TApi>::setAmbientLight(const core::CColorf& colour)
 {
     if (m_device == nullptr)
         return;
@@ -468,7 +462,8 @@ void CD3D9Driver::setAmbientLight(const core::CColorf& colour)
                                       channel(colour.b));
 }
 
-bool CD3D9Driver::setClipPlane(u32 index, const SPlane& plane, bool enable)
+template <class TApi>
+bool CD3DDriverBase<TApi>::setClipPlane(u32 index, const SPlane& plane, bool enable)
 {
     if (index >= m_clipPlaneCount)
         return false;
@@ -495,7 +490,8 @@ bool CD3D9Driver::setClipPlane(u32 index, const SPlane& plane, bool enable)
     return true;
 }
 
-void CD3D9Driver::setClipPlaneEnabled(u32 index, bool enable)
+template <class TApi>
+void CD3DDriverBase<TApi>::setClipPlaneEnabled(u32 index, bool enable)
 {
     if (index >= m_clipPlaneCount || m_device == nullptr)
         return;
@@ -508,22 +504,8 @@ void CD3D9Driver::setClipPlaneEnabled(u32 index, bool enable)
     setRenderState(D3DRS_CLIPPLANEENABLE, bits);
 }
 
-void CD3D9Driver::setScissorRect(const core::CRect<s32>& area)
-{
-    if (m_device == nullptr)
-        return;
-    RECT rect{area.x1 < 0 ? 0 : area.x1, area.y1 < 0 ? 0 : area.y1, area.x2 < 0 ? 0 : area.x2,
-              area.y2 < 0 ? 0 : area.y2};
-    m_device->SetScissorRect(&rect);
-}
-
-void CD3D9Driver::setScissorEnabled(bool enable)
-{
-    if (m_device)
-        setRenderState(D3DRS_SCISSORTESTENABLE, enable);
-}
-
-void CD3D9Driver::setViewport(const core::CRect<s32>& area)
+template <class TApi>
+void CD3DDriverBase<TApi>::setViewport(const core::CRect<s32>& area)
 {
     const core::CRect<s32> clamped = clampViewport(area, m_screenSize);
     const s32 width = clamped.x2 - clamped.x1;
@@ -543,5 +525,8 @@ void CD3D9Driver::setViewport(const core::CRect<s32>& area)
     }
     m_viewport = clamped;
 }
+
+template class CD3DDriverBase<SD3D9Api>;
+template class CD3DDriverBase<SD3D8Api>;
 
 } // namespace krv::video

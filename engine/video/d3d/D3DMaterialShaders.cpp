@@ -1,19 +1,44 @@
-// The fixed-function material shaders of the Direct3D 9 driver: each material type's texture
+// The fixed-function material shaders of the Direct3D drivers: each material type's texture
 // stages and blending.
 
-#include "engine/video/d3d/D3D9MaterialShaders.h"
+#include "engine/video/d3d/D3DMaterialShaders.h"
 
 #include <cmath>
 
 #include "engine/core/Logger.h"
-#include "engine/video/d3d/D3D9Driver.h"
+#include "engine/video/NullVideoDriver.h"
 
 namespace krv::video
 {
 
 using namespace platform::d3d;
 
-bool CD3D9MaterialShader::setShaderVariable(bool vertex, const char* name, const f32* floats, s32 count)
+namespace
+{
+
+D3DMATRIX makeIdentity()
+{
+    D3DMATRIX m{};
+    m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
+    return m;
+}
+
+} // namespace
+
+const D3DMATRIX& CD3DMaterialShader::identity()
+{
+    static const D3DMATRIX matrix = makeIdentity();
+    return matrix;
+}
+
+const D3DMATRIX& CD3DMaterialShader::sphereMapMatrix()
+{
+    static const D3DMATRIX matrix{
+        {0.5f, 0.0f, 0.0f, 0.0f, 0.0f, -0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.5f, 0.0f, 1.0f}};
+    return matrix;
+}
+
+bool CD3DMaterialShader::setShaderVariable(bool vertex, const char* name, const f32* floats, s32 count)
 {
     (void)vertex;
     (void)name;
@@ -23,8 +48,8 @@ bool CD3D9MaterialShader::setShaderVariable(bool vertex, const char* name, const
     return false;
 }
 
-void CD3D9MaterialShader::setStage(DWORD stage, DWORD colourOp, DWORD colourArg1, DWORD colourArg2,
-                                   DWORD alphaOp, DWORD alphaArg1, DWORD alphaArg2)
+void CD3DMaterialShader::setStage(DWORD stage, DWORD colourOp, DWORD colourArg1, DWORD colourArg2,
+                                  DWORD alphaOp, DWORD alphaArg1, DWORD alphaArg2)
 {
     setStageState(stage, D3DTSS_COLOROP, colourOp);
     if (colourOp != D3DTOP_DISABLE)
@@ -40,7 +65,7 @@ void CD3D9MaterialShader::setStage(DWORD stage, DWORD colourOp, DWORD colourArg1
     }
 }
 
-void CD3D9MaterialShader::setBlend(bool on, DWORD source, DWORD destination)
+void CD3DMaterialShader::setBlend(bool on, DWORD source, DWORD destination)
 {
     setState(D3DRS_ALPHABLENDENABLE, on ? 1 : 0);
     if (on)
@@ -68,7 +93,7 @@ bool typeChanged(const SRenderMaterial& material, const SRenderMaterial& last, b
 // Applies the type's settings when asked, clears depth writing for transparent types, then the
 // record's own states.
 template <class Settings>
-void applyWith(CD3D9MaterialShader* shader, const SRenderMaterial& material, const SRenderMaterial& last,
+void applyWith(CD3DMaterialShader* shader, const SRenderMaterial& material, const SRenderMaterial& last,
                bool resetAll, IShaderServices* services, bool send, bool clearsDepthWrite, Settings settings)
 {
     (void)shader;
@@ -84,10 +109,10 @@ void applyWith(CD3D9MaterialShader* shader, const SRenderMaterial& material, con
     services->applyCommonStates(material, last, resetAll);
 }
 
-class CD3D9ShaderSolid : public CD3D9MaterialShader
+class CD3DShaderSolid : public CD3DMaterialShader
 {
 public:
-    using CD3D9MaterialShader::CD3D9MaterialShader;
+    using CD3DMaterialShader::CD3DMaterialShader;
     void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset,
                        IShaderServices* s) override
     {
@@ -99,10 +124,10 @@ public:
     }
 };
 
-class CD3D9ShaderSolid2Layer : public CD3D9MaterialShader
+class CD3DShaderSolid2Layer : public CD3DMaterialShader
 {
 public:
-    using CD3D9MaterialShader::CD3D9MaterialShader;
+    using CD3DMaterialShader::CD3DMaterialShader;
     void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset,
                        IShaderServices* s) override
     {
@@ -117,10 +142,10 @@ public:
     }
 };
 
-class CD3D9ShaderDetailMap : public CD3D9MaterialShader
+class CD3DShaderDetailMap : public CD3DMaterialShader
 {
 public:
-    using CD3D9MaterialShader::CD3D9MaterialShader;
+    using CD3DMaterialShader::CD3DMaterialShader;
     void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset,
                        IShaderServices* s) override
     {
@@ -135,10 +160,10 @@ public:
     }
 };
 
-class CD3D9ShaderSphereMap : public CD3D9MaterialShader
+class CD3DShaderSphereMap : public CD3DMaterialShader
 {
 public:
-    using CD3D9MaterialShader::CD3D9MaterialShader;
+    using CD3DMaterialShader::CD3DMaterialShader;
     void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset,
                        IShaderServices* s) override
     {
@@ -148,7 +173,7 @@ public:
                       setStage(0, MOD, TEX, DIF, OFF, 0, 0);
                       setStageState(1, D3DTSS_COLOROP, OFF);
                       setBlend(false);
-                      m_device->SetTransform(D3DTS_TEXTURE0, &CD3D9Driver::sphereMapMatrix());
+                      setTextureTransform(D3DTS_TEXTURE0, sphereMapMatrix());
                       setStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
                       setStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACENORMAL);
                   });
@@ -157,16 +182,16 @@ public:
     {
         setStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
         setStageState(0, D3DTSS_TEXCOORDINDEX, 0);
-        m_device->SetTransform(D3DTS_TEXTURE0, &CD3D9Driver::identity());
+        setTextureTransform(D3DTS_TEXTURE0, identity());
     }
 };
 
 // Types 11 and 16: a reflection on the second stage, blended for type 16.
-class CD3D9ShaderReflection2Layer : public CD3D9MaterialShader
+class CD3DShaderReflection2Layer : public CD3DMaterialShader
 {
 public:
-    CD3D9ShaderReflection2Layer(IDirect3DDevice9* device, CD3D9Driver* driver, bool transparent)
-        : CD3D9MaterialShader(device, driver), m_transparent(transparent)
+    CD3DShaderReflection2Layer(ID3DFixedStates* states, bool transparent)
+        : CD3DMaterialShader(states), m_transparent(transparent)
     {
     }
     void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset,
@@ -183,7 +208,7 @@ public:
                           setBlend(true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
                       else
                           setBlend(false);
-                      m_device->SetTransform(D3DTS_TEXTURE1, &CD3D9Driver::sphereMapMatrix());
+                      setTextureTransform(D3DTS_TEXTURE1, sphereMapMatrix());
                       setStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
                       setStageState(1, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR);
                   });
@@ -192,7 +217,7 @@ public:
     {
         setStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
         setStageState(1, D3DTSS_TEXCOORDINDEX, 1);
-        m_device->SetTransform(D3DTS_TEXTURE1, &CD3D9Driver::identity());
+        setTextureTransform(D3DTS_TEXTURE1, identity());
     }
     bool isTranslucent() const override { return m_transparent; }
 
@@ -200,10 +225,10 @@ private:
     bool m_transparent;
 };
 
-class CD3D9ShaderTransAdd : public CD3D9MaterialShader
+class CD3DShaderTransAdd : public CD3DMaterialShader
 {
 public:
-    using CD3D9MaterialShader::CD3D9MaterialShader;
+    using CD3DMaterialShader::CD3DMaterialShader;
     void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset,
                        IShaderServices* s) override
     {
@@ -219,11 +244,11 @@ public:
 };
 
 // Types 13 and 14: the texture's alpha channel, blended (13) or only tested (14).
-class CD3D9ShaderTransAlphaChannel : public CD3D9MaterialShader
+class CD3DShaderTransAlphaChannel : public CD3DMaterialShader
 {
 public:
-    CD3D9ShaderTransAlphaChannel(IDirect3DDevice9* device, CD3D9Driver* driver, bool blended)
-        : CD3D9MaterialShader(device, driver), m_blended(blended)
+    CD3DShaderTransAlphaChannel(ID3DFixedStates* states, bool blended)
+        : CD3DMaterialShader(states), m_blended(blended)
     {
     }
     void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset,
@@ -259,10 +284,10 @@ private:
     bool m_blended;
 };
 
-class CD3D9ShaderTransVertexAlpha : public CD3D9MaterialShader
+class CD3DShaderTransVertexAlpha : public CD3DMaterialShader
 {
 public:
-    using CD3D9MaterialShader::CD3D9MaterialShader;
+    using CD3DMaterialShader::CD3DMaterialShader;
     void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset,
                        IShaderServices* s) override
     {
@@ -278,10 +303,10 @@ public:
     bool isTranslucent() const override { return true; }
 };
 
-class CD3D9ShaderOneTextureBlend : public CD3D9MaterialShader
+class CD3DShaderOneTextureBlend : public CD3DMaterialShader
 {
 public:
-    using CD3D9MaterialShader::CD3D9MaterialShader;
+    using CD3DMaterialShader::CD3DMaterialShader;
     void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset,
                        IShaderServices* s) override
     {
@@ -315,13 +340,10 @@ public:
 };
 
 // Types 24 to 26: sprites, blended by their alpha onto the screen or added to it.
-class CD3D9ShaderSprite : public CD3D9MaterialShader
+class CD3DShaderSprite : public CD3DMaterialShader
 {
 public:
-    CD3D9ShaderSprite(IDirect3DDevice9* device, CD3D9Driver* driver, s32 type)
-        : CD3D9MaterialShader(device, driver), m_type(type)
-    {
-    }
+    CD3DShaderSprite(ID3DFixedStates* states, s32 type) : CD3DMaterialShader(states), m_type(type) {}
     void applyMaterial(const SRenderMaterial& m, const SRenderMaterial& last, bool reset,
                        IShaderServices* s) override
     {
@@ -357,29 +379,28 @@ private:
 
 } // namespace
 
-void createD3D9MaterialShaders(CD3D9Driver* driver)
+void createD3DMaterialShaders(CNullVideoDriver* driver, ID3DFixedStates* states)
 {
-    IDirect3DDevice9* device = driver->getDevice();
     auto add = [&](s32 type, IMaterialShader* shader)
     {
         driver->setMaterialShader(type, shader, MATERIAL_TYPE_NAMES[type]);
         shader->release();
     };
-    add(EMT_SOLID, new CD3D9ShaderSolid(device, driver));
-    add(EMT_SOLID_2LAYER, new CD3D9ShaderSolid2Layer(device, driver));
-    add(EMT_DETAIL_MAP, new CD3D9ShaderDetailMap(device, driver));
-    add(EMT_SPHERE_MAP, new CD3D9ShaderSphereMap(device, driver));
-    add(EMT_REFLECTION_2LAYER, new CD3D9ShaderReflection2Layer(device, driver, false));
-    add(EMT_TRANS_ADD, new CD3D9ShaderTransAdd(device, driver));
-    add(EMT_TRANS_ALPHACH, new CD3D9ShaderTransAlphaChannel(device, driver, true));
-    add(EMT_TRANS_ALPHACH_REF, new CD3D9ShaderTransAlphaChannel(device, driver, false));
-    add(EMT_TRANS_VERTEX_ALPHA, new CD3D9ShaderTransVertexAlpha(device, driver));
-    add(EMT_TRANS_REFLECTION_2LAYER, new CD3D9ShaderReflection2Layer(device, driver, true));
-    add(EMT_ONETEXTURE_BLEND, new CD3D9ShaderOneTextureBlend(device, driver));
-    add(EMT_SPRITE_COLOR_MODULATE, new CD3D9ShaderSprite(device, driver, EMT_SPRITE_COLOR_MODULATE));
-    add(EMT_SPRITE_COLOR_ADD, new CD3D9ShaderSprite(device, driver, EMT_SPRITE_COLOR_ADD));
+    add(EMT_SOLID, new CD3DShaderSolid(states));
+    add(EMT_SOLID_2LAYER, new CD3DShaderSolid2Layer(states));
+    add(EMT_DETAIL_MAP, new CD3DShaderDetailMap(states));
+    add(EMT_SPHERE_MAP, new CD3DShaderSphereMap(states));
+    add(EMT_REFLECTION_2LAYER, new CD3DShaderReflection2Layer(states, false));
+    add(EMT_TRANS_ADD, new CD3DShaderTransAdd(states));
+    add(EMT_TRANS_ALPHACH, new CD3DShaderTransAlphaChannel(states, true));
+    add(EMT_TRANS_ALPHACH_REF, new CD3DShaderTransAlphaChannel(states, false));
+    add(EMT_TRANS_VERTEX_ALPHA, new CD3DShaderTransVertexAlpha(states));
+    add(EMT_TRANS_REFLECTION_2LAYER, new CD3DShaderReflection2Layer(states, true));
+    add(EMT_ONETEXTURE_BLEND, new CD3DShaderOneTextureBlend(states));
+    add(EMT_SPRITE_COLOR_MODULATE, new CD3DShaderSprite(states, EMT_SPRITE_COLOR_MODULATE));
+    add(EMT_SPRITE_COLOR_ADD, new CD3DShaderSprite(states, EMT_SPRITE_COLOR_ADD));
     add(EMT_SPRITE_2T_ALPHA_MODULATE_COLOR_MODULATE,
-        new CD3D9ShaderSprite(device, driver, EMT_SPRITE_2T_ALPHA_MODULATE_COLOR_MODULATE));
+        new CD3DShaderSprite(states, EMT_SPRITE_2T_ALPHA_MODULATE_COLOR_MODULATE));
 }
 
 } // namespace krv::video
