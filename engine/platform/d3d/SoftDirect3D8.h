@@ -26,7 +26,7 @@ struct SSoftDirect3D8Settings
     // with shaders; the shaders draw as the fixed function does.
     bool makesShaders = false;
     // An assembler standing in for the missing one (D3DXAssembleShader), for tests; null: none.
-    HRESULT (*assembler)
+    HRESULT(*assembler)
     (const char* text, UINT length, d3d::ID3DXBuffer** code, d3d::ID3DXBuffer** errors) = nullptr;
 };
 

@@ -9,6 +9,9 @@ namespace krv::platform::d3d8
 
 CSoftTexture8::~CSoftTexture8()
 {
+    for (CSoftSurface8* level : m_levels)
+        if (level != nullptr)
+            level->Release();
     m_texture->Release();
 }
 
@@ -36,7 +39,12 @@ HRESULT CSoftTexture8::GetSurfaceLevel(UINT level, IDirect3DSurface8** surface)
     d3d::CSoftSurface9* inner = m_texture->getLevel(level);
     if (inner == nullptr)
         return d3d::D3DERR_INVALIDCALL;
-    *surface = new CSoftSurface8(inner);
+    if (m_levels.size() <= level)
+        m_levels.resize(level + 1, nullptr);
+    if (m_levels[level] == nullptr)
+        m_levels[level] = new CSoftSurface8(inner);
+    m_levels[level]->AddRef();
+    *surface = m_levels[level];
     return d3d::D3D_OK;
 }
 

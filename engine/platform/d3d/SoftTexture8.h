@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/platform/d3d/D3D8Types.h"
 #include "engine/platform/d3d/SoftObject.h"
 
@@ -11,8 +13,12 @@ class CSoftTexture9;
 namespace krv::platform::d3d8
 {
 
+class CSoftSurface8;
+
 // A Direct3D 8 texture of the software device: a view of one of its Direct3D 9 textures, whose
-// level chain it shares.
+// level chain it shares. Each level has one surface, kept by the texture as long as it lives, so a
+// level asked for twice is the same surface, and a surface handed out without a reference of the
+// caller's own stays valid while the texture does.
 class CSoftTexture8 : public d3d::CSoftObject<IDirect3DTexture8>
 {
 public:
@@ -31,6 +37,7 @@ private:
     ~CSoftTexture8() override;
 
     d3d::CSoftTexture9* m_texture;
+    std::vector<CSoftSurface8*> m_levels;
 };
 
 } // namespace krv::platform::d3d8

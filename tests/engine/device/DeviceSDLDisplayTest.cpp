@@ -44,12 +44,12 @@ protected:
         }
     }
 
-    // A window of the size: asked for with a driver type that has no driver yet, which leaves the
+    // A window of the size: asked for with a driver type that is not compiled in, which leaves the
     // window standing without a driver (the device goes on with what exists).
     platform::CWindow* openWindow(s32 width, s32 height, bool fullscreen = false)
     {
         SVideoParameters video = device->getVideoParameters();
-        video.DriverType = VIDEO_DRIVER_DIRECT3D8;
+        video.DriverType = VIDEO_DRIVER_OPENGLES1;
         video.Width = width;
         video.Height = height;
         video.Fullscreen = fullscreen ? 1 : 0;

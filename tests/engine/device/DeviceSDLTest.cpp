@@ -140,7 +140,6 @@ TEST_F(DeviceSDLTest, ARealDriverTypeWithoutItsDriverGivesNoDevice)
         const char* message;
     };
     const SCase cases[] = {
-        {VIDEO_DRIVER_DIRECT3D8, "ERR: Could not create DIRECT3D8 Driver."},
         {VIDEO_DRIVER_OPENGL, "ERR: Could not create OpenGL driver."},
         {VIDEO_DRIVER_OPENGLES1, "ERR: OpenGLES1 driver was not compiled in."},
         {VIDEO_DRIVER_OPENGLES2, "ERR: OpenGLES2 driver was not compiled in."},
@@ -158,27 +157,36 @@ TEST_F(DeviceSDLTest, ARealDriverTypeWithoutItsDriverGivesNoDevice)
     }
 }
 
-TEST_F(DeviceSDLTest, TheDirect3D9DriverRunsWithoutADisplay)
+TEST_F(DeviceSDLTest, TheDirect3DDriversRunWithoutADisplay)
 {
     // Chosen by the parameters and by the setting alike; the software device draws into memory.
-    for (const bool bySetting : {false, true})
+    struct SCase
     {
-        SDeviceCreationParameters parameters;
-        if (bySetting)
-            setenv("KRV_VIDEO_DRIVER", "d3d9", 1);
-        else
-            parameters.VideoParameters.DriverType = VIDEO_DRIVER_DIRECT3D9;
-        CDevice* device = createDeviceSDL(parameters);
-        unsetenv("KRV_VIDEO_DRIVER");
-        ASSERT_NE(device, nullptr);
-        EXPECT_EQ(device->getVideoParameters().DriverType, VIDEO_DRIVER_DIRECT3D9);
-        ASSERT_NE(device->getVideoDriver(), nullptr);
-        EXPECT_EQ(device->getVideoDriver()->getDriverType(), video::EDT_DIRECT3D9);
-        EXPECT_TRUE(
-            device->getVideoDriver()->beginScene(true, true, core::CColor(0xFF000000u), nullptr, nullptr));
-        EXPECT_TRUE(device->getVideoDriver()->endScene());
-        device->release();
-    }
+        const char* setting;
+        s32 type;
+        s32 driverType;
+    };
+    const SCase cases[] = {{"d3d9", VIDEO_DRIVER_DIRECT3D9, video::EDT_DIRECT3D9},
+                           {"d3d8", VIDEO_DRIVER_DIRECT3D8, video::EDT_DIRECT3D8}};
+    for (const SCase& c : cases)
+        for (const bool bySetting : {false, true})
+        {
+            SDeviceCreationParameters parameters;
+            if (bySetting)
+                setenv("KRV_VIDEO_DRIVER", c.setting, 1);
+            else
+                parameters.VideoParameters.DriverType = c.type;
+            CDevice* device = createDeviceSDL(parameters);
+            unsetenv("KRV_VIDEO_DRIVER");
+            ASSERT_NE(device, nullptr) << c.setting;
+            EXPECT_EQ(device->getVideoParameters().DriverType, c.type);
+            ASSERT_NE(device->getVideoDriver(), nullptr);
+            EXPECT_EQ(device->getVideoDriver()->getDriverType(), c.driverType);
+            EXPECT_TRUE(device->getVideoDriver()->beginScene(true, true, core::CColor(0xFF000000u), nullptr,
+                                                             nullptr));
+            EXPECT_TRUE(device->getVideoDriver()->endScene());
+            device->release();
+        }
 }
 
 TEST_F(DeviceSDLTest, TheSettingChoosesTheDriver)

@@ -162,6 +162,12 @@ TEST_F(SoftDevice8, RenderTargetsAreReadThroughImageSurfaceCopies)
     EXPECT_EQ(desc.Size, 8u * 8u * 4u);
     IDirect3DSurface8* level = nullptr;
     ASSERT_EQ(texture->GetSurfaceLevel(0, &level), d3d::D3D_OK);
+    // A level is one surface, kept by the texture: asked again it is the same, and a reference
+    // given back leaves it standing.
+    IDirect3DSurface8* again = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &again), d3d::D3D_OK);
+    EXPECT_EQ(again, level);
+    again->Release();
     IDirect3DSurface8* screen = nullptr;
     IDirect3DSurface8* depth = nullptr;
     ASSERT_EQ(m_device->GetRenderTarget(&screen), d3d::D3D_OK);
