@@ -62,22 +62,9 @@ void SD3D8Api::setSamplerState(Device* device, DWORD stage, platform::d3d::D3DSA
     device->SetTextureStageState(stage, state, value);
 }
 
-void SD3D8Api::setTexture(Device* device, DWORD stage, const ITexture* texture)
-{
-    device->SetTexture(stage, static_cast<const CD3D8Texture*>(texture)->getD3DTexture());
-}
-
-CD3D8Driver::CD3D8Driver(const SVideoParameters& parameters, io::IVirtualFileSystem* fileSystem)
-    : CD3DDriverBase(parameters, fileSystem)
-{
-}
-
 bool CD3D8Driver::init(const SVideoParameters& parameters)
 {
-    m_fullscreen = parameters.Fullscreen != 0;
-    m_antiAlias = parameters.AntiAlias;
-    m_vsync = parameters.VSync != 0;
-    m_fpuPreserve = parameters.HighPrecisionFPU != 0;
+    readParameters(parameters);
     if (!loadRuntime())
         return false;
     D3DADAPTER_IDENTIFIER8 identifier;
@@ -158,13 +145,6 @@ bool CD3D8Driver::createDevice(const SVideoParameters& parameters)
     return true;
 }
 
-ITexture* CD3D8Driver::createNativeTexture(CSoftwareImage* image)
-{
-    if (image == nullptr || image->getSize().width <= 0 || image->getSize().height <= 0)
-        return nullptr;
-    return new CD3D8Texture(image, this);
-}
-
 ITexture* CD3D8Driver::addRenderTarget(const core::CDimension2d& size, s32 colorFormat)
 {
     (void)colorFormat;
@@ -180,53 +160,14 @@ s32 CD3D8Driver::addAssemblyMaterial(const char* vertexProgram, const char* pixe
     return registerProgramMaterial(shader, shader->create(vertexProgram, pixelProgram));
 }
 
-bool CD3D8Driver::setRenderTarget(ITexture* texture, bool clearBackBuffer, bool clearZBuffer,
-                                  core::CColor colour)
+HRESULT SD3D8Api::setRenderTarget(Device* device, Surface* surface)
 {
-    if (m_device == nullptr)
-        return false;
-    bool result = true;
-    // Every target draws with the device's one depth-stencil surface.
     IDirect3DSurface8* depth = nullptr;
-    if (texture)
-    {
-        if (!canBeRenderTarget(texture, m_screenSize))
-            return false;
-        if (m_savedBackBuffer == nullptr && FAILED(m_device->GetRenderTarget(&m_savedBackBuffer)))
-        {
-            m_savedBackBuffer = nullptr;
-            logText("Could not get previous render target.", core::LogError);
-            return false;
-        }
-        if (FAILED(m_device->GetDepthStencilSurface(&depth)))
-            depth = nullptr;
-        const HRESULT set =
-            m_device->SetRenderTarget(static_cast<CD3D8Texture*>(texture)->getRenderTargetSurface(), depth);
-        if (depth)
-            depth->Release();
-        if (FAILED(set))
-        {
-            logText("Error: Could not set render target.", core::LogError);
-            return false;
-        }
-        m_renderTargetSize = texture->getSize();
-    }
-    else if (m_savedBackBuffer)
-    {
-        if (FAILED(m_device->GetDepthStencilSurface(&depth)))
-            depth = nullptr;
-        if (FAILED(m_device->SetRenderTarget(m_savedBackBuffer, depth)))
-        {
-            logText("Error: Could not set back to previous render target.", core::LogError);
-            result = false;
-        }
-        if (depth)
-            depth->Release();
-        m_renderTargetSize = core::CDimension2d(0, 0);
-        m_savedBackBuffer->Release();
-        m_savedBackBuffer = nullptr;
-    }
-    clearAfterTargetSwitch(clearBackBuffer, clearZBuffer, colour);
+    if (FAILED(device->GetDepthStencilSurface(&depth)))
+        depth = nullptr;
+    const HRESULT result = device->SetRenderTarget(surface, depth);
+    if (depth)
+        depth->Release();
     return result;
 }
 
@@ -296,23 +237,17 @@ void CD3D8Driver::onScreenResize(const core::CDimension2d& size)
     resetDevice();
 }
 
-CSoftwareImage* CD3D8Driver::captureScreen()
+IDirect3DSurface8* SD3D8Api::readFrontBuffer(Device* device, const D3DDISPLAYMODE& mode)
 {
-    if (m_device == nullptr)
-        return nullptr;
-    D3DDISPLAYMODE mode;
-    if (FAILED(m_direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode)))
-        return nullptr;
     IDirect3DSurface8* surface = nullptr;
-    if (FAILED(
-            m_device->CreateImageSurface(mode.Width, mode.Height, platform::d3d::D3DFMT_A8R8G8B8, &surface)))
+    if (FAILED(device->CreateImageSurface(mode.Width, mode.Height, platform::d3d::D3DFMT_A8R8G8B8, &surface)))
         return nullptr;
-    if (FAILED(m_device->GetFrontBuffer(surface)))
+    if (FAILED(device->GetFrontBuffer(surface)))
     {
         surface->Release();
         return nullptr;
     }
-    return copyFrontBuffer(surface, mode);
+    return surface;
 }
 
 void CD3D8Driver::setScissorRect(const core::CRect<s32>& area)

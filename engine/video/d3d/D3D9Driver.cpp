@@ -108,23 +108,10 @@ EColorFormat CD3D9Driver::toColorFormat(D3DFORMAT format)
     }
 }
 
-void SD3D9Api::setTexture(Device* device, DWORD stage, const ITexture* texture)
-{
-    device->SetTexture(stage, static_cast<const CD3D9Texture*>(texture)->getD3DTexture());
-}
-
-CD3D9Driver::CD3D9Driver(const SVideoParameters& parameters, io::IVirtualFileSystem* fileSystem)
-    : CD3DDriverBase(parameters, fileSystem)
-{
-}
-
 bool CD3D9Driver::init(const SVideoParameters& parameters)
 {
-    m_fullscreen = parameters.Fullscreen != 0;
+    readParameters(parameters);
     m_screenSizeD3D = core::CDimension2d(parameters.Width, parameters.Height);
-    m_antiAlias = parameters.AntiAlias;
-    m_vsync = parameters.VSync != 0;
-    m_fpuPreserve = parameters.HighPrecisionFPU != 0;
 
     if (!loadRuntime())
         return false;
@@ -233,13 +220,6 @@ bool CD3D9Driver::createDevice(const SVideoParameters& parameters)
     return true;
 }
 
-ITexture* CD3D9Driver::createNativeTexture(CSoftwareImage* image)
-{
-    if (image == nullptr || image->getSize().width <= 0 || image->getSize().height <= 0)
-        return nullptr;
-    return new CD3D9Texture(image, this);
-}
-
 s32 CD3D9Driver::addAssemblyMaterial(const char* vertexProgram, const char* pixelProgram,
                                      IShaderConstantCallback* callback, s32 baseMaterial, s32 userData)
 {
@@ -265,45 +245,6 @@ s32 CD3D9Driver::addShadingLanguageMaterial(const char* vertexProgram, const cha
 ITexture* CD3D9Driver::addRenderTarget(const core::CDimension2d& size, s32 colorFormat)
 {
     return new CD3D9Texture(size, colorFormat, this);
-}
-
-bool CD3D9Driver::setRenderTarget(ITexture* texture, bool clearBackBuffer, bool clearZBuffer,
-                                  core::CColor colour)
-{
-    if (m_device == nullptr)
-        return false;
-    bool result = true;
-    if (texture)
-    {
-        if (!canBeRenderTarget(texture, m_screenSizeD3D))
-            return false;
-        if (m_savedBackBuffer == nullptr && FAILED(m_device->GetRenderTarget(0, &m_savedBackBuffer)))
-        {
-            m_savedBackBuffer = nullptr;
-            logText("Could not get previous render target.", core::LogError);
-            return false;
-        }
-        if (FAILED(
-                m_device->SetRenderTarget(0, static_cast<CD3D9Texture*>(texture)->getRenderTargetSurface())))
-        {
-            logText("Error: Could not set render target.", core::LogError);
-            return false;
-        }
-        m_renderTargetSize = texture->getSize();
-    }
-    else if (m_savedBackBuffer)
-    {
-        if (FAILED(m_device->SetRenderTarget(0, m_savedBackBuffer)))
-        {
-            logText("Error: Could not set back to previous render target.", core::LogError);
-            result = false;
-        }
-        m_renderTargetSize = core::CDimension2d(0, 0);
-        m_savedBackBuffer->Release();
-        m_savedBackBuffer = nullptr;
-    }
-    clearAfterTargetSwitch(clearBackBuffer, clearZBuffer, colour);
-    return result;
 }
 
 bool CD3D9Driver::endScene()
@@ -383,23 +324,18 @@ void CD3D9Driver::onScreenResize(const core::CDimension2d& size)
     resetDevice();
 }
 
-CSoftwareImage* CD3D9Driver::captureScreen()
+IDirect3DSurface9* SD3D9Api::readFrontBuffer(Device* device, const D3DDISPLAYMODE& mode)
 {
-    if (m_device == nullptr)
-        return nullptr;
-    D3DDISPLAYMODE mode;
-    if (FAILED(m_direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode)))
-        return nullptr;
     IDirect3DSurface9* surface = nullptr;
-    if (FAILED(m_device->CreateOffscreenPlainSurface(mode.Width, mode.Height, D3DFMT_A8R8G8B8,
-                                                     D3DPOOL_SCRATCH, &surface, nullptr)))
+    if (FAILED(device->CreateOffscreenPlainSurface(mode.Width, mode.Height, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH,
+                                                   &surface, nullptr)))
         return nullptr;
-    if (FAILED(m_device->GetFrontBufferData(0, surface)))
+    if (FAILED(device->GetFrontBufferData(0, surface)))
     {
         surface->Release();
         return nullptr;
     }
-    return copyFrontBuffer(surface, mode);
+    return surface;
 }
 
 void CD3D9Driver::applyAntiAliasStates(const SRenderMaterial& material, const SRenderMaterial& last)

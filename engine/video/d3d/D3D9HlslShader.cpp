@@ -89,7 +89,7 @@ bool CD3D9HlslShader::beforeDraw(IShaderServices* services, s32 vertexType)
 {
     if (m_vertexConstants)
         m_vertexConstants->SetDefaults(m_device);
-    return CD3D9ProgramShader::beforeDraw(services, vertexType);
+    return CD3DProgramShader::beforeDraw(services, vertexType);
 }
 
 bool CD3D9HlslShader::setShaderVariable(bool vertex, const char* name, const f32* floats, s32 count)

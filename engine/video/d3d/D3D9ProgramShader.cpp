@@ -1,8 +1,5 @@
 #include "engine/video/d3d/D3D9ProgramShader.h"
 
-#include <cstring>
-#include <string>
-
 #include "engine/core/Logger.h"
 #include "engine/video/d3d/D3DX9Functions.h"
 
@@ -11,37 +8,11 @@ namespace krv::video
 
 using namespace platform::d3d;
 
-namespace
-{
-
-void logText(const char* text, s32 level)
-{
-    core::CLogger::instance()->log(text, level);
-}
-
-std::string bufferText(ID3DXBuffer* buffer)
-{
-    const auto* text = static_cast<const char*>(buffer->GetBufferPointer());
-    return std::string(text, strnlen(text, buffer->GetBufferSize()));
-}
-
-void releaseBuffer(ID3DXBuffer*& buffer)
-{
-    if (buffer)
-        buffer->Release();
-    buffer = nullptr;
-}
-
-} // namespace
-
 CD3D9ProgramShader::CD3D9ProgramShader(IDirect3DDevice9* device, ID3DFixedStates* states,
                                        IShaderConstantCallback* callback, IMaterialShader* baseShader,
                                        s32 userData)
-    : CD3DMaterialShader(states), m_device(device), m_callback(callback), m_baseShader(baseShader),
-      m_userData(userData)
+    : CD3DProgramShader(states, callback, baseShader, userData), m_device(device)
 {
-    IReferenceCounted::addReferenceIfNotNull(m_callback);
-    IReferenceCounted::addReferenceIfNotNull(m_baseShader);
 }
 
 CD3D9ProgramShader::~CD3D9ProgramShader()
@@ -52,8 +23,11 @@ CD3D9ProgramShader::~CD3D9ProgramShader()
         m_savedVertexShader->Release();
     if (m_pixelShader)
         m_pixelShader->Release();
-    safeDrop(m_callback);
-    safeDrop(m_baseShader);
+}
+
+HRESULT CD3D9ProgramShader::assemble(const char* text, UINT length, ID3DXBuffer** code, ID3DXBuffer** errors)
+{
+    return d3dxAssembleShader(text, length, code, errors);
 }
 
 bool CD3D9ProgramShader::createVertexShader(ID3DXBuffer* code)
@@ -78,74 +52,20 @@ bool CD3D9ProgramShader::createPixelShader(ID3DXBuffer* code)
     return true;
 }
 
-bool CD3D9ProgramShader::create(const char* vertexProgram, const char* pixelProgram)
+void CD3D9ProgramShader::setShaders()
 {
-    ID3DXBuffer* code = nullptr;
-    ID3DXBuffer* errors = nullptr;
-    if (vertexProgram)
+    if (m_vertexShader)
     {
-        d3dxAssembleShader(vertexProgram, static_cast<UINT>(std::strlen(vertexProgram)), &code, &errors);
-        if (errors)
-        {
-            const std::string line = "Vertex shader compilation failed: " + bufferText(errors);
-            logText(line.c_str(), core::LogWarning);
-            releaseBuffer(errors);
-            releaseBuffer(code);
-            return false;
-        }
-        const bool created = createVertexShader(code);
-        releaseBuffer(code);
-        if (!created)
-        {
-            logText("Could not create vertex shader.", core::LogInfo);
-            return false;
-        }
+        if (m_savedVertexShader == nullptr && FAILED(m_device->GetVertexShader(&m_savedVertexShader)))
+            m_savedVertexShader = nullptr;
+        if (FAILED(m_device->SetVertexShader(m_vertexShader)))
+            core::CLogger::instance()->log("Could not set vertex shader.", core::LogInfo);
     }
-    if (pixelProgram)
-    {
-        d3dxAssembleShader(pixelProgram, static_cast<UINT>(std::strlen(pixelProgram)), &code, &errors);
-        if (errors)
-        {
-            logText("Pixel shader compilation failed:", core::LogInfo);
-            logText(bufferText(errors).c_str(), core::LogInfo);
-            releaseBuffer(errors);
-            releaseBuffer(code);
-            return false;
-        }
-        const bool created = createPixelShader(code);
-        releaseBuffer(code);
-        if (!created)
-        {
-            logText("Could not create pixel shader.", core::LogInfo);
-            return false;
-        }
-    }
-    return true;
+    if (m_pixelShader && FAILED(m_device->SetPixelShader(m_pixelShader)))
+        core::CLogger::instance()->log("Could not set pixel shader.", core::LogInfo);
 }
 
-void CD3D9ProgramShader::applyMaterial(const SRenderMaterial& material, const SRenderMaterial& lastMaterial,
-                                       bool resetAllStates, IShaderServices* services)
-{
-    if (material.type != lastMaterial.type || resetAllStates)
-    {
-        if (m_vertexShader)
-        {
-            if (m_savedVertexShader == nullptr && FAILED(m_device->GetVertexShader(&m_savedVertexShader)))
-                m_savedVertexShader = nullptr;
-            if (FAILED(m_device->SetVertexShader(m_vertexShader)))
-                logText("Could not set vertex shader.", core::LogInfo);
-        }
-        if (m_pixelShader && FAILED(m_device->SetPixelShader(m_pixelShader)))
-            logText("Could not set pixel shader.", core::LogInfo);
-        if (m_baseShader)
-            m_baseShader->applyMaterial(material, material, true, services);
-    }
-    if (m_callback)
-        m_callback->materialApplied(material);
-    services->applyCommonStates(material, lastMaterial, resetAllStates);
-}
-
-void CD3D9ProgramShader::leaveMaterial()
+void CD3D9ProgramShader::unsetShaders()
 {
     if (m_vertexShader)
     {
@@ -156,30 +76,6 @@ void CD3D9ProgramShader::leaveMaterial()
     }
     if (m_pixelShader)
         m_device->SetPixelShader(nullptr);
-    if (m_baseShader)
-        m_baseShader->leaveMaterial();
-}
-
-bool CD3D9ProgramShader::beforeDraw(IShaderServices* services, s32 vertexType)
-{
-    (void)vertexType;
-    if (m_callback && (m_vertexShader || m_pixelShader))
-        m_callback->updateConstants(services, m_userData);
-    return true;
-}
-
-bool CD3D9ProgramShader::isTranslucent() const
-{
-    return m_baseShader ? m_baseShader->isTranslucent() : false;
-}
-
-bool CD3D9ProgramShader::setShaderVariable(bool vertex, const char* name, const f32* floats, s32 count)
-{
-    (void)vertex;
-    (void)name;
-    (void)floats;
-    (void)count;
-    return false;
 }
 
 } // namespace krv::video

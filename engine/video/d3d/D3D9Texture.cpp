@@ -2,9 +2,6 @@
 
 #include <cstring>
 
-#include "engine/core/Logger.h"
-#include "engine/video/SoftwareImage.h"
-#include "engine/video/d3d/D3D9Driver.h"
 #include "engine/video/d3d/D3DTextureCommon.h"
 
 namespace krv::video
@@ -14,11 +11,6 @@ using namespace platform::d3d;
 
 namespace
 {
-
-void logText(const char* text, s32 level)
-{
-    core::CLogger::instance()->log(text, level);
-}
 
 u32 bytesPerPixelForPitch(D3DFORMAT format)
 {
@@ -76,41 +68,11 @@ u16 average16(u16 p0, u16 p1, u16 p2, u16 p3, D3DFORMAT format)
 
 } // namespace
 
-core::CDimension2d CD3D9Texture::chooseSize(const core::CDimension2d& asked, const CD3D9Driver* driver)
-{
-    return d3dtexture::chooseSize(asked, driver);
-}
-
-CD3D9Texture::CD3D9Texture(CSoftwareImage* image, CD3D9Driver* driver) : m_driver(driver)
-{
-    // The driver stays while its textures do: a texture released after the driver's last user
-    // still unbinds itself from a live driver.
-    m_driver->addReference();
-    m_device = driver->getDevice();
-    if (m_device)
-        m_device->AddRef();
-    m_image = image;
-    IReferenceCounted::addReferenceIfNotNull(m_image);
-    if (m_image == nullptr || m_device == nullptr)
-        return;
-    if (createTexture() && copyImage() && driver->getTextureFlag(ETF_CREATE_MIP_MAPS))
-    {
-        createMipMaps(1);
-        m_hasMipMaps = true;
-    }
-    if (driver->getTextureFlag(ETF_RELEASE_IMAGE))
-        releaseImage();
-}
-
 CD3D9Texture::CD3D9Texture(const core::CDimension2d& size, s32 colorFormat, CD3D9Driver* driver)
-    : m_driver(driver), m_requestedSize(size), m_renderTarget(true)
+    : CD3DTexture(size, driver)
 {
-    m_driver->addReference();
-    m_device = driver->getDevice();
     if (m_device == nullptr)
         return;
-    m_device->AddRef();
-    m_size = chooseSize(size, driver);
     D3DFORMAT format = D3DFMT_UNKNOWN;
     if (colorFormat == BACK_BUFFER_FORMAT)
     {
@@ -122,205 +84,55 @@ CD3D9Texture::CD3D9Texture(const core::CDimension2d& size, s32 colorFormat, CD3D
         m_format = static_cast<EColorFormat>(colorFormat);
         format = CD3D9Driver::toD3DFormat(colorFormat);
     }
-    m_pitch = static_cast<u32>(m_size.width) * bytesPerPixelForPitch(format);
-    const HRESULT result =
-        m_device->CreateTexture(static_cast<UINT>(m_size.width), static_cast<UINT>(m_size.height), 1,
-                                D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &m_texture, nullptr);
-    if (FAILED(result))
-    {
-        m_texture = nullptr;
-        if (result == D3DERR_INVALIDCALL)
-            logText("Could not create render target texture: Invalid Call", core::LogInfo);
-        else if (result == D3DERR_OUTOFVIDEOMEMORY)
-            logText("Could not create render target texture: Out of Video Memory", core::LogInfo);
-        else if (result == E_OUTOFMEMORY)
-            logText("Could not create render target texture: Out of Memory", core::LogInfo);
-        else
-            logText("Could not create render target texture", core::LogInfo);
-        return;
-    }
-    if (FAILED(m_texture->GetSurfaceLevel(0, &m_renderTargetSurface)))
-        m_renderTargetSurface = nullptr;
-    else
-        // The texture keeps its level alive: the surface is handed out without a reference.
-        m_renderTargetSurface->Release();
+    createRenderTarget(format);
 }
 
-CD3D9Texture::~CD3D9Texture()
+HRESULT SD3D9Api::createTexture(Device* device, UINT width, UINT height, UINT levels, DWORD usage,
+                                D3DFORMAT format, D3DPOOL pool, TextureObject** texture)
 {
-    m_driver->forgetTexture(this);
-    releaseImage();
-    if (m_readBackSurface)
-        m_readBackSurface->Release();
-    if (m_texture)
-        m_texture->Release();
-    if (m_device)
-        m_device->Release();
-    m_driver->release();
+    return device->CreateTexture(width, height, levels, usage, format, pool, texture, nullptr);
 }
 
-bool CD3D9Texture::createTexture()
+u32 SD3D9Api::bytesPerPixel(D3DFORMAT format)
 {
-    m_requestedSize = m_image->getSize();
-    if (m_requestedSize.width <= 0 || m_requestedSize.height <= 0)
-        return false;
-    m_size = chooseSize(m_requestedSize, m_driver);
-    const bool mipMaps = m_driver->getTextureFlag(ETF_CREATE_MIP_MAPS);
-    D3DFORMAT format = d3dtexture::imageFormat(m_driver->chooseTextureFormat(m_image->getColorFormat()));
-    const UINT levels = mipMaps ? 0 : 1;
-    HRESULT result =
-        m_device->CreateTexture(static_cast<UINT>(m_size.width), static_cast<UINT>(m_size.height), levels, 0,
-                                format, D3DPOOL_MANAGED, &m_texture, nullptr);
-    if (FAILED(result) && d3dtexture::fallbackFormat(format) != D3DFMT_UNKNOWN)
-    {
-        format = d3dtexture::fallbackFormat(format);
-        result = m_device->CreateTexture(static_cast<UINT>(m_size.width), static_cast<UINT>(m_size.height),
-                                         levels, 0, format, D3DPOOL_MANAGED, &m_texture, nullptr);
-    }
-    if (FAILED(result))
-    {
-        m_texture = nullptr;
-        core::CLogger::instance()->log("Could not create DIRECT3D9 Texture.", core::LogWarning);
-        return false;
-    }
-    m_format = CD3D9Driver::toColorFormat(format);
-    return true;
+    return bytesPerPixelForPitch(format);
 }
 
-bool CD3D9Texture::copyImage()
+EColorFormat SD3D9Api::colorFormatOf(D3DFORMAT format)
 {
-    D3DSURFACE_DESC desc;
-    m_texture->GetLevelDesc(0, &desc);
-    m_size = core::CDimension2d(static_cast<s32>(desc.Width), static_cast<s32>(desc.Height));
-    D3DLOCKED_RECT locked;
-    if (FAILED(m_texture->LockRect(0, &locked, nullptr, 0)))
-    {
-        core::CLogger::instance()->log("Could not lock D3D9 Texture.", core::LogError);
-        return false;
-    }
-    m_pitch = static_cast<u32>(locked.Pitch);
-    m_image->copyTo(locked.pBits, m_size.width, m_size.height, m_format, m_pitch);
-    if (FAILED(m_texture->UnlockRect(0)))
-    {
-        core::CLogger::instance()->log("Could not unlock D3D9 Texture.", core::LogError);
-        return false;
-    }
-    return true;
+    return CD3D9Driver::toColorFormat(format);
 }
 
-bool CD3D9Texture::createMipMaps(u32 level)
+const char* SD3D9Api::renderTargetFailure(HRESULT result)
 {
-    if (level == 0)
-        return true;
-    IDirect3DSurface9* upper = nullptr;
-    IDirect3DSurface9* lower = nullptr;
-    if (FAILED(m_texture->GetSurfaceLevel(level - 1, &upper)))
-    {
-        logText("Could not get upper surface level for mip map generation", core::LogWarning);
-        return false;
-    }
-    if (FAILED(m_texture->GetSurfaceLevel(level, &lower)))
-    {
-        logText("Could not get lower surface level for mip map generation", core::LogWarning);
-        upper->Release();
-        return false;
-    }
-    D3DSURFACE_DESC upperDesc;
-    D3DSURFACE_DESC lowerDesc;
-    upper->GetDesc(&upperDesc);
-    lower->GetDesc(&lowerDesc);
-    D3DLOCKED_RECT upperLocked;
-    D3DLOCKED_RECT lowerLocked;
-    if (FAILED(upper->LockRect(&upperLocked, nullptr, 0)))
-    {
-        logText("Could not lock upper texture for mip map generation", core::LogWarning);
-        upper->Release();
-        lower->Release();
-        return false;
-    }
-    if (FAILED(lower->LockRect(&lowerLocked, nullptr, 0)))
-    {
-        logText("Could not lock lower texture for mip map generation", core::LogWarning);
-        upper->UnlockRect();
-        upper->Release();
-        lower->Release();
-        return false;
-    }
-    if (upperDesc.Format != lowerDesc.Format)
-        logText("Cannot copy mip maps with different formats.", core::LogWarning);
-    else if (upperDesc.Format == D3DFMT_A8R8G8B8)
-        d3dtexture::filterLevel<u32>(upperLocked.pBits, upperLocked.Pitch, upperDesc.Width, upperDesc.Height,
-                                     lowerLocked.pBits, lowerLocked.Pitch, lowerDesc.Width, lowerDesc.Height,
-                                     d3dtexture::averageA8R8G8B8);
-    else if (upperDesc.Format == D3DFMT_R5G6B5 || upperDesc.Format == D3DFMT_A1R5G5B5)
-    {
-        const D3DFORMAT format = upperDesc.Format;
-        d3dtexture::filterLevel<u16>(upperLocked.pBits, upperLocked.Pitch, upperDesc.Width, upperDesc.Height,
-                                     lowerLocked.pBits, lowerLocked.Pitch, lowerDesc.Width, lowerDesc.Height,
-                                     [format](u16 a, u16 b, u16 c, u16 d)
-                                     { return average16(a, b, c, d, format); });
-    }
-    else
-        logText("Unsupported mipmap format, cannot copy.", core::LogWarning);
-    const bool unlocked = SUCCEEDED(upper->UnlockRect()) && SUCCEEDED(lower->UnlockRect());
-    upper->Release();
-    lower->Release();
-    if (unlocked && (upperDesc.Width > 3 || upperDesc.Height > 3))
-        return createMipMaps(level + 1);
-    return unlocked;
+    if (result == D3DERR_INVALIDCALL)
+        return "Could not create render target texture: Invalid Call";
+    if (result == D3DERR_OUTOFVIDEOMEMORY)
+        return "Could not create render target texture: Out of Video Memory";
+    if (result == E_OUTOFMEMORY)
+        return "Could not create render target texture: Out of Memory";
+    return "Could not create render target texture";
 }
 
-void CD3D9Texture::rebuildMipMaps()
+bool SD3D9Api::filterMipLevel(D3DFORMAT format, const D3DLOCKED_RECT& upper, UINT upperWidth,
+                              UINT upperHeight, const D3DLOCKED_RECT& lower, UINT lowerWidth,
+                              UINT lowerHeight)
 {
-    if (m_texture && m_hasMipMaps)
-        createMipMaps(1);
+    return d3dtexture::filterMipLevel(format, format == D3DFMT_R5G6B5 || format == D3DFMT_A1R5G5B5, upper,
+                                      upperWidth, upperHeight, lower, lowerWidth, lowerHeight,
+                                      [format](u16 a, u16 b, u16 c, u16 d)
+                                      { return average16(a, b, c, d, format); });
 }
 
-void* CD3D9Texture::lock(bool readOnly)
+HRESULT SD3D9Api::createReadBackSurface(Device* device, const SurfaceDesc& desc, Surface** surface)
 {
-    if (m_texture == nullptr)
-        return nullptr;
-    const DWORD flags = readOnly ? D3DLOCK_READONLY : 0;
-    D3DLOCKED_RECT locked;
-    bool ok = false;
-    if (!m_renderTarget)
-        ok = SUCCEEDED(m_texture->LockRect(0, &locked, nullptr, flags));
-    else
-    {
-        D3DSURFACE_DESC desc;
-        ok = SUCCEEDED(m_texture->GetLevelDesc(0, &desc));
-        if (ok && m_readBackSurface == nullptr)
-            ok = SUCCEEDED(m_device->CreateOffscreenPlainSurface(
-                desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &m_readBackSurface, nullptr));
-        if (!ok)
-            m_readBackSurface = nullptr;
-        ok = ok && SUCCEEDED(m_device->GetRenderTargetData(m_renderTargetSurface, m_readBackSurface)) &&
-             SUCCEEDED(m_readBackSurface->LockRect(&locked, nullptr, flags));
-    }
-    if (!ok)
-    {
-        logText("Could not lock DIRECT3D9 Texture.", core::LogError);
-        return nullptr;
-    }
-    return locked.pBits;
+    return device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
+                                               surface, nullptr);
 }
 
-void CD3D9Texture::unlock()
+HRESULT SD3D9Api::readBack(Device* device, Surface* target, Surface* copy)
 {
-    if (m_texture == nullptr)
-        return;
-    if (m_renderTarget)
-    {
-        if (m_readBackSurface)
-            m_readBackSurface->UnlockRect();
-    }
-    else
-        m_texture->UnlockRect(0);
-}
-
-void CD3D9Texture::releaseImage()
-{
-    safeDrop(m_image);
+    return device->GetRenderTargetData(target, copy);
 }
 
 } // namespace krv::video

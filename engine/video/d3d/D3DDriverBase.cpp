@@ -15,7 +15,9 @@
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/VideoParameters.h"
 #include "engine/video/d3d/D3D8Driver.h"
+#include "engine/video/d3d/D3D8Texture.h"
 #include "engine/video/d3d/D3D9Driver.h"
+#include "engine/video/d3d/D3D9Texture.h"
 
 namespace krv::video
 {
@@ -58,6 +60,15 @@ CD3DDriverBase<TApi>::~CD3DDriverBase()
         m_device->Release();
     if (m_direct3D)
         m_direct3D->Release();
+}
+
+template <class TApi>
+void CD3DDriverBase<TApi>::readParameters(const SVideoParameters& parameters)
+{
+    m_fullscreen = parameters.Fullscreen != 0;
+    m_antiAlias = parameters.AntiAlias;
+    m_vsync = parameters.VSync != 0;
+    m_fpuPreserve = parameters.HighPrecisionFPU != 0;
 }
 
 template <class TApi>
@@ -358,8 +369,74 @@ const core::CDimension2d& CD3DDriverBase<TApi>::getRenderTargetSize() const
 }
 
 template <class TApi>
-CSoftwareImage* CD3DDriverBase<TApi>::copyFrontBuffer(Surface* surface, const D3DDISPLAYMODE& mode)
+ITexture* CD3DDriverBase<TApi>::createNativeTexture(CSoftwareImage* image)
 {
+    if (image == nullptr || image->getSize().width <= 0 || image->getSize().height <= 0)
+        return nullptr;
+    return new typename TApi::Texture(image, static_cast<typename TApi::Driver*>(this));
+}
+
+template <class TApi>
+bool CD3DDriverBase<TApi>::setRenderTarget(ITexture* texture, bool clearBackBuffer, bool clearZBuffer,
+                                           core::CColor colour)
+{
+    if (m_device == nullptr)
+        return false;
+    bool result = true;
+    if (texture)
+    {
+        if (!canBeRenderTarget(texture, getRenderTargetLimit()))
+            return false;
+        if (m_savedBackBuffer == nullptr && FAILED(TApi::getRenderTarget(m_device, &m_savedBackBuffer)))
+        {
+            m_savedBackBuffer = nullptr;
+            logText("Could not get previous render target.", core::LogError);
+            return false;
+        }
+        if (FAILED(TApi::setRenderTarget(
+                m_device, static_cast<typename TApi::Texture*>(texture)->getRenderTargetSurface())))
+        {
+            logText("Error: Could not set render target.", core::LogError);
+            return false;
+        }
+        m_renderTargetSize = texture->getSize();
+    }
+    else if (m_savedBackBuffer)
+    {
+        if (FAILED(TApi::setRenderTarget(m_device, m_savedBackBuffer)))
+        {
+            logText("Error: Could not set back to previous render target.", core::LogError);
+            result = false;
+        }
+        m_renderTargetSize = core::CDimension2d(0, 0);
+        m_savedBackBuffer->Release();
+        m_savedBackBuffer = nullptr;
+    }
+    // The 2-D projection follows the target's size.
+    m_transformationChanged = 1;
+    if (clearBackBuffer || clearZBuffer)
+    {
+        DWORD flags = 0;
+        if (clearBackBuffer)
+            flags |= D3DCLEAR_TARGET;
+        if (clearZBuffer)
+            flags |= D3DCLEAR_ZBUFFER;
+        m_device->Clear(0, nullptr, flags, colour.color, 1.0f, 0);
+    }
+    return result;
+}
+
+template <class TApi>
+CSoftwareImage* CD3DDriverBase<TApi>::captureScreen()
+{
+    if (m_device == nullptr)
+        return nullptr;
+    D3DDISPLAYMODE mode;
+    if (FAILED(m_direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode)))
+        return nullptr;
+    Surface* surface = TApi::readFrontBuffer(m_device, mode);
+    if (surface == nullptr)
+        return nullptr;
     // The device's own front buffer sits at the surface's origin; the rectangle read is cut to the
     // surface, and what lies outside it stays black.
     const s32 width = m_screenSize.width;

@@ -57,7 +57,11 @@ public:
     void setTransform(s32 state, const core::CMatrix4& matrix) override;
     void setMaterial(const SRenderMaterial& material) override;
     void setViewport(const core::CRect<s32>& area) override;
+    ITexture* createNativeTexture(CSoftwareImage* image) override;
+    bool setRenderTarget(ITexture* texture, bool clearBackBuffer, bool clearZBuffer,
+                         core::CColor colour) override;
     using CNullVideoDriver::setRenderTarget;
+    CSoftwareImage* captureScreen() override;
     void drawPrimitives(const void* vertices, u32 vertexCount, const void* indices, u32 primitiveCount,
                         s32 vertexType, s32 indexType, s32 primitiveType) override;
     void drawImage2D(ITexture* texture, const SPosition2d& position, const core::CRect<s32>& sourceRect,
@@ -139,6 +143,10 @@ public:
     static const platform::d3d::D3DMATRIX& sphereMapMatrix() { return CD3DMaterialShader::sphereMapMatrix(); }
 
 protected:
+    // Takes the settings of the video parameters the driver reads itself.
+    void readParameters(const SVideoParameters& parameters);
+    // The largest render target the screen takes.
+    virtual const core::CDimension2d& getRenderTargetLimit() const { return m_screenSize; }
     // Loads the runtime by its built-in name and creates the Direct3D object; false after the log
     // line.
     bool loadRuntime();
@@ -154,8 +162,6 @@ protected:
     void setUpDevice(void* window);
     // The driver's state after a successful device reset.
     void restoreAfterReset();
-    // Reads the front buffer in a capture image surface the size of the display.
-    CSoftwareImage* copyFrontBuffer(Surface* surface, const platform::d3d::D3DDISPLAYMODE& mode);
     // The source rectangle beginScene kept for the present, or null.
     const platform::d3d::RECT* presentSource(platform::d3d::RECT& rect) const;
     // Registers a shader material that was made, behind the table; drops the caller's reference.
@@ -176,8 +182,6 @@ protected:
     // Whether the texture can become the render target for a screen of the size; false after the
     // log line.
     bool canBeRenderTarget(const ITexture* texture, const core::CDimension2d& screen) const;
-    // The clears a render-target switch asks for.
-    void clearAfterTargetSwitch(bool clearBackBuffer, bool clearZBuffer, core::CColor colour);
 
     // An image stretched over a destination rectangle, in clip space: corners upper-left,
     // upper-right, lower-right, lower-left.

@@ -297,22 +297,6 @@ bool CD3DDriverBase<TApi>::canBeRenderTarget(const ITexture* texture, const core
 }
 
 template <class TApi>
-void CD3DDriverBase<TApi>::clearAfterTargetSwitch(bool clearBackBuffer, bool clearZBuffer,
-                                                  core::CColor colour)
-{
-    // The 2-D projection follows the target's size.
-    m_transformationChanged = 1;
-    if (!clearBackBuffer && !clearZBuffer)
-        return;
-    DWORD flags = 0;
-    if (clearBackBuffer)
-        flags |= D3DCLEAR_TARGET;
-    if (clearZBuffer)
-        flags |= D3DCLEAR_ZBUFFER;
-    m_device->Clear(0, nullptr, flags, colour.color, 1.0f, 0);
-}
-
-template <class TApi>
 bool CD3DDriverBase<TApi>::makeImageQuad(const ITexture* texture, const core::CRect<s32>& destRect,
                                          const core::CRect<s32>& sourceRect, const core::CColor* colours,
                                          const core::CRect<s32>* cut, SImageQuad& quad) const

@@ -7,7 +7,9 @@
 #include "engine/core/Logger.h"
 #include "engine/video/TextureContent.h"
 #include "engine/video/d3d/D3D8Driver.h"
+#include "engine/video/d3d/D3D8Texture.h"
 #include "engine/video/d3d/D3D9Driver.h"
+#include "engine/video/d3d/D3D9Texture.h"
 #include "engine/video/d3d/D3DMaterialShaders.h"
 
 namespace krv::video
@@ -314,7 +316,7 @@ bool CD3DDriverBase<TApi>::bindTexture(u32 stage, const ITexture* texture)
     if (m_device == nullptr)
         return true;
     if (texture)
-        TApi::setTexture(m_device, stage, texture);
+        m_device->SetTexture(stage, static_cast<const typename TApi::Texture*>(texture)->getD3DTexture());
     else
     {
         m_device->SetTexture(stage, nullptr);

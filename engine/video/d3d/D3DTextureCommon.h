@@ -117,4 +117,23 @@ inline u32 averageA8R8G8B8(u32 a, u32 b, u32 c, u32 d)
     return result;
 }
 
+// Fills the lower level from the upper: A8R8G8B8 channel by channel, the 16-bit formats the driver
+// filters (sixteenBit) through average16; false for any other format, which is left as it is.
+template <class TAverage16>
+bool filterMipLevel(platform::d3d::D3DFORMAT format, bool sixteenBit,
+                    const platform::d3d::D3DLOCKED_RECT& upper, u32 upperWidth, u32 upperHeight,
+                    const platform::d3d::D3DLOCKED_RECT& lower, u32 lowerWidth, u32 lowerHeight,
+                    TAverage16 average16)
+{
+    if (format == platform::d3d::D3DFMT_A8R8G8B8)
+        filterLevel<u32>(upper.pBits, upper.Pitch, upperWidth, upperHeight, lower.pBits, lower.Pitch,
+                         lowerWidth, lowerHeight, averageA8R8G8B8);
+    else if (sixteenBit)
+        filterLevel<u16>(upper.pBits, upper.Pitch, upperWidth, upperHeight, lower.pBits, lower.Pitch,
+                         lowerWidth, lowerHeight, average16);
+    else
+        return false;
+    return true;
+}
+
 } // namespace krv::video::d3dtexture

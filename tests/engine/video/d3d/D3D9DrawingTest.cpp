@@ -16,15 +16,6 @@ using namespace krv::video;
 using namespace krv::video::d3dtest;
 using scenes::BLUE;
 
-namespace
-{
-
-// Both drivers round blends the same way within one step; Mesa's texture lookups and the device's
-// agree on every texel centre.
-constexpr u32 CHANNEL_TOLERANCE = 2;
-
-} // namespace
-
 using D3D9Drawing = D3D9DriverTest;
 
 // Every scene of the table, each on a new driver, within the tolerance of the OpenGL driver's
@@ -35,36 +26,14 @@ class D3D9ParityScene : public D3D9DriverTest, public ::testing::WithParamInterf
 
 TEST_P(D3D9ParityScene, MatchesTheOpenGLReference)
 {
-    const scenes::SParityScene& scene = GetParam();
-    ASSERT_TRUE(m_driver->beginScene(true, true, BLUE, nullptr, nullptr));
-    scene.draw(m_driver, m_contents);
-    CSoftwareImage* capture = endAndCapture();
-    ASSERT_NE(capture, nullptr);
-    scene.expect(capture, CHANNEL_TOLERANCE);
-    const core::CRect<s32>* ignored = scene.ignored.x2 > scene.ignored.x1 ? &scene.ignored : nullptr;
-    EXPECT_TRUE(
-        reftest::matchesReference(capture, scene.name, CHANNEL_TOLERANCE, scene.allowedOff, false, ignored));
-    capture->release();
+    checkParityScene(m_driver, GetParam(), m_contents, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, D3D9ParityScene, ::testing::ValuesIn(scenes::parityScenes()),
-                         [](const ::testing::TestParamInfo<scenes::SParityScene>& info)
-                         { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, D3D9ParityScene, ::testing::ValuesIn(scenes::parityScenes()), parityName);
 
-// Scenes drawn one after another on one driver: no state of one leaks into the next.
 TEST_F(D3D9Drawing, TheParityScenesInARowStillMatch)
 {
-    for (const scenes::SParityScene& scene : scenes::parityScenes())
-    {
-        SCOPED_TRACE(scene.name);
-        ASSERT_TRUE(m_driver->beginScene(true, true, BLUE, nullptr, nullptr));
-        scene.draw(m_driver, m_contents);
-        CSoftwareImage* capture = endAndCapture();
-        ASSERT_NE(capture, nullptr);
-        scene.expect(capture, CHANNEL_TOLERANCE);
-        capture->release();
-        m_contents.clear();
-    }
+    checkParityScenesInARow(m_driver, m_contents);
 }
 
 TEST_F(D3D9Drawing, TheFourColourRectanglesCornersAgreeWithOpenGL)

@@ -15,6 +15,7 @@
 #include "engine/video/VideoParameters.h"
 #include "engine/video/d3d/D3D9Driver.h"
 #include "engine/video/d3d/Direct3D9Driver.h"
+#include "tests/support/ParityScenes.h"
 #include "tests/support/VideoScenes.h"
 
 namespace krv::video::d3dtest
@@ -25,6 +26,46 @@ inline constexpr s32 TARGET_SIZE = 64;
 inline bool contains(const std::string& text, const char* part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// Both drivers round blends the same way within one step; Mesa's texture lookups and the device's
+// agree on every texel centre.
+inline constexpr u32 CHANNEL_TOLERANCE = 2;
+
+// Draws the scene in a frame cleared to blue, presents it and checks the capture against the
+// scene's own expectations and, when asked, the OpenGL driver's reference image.
+inline void checkParityScene(IVideoDriver* driver, const scenes::SParityScene& scene,
+                             scenes::CTextureContents& contents, bool withReference)
+{
+    ASSERT_TRUE(driver->beginScene(true, true, scenes::BLUE, nullptr, nullptr));
+    scene.draw(driver, contents);
+    EXPECT_TRUE(driver->endScene());
+    CSoftwareImage* capture = driver->captureScreen();
+    ASSERT_NE(capture, nullptr);
+    scene.expect(capture, CHANNEL_TOLERANCE);
+    const core::CRect<s32>* ignored = scene.ignored.x2 > scene.ignored.x1 ? &scene.ignored : nullptr;
+    if (withReference)
+    {
+        EXPECT_TRUE(reftest::matchesReference(capture, scene.name, CHANNEL_TOLERANCE, scene.allowedOff, false,
+                                              ignored));
+    }
+    capture->release();
+}
+
+// Every scene of the table one after another on one driver: no state of one leaks into the next.
+inline void checkParityScenesInARow(IVideoDriver* driver, scenes::CTextureContents& contents)
+{
+    for (const scenes::SParityScene& scene : scenes::parityScenes())
+    {
+        SCOPED_TRACE(scene.name);
+        checkParityScene(driver, scene, contents, false);
+        contents.clear();
+    }
+}
+
+inline std::string parityName(const ::testing::TestParamInfo<scenes::SParityScene>& info)
+{
+    return info.param.name;
 }
 
 class D3D9DriverTest : public ::testing::Test
