@@ -81,34 +81,13 @@ bool CD3D8Driver::createDevice(const SVideoParameters& parameters)
         logText("Error: Could not get Adapter Display mode.", core::LogError);
         return false;
     }
-    m_present = D3DPRESENT_PARAMETERS();
-    m_present.BackBufferCount = 1;
-    m_present.SwapEffect = platform::d3d::D3DSWAPEFFECT_DISCARD;
-    m_present.hDeviceWindow = parameters.WindowHandle;
-    m_present.EnableAutoDepthStencil = 1;
+    fillPresentParameters(parameters, mode.Format);
+    // The presentation interval is full screen's; windowed, the driver waits for the blank itself.
     if (m_fullscreen)
-    {
-        m_present.Windowed = 0;
-        m_present.BackBufferWidth = static_cast<UINT>(parameters.Width);
-        m_present.BackBufferHeight = static_cast<UINT>(parameters.Height);
-        m_present.FullScreen_RefreshRateInHz = 0;
         m_present.FullScreen_PresentationInterval =
             m_vsync ? platform::d3d::D3DPRESENT_INTERVAL_ONE : platform::d3d::D3DPRESENT_INTERVAL_IMMEDIATE;
-        m_present.BackBufferFormat =
-            parameters.ColorBits == 32 ? platform::d3d::D3DFMT_X8R8G8B8 : platform::d3d::D3DFMT_R5G6B5;
-    }
     else
-    {
-        m_present.BackBufferFormat = mode.Format;
-        m_present.Windowed = 1;
         m_windowedVsync = m_vsync;
-        // With no window the device still needs a size: the parameters give it.
-        if (parameters.WindowHandle == nullptr)
-        {
-            m_present.BackBufferWidth = static_cast<UINT>(parameters.Width);
-            m_present.BackBufferHeight = static_cast<UINT>(parameters.Height);
-        }
-    }
 
     if (m_antiAlias > 1)
     {

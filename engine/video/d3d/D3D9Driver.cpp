@@ -135,32 +135,10 @@ bool CD3D9Driver::createDevice(const SVideoParameters& parameters)
         logText("Could not get Adapter Display mode.", core::LogError);
         return false;
     }
-    m_present = D3DPRESENT_PARAMETERS();
-    m_present.BackBufferCount = 1;
-    m_present.EnableAutoDepthStencil = 1;
-    m_present.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    fillPresentParameters(parameters, mode.Format);
     m_present.PresentationInterval = m_vsync ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_IMMEDIATE;
     if (m_fullscreen)
-    {
-        m_present.BackBufferWidth = static_cast<UINT>(parameters.Width);
-        m_present.BackBufferHeight = static_cast<UINT>(parameters.Height);
-        m_present.BackBufferFormat = parameters.ColorBits == 32 ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5;
-        m_present.Windowed = 0;
-        m_present.FullScreen_RefreshRateInHz = 0;
         m_present.hDeviceWindow = nullptr;
-    }
-    else
-    {
-        m_present.hDeviceWindow = parameters.WindowHandle;
-        m_present.BackBufferFormat = mode.Format;
-        m_present.Windowed = 1;
-        // With no window the device still needs a size: the parameters give it.
-        if (parameters.WindowHandle == nullptr)
-        {
-            m_present.BackBufferWidth = static_cast<UINT>(parameters.Width);
-            m_present.BackBufferHeight = static_cast<UINT>(parameters.Height);
-        }
-    }
 
     if (m_antiAlias > 0)
     {

@@ -111,6 +111,33 @@ void CD3DDriverBase<TApi>::logAdapter(const char* description, const char* drive
 }
 
 template <class TApi>
+void CD3DDriverBase<TApi>::fillPresentParameters(const SVideoParameters& parameters, D3DFORMAT displayFormat)
+{
+    m_present = Present();
+    m_present.BackBufferCount = 1;
+    m_present.EnableAutoDepthStencil = 1;
+    m_present.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    m_present.hDeviceWindow = parameters.WindowHandle;
+    if (m_fullscreen)
+    {
+        m_present.BackBufferWidth = static_cast<UINT>(parameters.Width);
+        m_present.BackBufferHeight = static_cast<UINT>(parameters.Height);
+        m_present.BackBufferFormat = parameters.ColorBits == 32 ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5;
+        m_present.Windowed = 0;
+        m_present.FullScreen_RefreshRateInHz = 0;
+        return;
+    }
+    m_present.BackBufferFormat = displayFormat;
+    m_present.Windowed = 1;
+    // With no window the device still needs a size: the parameters give it.
+    if (parameters.WindowHandle == nullptr)
+    {
+        m_present.BackBufferWidth = static_cast<UINT>(parameters.Width);
+        m_present.BackBufferHeight = static_cast<UINT>(parameters.Height);
+    }
+}
+
+template <class TApi>
 bool CD3DDriverBase<TApi>::chooseDepthStencilFormat()
 {
     auto depthUsable = [&](D3DFORMAT format)

@@ -152,6 +152,10 @@ protected:
     bool loadRuntime();
     // Logs the adapter's description, driver and version as information.
     static void logAdapter(const char* description, const char* driver, std::int64_t version);
+    // The presentation parameters both generations fill alike: one back buffer discarded at each
+    // present, an automatic depth-stencil buffer, full screen in the parameters' size and colour
+    // depth or windowed in the display's format (in the parameters' size when there is no window).
+    void fillPresentParameters(const SVideoParameters& parameters, platform::d3d::D3DFORMAT displayFormat);
     // Picks the depth-stencil format for the back buffer, lowering the stencil wish when it cannot
     // be had; false after the warning when no depth buffer can.
     bool chooseDepthStencilFormat();
