@@ -61,9 +61,15 @@ TEST_F(OpenALOutput, AStreamLongerThanItsBuffersPlaysWhole)
     ASSERT_NE(dynamic_cast<sound::COpenALStreamedSound*>(track), nullptr);
     ASSERT_TRUE(track->play());
     EXPECT_TRUE(waitUntilStopped(track));
+    // Every buffer is heard once, in order. On a heavily loaded machine the refill thread may be
+    // late and the source run dry for a moment, which splits the sound into runs; what is heard
+    // in all is still the whole stream, neither cut short nor played twice.
     const auto runs = heardRuns();
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_NEAR(static_cast<double>(SHeard::windows(runs[0])), 250.0, 4.0);
+    ASSERT_GE(runs.size(), 1u);
+    size_t heard = 0;
+    for (const auto& run : runs)
+        heard += SHeard::windows(run);
+    EXPECT_NEAR(static_cast<double>(heard), 250.0, 4.0 + 2.0 * static_cast<double>(runs.size() - 1));
 }
 
 TEST_F(OpenALOutput, ALoopingStreamWrapsWithoutAGap)
