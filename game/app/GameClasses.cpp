@@ -8,6 +8,7 @@
 #include "game/objects/ObjectNode.h"
 #include "game/objects/PeopleNode.h"
 #include "game/scenes/AuthorsScene.h"
+#include "game/scenes/AwardScene.h"
 #include "game/scenes/CartoonScene.h"
 #include "game/scenes/ChoiceLevelScene.h"
 #include "game/scenes/DeletePlayerScene.h"
@@ -71,6 +72,7 @@ void registerGameClasses(krv::scene::CNodeFactory& factory)
     registerClass<GGamePlayScene>(factory, u"GGamePlayScene");
     registerClass<GLevelResultsScene>(factory, u"GLevelResultsScene");
     registerClass<GStartLevelScene>(factory, u"GStartLevelScene");
+    registerClass<GAwardScene>(factory, u"GAwardScene");
 }
 
 } // namespace game

@@ -213,6 +213,32 @@ bool CGameHarness::startAtMainMenu(const std::u16string& player)
     return runUntilScene("GChoiceLevelScene", START_TO_MENU_MS);
 }
 
+bool CGameHarness::restart(bool crashed)
+{
+    const std::string kept = m_root + "/user-folder-at-crash";
+    std::error_code failed;
+    if (crashed)
+    {
+        removeTree(kept);
+        std::filesystem::copy(m_dataHome, kept, std::filesystem::copy_options::recursive, failed);
+        if (failed)
+        {
+            return false;
+        }
+    }
+    krv::safeDrop(m_controller);
+    if (crashed)
+    {
+        removeTree(m_dataHome);
+        std::filesystem::rename(kept, m_dataHome, failed);
+        if (failed)
+        {
+            return false;
+        }
+    }
+    return start();
+}
+
 krv::CDevice* CGameHarness::device() const
 {
     return krv::CDevice::getExistingInstance();

@@ -89,6 +89,10 @@ public:
     // The sample game started with a current player of that name (made before the menu arrives),
     // run until the main menu shows; false when any step fails.
     bool startAtMainMenu(const std::u16string& player);
+    // Ends the game and starts it again on the same folders, as the next run of the program does.
+    // With `crashed`, the user folder is put back as it was just before the game ended, as a crash
+    // would leave it (none of the scenes' leaving steps reach the files).
+    bool restart(bool crashed = false);
     game::GGameController* controller() const { return m_controller; }
     krv::CDevice* device() const;
     krv::CProfileManager* profiles() const;

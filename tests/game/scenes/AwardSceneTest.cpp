@@ -1,0 +1,701 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/content/ProfileManager.h"
+#include "engine/core/NameRegistry.h"
+#include "engine/platform/Utf8.h"
+#include "engine/scene/ControlNode.h"
+#include "engine/scene/NodeState.h"
+#include "engine/scene/SceneEvents.h"
+#include "engine/scene/SceneNode.h"
+#include "game/app/GameController.h"
+#include "game/scenes/AwardScene.h"
+#include "game/scenes/SceneNodes.h"
+#include "tests/game/support/GameHarness.h"
+
+using game::test::CGameHarness;
+
+namespace
+{
+
+constexpr krv::s32 KEY_ESCAPE = 27;
+
+using ProfileSetup = std::function<void(krv::CProfile&)>;
+
+// The sample game at its main menu with the player "Ann" current, prepared by `setup`.
+void startAtMenu(CGameHarness& game, const ProfileSetup& setup)
+{
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
+    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+    if (setup)
+    {
+        setup(*game.playerProfile());
+    }
+    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 20000)) << game.activeSceneClass();
+}
+
+// Opens the hero book over the active scene, as the level map does.
+void openBook(CGameHarness& game)
+{
+    ASSERT_NE(game.activeScene()->navigateTo(krv::core::CString("scenes/AwardScene.kscn"), 1,
+                                             krv::scene::CSceneNode::stateNavFrom(),
+                                             krv::scene::CSceneNode::stateNavTo()),
+              nullptr);
+    game.runFrames(1);
+    ASSERT_EQ(game.activeSceneClass(), "GAwardScene");
+}
+
+void startInBook(CGameHarness& game, const ProfileSetup& setup = nullptr)
+{
+    startAtMenu(game, setup);
+    openBook(game);
+}
+
+// The node at the path below the book's "Scene".
+krv::scene::CBaseNode* at(CGameHarness& game, const std::string& path)
+{
+    return game::nodes::find(game.activeScene(), ("Scene/" + path).c_str());
+}
+
+std::string textAt(CGameHarness& game, const std::string& path)
+{
+    return krv::platform::toUtf8(game::nodes::textOf(at(game, path)).cStr());
+}
+
+std::string stateAt(CGameHarness& game, const std::string& path)
+{
+    const krv::scene::CBaseNode* node = at(game, path);
+    const krv::scene::CNodeState* state = node != nullptr ? node->getCurrentState() : nullptr;
+    return state != nullptr ? std::string(state->getName().cStr()) : std::string();
+}
+
+bool shown(CGameHarness& game, const std::string& path)
+{
+    return game::nodes::isShown(at(game, path));
+}
+
+bool enabled(CGameHarness& game, const std::string& path)
+{
+    const auto* control = krv::scene::nodeCast<krv::scene::CControlNode>(at(game, path));
+    return control != nullptr && control->isEnabled();
+}
+
+std::string lookup(const char* key)
+{
+    return krv::platform::toUtf8(game::nodes::lookup(krv::core::CString(key)).cStr());
+}
+
+std::string format(const char* key, krv::s32 value)
+{
+    return krv::platform::toUtf8(
+        game::nodes::format(krv::core::CString(key), krv::core::CStringW(value)).cStr());
+}
+
+// The pointer coming onto the node at the path, and leaving it, as the control reports it.
+void hover(CGameHarness& game, const std::string& path, bool entering)
+{
+    krv::scene::CBaseNode* node = at(game, path);
+    ASSERT_NE(node, nullptr) << path;
+    krv::CEvent* event = entering
+                             ? static_cast<krv::CEvent*>(new krv::CEventSceneNotifyHoverSet(nullptr, node))
+                             : static_cast<krv::CEvent*>(new krv::CEventSceneNotifyHoverKill(node, nullptr));
+    node->postEvent(node, krv::EVENT_PHASE_SELF_THEN_PARENT, event);
+    event->release();
+    game.runFrames(1);
+}
+
+} // namespace
+
+// ---- The book: statistics, tabs and marks ----
+
+TEST(AwardSceneTest, StatisticsShowTheProfileAndThePotionTabOpensAtLevelSix)
+{
+    const struct
+    {
+        const char* what;
+        ProfileSetup setup;
+        const char* level;
+        const char* gold;
+        const char* spells;
+        const char* brewed;
+        const char* assembled;
+        bool golem, dragon, ghost;
+        bool herbTab;
+    } cases[] = {
+        {"a new player", nullptr, "0", "0 / 0", "0", "0", "0", false, false, false, false},
+        {"at level 5", [](krv::CProfile& p) { p.setInt("CurrentLevel", 5); }, "0", "0 / 0", "0", "0", "0",
+         false, false, false, false},
+        {"a player of some standing",
+         [](krv::CProfile& p)
+         {
+             p.setInt("CurrentLevel", 6);
+             p.setInt("player_level", 4);
+             p.setInt("levels_over", 7);
+             p.setInt("levels_over_gold", 3);
+             p.setInt("spells_made", 12);
+             p.setInt("achiv5", 2);
+             p.setInt("artef_collected", 1);
+             p.setBool("golem_mode", true);
+             p.setBool("ghost_mode", true);
+         },
+         "3", "3 / 7", "12", "2", "1", true, false, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CGameHarness game;
+        startInBook(game, c.setup);
+        EXPECT_EQ(textAt(game, "flag_1/Data/name_text"), "Ann");
+        EXPECT_EQ(textAt(game, "flag_1/Data/level_text"), c.level);
+        EXPECT_EQ(textAt(game, "flag_1/Data/levels_over_gold_text"), c.gold);
+        EXPECT_EQ(textAt(game, "flag_1/Data/spells_made_text"), c.spells);
+        EXPECT_EQ(textAt(game, "flag_1/Data/herbs_collected_text"), c.brewed);
+        EXPECT_EQ(textAt(game, "flag_1/Data/artef_collected_text"), c.assembled);
+        EXPECT_EQ(shown(game, "flag_1/hg/golem"), c.golem);
+        EXPECT_EQ(shown(game, "flag_1/hg/dragon"), c.dragon);
+        EXPECT_EQ(shown(game, "flag_1/hg/ghost"), c.ghost);
+        EXPECT_EQ(enabled(game, "HerbButton"), c.herbTab);
+        for (const char* tab : {"ArtefactButton", "HerbButton", "SkillButton"})
+        {
+            EXPECT_EQ(stateAt(game, std::string(tab) + "/mark"), "") << tab;
+        }
+    }
+}
+
+TEST(AwardSceneTest, TabsSwitchPagesAndAMarkIsClearedAndSavedOnce)
+{
+    CGameHarness game;
+    startInBook(game,
+                [](krv::CProfile& p)
+                {
+                    p.setBool("artef_mark", true);
+                    p.setBool("skills_mark", true);
+                });
+    EXPECT_EQ(stateAt(game, "ArtefactButton/mark"), "work");
+    EXPECT_EQ(stateAt(game, "SkillButton/mark"), "work");
+    EXPECT_EQ(stateAt(game, "HerbButton/mark"), "");
+
+    const struct
+    {
+        const char* tab;
+        const char* page;
+    } tabs[] = {{"ArtefactButton", "flag_2"},
+                {"SkillButton", "flag_4"},
+                {"StatButton", "flag_1"},
+                {"HerbButton", "flag_3"}};
+    for (const auto& t : tabs)
+    {
+        SCOPED_TRACE(t.tab);
+        ASSERT_TRUE(game.press(t.tab));
+        for (const char* page : {"flag_1", "flag_2", "flag_3", "flag_4"})
+        {
+            EXPECT_EQ(shown(game, page), std::string(page) == t.page) << page;
+        }
+    }
+    EXPECT_EQ(stateAt(game, "ArtefactButton/mark"), "stop");
+    EXPECT_FALSE(game.playerProfile()->getBool("artef_mark"));
+    EXPECT_FALSE(game.playerProfile()->getBool("skills_mark"));
+    // The second press only switches the page: the mark's look is not restarted.
+    at(game, "ArtefactButton/mark")
+        ->setState(krv::core::CNameId(krv::core::CString("work")), nullptr, krv::core::CNameId());
+    ASSERT_TRUE(game.press("ArtefactButton"));
+    EXPECT_EQ(stateAt(game, "ArtefactButton/mark"), "work");
+
+    // A press on a control the book does not know changes nothing, and is logged.
+    ASSERT_TRUE(game.press("label_name_text"));
+    EXPECT_TRUE(shown(game, "flag_2"));
+    EXPECT_TRUE(game.logContains("press:label_name_text"));
+
+    // The cleared marks were saved at once.
+    ASSERT_TRUE(game.restart(true));
+    ASSERT_NE(game.playerProfile(), nullptr);
+    EXPECT_FALSE(game.playerProfile()->getBool("artef_mark"));
+    EXPECT_FALSE(game.playerProfile()->getBool("skills_mark"));
+}
+
+// ---- The skills page ----
+
+TEST(AwardSceneTest, LearningASkillSpendsItsPriceAndSurvivesARestart)
+{
+    CGameHarness game;
+    startInBook(game,
+                [](krv::CProfile& p)
+                {
+                    p.setInt("CurrentLevel", 10);
+                    p.setBool("dragon_mode", true);
+                    p.setInt("player_level", 3);
+                    p.setInt("player_exp_points", 3);
+                });
+    ASSERT_TRUE(game.press("SkillButton"));
+    // The first-skill hint runs while nothing is learned.
+    EXPECT_TRUE(shown(game, "flag_4/arrow"));
+    EXPECT_EQ(stateAt(game, "flag_4/arrow"), "skill");
+    EXPECT_TRUE(shown(game, "flag_4/tutorial"));
+    EXPECT_FALSE(enabled(game, "flag_4/ResetSkillsButton"));
+    EXPECT_EQ(textAt(game, "flag_4/levelWindow/number"), "2");
+
+    ASSERT_TRUE(game.press("dragon_skill_fly"));
+    EXPECT_EQ(stateAt(game, "flag_4/arrow"), "button");
+    EXPECT_TRUE(enabled(game, "flag_4/LearnButton"));
+    EXPECT_EQ(textAt(game, "flag_4/hg_bottom/skill_exp_price_text"), "1");
+    EXPECT_EQ(textAt(game, "flag_4/hg_bottom/skill_text"), format("dragon_skill_fly", 5));
+
+    ASSERT_TRUE(game.press("LearnButton"));
+    krv::CProfile* profile = game.playerProfile();
+    EXPECT_EQ(profile->getInt("dragon_skill_fly"), 1);
+    EXPECT_EQ(profile->getInt("player_exp_points"), 2);
+    EXPECT_EQ(profile->getInt("things_collected"), 1);
+    EXPECT_FALSE(shown(game, "flag_4/dragon_skill_fly/hg"));
+    EXPECT_EQ(textAt(game, "flag_4/exp_count_text"), "2");
+    EXPECT_EQ(stateAt(game, "flag_4/exp_count_text"), "work");
+    EXPECT_TRUE(enabled(game, "flag_4/ResetSkillsButton"));
+    EXPECT_FALSE(shown(game, "flag_4/arrow"));
+    EXPECT_EQ(textAt(game, "flag_4/tutorial/text"), lookup("TutorialSkill2"));
+    EXPECT_EQ(textAt(game, "flag_4/hg_bottom/skill_text"), format("dragon_skill_fly", 5));
+    EXPECT_EQ(textAt(game, "flag_4/hg_bottom/skill_up_text"), format("dragon_skill_fly_postfix", 10));
+    EXPECT_EQ(stateAt(game, "flag_4/hg_bottom/stars"), "1");
+
+    ASSERT_TRUE(game.press("LearnButton"));
+    EXPECT_EQ(profile->getInt("dragon_skill_fly"), 2);
+    EXPECT_EQ(profile->getInt("player_exp_points"), 0);
+    EXPECT_EQ(textAt(game, "flag_4/hg_bottom/skill_text"), format("dragon_skill_fly", 10));
+    // Level 3 costs 3 points; with none left the step is refused.
+    EXPECT_FALSE(enabled(game, "flag_4/LearnButton"));
+    ASSERT_TRUE(game.press("LearnButton"));
+    EXPECT_EQ(profile->getInt("dragon_skill_fly"), 2);
+    EXPECT_EQ(profile->getInt("things_collected"), 1);
+
+    // Every step was saved as it was made, so even a crash keeps it.
+    ASSERT_TRUE(game.restart(true));
+    profile = game.playerProfile();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->getName(), krv::core::CStringW(u"Ann"));
+    EXPECT_EQ(profile->getInt("dragon_skill_fly"), 2);
+    EXPECT_EQ(profile->getInt("player_exp_points"), 0);
+    EXPECT_EQ(profile->getInt("things_collected"), 1);
+}
+
+TEST(AwardSceneTest, TheInformationPanelByLevel)
+{
+    const struct
+    {
+        const char* skill;
+        krv::s32 level;
+        krv::s32 points;
+        const char* key;
+        krv::s32 effect;
+        krv::s32 next;
+        const char* price; // empty: no price shown
+        bool learn;
+    } cases[] = {
+        {"human_skill_speedUp", -1, 0, "human_skill_speedUp", 20, 30, "1", false},
+        {"human_skill_grow", 2, 3, "human_skill_grow1", 20, 10, "3", true},
+        {"human_skill_grow", 2, 2, "human_skill_grow1", 20, 10, "3", false},
+        {"ghost_skill_timeStop", 3, 9, "ghost_skill_timeStop", 25, 30, "", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.skill) + " at " + std::to_string(c.level));
+        CGameHarness game;
+        startInBook(game,
+                    [&](krv::CProfile& p)
+                    {
+                        p.setInt("CurrentLevel", 10);
+                        p.setBool("ghost_mode", true);
+                        p.setInt(c.skill, c.level);
+                        p.setInt("player_exp_points", c.points);
+                        p.setInt("things_collected", c.level == -1 ? 0 : 1);
+                    });
+        ASSERT_TRUE(game.press("SkillButton"));
+        ASSERT_TRUE(game.press(c.skill));
+        EXPECT_EQ(textAt(game, "flag_4/hg_bottom/skill_name_text"),
+                  lookup((std::string(c.skill) + "_name").c_str()));
+        EXPECT_EQ(textAt(game, "flag_4/hg_bottom/skill_text"), format(c.key, c.effect));
+        EXPECT_EQ(textAt(game, "flag_4/hg_bottom/skill_up_text"),
+                  format((std::string(c.key) + "_postfix").c_str(), c.next));
+        const bool priced = c.price[0] != '\0';
+        EXPECT_EQ(shown(game, "flag_4/hg_bottom/skill_exp_price_text"), priced);
+        if (priced)
+        {
+            EXPECT_EQ(textAt(game, "flag_4/hg_bottom/skill_exp_price_text"), c.price);
+        }
+        EXPECT_EQ(shown(game, "flag_4/hg_bottom/skill_up_text"), c.level != -1 && c.level != 3);
+        EXPECT_EQ(shown(game, "flag_4/hg_bottom/stars"), c.level != -1);
+        EXPECT_EQ(enabled(game, "flag_4/LearnButton"), c.learn);
+        EXPECT_FALSE(shown(game, "flag_4/hg_bottom/default_text"));
+    }
+}
+
+TEST(AwardSceneTest, FormsAndTheirSkillsAreEnabledOnlyOnceGained)
+{
+    CGameHarness game;
+    startInBook(game,
+                [](krv::CProfile& p)
+                {
+                    p.setInt("CurrentLevel", 1);
+                    p.setBool("dragon_mode", true);
+                });
+    for (const char* name :
+         {"golem_button", "golem_skill_fist", "golem_skill_talk", "golem_skill_move", "golem_skill_take",
+          "golem_skill_powerUp", "ghost_button", "ghost_skill_timeStop", "human_skill_take",
+          "human_skill_speedUp", "human_skill_worker"})
+    {
+        EXPECT_FALSE(enabled(game, std::string("flag_4/") + name)) << name;
+    }
+    for (const char* name : {"hero_button", "dragon_button", "dragon_skill_talk", "dragon_skill_fly"})
+    {
+        EXPECT_TRUE(enabled(game, std::string("flag_4/") + name)) << name;
+    }
+    ASSERT_TRUE(game.press("SkillButton"));
+    ASSERT_TRUE(game.press("dragon_button"));
+    EXPECT_EQ(stateAt(game, "flag_4/heroWindow/image"), "dragon_button");
+    EXPECT_EQ(textAt(game, "flag_4/name"), "Dragon");
+    EXPECT_EQ(textAt(game, "flag_4/hg_bottom/default_text"), lookup("dragon_button_text"));
+    EXPECT_EQ(textAt(game, "flag_4/hg_bottom/skill_name_text"), "Dragon");
+    EXPECT_FALSE(shown(game, "flag_4/hg_bottom/skill_text"));
+
+    hover(game, "flag_4/dragon_skill_fire", true);
+    EXPECT_TRUE(shown(game, "bubble"));
+    EXPECT_EQ(textAt(game, "bubble/text"), lookup("dragon_skill_fire"));
+    EXPECT_EQ(stateAt(game, "bubble/text"), "up1");
+    hover(game, "flag_4/dragon_skill_fire", false);
+    EXPECT_FALSE(shown(game, "bubble"));
+}
+
+TEST(AwardSceneTest, TheResetGivesEveryPointBackOnlyWhenConfirmed)
+{
+    for (const bool confirm : {true, false})
+    {
+        SCOPED_TRACE(confirm ? "confirmed" : "declined");
+        CGameHarness game;
+        startInBook(game,
+                    [](krv::CProfile& p)
+                    {
+                        p.setInt("CurrentLevel", 10);
+                        p.setBool("ghost_mode", true);
+                        p.setInt("human_skill_speedUp", 3);
+                        p.setInt("ghost_skill_timeStop", 1);
+                        p.setInt("player_exp_points", 0);
+                        p.setInt("things_collected", 2);
+                    });
+        ASSERT_TRUE(game.press("SkillButton"));
+        EXPECT_FALSE(shown(game, "flag_4/human_skill_speedUp/hg"));
+        ASSERT_TRUE(game.press("ResetSkillsButton"));
+        ASSERT_EQ(game.activeSceneClass(), "GQuitScene");
+        ASSERT_TRUE(game.press(confirm ? "SkillResetButton" : "NoButton"));
+        game.runFrames(2);
+        ASSERT_EQ(game.activeSceneClass(), "GAwardScene");
+        krv::CProfile* profile = game.playerProfile();
+        EXPECT_EQ(profile->getInt("player_exp_points"), confirm ? 7 : 0);
+        EXPECT_EQ(profile->getInt("things_collected"), confirm ? 0 : 2);
+        EXPECT_EQ(profile->getInt("human_skill_speedUp"), confirm ? -1 : 3);
+        EXPECT_EQ(profile->getInt("ghost_skill_timeStop"), confirm ? -1 : 1);
+        EXPECT_EQ(shown(game, "flag_4/human_skill_speedUp/hg"), confirm);
+        EXPECT_EQ(shown(game, "flag_4/ghost_skill_timeStop/hg"), confirm);
+        EXPECT_EQ(textAt(game, "flag_4/exp_count_text"), confirm ? "7" : "0");
+        EXPECT_FALSE(game.controller()->isSkillResetConfirmed());
+        // The book was not set up again: the skills page is still the one shown.
+        EXPECT_TRUE(shown(game, "flag_4"));
+        EXPECT_FALSE(shown(game, "flag_1"));
+        for (const char* skill : game::GAwardScene::levelledSkills)
+        {
+            if (confirm)
+            {
+                EXPECT_EQ(profile->getInt(skill), -1) << skill;
+            }
+        }
+        if (confirm)
+        {
+            ASSERT_TRUE(game.restart(true));
+            EXPECT_EQ(game.playerProfile()->getInt("player_exp_points"), 7);
+            EXPECT_EQ(game.playerProfile()->getInt("human_skill_speedUp"), -1);
+        }
+    }
+}
+
+// ---- The potion page ----
+
+TEST(AwardSceneTest, ThePotHoldsUpToThreeFlowersOfOneColour)
+{
+    CGameHarness game;
+    startInBook(game,
+                [](krv::CProfile& p)
+                {
+                    p.setInt("CurrentLevel", 6);
+                    p.setInt("red_flower", 2);
+                    p.setInt("blue_flower", 5);
+                });
+    ASSERT_TRUE(game.press("HerbButton"));
+    EXPECT_EQ(textAt(game, "flag_3/red_button/count_text"), "2");
+    EXPECT_EQ(textAt(game, "flag_3/blue_button/count_text"), "5");
+    EXPECT_EQ(textAt(game, "flag_3/red_l_bottle/count_text"), "0");
+    ASSERT_TRUE(game.press("red_button"));
+    ASSERT_TRUE(game.press("red_button"));
+    EXPECT_EQ(stateAt(game, "flag_3/red_soup"), "work2");
+    EXPECT_EQ(stateAt(game, "flag_3/ind/1"), "red");
+    EXPECT_EQ(stateAt(game, "flag_3/ind/2"), "red");
+    EXPECT_EQ(stateAt(game, "flag_3/red_button/anim"), "work");
+    EXPECT_EQ(textAt(game, "flag_3/red_button/count_text"), "0");
+    // No red left, another colour, and a pot of two: nothing happens.
+    for (const char* refused : {"red_button", "blue_button", "ok_herb_button"})
+    {
+        ASSERT_TRUE(game.press(refused));
+    }
+    auto* book = krv::scene::nodeCast<game::GAwardScene>(game.activeScene());
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->getPotTotal(), 2);
+    EXPECT_EQ(textAt(game, "flag_3/blue_button/count_text"), "5");
+    EXPECT_EQ(stateAt(game, "flag_3/ind/3"), "");
+    EXPECT_EQ(game.playerProfile()->getInt("achiv5"), 0);
+
+    ASSERT_TRUE(game.press("cancel_herb_button"));
+    EXPECT_EQ(book->getPotTotal(), 0);
+    EXPECT_EQ(textAt(game, "flag_3/red_button/count_text"), "2");
+    EXPECT_EQ(stateAt(game, "flag_3/red_soup"), "default");
+    EXPECT_EQ(stateAt(game, "flag_3/ind/1"), "default");
+    EXPECT_EQ(textAt(game, "flag_3/cook_hint"), lookup("Cook_hint_default"));
+    EXPECT_EQ(game.playerProfile()->getInt("red_flower"), 2);
+}
+
+TEST(AwardSceneTest, ABrewSavesTheBottleTheFlowersAndTheCountTogether)
+{
+    CGameHarness game;
+    startInBook(game,
+                [](krv::CProfile& p)
+                {
+                    p.setInt("CurrentLevel", 6);
+                    p.setInt("blue_flower", 4);
+                    p.setInt("red_flower", 1);
+                    p.setInt("blue_b_bottle", 1);
+                    p.setInt("achiv5", 2);
+                });
+    ASSERT_TRUE(game.press("HerbButton"));
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(game.press("blue_button"));
+    }
+    ASSERT_TRUE(game.press("ok_herb_button"));
+    EXPECT_EQ(textAt(game, "flag_3/blue_bottle/count_text"), "2");
+    EXPECT_EQ(stateAt(game, "flag_3/blue_bottle/anim"), "work");
+    EXPECT_EQ(textAt(game, "flag_3/cook_hint"), lookup("Cook_hint_mana"));
+    EXPECT_EQ(textAt(game, "flag_1/Data/herbs_collected_text"), "3");
+    EXPECT_EQ(textAt(game, "flag_3/blue_button/count_text"), "1");
+    EXPECT_EQ(stateAt(game, "flag_3/blue_soup"), "default");
+
+    // A crash right after the brew keeps all of it: the count, the bottle and the spent flowers.
+    ASSERT_TRUE(game.restart(true));
+    krv::CProfile* profile = game.playerProfile();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->getInt("achiv5"), 3);
+    EXPECT_EQ(profile->getInt("blue_b_bottle"), 2);
+    EXPECT_EQ(profile->getInt("blue_flower"), 1);
+    EXPECT_EQ(profile->getInt("red_flower"), 1);
+}
+
+TEST(AwardSceneTest, LeavingReturnsThePotToTheFlowersAndWritesEveryCount)
+{
+    CGameHarness game;
+    startInBook(game,
+                [](krv::CProfile& p)
+                {
+                    p.setInt("CurrentLevel", 6);
+                    p.setInt("yellow_flower", 3);
+                    p.setInt("things_collected", 1);
+                    p.setInt("human_skill_worker", 1);
+                });
+    ASSERT_TRUE(game.press("HerbButton"));
+    ASSERT_TRUE(game.press("yellow_button"));
+    ASSERT_TRUE(game.press("yellow_button"));
+    // Over to the skill-reset confirmation and back: the pot is emptied, and looks it.
+    ASSERT_TRUE(game.press("ResetSkillsButton"));
+    ASSERT_EQ(game.activeSceneClass(), "GQuitScene");
+    EXPECT_EQ(game.playerProfile()->getInt("yellow_flower"), 3);
+    EXPECT_TRUE(game.playerProfile()->has("yellow_l_bottle"));
+    ASSERT_TRUE(game.press("NoButton"));
+    game.runFrames(2);
+    ASSERT_EQ(game.activeSceneClass(), "GAwardScene");
+    EXPECT_EQ(stateAt(game, "flag_3/yellow_soup"), "default");
+    EXPECT_EQ(stateAt(game, "flag_3/ind/1"), "default");
+    EXPECT_EQ(textAt(game, "flag_3/yellow_button/count_text"), "3");
+
+    ASSERT_TRUE(game.press("yellow_button"));
+    game.keyUp(KEY_ESCAPE);
+    game.runFrames(2);
+    EXPECT_EQ(game.activeSceneClass(), "GChoiceLevelScene");
+    krv::CProfile* profile = game.playerProfile();
+    EXPECT_EQ(profile->getInt("yellow_flower"), 3);
+    for (const char* key : {"red_l_bottle", "yellow_l_bottle", "blue_l_bottle"})
+    {
+        EXPECT_TRUE(profile->has(key)) << key;
+        EXPECT_EQ(profile->getInt(key), 0) << key;
+    }
+}
+
+// ---- The artefacts page ----
+
+TEST(AwardSceneTest, ArtefactsShowTheirPartsAndACompleteOneIsAssembledOnce)
+{
+    CGameHarness game;
+    startInBook(
+        game,
+        [](krv::CProfile& p)
+        {
+            for (const char* part : {"artef1_1", "artef1_2", "artef1_3", "artef2_1", "artef2_3", "artef3"})
+            {
+                p.setBool(part, true);
+            }
+            p.setBool("artef_mark", true);
+        });
+    EXPECT_FLOAT_EQ(game::nodes::depthOf(at(game, "flag_2/hg_inside/artef1/0")), 2.0f);
+    EXPECT_EQ(stateAt(game, "flag_2/hg_inside/artef1/0"), "active");
+    EXPECT_FLOAT_EQ(game::nodes::depthOf(at(game, "flag_2/hg_inside/artef2/0")), 1.0f);
+    EXPECT_TRUE(shown(game, "flag_2/hg_inside/artef2/1"));
+    EXPECT_FALSE(shown(game, "flag_2/hg_inside/artef2/2"));
+    EXPECT_TRUE(shown(game, "flag_2/hg_inside/artef2/3"));
+    EXPECT_FLOAT_EQ(game::nodes::depthOf(at(game, "flag_2/hg_inside/artef3/0")), 3.0f);
+    EXPECT_EQ(stateAt(game, "flag_2/hg_inside/artef3/0"), "finish");
+    EXPECT_TRUE(shown(game, "flag_2/hg_inside/artef3/2"));
+    EXPECT_TRUE(shown(game, "flag_2/arrow"));
+    EXPECT_EQ(stateAt(game, "flag_2/arrow"), "artef");
+    EXPECT_EQ(textAt(game, "flag_2/hg_info/default_text"), lookup("ArtefDefaultInfoFirst"));
+
+    ASSERT_TRUE(game.press("ArtefactButton"));
+    const struct
+    {
+        const char* slot;
+        bool create;
+        const char* picture;
+    } selections[] = {{"artef2", false, "work"}, {"artef3", false, "default"}, {"artef1", true, "work"}};
+    for (const auto& s : selections)
+    {
+        SCOPED_TRACE(s.slot);
+        ASSERT_TRUE(game.press(s.slot));
+        EXPECT_EQ(enabled(game, "flag_2/CreateButton"), s.create);
+        EXPECT_EQ(stateAt(game, "flag_2/hg_info/img"), s.picture);
+        EXPECT_EQ(stateAt(game, "flag_2/hg_info"), "open");
+        EXPECT_EQ(textAt(game, "flag_2/hg_info/info_name"),
+                  lookup((std::string("ArtefName") + (s.slot + 5)).c_str()));
+        const int number = std::stoi(s.slot + 5);
+        for (int i = 1; i <= 14; ++i)
+        {
+            EXPECT_EQ(shown(game, "flag_2/hg_info/img/img" + std::to_string(i)), i == number) << i;
+        }
+    }
+    ASSERT_TRUE(game.press("CreateButton"));
+    ASSERT_TRUE(game.press("CreateButton"));
+    krv::CProfile* profile = game.playerProfile();
+    EXPECT_TRUE(profile->getBool("artef1"));
+    EXPECT_EQ(profile->getInt("achiv23"), 1);
+    EXPECT_EQ(profile->getInt("artef_collected"), 1);
+    EXPECT_TRUE(profile->getBool("artef_hint"));
+    EXPECT_FALSE(shown(game, "flag_2/arrow"));
+    EXPECT_FALSE(enabled(game, "flag_2/CreateButton"));
+    EXPECT_EQ(stateAt(game, "flag_2/hg_inside/artef1/0"), "finish");
+    EXPECT_EQ(textAt(game, "flag_1/Data/artef_collected_text"), "1");
+
+    ASSERT_TRUE(game.restart(true));
+    EXPECT_TRUE(game.playerProfile()->getBool("artef1"));
+    EXPECT_EQ(game.playerProfile()->getInt("artef_collected"), 1);
+}
+
+TEST(AwardSceneTest, TheRowsScrollWithinTheirThreePagesAndHoverShowsTheName)
+{
+    CGameHarness game;
+    startInBook(game);
+    ASSERT_TRUE(game.press("ArtefactButton"));
+    auto* book = krv::scene::nodeCast<game::GAwardScene>(game.activeScene());
+    ASSERT_NE(book, nullptr);
+    std::vector<float> start;
+    for (int i = 1; i <= 14; ++i)
+    {
+        start.push_back(at(game, "flag_2/hg_inside/artef" + std::to_string(i))->getPosition().x);
+    }
+    // Past either end the page stays, whatever the buttons' hit flags say.
+    const struct
+    {
+        const char* button;
+        krv::s32 page;
+    } steps[] = {{"LeftButton", 0}, {"RightButton", 1}, {"RightButton", 2}, {"RightButton", 2},
+                 {"LeftButton", 1}, {"LeftButton", 0},  {"LeftButton", 0}};
+    for (const auto& s : steps)
+    {
+        ASSERT_TRUE(game.press(s.button));
+        ASSERT_EQ(book->getArtefactPage(), s.page) << s.button;
+        const krv::s32 p = book->getArtefactPage();
+        for (int k = 0; k < 7; ++k)
+        {
+            const bool visible = k >= p && k < p + 5;
+            EXPECT_EQ(shown(game, "flag_2/hg_inside/artef" + std::to_string(k + 1)), visible) << k;
+            EXPECT_EQ(shown(game, "flag_2/hg_inside/artef" + std::to_string(k + 8)), visible) << k;
+        }
+        if (p == 2)
+        {
+            EXPECT_FALSE(at(game, "flag_2/RightButton")->getCanBeHit());
+            EXPECT_TRUE(shown(game, "flag_2/RightButton/bg_grey"));
+            EXPECT_TRUE(at(game, "flag_2/LeftButton")->getCanBeHit());
+        }
+    }
+    EXPECT_FALSE(at(game, "flag_2/LeftButton")->getCanBeHit());
+    EXPECT_TRUE(shown(game, "flag_2/LeftButton/bg_grey"));
+    for (int i = 1; i <= 14; ++i)
+    {
+        EXPECT_FLOAT_EQ(at(game, "flag_2/hg_inside/artef" + std::to_string(i))->getPosition().x,
+                        start[i - 1]);
+    }
+
+    hover(game, "flag_2/hg_inside/artef4", true);
+    EXPECT_TRUE(shown(game, "bubble"));
+    EXPECT_EQ(textAt(game, "bubble/name"), lookup("ArtefName4"));
+    EXPECT_EQ(stateAt(game, "flag_2/hg_inside/artef4"), "hover_set");
+    hover(game, "flag_2/hg_inside/artef4", false);
+    EXPECT_FALSE(shown(game, "bubble"));
+    EXPECT_EQ(stateAt(game, "flag_2/hg_inside/artef4"), "hover_kill");
+    // The selected slot shows no bubble.
+    ASSERT_TRUE(game.press("artef4"));
+    hover(game, "flag_2/hg_inside/artef4", true);
+    EXPECT_FALSE(shown(game, "bubble"));
+}
+
+// ---- A broken scene file ----
+
+TEST(AwardSceneTest, ABookWithoutItsNodesSkipsTheirStepsAndSaysSo)
+{
+    CGameHarness game;
+    game::test::FixtureFiles files = CGameHarness::minimalFixture();
+    std::string controls;
+    for (const char* name : {"ExitButton", "HerbButton", "red_button", "ok_herb_button", "cancel_herb_button",
+                             "RightButton", "LeftButton", "CreateButton", "artef1", "LearnButton",
+                             "ResetSkillsButton", "dragon_skill_fly", "dragon_button", "SkillButton"})
+    {
+        controls += CGameHarness::nodeText("ButtonNode", name);
+    }
+    files["assets/scenes/AwardScene.kscn"] =
+        CGameHarness::sceneText("GAwardScene", CGameHarness::nodeText("SceneNode", "Scene", "", controls));
+    game.useFixture(files);
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
+    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+    game.playerProfile()->setInt("red_flower", 3);
+    game.playerProfile()->setInt("things_collected", 1);
+    game.playerProfile()->setInt("player_exp_points", 5);
+    game.runFrames(2);
+    openBook(game);
+    for (const char* name : {"red_button", "red_button", "red_button", "ok_herb_button", "RightButton",
+                             "artef1", "CreateButton", "LeftButton", "cancel_herb_button", "dragon_skill_fly",
+                             "LearnButton", "dragon_button", "SkillButton", "Scene"})
+    {
+        ASSERT_TRUE(game.press(name)) << name;
+    }
+    EXPECT_TRUE(game.logContains("The scene has no node \"flag_3/cook_hint\" below \"Scene\""));
+    EXPECT_TRUE(game.logContains("The hero book has 0 of the 14 artefact slots"));
+    ASSERT_TRUE(game.press("ExitButton"));
+    game.runFrames(2);
+    EXPECT_NE(game.activeSceneClass(), "GAwardScene");
+    EXPECT_EQ(game.playerProfile()->getInt("red_flower"), 0);
+    EXPECT_EQ(game.playerProfile()->getInt("red_b_bottle"), 1);
+}
