@@ -14,6 +14,7 @@
 #include "game/scenes/DeletePlayerScene.h"
 #include "game/scenes/DialogScene.h"
 #include "game/scenes/GameMenuScene.h"
+#include "game/scenes/HerbScene.h"
 #include "game/scenes/IntroScene.h"
 #include "game/scenes/LevelResultsScene.h"
 #include "game/scenes/LoadingLevelScene.h"
@@ -72,6 +73,7 @@ void registerGameClasses(krv::scene::CNodeFactory& factory)
     registerClass<GGamePlayScene>(factory, u"GGamePlayScene");
     registerClass<GLevelResultsScene>(factory, u"GLevelResultsScene");
     registerClass<GStartLevelScene>(factory, u"GStartLevelScene");
+    registerClass<GHerbScene>(factory, u"GHerbScene");
     registerClass<GAwardScene>(factory, u"GAwardScene");
 }
 

@@ -81,8 +81,8 @@ bool GAwardScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNaviga
     {
         // The pot goes back into the flower counts, and its look with it, so that a book shown
         // again (after the skill-reset confirmation) shows no flowers that are no longer there.
-        emptyPot();
-        resetPotLook();
+        pot.empty();
+        pot.showEmpty();
         saveFlowersAndBottles();
     }
     return true;
@@ -214,30 +214,19 @@ bool GAwardScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event)
     {
         selectArtefact(pressed, number);
     }
-    else if (name == "blue_button")
+    else if (const krv::s32 colour = GBrewingPot::colourOf(name, "_button"); colour >= 0)
     {
-        addFlower(pressed, 2);
-    }
-    else if (name == "red_button")
-    {
-        addFlower(pressed, 0);
-    }
-    else if (name == "yellow_button")
-    {
-        addFlower(pressed, 1);
+        addFlower(pressed, colour);
     }
     else if (name == "cancel_herb_button")
     {
-        emptyPot();
-        resetPotLook();
-        nodes::setText(node("flag_3/cook_hint"), nodes::lookup(krv::core::CString("Cook_hint_default")));
+        pot.empty();
+        pot.setHint("Cook_hint_default");
+        pot.showEmpty();
     }
     else if (name == "ok_herb_button")
     {
-        if (potTotal == 3)
-        {
-            brewPotion();
-        }
+        brewPotion();
     }
     else if (name == "Scene")
     {
@@ -289,17 +278,9 @@ bool GAwardScene::OnEventSceneNotifyHoverSet(krv::CEventSceneNotifyHoverSet* eve
     {
         hoverArtefact(hovered, number);
     }
-    else if (name == "red_bottle")
+    else if (const krv::s32 colour = GBrewingPot::colourOf(name, "_bottle"); colour >= 0)
     {
-        hoverBottle(hovered, 0);
-    }
-    else if (name == "yellow_bottle")
-    {
-        hoverBottle(hovered, 1);
-    }
-    else if (name == "blue_bottle")
-    {
-        hoverBottle(hovered, 2);
+        pot.showBubble(node("bubble"), hovered, colour, 25.0f);
     }
     else if (isPlainSkill(name))
     {

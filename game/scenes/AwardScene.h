@@ -4,6 +4,7 @@
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
 #include "game/app/BaseScene.h"
+#include "game/scenes/BrewingPot.h"
 
 namespace krv
 {
@@ -65,7 +66,7 @@ public:
     static krv::s32 skillRefund(krv::s32 level);
 
     krv::s32 getArtefactPage() const { return artefactPage; }
-    krv::s32 getPotTotal() const { return potTotal; }
+    krv::s32 getPotTotal() const { return pot.total(); }
 
 private:
     // The child of the content node at the path; null, with a warning, when it is missing.
@@ -88,14 +89,8 @@ private:
     // ---- The potion page ----
     void setupPotions();
     void addFlower(krv::scene::CBaseNode* button, krv::s32 colour);
-    void emptyPot();
-    void resetPotLook();
-    void showFlowerCounts();
     // Writes the flower and bottle counts and saves them together.
     void saveFlowersAndBottles();
-    void hoverBottle(krv::scene::CBaseNode* bottle, krv::s32 colour);
-    krv::s32& flowers(krv::s32 colour);
-    krv::s32& potCount(krv::s32 colour);
 
     // ---- The skills page ----
     void setupSkills();
@@ -116,16 +111,11 @@ private:
     krv::scene::CBaseNode* selectedArtefact = nullptr;
     krv::scene::CBaseNode* hoveredArtefact = nullptr;
     krv::s32 artefactPage = 0;
-    krv::s32 potRed = 0;
-    krv::s32 potYellow = 0;
-    krv::s32 potBlue = 0;
-    krv::s32 redFlowers = 0;
-    krv::s32 blueFlowers = 0;
-    krv::s32 yellowFlowers = 0;
-    // "red_l_bottle", "red_b_bottle", "yellow_l_bottle", "yellow_b_bottle", "blue_l_bottle",
-    // "blue_b_bottle".
-    krv::s32 bottles[6] = {};
-    krv::s32 potTotal = 0;
+    // The flowers, the pot and the potion bottles.
+    GBrewingPot pot;
+    // The counts kept under "red_l_bottle", "yellow_l_bottle" and "blue_l_bottle", shown and
+    // written back unchanged.
+    krv::s32 lBottles[GBrewingPot::COLOUR_COUNT] = {};
 };
 
 } // namespace game
