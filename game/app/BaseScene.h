@@ -123,6 +123,9 @@ protected:
     static krv::core::CNameId buttonClickCue();
     // The interned name of a node, state or cue written in the code.
     static krv::core::CNameId nameId(const char* text);
+
+public:
+    // The helpers below also serve the parts of scenes that are no scene themselves (and tests).
     // The dictionary's text of the key ("%key%" when it has none), and its format with one
     // parameter.
     static krv::core::CStringW lookupText(const krv::core::CString& key);
@@ -136,6 +139,7 @@ protected:
     // false, leaving the sprite as it was, for no sprite or a picture that does not load.
     static bool setSpritePicture(krv::scene::CSpriteNode* sprite, const krv::core::CString& path);
 
+protected:
     krv::s32 elapsedMs = 0;
     bool backOnKey = false;
 };

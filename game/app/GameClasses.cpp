@@ -7,6 +7,7 @@
 #include "game/objects/CastleNode.h"
 #include "game/objects/ObjectNode.h"
 #include "game/objects/PeopleNode.h"
+#include "game/scenes/AchivmentsScene.h"
 #include "game/scenes/AuthorsScene.h"
 #include "game/scenes/AwardScene.h"
 #include "game/scenes/CartoonScene.h"
@@ -25,6 +26,7 @@
 #include "game/scenes/QuitScene.h"
 #include "game/scenes/SelectPlayerInputNameScene.h"
 #include "game/scenes/SelectPlayerScene.h"
+#include "game/scenes/SkillSelectScene.h"
 #include "game/scenes/StartLevelScene.h"
 
 namespace game
@@ -74,7 +76,9 @@ void registerGameClasses(krv::scene::CNodeFactory& factory)
     registerClass<GLevelResultsScene>(factory, u"GLevelResultsScene");
     registerClass<GStartLevelScene>(factory, u"GStartLevelScene");
     registerClass<GHerbScene>(factory, u"GHerbScene");
+    registerClass<GSkillSelectScene>(factory, u"GSkillSelectScene");
     registerClass<GAwardScene>(factory, u"GAwardScene");
+    registerClass<GAchivmentsScene>(factory, u"GAchivmentsScene");
 }
 
 } // namespace game

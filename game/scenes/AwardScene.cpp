@@ -100,7 +100,7 @@ void GAwardScene::firstSetup()
     selectedArtefact = nullptr;
     hoveredArtefact = nullptr;
     artefactPage = 0;
-    krv::CProfile* profile = nodes::currentProfile();
+    krv::CProfile* profile = GBaseScene::currentProfile();
     if (profile == nullptr)
     {
         krv::core::logLine(krv::core::LogWarning,
@@ -116,7 +116,7 @@ void GAwardScene::firstSetup()
     {
         if (profile->getBool(mark.key))
         {
-            nodes::play(node((krv::core::CString(mark.tab) + "/mark").cStr()), "work");
+            GBaseScene::playNodeState(node((krv::core::CString(mark.tab) + "/mark").cStr()), "work");
         }
     }
     if (profile->getInt("CurrentLevel") < POTION_TAB_LEVEL)
@@ -159,12 +159,12 @@ void GAwardScene::showPage(const char* page)
 
 void GAwardScene::clearMark(const char* key, krv::scene::CBaseNode* tab)
 {
-    krv::CProfile* profile = nodes::currentProfile();
+    krv::CProfile* profile = GBaseScene::currentProfile();
     if (profile == nullptr || !profile->getBool(key))
     {
         return;
     }
-    nodes::play(nodes::find(tab, "mark"), "stop");
+    GBaseScene::playNodeState(nodes::find(tab, "mark"), "stop");
     profile->setBool(key, false);
     profile->save();
 }

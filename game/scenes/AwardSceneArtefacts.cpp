@@ -56,7 +56,7 @@ krv::scene::CBaseNode* GAwardScene::slotAt(krv::s32 index) const
 
 void GAwardScene::setupArtefacts()
 {
-    krv::CProfile* profile = nodes::currentProfile();
+    krv::CProfile* profile = GBaseScene::currentProfile();
     artefactSlots.clear();
     if (krv::scene::CBaseNode* holder = node("flag_2/hg_inside"))
     {
@@ -81,7 +81,7 @@ void GAwardScene::setupArtefacts()
         krv::scene::CBaseNode* picture = nodes::find(slot, "0");
         if (profile->getBool(key))
         {
-            nodes::play(picture, "finish");
+            GBaseScene::playNodeState(picture, "finish");
             nodes::setDepth(picture, ASSEMBLED);
             for (const char* part : {"1", "2", "3"})
             {
@@ -103,16 +103,16 @@ void GAwardScene::setupArtefacts()
         {
             continue;
         }
-        nodes::play(picture, "active");
+        GBaseScene::playNodeState(picture, "active");
         nodes::setDepth(picture, COMPLETE);
         nodes::setText(node("flag_2/hg_info/default_text"),
-                       nodes::lookup(krv::core::CString("ArtefDefaultInfoFirst")));
+                       GBaseScene::lookupText(krv::core::CString("ArtefDefaultInfoFirst")));
         if (profile->getInt("artef_collected") == 0)
         {
             krv::scene::CBaseNode* arrow = node("flag_2/arrow");
             nodes::show(arrow, true);
             nodes::placeAt(arrow, slot, 65.0f, -65.0f, 10.0f);
-            nodes::play(arrow, "artef");
+            GBaseScene::playNodeState(arrow, "artef");
         }
     }
 }
@@ -127,10 +127,10 @@ void GAwardScene::selectArtefact(krv::scene::CBaseNode* slot, krv::s32 number)
     nodes::show(nodes::find(info, "default_text"), false);
     if (selectedArtefact != nullptr)
     {
-        nodes::play(selectedArtefact, "hover_kill");
+        GBaseScene::playNodeState(selectedArtefact, "hover_kill");
         if (stateOf(selectedArtefact) == PARTS_MISSING)
         {
-            nodes::play(nodes::find(selectedArtefact, "0"), "hover_kill");
+            GBaseScene::playNodeState(nodes::find(selectedArtefact, "0"), "hover_kill");
         }
     }
     krv::scene::CBaseNode* pictures = nodes::find(info, "img");
@@ -146,34 +146,34 @@ void GAwardScene::selectArtefact(krv::scene::CBaseNode* slot, krv::s32 number)
         }
         nodes::show(group->getChild(static_cast<krv::u32>(number - 1)), true);
     }
-    nodes::setText(nodes::find(info, "info_text"), nodes::lookup(numbered("Artef", number)));
-    nodes::setText(nodes::find(info, "info_name"), nodes::lookup(numbered("ArtefName", number)));
+    nodes::setText(nodes::find(info, "info_text"), GBaseScene::lookupText(numbered("Artef", number)));
+    nodes::setText(nodes::find(info, "info_name"), GBaseScene::lookupText(numbered("ArtefName", number)));
     selectedArtefact = slot;
     hoveredArtefact = nullptr;
-    nodes::play(slot, "hover_set");
+    GBaseScene::playNodeState(slot, "hover_set");
     const krv::f32 state = stateOf(slot);
-    nodes::play(pictures, state == ASSEMBLED ? "default" : "work");
+    GBaseScene::playNodeState(pictures, state == ASSEMBLED ? "default" : "work");
     krv::scene::CBaseNode* arrow = node("flag_2/arrow");
     if (state == COMPLETE)
     {
         nodes::enable(node("flag_2/CreateButton"), true);
-        nodes::play(arrow, "button");
+        GBaseScene::playNodeState(arrow, "button");
     }
     else
     {
         nodes::enable(node("flag_2/CreateButton"), false);
         if (state == PARTS_MISSING)
         {
-            nodes::play(nodes::find(slot, "0"), "hover_set");
+            GBaseScene::playNodeState(nodes::find(slot, "0"), "hover_set");
         }
         nodes::show(arrow, false);
     }
-    nodes::play(info, "open");
+    GBaseScene::playNodeState(info, "open");
 }
 
 void GAwardScene::assembleArtefact()
 {
-    krv::CProfile* profile = nodes::currentProfile();
+    krv::CProfile* profile = GBaseScene::currentProfile();
     // Only a complete artefact not yet assembled is assembled, and only once.
     if (selectedArtefact == nullptr || profile == nullptr || stateOf(selectedArtefact) != COMPLETE)
     {
@@ -181,9 +181,9 @@ void GAwardScene::assembleArtefact()
     }
     nodes::enable(node("flag_2/CreateButton"), false);
     krv::scene::CBaseNode* picture = nodes::find(selectedArtefact, "0");
-    nodes::play(picture, "finish");
+    GBaseScene::playNodeState(picture, "finish");
     nodes::setDepth(picture, ASSEMBLED);
-    nodes::play(node("flag_2/hg_info/img"), "default");
+    GBaseScene::playNodeState(node("flag_2/hg_info/img"), "default");
     profile->setBool(selectedArtefact->getName().str(), true);
     const krv::s32 assembled = profile->getInt("achiv23") + 1;
     profile->setInt("achiv23", assembled);
@@ -196,7 +196,7 @@ void GAwardScene::assembleArtefact()
     profile->save();
     nodes::show(node("flag_2/arrow"), false);
     nodes::setText(node("flag_2/hg_info/default_text"),
-                   nodes::lookup(krv::core::CString("ArtefDefaultInfo")));
+                   GBaseScene::lookupText(krv::core::CString("ArtefDefaultInfo")));
 }
 
 void GAwardScene::scrollArtefacts(krv::scene::CBaseNode* button, bool left)
@@ -253,10 +253,10 @@ void GAwardScene::hoverArtefact(krv::scene::CBaseNode* slot, krv::s32 number)
         return;
     }
     hoveredArtefact = slot;
-    nodes::play(slot, "hover_set");
+    GBaseScene::playNodeState(slot, "hover_set");
     if (stateOf(slot) == PARTS_MISSING)
     {
-        nodes::play(nodes::find(slot, "0"), "hover_set");
+        GBaseScene::playNodeState(nodes::find(slot, "0"), "hover_set");
     }
     krv::scene::CBaseNode* bubble = node("bubble");
     if (bubble == nullptr)
@@ -265,9 +265,9 @@ void GAwardScene::hoverArtefact(krv::scene::CBaseNode* slot, krv::s32 number)
     }
     nodes::placeAt(bubble, slot, 25.0f, -100.0f, 100.0f);
     krv::scene::CBaseNode* name = nodes::find(bubble, "name");
-    nodes::play(name, "mid");
-    nodes::play(nodes::find(bubble, "text"), "mid");
-    nodes::setText(name, nodes::lookup(numbered("ArtefName", number)));
+    GBaseScene::playNodeState(name, "mid");
+    GBaseScene::playNodeState(nodes::find(bubble, "text"), "mid");
+    nodes::setText(name, GBaseScene::lookupText(numbered("ArtefName", number)));
     nodes::show(bubble, true);
 }
 
@@ -277,10 +277,10 @@ void GAwardScene::endArtefactHover()
     {
         return;
     }
-    nodes::play(hoveredArtefact, "hover_kill");
+    GBaseScene::playNodeState(hoveredArtefact, "hover_kill");
     if (stateOf(hoveredArtefact) == PARTS_MISSING)
     {
-        nodes::play(nodes::find(hoveredArtefact, "0"), "hover_kill");
+        GBaseScene::playNodeState(nodes::find(hoveredArtefact, "0"), "hover_kill");
     }
     hoveredArtefact = nullptr;
 }

@@ -21,7 +21,7 @@ const char* const lBottleCounts[GBrewingPot::COLOUR_COUNT] = {
 
 void GAwardScene::setupPotions()
 {
-    krv::CProfile* profile = nodes::currentProfile();
+    krv::CProfile* profile = GBaseScene::currentProfile();
     pot.setNodes(content, "flag_3/");
     pot.read(*profile);
     pot.showFlowerCounts();
@@ -46,7 +46,7 @@ void GAwardScene::addFlower(krv::scene::CBaseNode* button, krv::s32 colour)
 
 void GAwardScene::brewPotion()
 {
-    krv::CProfile* profile = nodes::currentProfile();
+    krv::CProfile* profile = GBaseScene::currentProfile();
     const krv::s32 brewed = pot.brew();
     if (profile == nullptr || brewed < 0)
     {
@@ -64,7 +64,7 @@ void GAwardScene::brewPotion()
 
 void GAwardScene::saveFlowersAndBottles()
 {
-    krv::CProfile* profile = nodes::currentProfile();
+    krv::CProfile* profile = GBaseScene::currentProfile();
     if (content == nullptr || profile == nullptr)
     {
         return;

@@ -120,7 +120,7 @@ bool GAwardScene::isPlainSkill(const krv::core::CString& name)
 
 void GAwardScene::setupSkills()
 {
-    krv::CProfile* profile = nodes::currentProfile();
+    krv::CProfile* profile = GBaseScene::currentProfile();
     const krv::s32 learned = profile->getInt("things_collected");
     nodes::enable(node("flag_4/ResetSkillsButton"), learned != 0);
     nodes::enable(node("flag_4/LearnButton"), false);
@@ -129,7 +129,7 @@ void GAwardScene::setupSkills()
     {
         krv::scene::CBaseNode* arrow = node("flag_4/arrow");
         nodes::show(arrow, true);
-        nodes::play(arrow, "skill");
+        GBaseScene::playNodeState(arrow, "skill");
         nodes::show(node("flag_4/tutorial"), true);
     }
     nodes::setNumber(node("flag_4/exp_count_text"), profile->getInt("player_exp_points"));
@@ -165,7 +165,7 @@ void GAwardScene::showSkillInfo(const krv::core::CString& name, krv::s32 mode,
                                 const krv::core::CStringW& text)
 {
     krv::scene::CBaseNode* panel = node("flag_4/hg_bottom");
-    krv::CProfile* profile = nodes::currentProfile();
+    krv::CProfile* profile = GBaseScene::currentProfile();
     if (panel == nullptr || profile == nullptr)
     {
         return;
@@ -183,14 +183,15 @@ void GAwardScene::showSkillInfo(const krv::core::CString& name, krv::s32 mode,
     {
         showAll(false);
         nodes::show(part("default_text"), true);
-        nodes::setText(part("default_text"), nodes::lookup(krv::core::CString("Skill_hint_default")));
+        nodes::setText(part("default_text"),
+                       GBaseScene::lookupText(krv::core::CString("Skill_hint_default")));
         return;
     }
     if (mode == 1)
     {
         showAll(false);
         nodes::show(part("default_text"), true);
-        nodes::setText(part("default_text"), nodes::lookup(name + "_text"));
+        nodes::setText(part("default_text"), GBaseScene::lookupText(name + "_text"));
         nodes::show(part("skill_name_text"), true);
         nodes::setText(part("skill_name_text"), text);
         return;
@@ -208,11 +209,11 @@ void GAwardScene::showSkillInfo(const krv::core::CString& name, krv::s32 mode,
     }
     else
     {
-        nodes::play(part("stars"), krv::core::CString(level));
+        GBaseScene::playNodeState(part("stars"), krv::core::CString(level).cStr());
     }
     if (level == NOT_LEARNED)
     {
-        nodes::play(part("skill_text"), "mid");
+        GBaseScene::playNodeState(part("skill_text"), "mid");
         for (const char* hidden : {"line1", "upgrade_text", "skill_up_text"})
         {
             nodes::show(part(hidden), false);
@@ -222,7 +223,7 @@ void GAwardScene::showSkillInfo(const krv::core::CString& name, krv::s32 mode,
     }
     else if (level == TOP_LEVEL)
     {
-        nodes::play(part("skill_text"), "mid");
+        GBaseScene::playNodeState(part("skill_text"), "mid");
         for (const char* hidden :
              {"line1", "upgrade_text", "skill_up_text", "skill_exp_price_text", "skill_price1_text"})
         {
@@ -233,14 +234,14 @@ void GAwardScene::showSkillInfo(const krv::core::CString& name, krv::s32 mode,
     }
     else
     {
-        nodes::play(part("skill_text"), "top");
+        GBaseScene::playNodeState(part("skill_text"), "top");
         nodes::setNumber(part("skill_exp_price_text"), level + 1);
         nodes::enable(learn, points >= level + 1);
     }
-    nodes::setText(part("skill_name_text"), nodes::lookup(name + "_name"));
-    nodes::setText(part("skill_text"), nodes::format(key, krv::core::CStringW(effect)));
+    nodes::setText(part("skill_name_text"), GBaseScene::lookupText(name + "_name"));
+    nodes::setText(part("skill_text"), GBaseScene::formatText(key, krv::core::CStringW(effect)));
     nodes::setText(part("skill_up_text"),
-                   nodes::format(key + "_postfix", krv::core::CStringW(effect + step)));
+                   GBaseScene::formatText(key + "_postfix", krv::core::CStringW(effect + step)));
     nodes::show(part("default_text"), false);
 }
 
@@ -248,8 +249,8 @@ void GAwardScene::resetSkillPage()
 {
     showSkillInfo(krv::core::CString(), 0, krv::core::CStringW());
     selectedSkill = nullptr;
-    nodes::play(node("flag_4/heroWindow/image"), "hero_button");
-    krv::CProfile* profile = nodes::currentProfile();
+    GBaseScene::playNodeState(node("flag_4/heroWindow/image"), "hero_button");
+    krv::CProfile* profile = GBaseScene::currentProfile();
     nodes::enable(node("flag_4/ResetSkillsButton"),
                   profile != nullptr && profile->getInt("things_collected") != 0);
     nodes::enable(node("flag_4/LearnButton"), false);
@@ -260,7 +261,7 @@ void GAwardScene::selectForm(krv::scene::CBaseNode* button)
     const krv::core::CString name = button->getName().str();
     const krv::core::CStringW title = nodes::textOf(nodes::find(button, "text"));
     showSkillInfo(name, 1, title);
-    nodes::play(node("flag_4/heroWindow/image"), name);
+    GBaseScene::playNodeState(node("flag_4/heroWindow/image"), name.cStr());
     nodes::setText(node("flag_4/name"), title);
     nodes::enable(node("flag_4/LearnButton"), false);
     selectedSkill = nullptr;
@@ -273,13 +274,13 @@ void GAwardScene::selectSkill(krv::scene::CBaseNode* skill)
     krv::scene::CBaseNode* arrow = node("flag_4/arrow");
     if (nodes::isShown(arrow))
     {
-        nodes::play(arrow, "button");
+        GBaseScene::playNodeState(arrow, "button");
     }
 }
 
 void GAwardScene::learnSkill()
 {
-    krv::CProfile* profile = nodes::currentProfile();
+    krv::CProfile* profile = GBaseScene::currentProfile();
     if (selectedSkill == nullptr || profile == nullptr)
     {
         return;
@@ -312,19 +313,20 @@ void GAwardScene::learnSkill()
     }
     krv::scene::CBaseNode* count = node("flag_4/exp_count_text");
     nodes::setNumber(count, points);
-    nodes::play(count, "work");
+    GBaseScene::playNodeState(count, "work");
     showSkillInfo(skill, 0, krv::core::CStringW());
     krv::scene::CBaseNode* arrow = node("flag_4/arrow");
     if (level == 1 && nodes::isShown(arrow))
     {
         nodes::show(arrow, false);
-        nodes::setText(node("flag_4/tutorial/text"), nodes::lookup(krv::core::CString("TutorialSkill2")));
+        nodes::setText(node("flag_4/tutorial/text"),
+                       GBaseScene::lookupText(krv::core::CString("TutorialSkill2")));
     }
 }
 
 void GAwardScene::askSkillReset()
 {
-    krv::CProfile* profile = nodes::currentProfile();
+    krv::CProfile* profile = GBaseScene::currentProfile();
     if (profile == nullptr || profile->getInt("things_collected") == 0)
     {
         return;
@@ -335,7 +337,7 @@ void GAwardScene::askSkillReset()
 void GAwardScene::resetSkills()
 {
     g_gameController->setSkillResetConfirmed(false);
-    krv::CProfile* profile = nodes::currentProfile();
+    krv::CProfile* profile = GBaseScene::currentProfile();
     if (content == nullptr || profile == nullptr)
     {
         return;
@@ -360,7 +362,7 @@ void GAwardScene::resetSkills()
     profile->save();
     krv::scene::CBaseNode* count = node("flag_4/exp_count_text");
     nodes::setNumber(count, points);
-    nodes::play(count, "work");
+    GBaseScene::playNodeState(count, "work");
 }
 
 void GAwardScene::hoverSkill(krv::scene::CBaseNode* skill)
@@ -372,9 +374,9 @@ void GAwardScene::hoverSkill(krv::scene::CBaseNode* skill)
     }
     nodes::placeAt(bubble, skill, 25.0f, 0.0f, 100.0f);
     krv::scene::CBaseNode* text = nodes::find(bubble, "text");
-    nodes::play(text, "up1");
+    GBaseScene::playNodeState(text, "up1");
     nodes::setText(nodes::find(bubble, "name"), krv::core::CStringW());
-    nodes::setText(text, nodes::lookup(skill->getName().str()));
+    nodes::setText(text, GBaseScene::lookupText(skill->getName().str()));
     nodes::show(bubble, true);
 }
 

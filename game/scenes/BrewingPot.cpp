@@ -2,6 +2,7 @@
 
 #include "engine/content/ProfileManager.h"
 #include "engine/scene/BaseNode.h"
+#include "game/app/BaseScene.h"
 #include "game/scenes/SceneNodes.h"
 
 namespace game
@@ -133,19 +134,19 @@ krv::scene::CBaseNode* GBrewingPot::node(const char* colourWord, const char* suf
 
 void GBrewingPot::setHint(const char* key) const
 {
-    nodes::setText(node("cook_hint"), nodes::lookup(krv::core::CString(key)));
+    nodes::setText(node("cook_hint"), GBaseScene::lookupText(krv::core::CString(key)));
 }
 
 void GBrewingPot::showAdded(krv::scene::CBaseNode* button, krv::s32 colour) const
 {
     setHint("Cook_hint_default");
-    nodes::play(nodes::find(button, "anim"), "work");
+    GBaseScene::playNodeState(nodes::find(button, "anim"), "work");
     krv::core::CString soupState("work");
     soupState.append(potCounts[colour]);
-    nodes::play(node(colours[colour].word, "_soup"), soupState);
+    GBaseScene::playNodeState(node(colours[colour].word, "_soup"), soupState.cStr());
     krv::core::CString marker("ind/");
     marker.append(potTotal);
-    nodes::play(node(marker.cStr()), colours[colour].word);
+    GBaseScene::playNodeState(node(marker.cStr()), colours[colour].word);
     nodes::setNumber(node(colours[colour].word, "_button", "count_text"), flowerCounts[colour]);
 }
 
@@ -153,11 +154,11 @@ void GBrewingPot::showEmpty() const
 {
     for (const krv::s32 c : {RED, BLUE, YELLOW})
     {
-        nodes::play(node(colours[c].word, "_soup"), "default");
+        GBaseScene::playNodeState(node(colours[c].word, "_soup"), "default");
     }
     for (const char* marker : {"ind/1", "ind/2", "ind/3"})
     {
-        nodes::play(node(marker), "default");
+        GBaseScene::playNodeState(node(marker), "default");
     }
     showFlowerCounts();
 }
@@ -181,7 +182,7 @@ void GBrewingPot::showBottleCounts() const
 void GBrewingPot::showBrewed(krv::s32 colour) const
 {
     nodes::setNumber(node(colours[colour].word, "_bottle", "count_text"), bottleCounts[colour]);
-    nodes::play(node(colours[colour].word, "_bottle", "anim"), "work");
+    GBaseScene::playNodeState(node(colours[colour].word, "_bottle", "anim"), "work");
     setHint(colours[colour].hint);
 }
 
@@ -195,10 +196,10 @@ void GBrewingPot::showBubble(krv::scene::CBaseNode* bubble, const krv::scene::CB
     nodes::placeAt(bubble, bottle, dx, 0.0f, 100.0f);
     krv::scene::CBaseNode* name = nodes::find(bubble, "name");
     krv::scene::CBaseNode* text = nodes::find(bubble, "text");
-    nodes::play(name, "top");
-    nodes::play(text, "top");
-    nodes::setText(name, nodes::lookup(krv::core::CString(colours[colour].bubbleName)));
-    nodes::setText(text, nodes::lookup(krv::core::CString(colours[colour].bubbleText)));
+    GBaseScene::playNodeState(name, "top");
+    GBaseScene::playNodeState(text, "top");
+    nodes::setText(name, GBaseScene::lookupText(krv::core::CString(colours[colour].bubbleName)));
+    nodes::setText(text, GBaseScene::lookupText(krv::core::CString(colours[colour].bubbleText)));
     nodes::show(bubble, true);
 }
 

@@ -56,7 +56,7 @@ krv::scene::CBaseNode* GHerbScene::node(const char* name) const
 
 bool GHerbScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNavigatePreview* event)
 {
-    krv::CProfile* profile = nodes::currentProfile();
+    krv::CProfile* profile = GBaseScene::currentProfile();
     if (event->to == this)
     {
         sceneRoot = nodes::find(this, "Scene");
@@ -90,7 +90,7 @@ bool GHerbScene::OnEventSceneNotifyNavigateDone(krv::CEventSceneNotifyNavigateDo
 
 void GHerbScene::save(bool leaving)
 {
-    krv::CProfile* profile = nodes::currentProfile();
+    krv::CProfile* profile = GBaseScene::currentProfile();
     if (profile == nullptr)
     {
         return;
@@ -115,7 +115,7 @@ bool GHerbScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event)
         }
         if (colour != GBrewingPot::YELLOW && pot.total() == GBrewingPot::SIZE)
         {
-            nodes::play(node("arrow"), "button");
+            GBaseScene::playNodeState(node("arrow"), "button");
         }
         pot.showAdded(pressed, colour);
     }
@@ -124,11 +124,11 @@ bool GHerbScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event)
         const bool teaching = levelIndex() == TEACHING_LEVEL_INDEX;
         if (teaching && pot.bottles(GBrewingPot::RED) == 0)
         {
-            nodes::play(node("arrow"), "flower");
+            GBaseScene::playNodeState(node("arrow"), "flower");
         }
         else if (!teaching && pot.bottles(GBrewingPot::BLUE) == 0)
         {
-            nodes::play(node("arrow"), "blue_flower");
+            GBaseScene::playNodeState(node("arrow"), "blue_flower");
         }
         pot.empty();
         pot.setHint("Cook_hint_default");
@@ -161,8 +161,8 @@ void GHerbScene::brewPotion()
         return;
     }
     pot.showBrewed(brewed);
-    nodes::play(node("arrow"), "exit");
-    if (krv::CProfile* profile = nodes::currentProfile())
+    GBaseScene::playNodeState(node("arrow"), "exit");
+    if (krv::CProfile* profile = GBaseScene::currentProfile())
     {
         profile->setInt("achiv5", profile->getInt("achiv5") + 1);
     }

@@ -1,11 +1,7 @@
 #include "game/scenes/SceneNodes.h"
 
-#include "engine/content/Dictionary.h"
-#include "engine/content/ProfileManager.h"
-#include "engine/core/EngineServices.h"
 #include "engine/core/Logger.h"
 #include "engine/core/NameRegistry.h"
-#include "engine/device/Device.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/ControlNode.h"
 #include "engine/ui/TextNode.h"
@@ -54,19 +50,6 @@ void show(krv::scene::CBaseNode* node, bool visible)
 bool isShown(const krv::scene::CBaseNode* node)
 {
     return node != nullptr && node->isVisible();
-}
-
-void play(krv::scene::CBaseNode* node, const char* state)
-{
-    if (node != nullptr)
-    {
-        node->setState(krv::core::CNameId(krv::core::CString(state)), nullptr, krv::core::CNameId());
-    }
-}
-
-void play(krv::scene::CBaseNode* node, const krv::core::CString& state)
-{
-    play(node, state.cStr());
 }
 
 void setText(krv::scene::CBaseNode* node, const krv::core::CStringW& text)
@@ -125,26 +108,6 @@ void placeAt(krv::scene::CBaseNode* node, const krv::scene::CBaseNode* at, krv::
     }
     const krv::core::CVector3d& position = at->getPosition();
     node->setPosition(krv::core::CVector3d(position.x + dx, position.y + dy, z));
-}
-
-krv::core::CStringW lookup(const krv::core::CString& key)
-{
-    const krv::CDictionary* words = krv::CEngineServices::instance().getDictionary();
-    return words != nullptr ? words->lookup(key) : krv::core::CStringW(key);
-}
-
-krv::core::CStringW format(const krv::core::CString& key, const krv::core::CStringW& parameter)
-{
-    const krv::CDictionary* words = krv::CEngineServices::instance().getDictionary();
-    const krv::core::CStringW none;
-    return words != nullptr ? words->format(key, parameter, none, none, none) : parameter;
-}
-
-krv::CProfile* currentProfile()
-{
-    krv::CDevice* device = krv::CDevice::getExistingInstance();
-    krv::CProfileManager* profiles = device != nullptr ? device->getProfileManager() : nullptr;
-    return profiles != nullptr ? profiles->getCurrentProfile() : nullptr;
 }
 
 } // namespace game::nodes

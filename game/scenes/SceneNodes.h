@@ -3,11 +3,6 @@
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
 
-namespace krv
-{
-class CProfile;
-} // namespace krv
-
 namespace krv::scene
 {
 class CBaseNode;
@@ -16,7 +11,8 @@ class CBaseNode;
 namespace game::nodes
 {
 
-// The small node operations the book-like scenes run over their scene files. A node that the
+// The small node operations the book-like scenes run over their scene files (states, texts and
+// the profile come through the scene base's helpers). A node that the
 // scene file lacks is skipped with a warning rather than dereferenced: every operation below does
 // nothing for a null node.
 
@@ -28,9 +24,6 @@ krv::scene::CBaseNode* find(krv::scene::CBaseNode* from, const krv::core::CStrin
 
 void show(krv::scene::CBaseNode* node, bool visible);
 bool isShown(const krv::scene::CBaseNode* node);
-// Starts the node's state of that name, with no fallback.
-void play(krv::scene::CBaseNode* node, const char* state);
-void play(krv::scene::CBaseNode* node, const krv::core::CString& state);
 // Sets the text of a text node; a node of another kind is reported and left alone.
 void setText(krv::scene::CBaseNode* node, const krv::core::CStringW& text);
 void setNumber(krv::scene::CBaseNode* node, krv::s32 value);
@@ -44,12 +37,5 @@ void setDepth(krv::scene::CBaseNode* node, krv::f32 z);
 // Places the node at the other node's position moved by (dx, dy), at depth z.
 void placeAt(krv::scene::CBaseNode* node, const krv::scene::CBaseNode* at, krv::f32 dx, krv::f32 dy,
              krv::f32 z);
-
-// The dictionary's text of the key ("%key%" without it) and its format with one parameter.
-krv::core::CStringW lookup(const krv::core::CString& key);
-krv::core::CStringW format(const krv::core::CString& key, const krv::core::CStringW& parameter);
-
-// The current player profile through the device's profile manager; null without one.
-krv::CProfile* currentProfile();
 
 } // namespace game::nodes

@@ -42,11 +42,7 @@ void startAtMenu(CGameHarness& game, const ProfileSetup& setup)
 // Opens the hero book over the active scene, as the level map does.
 void openBook(CGameHarness& game)
 {
-    ASSERT_NE(game.activeScene()->navigateTo(krv::core::CString("scenes/AwardScene.kscn"), 1,
-                                             krv::scene::CSceneNode::stateNavFrom(),
-                                             krv::scene::CSceneNode::stateNavTo()),
-              nullptr);
-    game.runFrames(1);
+    ASSERT_TRUE(game.openOver("scenes/AwardScene.kscn"));
     ASSERT_EQ(game.activeSceneClass(), "GAwardScene");
 }
 
@@ -56,57 +52,22 @@ void startInBook(CGameHarness& game, const ProfileSetup& setup = nullptr)
     openBook(game);
 }
 
-// The node at the path below the book's "Scene".
-krv::scene::CBaseNode* at(CGameHarness& game, const std::string& path)
-{
-    return game::nodes::find(game.activeScene(), ("Scene/" + path).c_str());
-}
-
-std::string textAt(CGameHarness& game, const std::string& path)
-{
-    return krv::platform::toUtf8(game::nodes::textOf(at(game, path)).cStr());
-}
-
-std::string stateAt(CGameHarness& game, const std::string& path)
-{
-    const krv::scene::CBaseNode* node = at(game, path);
-    const krv::scene::CNodeState* state = node != nullptr ? node->getCurrentState() : nullptr;
-    return state != nullptr ? std::string(state->getName().cStr()) : std::string();
-}
-
-bool shown(CGameHarness& game, const std::string& path)
-{
-    return game::nodes::isShown(at(game, path));
-}
-
 bool enabled(CGameHarness& game, const std::string& path)
 {
-    const auto* control = krv::scene::nodeCast<krv::scene::CControlNode>(at(game, path));
+    const auto* control =
+        krv::scene::nodeCast<krv::scene::CControlNode>(game.nodeAt(std::string("Scene/") + path));
     return control != nullptr && control->isEnabled();
 }
 
 std::string lookup(const char* key)
 {
-    return krv::platform::toUtf8(game::nodes::lookup(krv::core::CString(key)).cStr());
+    return krv::platform::toUtf8(game::GBaseScene::lookupText(krv::core::CString(key)).cStr());
 }
 
 std::string format(const char* key, krv::s32 value)
 {
     return krv::platform::toUtf8(
-        game::nodes::format(krv::core::CString(key), krv::core::CStringW(value)).cStr());
-}
-
-// The pointer coming onto the node at the path, and leaving it, as the control reports it.
-void hover(CGameHarness& game, const std::string& path, bool entering)
-{
-    krv::scene::CBaseNode* node = at(game, path);
-    ASSERT_NE(node, nullptr) << path;
-    krv::CEvent* event = entering
-                             ? static_cast<krv::CEvent*>(new krv::CEventSceneNotifyHoverSet(nullptr, node))
-                             : static_cast<krv::CEvent*>(new krv::CEventSceneNotifyHoverKill(node, nullptr));
-    node->postEvent(node, krv::EVENT_PHASE_SELF_THEN_PARENT, event);
-    event->release();
-    game.runFrames(1);
+        game::GBaseScene::formatText(krv::core::CString(key), krv::core::CStringW(value)).cStr());
 }
 
 } // namespace
@@ -150,19 +111,19 @@ TEST(AwardSceneTest, StatisticsShowTheProfileAndThePotionTabOpensAtLevelSix)
         SCOPED_TRACE(c.what);
         CGameHarness game;
         startInBook(game, c.setup);
-        EXPECT_EQ(textAt(game, "flag_1/Data/name_text"), "Ann");
-        EXPECT_EQ(textAt(game, "flag_1/Data/level_text"), c.level);
-        EXPECT_EQ(textAt(game, "flag_1/Data/levels_over_gold_text"), c.gold);
-        EXPECT_EQ(textAt(game, "flag_1/Data/spells_made_text"), c.spells);
-        EXPECT_EQ(textAt(game, "flag_1/Data/herbs_collected_text"), c.brewed);
-        EXPECT_EQ(textAt(game, "flag_1/Data/artef_collected_text"), c.assembled);
-        EXPECT_EQ(shown(game, "flag_1/hg/golem"), c.golem);
-        EXPECT_EQ(shown(game, "flag_1/hg/dragon"), c.dragon);
-        EXPECT_EQ(shown(game, "flag_1/hg/ghost"), c.ghost);
+        EXPECT_EQ(game.textAt("Scene/flag_1/Data/name_text"), "Ann");
+        EXPECT_EQ(game.textAt("Scene/flag_1/Data/level_text"), c.level);
+        EXPECT_EQ(game.textAt("Scene/flag_1/Data/levels_over_gold_text"), c.gold);
+        EXPECT_EQ(game.textAt("Scene/flag_1/Data/spells_made_text"), c.spells);
+        EXPECT_EQ(game.textAt("Scene/flag_1/Data/herbs_collected_text"), c.brewed);
+        EXPECT_EQ(game.textAt("Scene/flag_1/Data/artef_collected_text"), c.assembled);
+        EXPECT_EQ(game.isShownAt("Scene/flag_1/hg/golem"), c.golem);
+        EXPECT_EQ(game.isShownAt("Scene/flag_1/hg/dragon"), c.dragon);
+        EXPECT_EQ(game.isShownAt("Scene/flag_1/hg/ghost"), c.ghost);
         EXPECT_EQ(enabled(game, "HerbButton"), c.herbTab);
         for (const char* tab : {"ArtefactButton", "HerbButton", "SkillButton"})
         {
-            EXPECT_EQ(stateAt(game, std::string(tab) + "/mark"), "") << tab;
+            EXPECT_EQ(game.stateAt(std::string("Scene/") + std::string(tab) + "/mark"), "") << tab;
         }
     }
 }
@@ -176,9 +137,9 @@ TEST(AwardSceneTest, TabsSwitchPagesAndAMarkIsClearedAndSavedOnce)
                     p.setBool("artef_mark", true);
                     p.setBool("skills_mark", true);
                 });
-    EXPECT_EQ(stateAt(game, "ArtefactButton/mark"), "work");
-    EXPECT_EQ(stateAt(game, "SkillButton/mark"), "work");
-    EXPECT_EQ(stateAt(game, "HerbButton/mark"), "");
+    EXPECT_EQ(game.stateAt("Scene/ArtefactButton/mark"), "work");
+    EXPECT_EQ(game.stateAt("Scene/SkillButton/mark"), "work");
+    EXPECT_EQ(game.stateAt("Scene/HerbButton/mark"), "");
 
     const struct
     {
@@ -194,21 +155,21 @@ TEST(AwardSceneTest, TabsSwitchPagesAndAMarkIsClearedAndSavedOnce)
         ASSERT_TRUE(game.press(t.tab));
         for (const char* page : {"flag_1", "flag_2", "flag_3", "flag_4"})
         {
-            EXPECT_EQ(shown(game, page), std::string(page) == t.page) << page;
+            EXPECT_EQ(game.isShownAt(std::string("Scene/") + page), std::string(page) == t.page) << page;
         }
     }
-    EXPECT_EQ(stateAt(game, "ArtefactButton/mark"), "stop");
+    EXPECT_EQ(game.stateAt("Scene/ArtefactButton/mark"), "stop");
     EXPECT_FALSE(game.playerProfile()->getBool("artef_mark"));
     EXPECT_FALSE(game.playerProfile()->getBool("skills_mark"));
     // The second press only switches the page: the mark's look is not restarted.
-    at(game, "ArtefactButton/mark")
+    game.nodeAt("Scene/ArtefactButton/mark")
         ->setState(krv::core::CNameId(krv::core::CString("work")), nullptr, krv::core::CNameId());
     ASSERT_TRUE(game.press("ArtefactButton"));
-    EXPECT_EQ(stateAt(game, "ArtefactButton/mark"), "work");
+    EXPECT_EQ(game.stateAt("Scene/ArtefactButton/mark"), "work");
 
     // A press on a control the book does not know changes nothing, and is logged.
     ASSERT_TRUE(game.press("label_name_text"));
-    EXPECT_TRUE(shown(game, "flag_2"));
+    EXPECT_TRUE(game.isShownAt("Scene/flag_2"));
     EXPECT_TRUE(game.logContains("press:label_name_text"));
 
     // The cleared marks were saved at once.
@@ -233,37 +194,37 @@ TEST(AwardSceneTest, LearningASkillSpendsItsPriceAndSurvivesARestart)
                 });
     ASSERT_TRUE(game.press("SkillButton"));
     // The first-skill hint runs while nothing is learned.
-    EXPECT_TRUE(shown(game, "flag_4/arrow"));
-    EXPECT_EQ(stateAt(game, "flag_4/arrow"), "skill");
-    EXPECT_TRUE(shown(game, "flag_4/tutorial"));
+    EXPECT_TRUE(game.isShownAt("Scene/flag_4/arrow"));
+    EXPECT_EQ(game.stateAt("Scene/flag_4/arrow"), "skill");
+    EXPECT_TRUE(game.isShownAt("Scene/flag_4/tutorial"));
     EXPECT_FALSE(enabled(game, "flag_4/ResetSkillsButton"));
-    EXPECT_EQ(textAt(game, "flag_4/levelWindow/number"), "2");
+    EXPECT_EQ(game.textAt("Scene/flag_4/levelWindow/number"), "2");
 
     ASSERT_TRUE(game.press("dragon_skill_fly"));
-    EXPECT_EQ(stateAt(game, "flag_4/arrow"), "button");
+    EXPECT_EQ(game.stateAt("Scene/flag_4/arrow"), "button");
     EXPECT_TRUE(enabled(game, "flag_4/LearnButton"));
-    EXPECT_EQ(textAt(game, "flag_4/hg_bottom/skill_exp_price_text"), "1");
-    EXPECT_EQ(textAt(game, "flag_4/hg_bottom/skill_text"), format("dragon_skill_fly", 5));
+    EXPECT_EQ(game.textAt("Scene/flag_4/hg_bottom/skill_exp_price_text"), "1");
+    EXPECT_EQ(game.textAt("Scene/flag_4/hg_bottom/skill_text"), format("dragon_skill_fly", 5));
 
     ASSERT_TRUE(game.press("LearnButton"));
     krv::CProfile* profile = game.playerProfile();
     EXPECT_EQ(profile->getInt("dragon_skill_fly"), 1);
     EXPECT_EQ(profile->getInt("player_exp_points"), 2);
     EXPECT_EQ(profile->getInt("things_collected"), 1);
-    EXPECT_FALSE(shown(game, "flag_4/dragon_skill_fly/hg"));
-    EXPECT_EQ(textAt(game, "flag_4/exp_count_text"), "2");
-    EXPECT_EQ(stateAt(game, "flag_4/exp_count_text"), "work");
+    EXPECT_FALSE(game.isShownAt("Scene/flag_4/dragon_skill_fly/hg"));
+    EXPECT_EQ(game.textAt("Scene/flag_4/exp_count_text"), "2");
+    EXPECT_EQ(game.stateAt("Scene/flag_4/exp_count_text"), "work");
     EXPECT_TRUE(enabled(game, "flag_4/ResetSkillsButton"));
-    EXPECT_FALSE(shown(game, "flag_4/arrow"));
-    EXPECT_EQ(textAt(game, "flag_4/tutorial/text"), lookup("TutorialSkill2"));
-    EXPECT_EQ(textAt(game, "flag_4/hg_bottom/skill_text"), format("dragon_skill_fly", 5));
-    EXPECT_EQ(textAt(game, "flag_4/hg_bottom/skill_up_text"), format("dragon_skill_fly_postfix", 10));
-    EXPECT_EQ(stateAt(game, "flag_4/hg_bottom/stars"), "1");
+    EXPECT_FALSE(game.isShownAt("Scene/flag_4/arrow"));
+    EXPECT_EQ(game.textAt("Scene/flag_4/tutorial/text"), lookup("TutorialSkill2"));
+    EXPECT_EQ(game.textAt("Scene/flag_4/hg_bottom/skill_text"), format("dragon_skill_fly", 5));
+    EXPECT_EQ(game.textAt("Scene/flag_4/hg_bottom/skill_up_text"), format("dragon_skill_fly_postfix", 10));
+    EXPECT_EQ(game.stateAt("Scene/flag_4/hg_bottom/stars"), "1");
 
     ASSERT_TRUE(game.press("LearnButton"));
     EXPECT_EQ(profile->getInt("dragon_skill_fly"), 2);
     EXPECT_EQ(profile->getInt("player_exp_points"), 0);
-    EXPECT_EQ(textAt(game, "flag_4/hg_bottom/skill_text"), format("dragon_skill_fly", 10));
+    EXPECT_EQ(game.textAt("Scene/flag_4/hg_bottom/skill_text"), format("dragon_skill_fly", 10));
     // Level 3 costs 3 points; with none left the step is refused.
     EXPECT_FALSE(enabled(game, "flag_4/LearnButton"));
     ASSERT_TRUE(game.press("LearnButton"));
@@ -313,21 +274,21 @@ TEST(AwardSceneTest, TheInformationPanelByLevel)
                     });
         ASSERT_TRUE(game.press("SkillButton"));
         ASSERT_TRUE(game.press(c.skill));
-        EXPECT_EQ(textAt(game, "flag_4/hg_bottom/skill_name_text"),
+        EXPECT_EQ(game.textAt("Scene/flag_4/hg_bottom/skill_name_text"),
                   lookup((std::string(c.skill) + "_name").c_str()));
-        EXPECT_EQ(textAt(game, "flag_4/hg_bottom/skill_text"), format(c.key, c.effect));
-        EXPECT_EQ(textAt(game, "flag_4/hg_bottom/skill_up_text"),
+        EXPECT_EQ(game.textAt("Scene/flag_4/hg_bottom/skill_text"), format(c.key, c.effect));
+        EXPECT_EQ(game.textAt("Scene/flag_4/hg_bottom/skill_up_text"),
                   format((std::string(c.key) + "_postfix").c_str(), c.next));
         const bool priced = c.price[0] != '\0';
-        EXPECT_EQ(shown(game, "flag_4/hg_bottom/skill_exp_price_text"), priced);
+        EXPECT_EQ(game.isShownAt("Scene/flag_4/hg_bottom/skill_exp_price_text"), priced);
         if (priced)
         {
-            EXPECT_EQ(textAt(game, "flag_4/hg_bottom/skill_exp_price_text"), c.price);
+            EXPECT_EQ(game.textAt("Scene/flag_4/hg_bottom/skill_exp_price_text"), c.price);
         }
-        EXPECT_EQ(shown(game, "flag_4/hg_bottom/skill_up_text"), c.level != -1 && c.level != 3);
-        EXPECT_EQ(shown(game, "flag_4/hg_bottom/stars"), c.level != -1);
+        EXPECT_EQ(game.isShownAt("Scene/flag_4/hg_bottom/skill_up_text"), c.level != -1 && c.level != 3);
+        EXPECT_EQ(game.isShownAt("Scene/flag_4/hg_bottom/stars"), c.level != -1);
         EXPECT_EQ(enabled(game, "flag_4/LearnButton"), c.learn);
-        EXPECT_FALSE(shown(game, "flag_4/hg_bottom/default_text"));
+        EXPECT_FALSE(game.isShownAt("Scene/flag_4/hg_bottom/default_text"));
     }
 }
 
@@ -353,18 +314,18 @@ TEST(AwardSceneTest, FormsAndTheirSkillsAreEnabledOnlyOnceGained)
     }
     ASSERT_TRUE(game.press("SkillButton"));
     ASSERT_TRUE(game.press("dragon_button"));
-    EXPECT_EQ(stateAt(game, "flag_4/heroWindow/image"), "dragon_button");
-    EXPECT_EQ(textAt(game, "flag_4/name"), "Dragon");
-    EXPECT_EQ(textAt(game, "flag_4/hg_bottom/default_text"), lookup("dragon_button_text"));
-    EXPECT_EQ(textAt(game, "flag_4/hg_bottom/skill_name_text"), "Dragon");
-    EXPECT_FALSE(shown(game, "flag_4/hg_bottom/skill_text"));
+    EXPECT_EQ(game.stateAt("Scene/flag_4/heroWindow/image"), "dragon_button");
+    EXPECT_EQ(game.textAt("Scene/flag_4/name"), "Dragon");
+    EXPECT_EQ(game.textAt("Scene/flag_4/hg_bottom/default_text"), lookup("dragon_button_text"));
+    EXPECT_EQ(game.textAt("Scene/flag_4/hg_bottom/skill_name_text"), "Dragon");
+    EXPECT_FALSE(game.isShownAt("Scene/flag_4/hg_bottom/skill_text"));
 
-    hover(game, "flag_4/dragon_skill_fire", true);
-    EXPECT_TRUE(shown(game, "bubble"));
-    EXPECT_EQ(textAt(game, "bubble/text"), lookup("dragon_skill_fire"));
-    EXPECT_EQ(stateAt(game, "bubble/text"), "up1");
-    hover(game, "flag_4/dragon_skill_fire", false);
-    EXPECT_FALSE(shown(game, "bubble"));
+    ASSERT_TRUE(game.hover("dragon_skill_fire"));
+    EXPECT_TRUE(game.isShownAt("Scene/bubble"));
+    EXPECT_EQ(game.textAt("Scene/bubble/text"), lookup("dragon_skill_fire"));
+    EXPECT_EQ(game.stateAt("Scene/bubble/text"), "up1");
+    ASSERT_TRUE(game.unhover("dragon_skill_fire"));
+    EXPECT_FALSE(game.isShownAt("Scene/bubble"));
 }
 
 TEST(AwardSceneTest, TheResetGivesEveryPointBackOnlyWhenConfirmed)
@@ -384,7 +345,7 @@ TEST(AwardSceneTest, TheResetGivesEveryPointBackOnlyWhenConfirmed)
                         p.setInt("things_collected", 2);
                     });
         ASSERT_TRUE(game.press("SkillButton"));
-        EXPECT_FALSE(shown(game, "flag_4/human_skill_speedUp/hg"));
+        EXPECT_FALSE(game.isShownAt("Scene/flag_4/human_skill_speedUp/hg"));
         ASSERT_TRUE(game.press("ResetSkillsButton"));
         ASSERT_EQ(game.activeSceneClass(), "GQuitScene");
         ASSERT_TRUE(game.press(confirm ? "SkillResetButton" : "NoButton"));
@@ -395,13 +356,13 @@ TEST(AwardSceneTest, TheResetGivesEveryPointBackOnlyWhenConfirmed)
         EXPECT_EQ(profile->getInt("things_collected"), confirm ? 0 : 2);
         EXPECT_EQ(profile->getInt("human_skill_speedUp"), confirm ? -1 : 3);
         EXPECT_EQ(profile->getInt("ghost_skill_timeStop"), confirm ? -1 : 1);
-        EXPECT_EQ(shown(game, "flag_4/human_skill_speedUp/hg"), confirm);
-        EXPECT_EQ(shown(game, "flag_4/ghost_skill_timeStop/hg"), confirm);
-        EXPECT_EQ(textAt(game, "flag_4/exp_count_text"), confirm ? "7" : "0");
+        EXPECT_EQ(game.isShownAt("Scene/flag_4/human_skill_speedUp/hg"), confirm);
+        EXPECT_EQ(game.isShownAt("Scene/flag_4/ghost_skill_timeStop/hg"), confirm);
+        EXPECT_EQ(game.textAt("Scene/flag_4/exp_count_text"), confirm ? "7" : "0");
         EXPECT_FALSE(game.controller()->isSkillResetConfirmed());
         // The book was not set up again: the skills page is still the one shown.
-        EXPECT_TRUE(shown(game, "flag_4"));
-        EXPECT_FALSE(shown(game, "flag_1"));
+        EXPECT_TRUE(game.isShownAt("Scene/flag_4"));
+        EXPECT_FALSE(game.isShownAt("Scene/flag_1"));
         for (const char* skill : game::GAwardScene::levelledSkills)
         {
             if (confirm)
@@ -431,16 +392,16 @@ TEST(AwardSceneTest, ThePotHoldsUpToThreeFlowersOfOneColour)
                     p.setInt("blue_flower", 5);
                 });
     ASSERT_TRUE(game.press("HerbButton"));
-    EXPECT_EQ(textAt(game, "flag_3/red_button/count_text"), "2");
-    EXPECT_EQ(textAt(game, "flag_3/blue_button/count_text"), "5");
-    EXPECT_EQ(textAt(game, "flag_3/red_l_bottle/count_text"), "0");
+    EXPECT_EQ(game.textAt("Scene/flag_3/red_button/count_text"), "2");
+    EXPECT_EQ(game.textAt("Scene/flag_3/blue_button/count_text"), "5");
+    EXPECT_EQ(game.textAt("Scene/flag_3/red_l_bottle/count_text"), "0");
     ASSERT_TRUE(game.press("red_button"));
     ASSERT_TRUE(game.press("red_button"));
-    EXPECT_EQ(stateAt(game, "flag_3/red_soup"), "work2");
-    EXPECT_EQ(stateAt(game, "flag_3/ind/1"), "red");
-    EXPECT_EQ(stateAt(game, "flag_3/ind/2"), "red");
-    EXPECT_EQ(stateAt(game, "flag_3/red_button/anim"), "work");
-    EXPECT_EQ(textAt(game, "flag_3/red_button/count_text"), "0");
+    EXPECT_EQ(game.stateAt("Scene/flag_3/red_soup"), "work2");
+    EXPECT_EQ(game.stateAt("Scene/flag_3/ind/1"), "red");
+    EXPECT_EQ(game.stateAt("Scene/flag_3/ind/2"), "red");
+    EXPECT_EQ(game.stateAt("Scene/flag_3/red_button/anim"), "work");
+    EXPECT_EQ(game.textAt("Scene/flag_3/red_button/count_text"), "0");
     // No red left, another colour, and a pot of two: nothing happens.
     for (const char* refused : {"red_button", "blue_button", "ok_herb_button"})
     {
@@ -449,16 +410,16 @@ TEST(AwardSceneTest, ThePotHoldsUpToThreeFlowersOfOneColour)
     auto* book = krv::scene::nodeCast<game::GAwardScene>(game.activeScene());
     ASSERT_NE(book, nullptr);
     EXPECT_EQ(book->getPotTotal(), 2);
-    EXPECT_EQ(textAt(game, "flag_3/blue_button/count_text"), "5");
-    EXPECT_EQ(stateAt(game, "flag_3/ind/3"), "");
+    EXPECT_EQ(game.textAt("Scene/flag_3/blue_button/count_text"), "5");
+    EXPECT_EQ(game.stateAt("Scene/flag_3/ind/3"), "");
     EXPECT_EQ(game.playerProfile()->getInt("achiv5"), 0);
 
     ASSERT_TRUE(game.press("cancel_herb_button"));
     EXPECT_EQ(book->getPotTotal(), 0);
-    EXPECT_EQ(textAt(game, "flag_3/red_button/count_text"), "2");
-    EXPECT_EQ(stateAt(game, "flag_3/red_soup"), "default");
-    EXPECT_EQ(stateAt(game, "flag_3/ind/1"), "default");
-    EXPECT_EQ(textAt(game, "flag_3/cook_hint"), lookup("Cook_hint_default"));
+    EXPECT_EQ(game.textAt("Scene/flag_3/red_button/count_text"), "2");
+    EXPECT_EQ(game.stateAt("Scene/flag_3/red_soup"), "default");
+    EXPECT_EQ(game.stateAt("Scene/flag_3/ind/1"), "default");
+    EXPECT_EQ(game.textAt("Scene/flag_3/cook_hint"), lookup("Cook_hint_default"));
     EXPECT_EQ(game.playerProfile()->getInt("red_flower"), 2);
 }
 
@@ -480,12 +441,12 @@ TEST(AwardSceneTest, ABrewSavesTheBottleTheFlowersAndTheCountTogether)
         ASSERT_TRUE(game.press("blue_button"));
     }
     ASSERT_TRUE(game.press("ok_herb_button"));
-    EXPECT_EQ(textAt(game, "flag_3/blue_bottle/count_text"), "2");
-    EXPECT_EQ(stateAt(game, "flag_3/blue_bottle/anim"), "work");
-    EXPECT_EQ(textAt(game, "flag_3/cook_hint"), lookup("Cook_hint_mana"));
-    EXPECT_EQ(textAt(game, "flag_1/Data/herbs_collected_text"), "3");
-    EXPECT_EQ(textAt(game, "flag_3/blue_button/count_text"), "1");
-    EXPECT_EQ(stateAt(game, "flag_3/blue_soup"), "default");
+    EXPECT_EQ(game.textAt("Scene/flag_3/blue_bottle/count_text"), "2");
+    EXPECT_EQ(game.stateAt("Scene/flag_3/blue_bottle/anim"), "work");
+    EXPECT_EQ(game.textAt("Scene/flag_3/cook_hint"), lookup("Cook_hint_mana"));
+    EXPECT_EQ(game.textAt("Scene/flag_1/Data/herbs_collected_text"), "3");
+    EXPECT_EQ(game.textAt("Scene/flag_3/blue_button/count_text"), "1");
+    EXPECT_EQ(game.stateAt("Scene/flag_3/blue_soup"), "default");
 
     // A crash right after the brew keeps all of it: the count, the bottle and the spent flowers.
     ASSERT_TRUE(game.restart(true));
@@ -519,9 +480,9 @@ TEST(AwardSceneTest, LeavingReturnsThePotToTheFlowersAndWritesEveryCount)
     ASSERT_TRUE(game.press("NoButton"));
     game.runFrames(2);
     ASSERT_EQ(game.activeSceneClass(), "GAwardScene");
-    EXPECT_EQ(stateAt(game, "flag_3/yellow_soup"), "default");
-    EXPECT_EQ(stateAt(game, "flag_3/ind/1"), "default");
-    EXPECT_EQ(textAt(game, "flag_3/yellow_button/count_text"), "3");
+    EXPECT_EQ(game.stateAt("Scene/flag_3/yellow_soup"), "default");
+    EXPECT_EQ(game.stateAt("Scene/flag_3/ind/1"), "default");
+    EXPECT_EQ(game.textAt("Scene/flag_3/yellow_button/count_text"), "3");
 
     ASSERT_TRUE(game.press("yellow_button"));
     game.keyUp(KEY_ESCAPE);
@@ -551,18 +512,18 @@ TEST(AwardSceneTest, ArtefactsShowTheirPartsAndACompleteOneIsAssembledOnce)
             }
             p.setBool("artef_mark", true);
         });
-    EXPECT_FLOAT_EQ(game::nodes::depthOf(at(game, "flag_2/hg_inside/artef1/0")), 2.0f);
-    EXPECT_EQ(stateAt(game, "flag_2/hg_inside/artef1/0"), "active");
-    EXPECT_FLOAT_EQ(game::nodes::depthOf(at(game, "flag_2/hg_inside/artef2/0")), 1.0f);
-    EXPECT_TRUE(shown(game, "flag_2/hg_inside/artef2/1"));
-    EXPECT_FALSE(shown(game, "flag_2/hg_inside/artef2/2"));
-    EXPECT_TRUE(shown(game, "flag_2/hg_inside/artef2/3"));
-    EXPECT_FLOAT_EQ(game::nodes::depthOf(at(game, "flag_2/hg_inside/artef3/0")), 3.0f);
-    EXPECT_EQ(stateAt(game, "flag_2/hg_inside/artef3/0"), "finish");
-    EXPECT_TRUE(shown(game, "flag_2/hg_inside/artef3/2"));
-    EXPECT_TRUE(shown(game, "flag_2/arrow"));
-    EXPECT_EQ(stateAt(game, "flag_2/arrow"), "artef");
-    EXPECT_EQ(textAt(game, "flag_2/hg_info/default_text"), lookup("ArtefDefaultInfoFirst"));
+    EXPECT_FLOAT_EQ(game::nodes::depthOf(game.nodeAt("Scene/flag_2/hg_inside/artef1/0")), 2.0f);
+    EXPECT_EQ(game.stateAt("Scene/flag_2/hg_inside/artef1/0"), "active");
+    EXPECT_FLOAT_EQ(game::nodes::depthOf(game.nodeAt("Scene/flag_2/hg_inside/artef2/0")), 1.0f);
+    EXPECT_TRUE(game.isShownAt("Scene/flag_2/hg_inside/artef2/1"));
+    EXPECT_FALSE(game.isShownAt("Scene/flag_2/hg_inside/artef2/2"));
+    EXPECT_TRUE(game.isShownAt("Scene/flag_2/hg_inside/artef2/3"));
+    EXPECT_FLOAT_EQ(game::nodes::depthOf(game.nodeAt("Scene/flag_2/hg_inside/artef3/0")), 3.0f);
+    EXPECT_EQ(game.stateAt("Scene/flag_2/hg_inside/artef3/0"), "finish");
+    EXPECT_TRUE(game.isShownAt("Scene/flag_2/hg_inside/artef3/2"));
+    EXPECT_TRUE(game.isShownAt("Scene/flag_2/arrow"));
+    EXPECT_EQ(game.stateAt("Scene/flag_2/arrow"), "artef");
+    EXPECT_EQ(game.textAt("Scene/flag_2/hg_info/default_text"), lookup("ArtefDefaultInfoFirst"));
 
     ASSERT_TRUE(game.press("ArtefactButton"));
     const struct
@@ -576,14 +537,14 @@ TEST(AwardSceneTest, ArtefactsShowTheirPartsAndACompleteOneIsAssembledOnce)
         SCOPED_TRACE(s.slot);
         ASSERT_TRUE(game.press(s.slot));
         EXPECT_EQ(enabled(game, "flag_2/CreateButton"), s.create);
-        EXPECT_EQ(stateAt(game, "flag_2/hg_info/img"), s.picture);
-        EXPECT_EQ(stateAt(game, "flag_2/hg_info"), "open");
-        EXPECT_EQ(textAt(game, "flag_2/hg_info/info_name"),
+        EXPECT_EQ(game.stateAt("Scene/flag_2/hg_info/img"), s.picture);
+        EXPECT_EQ(game.stateAt("Scene/flag_2/hg_info"), "open");
+        EXPECT_EQ(game.textAt("Scene/flag_2/hg_info/info_name"),
                   lookup((std::string("ArtefName") + (s.slot + 5)).c_str()));
         const int number = std::stoi(s.slot + 5);
         for (int i = 1; i <= 14; ++i)
         {
-            EXPECT_EQ(shown(game, "flag_2/hg_info/img/img" + std::to_string(i)), i == number) << i;
+            EXPECT_EQ(game.isShownAt("Scene/flag_2/hg_info/img/img" + std::to_string(i)), i == number) << i;
         }
     }
     ASSERT_TRUE(game.press("CreateButton"));
@@ -593,10 +554,10 @@ TEST(AwardSceneTest, ArtefactsShowTheirPartsAndACompleteOneIsAssembledOnce)
     EXPECT_EQ(profile->getInt("achiv23"), 1);
     EXPECT_EQ(profile->getInt("artef_collected"), 1);
     EXPECT_TRUE(profile->getBool("artef_hint"));
-    EXPECT_FALSE(shown(game, "flag_2/arrow"));
+    EXPECT_FALSE(game.isShownAt("Scene/flag_2/arrow"));
     EXPECT_FALSE(enabled(game, "flag_2/CreateButton"));
-    EXPECT_EQ(stateAt(game, "flag_2/hg_inside/artef1/0"), "finish");
-    EXPECT_EQ(textAt(game, "flag_1/Data/artef_collected_text"), "1");
+    EXPECT_EQ(game.stateAt("Scene/flag_2/hg_inside/artef1/0"), "finish");
+    EXPECT_EQ(game.textAt("Scene/flag_1/Data/artef_collected_text"), "1");
 
     ASSERT_TRUE(game.restart(true));
     EXPECT_TRUE(game.playerProfile()->getBool("artef1"));
@@ -613,7 +574,7 @@ TEST(AwardSceneTest, TheRowsScrollWithinTheirThreePagesAndHoverShowsTheName)
     std::vector<float> start;
     for (int i = 1; i <= 14; ++i)
     {
-        start.push_back(at(game, "flag_2/hg_inside/artef" + std::to_string(i))->getPosition().x);
+        start.push_back(game.nodeAt("Scene/flag_2/hg_inside/artef" + std::to_string(i))->getPosition().x);
     }
     // Past either end the page stays, whatever the buttons' hit flags say.
     const struct
@@ -630,35 +591,35 @@ TEST(AwardSceneTest, TheRowsScrollWithinTheirThreePagesAndHoverShowsTheName)
         for (int k = 0; k < 7; ++k)
         {
             const bool visible = k >= p && k < p + 5;
-            EXPECT_EQ(shown(game, "flag_2/hg_inside/artef" + std::to_string(k + 1)), visible) << k;
-            EXPECT_EQ(shown(game, "flag_2/hg_inside/artef" + std::to_string(k + 8)), visible) << k;
+            EXPECT_EQ(game.isShownAt("Scene/flag_2/hg_inside/artef" + std::to_string(k + 1)), visible) << k;
+            EXPECT_EQ(game.isShownAt("Scene/flag_2/hg_inside/artef" + std::to_string(k + 8)), visible) << k;
         }
         if (p == 2)
         {
-            EXPECT_FALSE(at(game, "flag_2/RightButton")->getCanBeHit());
-            EXPECT_TRUE(shown(game, "flag_2/RightButton/bg_grey"));
-            EXPECT_TRUE(at(game, "flag_2/LeftButton")->getCanBeHit());
+            EXPECT_FALSE(game.nodeAt("Scene/flag_2/RightButton")->getCanBeHit());
+            EXPECT_TRUE(game.isShownAt("Scene/flag_2/RightButton/bg_grey"));
+            EXPECT_TRUE(game.nodeAt("Scene/flag_2/LeftButton")->getCanBeHit());
         }
     }
-    EXPECT_FALSE(at(game, "flag_2/LeftButton")->getCanBeHit());
-    EXPECT_TRUE(shown(game, "flag_2/LeftButton/bg_grey"));
+    EXPECT_FALSE(game.nodeAt("Scene/flag_2/LeftButton")->getCanBeHit());
+    EXPECT_TRUE(game.isShownAt("Scene/flag_2/LeftButton/bg_grey"));
     for (int i = 1; i <= 14; ++i)
     {
-        EXPECT_FLOAT_EQ(at(game, "flag_2/hg_inside/artef" + std::to_string(i))->getPosition().x,
+        EXPECT_FLOAT_EQ(game.nodeAt("Scene/flag_2/hg_inside/artef" + std::to_string(i))->getPosition().x,
                         start[i - 1]);
     }
 
-    hover(game, "flag_2/hg_inside/artef4", true);
-    EXPECT_TRUE(shown(game, "bubble"));
-    EXPECT_EQ(textAt(game, "bubble/name"), lookup("ArtefName4"));
-    EXPECT_EQ(stateAt(game, "flag_2/hg_inside/artef4"), "hover_set");
-    hover(game, "flag_2/hg_inside/artef4", false);
-    EXPECT_FALSE(shown(game, "bubble"));
-    EXPECT_EQ(stateAt(game, "flag_2/hg_inside/artef4"), "hover_kill");
+    ASSERT_TRUE(game.hover("artef4"));
+    EXPECT_TRUE(game.isShownAt("Scene/bubble"));
+    EXPECT_EQ(game.textAt("Scene/bubble/name"), lookup("ArtefName4"));
+    EXPECT_EQ(game.stateAt("Scene/flag_2/hg_inside/artef4"), "hover_set");
+    ASSERT_TRUE(game.unhover("artef4"));
+    EXPECT_FALSE(game.isShownAt("Scene/bubble"));
+    EXPECT_EQ(game.stateAt("Scene/flag_2/hg_inside/artef4"), "hover_kill");
     // The selected slot shows no bubble.
     ASSERT_TRUE(game.press("artef4"));
-    hover(game, "flag_2/hg_inside/artef4", true);
-    EXPECT_FALSE(shown(game, "bubble"));
+    ASSERT_TRUE(game.hover("artef4"));
+    EXPECT_FALSE(game.isShownAt("Scene/bubble"));
 }
 
 // ---- A broken scene file ----

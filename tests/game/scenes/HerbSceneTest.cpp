@@ -31,34 +31,13 @@ void openHerbScene(CGameHarness& game, krv::s32 levelIndex, const std::function<
     setup(*game.playerProfile());
     ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 20000)) << game.activeSceneClass();
     game.controller()->setLevelIndex(levelIndex);
-    ASSERT_NE(game.activeScene()->navigateTo(krv::core::CString("scenes/HerbScene.kscn"), 1,
-                                             krv::scene::CSceneNode::stateNavFrom(),
-                                             krv::scene::CSceneNode::stateNavTo()),
-              nullptr);
-    game.runFrames(1);
+    ASSERT_TRUE(game.openOver("scenes/HerbScene.kscn"));
     ASSERT_EQ(game.activeSceneClass(), "GHerbScene");
-}
-
-krv::scene::CBaseNode* at(CGameHarness& game, const std::string& path)
-{
-    return game::nodes::find(game.activeScene(), ("Scene/" + path).c_str());
-}
-
-std::string textAt(CGameHarness& game, const std::string& path)
-{
-    return krv::platform::toUtf8(game::nodes::textOf(at(game, path)).cStr());
-}
-
-std::string stateAt(CGameHarness& game, const std::string& path)
-{
-    const krv::scene::CBaseNode* node = at(game, path);
-    const krv::scene::CNodeState* state = node != nullptr ? node->getCurrentState() : nullptr;
-    return state != nullptr ? std::string(state->getName().cStr()) : std::string();
 }
 
 std::string lookup(const char* key)
 {
-    return krv::platform::toUtf8(game::nodes::lookup(krv::core::CString(key)).cStr());
+    return krv::platform::toUtf8(game::GBaseScene::lookupText(krv::core::CString(key)).cStr());
 }
 
 void pressTimes(CGameHarness& game, const char* name, int times)
@@ -92,23 +71,23 @@ TEST(HerbSceneTest, ABrewMakesOneBottleAndIsSavedWholeAtOnce)
                           p.setInt("red_flower", 2);
                           p.setInt("achiv5", 1);
                       });
-        EXPECT_EQ(textAt(game, colour + "_button/count_text"), "5");
-        const std::string arrowBefore = stateAt(game, "arrow");
+        EXPECT_EQ(game.textAt(std::string("Scene/") + colour + "_button/count_text"), "5");
+        const std::string arrowBefore = game.stateAt("Scene/arrow");
         pressTimes(game, (colour + "_button").c_str(), 3);
-        EXPECT_EQ(stateAt(game, colour + "_soup"), "work3");
-        EXPECT_EQ(stateAt(game, "ind/3"), colour);
+        EXPECT_EQ(game.stateAt(std::string("Scene/") + colour + "_soup"), "work3");
+        EXPECT_EQ(game.stateAt("Scene/ind/3"), colour);
         // A full blue pot points at the brew button; a yellow one leaves the arrow alone.
-        EXPECT_EQ(stateAt(game, "arrow"), colour == "blue" ? "button" : arrowBefore);
+        EXPECT_EQ(game.stateAt("Scene/arrow"), colour == "blue" ? "button" : arrowBefore);
         pressTimes(game, "red_button", 1);
-        EXPECT_EQ(textAt(game, "red_button/count_text"), "2");
+        EXPECT_EQ(game.textAt("Scene/red_button/count_text"), "2");
 
         ASSERT_TRUE(game.press("ok_herb_button"));
-        EXPECT_EQ(textAt(game, colour + "_bottle/count_text"), "1");
-        EXPECT_EQ(stateAt(game, colour + "_bottle/anim"), "work");
-        EXPECT_EQ(textAt(game, "cook_hint"), lookup(c.hint));
-        EXPECT_EQ(stateAt(game, "arrow"), "exit");
-        EXPECT_EQ(stateAt(game, colour + "_soup"), "default");
-        EXPECT_EQ(textAt(game, colour + "_button/count_text"), "2");
+        EXPECT_EQ(game.textAt(std::string("Scene/") + colour + "_bottle/count_text"), "1");
+        EXPECT_EQ(game.stateAt(std::string("Scene/") + colour + "_bottle/anim"), "work");
+        EXPECT_EQ(game.textAt("Scene/cook_hint"), lookup(c.hint));
+        EXPECT_EQ(game.stateAt("Scene/arrow"), "exit");
+        EXPECT_EQ(game.stateAt(std::string("Scene/") + colour + "_soup"), "default");
+        EXPECT_EQ(game.textAt(std::string("Scene/") + colour + "_button/count_text"), "2");
         auto* scene = krv::scene::nodeCast<game::GHerbScene>(game.activeScene());
         ASSERT_NE(scene, nullptr);
         EXPECT_EQ(scene->getPotTotal(), 0);
@@ -146,17 +125,17 @@ TEST(HerbSceneTest, OneColourAtATimeAndCancelPutsTheFlowersBack)
         pressTimes(game, "yellow_button", 1);
         pressTimes(game, "blue_button", 1);
         pressTimes(game, "ok_herb_button", 1);
-        EXPECT_EQ(textAt(game, "yellow_button/count_text"), "4");
-        EXPECT_EQ(textAt(game, "blue_button/count_text"), "4");
-        EXPECT_EQ(textAt(game, "red_button/count_text"), "1");
-        EXPECT_EQ(stateAt(game, "ind/2"), "red");
+        EXPECT_EQ(game.textAt("Scene/yellow_button/count_text"), "4");
+        EXPECT_EQ(game.textAt("Scene/blue_button/count_text"), "4");
+        EXPECT_EQ(game.textAt("Scene/red_button/count_text"), "1");
+        EXPECT_EQ(game.stateAt("Scene/ind/2"), "red");
         EXPECT_EQ(game.playerProfile()->getInt("achiv5"), 0);
         ASSERT_TRUE(game.press("cancel_herb_button"));
-        EXPECT_EQ(stateAt(game, "arrow"), c.arrow);
-        EXPECT_EQ(textAt(game, "red_button/count_text"), "3");
-        EXPECT_EQ(stateAt(game, "red_soup"), "default");
-        EXPECT_EQ(stateAt(game, "ind/1"), "default");
-        EXPECT_EQ(textAt(game, "cook_hint"), lookup("Cook_hint_default"));
+        EXPECT_EQ(game.stateAt("Scene/arrow"), c.arrow);
+        EXPECT_EQ(game.textAt("Scene/red_button/count_text"), "3");
+        EXPECT_EQ(game.stateAt("Scene/red_soup"), "default");
+        EXPECT_EQ(game.stateAt("Scene/ind/1"), "default");
+        EXPECT_EQ(game.textAt("Scene/cook_hint"), lookup("Cook_hint_default"));
     }
 }
 
@@ -197,7 +176,7 @@ TEST(HerbSceneTest, TheExitButtonWaitsForARedOrBlueBottleAndTheTooltipNamesTheBo
 
     CGameHarness game;
     openHerbScene(game, 4, [](krv::CProfile&) {});
-    krv::scene::CBaseNode* bottle = at(game, "red_bottle");
+    krv::scene::CBaseNode* bottle = game.nodeAt("Scene/red_bottle");
     ASSERT_NE(bottle, nullptr);
     for (const bool entering : {true, false})
     {
@@ -207,14 +186,14 @@ TEST(HerbSceneTest, TheExitButtonWaitsForARedOrBlueBottleAndTheTooltipNamesTheBo
         bottle->postEvent(bottle, krv::EVENT_PHASE_SELF_THEN_PARENT, event);
         event->release();
         game.runFrames(1);
-        krv::scene::CBaseNode* bubble = at(game, "bubble");
+        krv::scene::CBaseNode* bubble = game.nodeAt("Scene/bubble");
         ASSERT_NE(bubble, nullptr);
         EXPECT_EQ(bubble->isVisible(), entering);
         if (entering)
         {
-            EXPECT_EQ(textAt(game, "bubble/name"), lookup("Cook_bottle_speed"));
-            EXPECT_EQ(textAt(game, "bubble/text"), lookup("Flask_fast_speed"));
-            EXPECT_EQ(stateAt(game, "bubble/name"), "top");
+            EXPECT_EQ(game.textAt("Scene/bubble/name"), lookup("Cook_bottle_speed"));
+            EXPECT_EQ(game.textAt("Scene/bubble/text"), lookup("Flask_fast_speed"));
+            EXPECT_EQ(game.stateAt("Scene/bubble/name"), "top");
             EXPECT_FLOAT_EQ(bubble->getPosition().x, bottle->getPosition().x);
             EXPECT_FLOAT_EQ(bubble->getPosition().y, bottle->getPosition().y);
             EXPECT_FLOAT_EQ(bubble->getPosition().z, 100.0f);

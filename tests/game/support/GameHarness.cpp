@@ -390,6 +390,39 @@ bool CGameHarness::notifyNode(const std::string& name,
     return true;
 }
 
+krv::scene::CBaseNode* CGameHarness::nodeAt(const std::string& path) const
+{
+    krv::scene::CBaseNode* node = activeScene();
+    std::size_t begin = 0;
+    while (node != nullptr && begin <= path.size())
+    {
+        const std::size_t end = std::min(path.find('/', begin), path.size());
+        node = node->findChild(
+            krv::core::CNameId(krv::core::CString(path.substr(begin, end - begin).c_str())), 1);
+        begin = end + 1;
+    }
+    return node;
+}
+
+std::string CGameHarness::textAt(const std::string& path) const
+{
+    const auto* text = krv::scene::nodeCast<krv::scene::CTextNode>(nodeAt(path));
+    return text != nullptr ? std::string(krv::platform::toUtf8(text->getText().cStr())) : std::string();
+}
+
+std::string CGameHarness::stateAt(const std::string& path) const
+{
+    const krv::scene::CBaseNode* node = nodeAt(path);
+    const krv::scene::CNodeState* state = node != nullptr ? node->getCurrentState() : nullptr;
+    return state != nullptr ? std::string(state->getName().cStr()) : std::string();
+}
+
+bool CGameHarness::isShownAt(const std::string& path) const
+{
+    const krv::scene::CBaseNode* node = nodeAt(path);
+    return node != nullptr && node->isVisible();
+}
+
 bool CGameHarness::press(const std::string& name)
 {
     return notifyNode(name,

@@ -133,6 +133,13 @@ public:
     // Navigates from the active scene to the scene file, which opens over it ("NavFrom" and
     // "NavTo", the active scene kept visible), and runs a frame; false when it does not load.
     bool openOver(const std::string& path);
+    // The node at the path below the active scene: names joined by '/', each a direct child of
+    // the one before ("Scene/flag_3/ind/1"); null when a step is missing.
+    krv::scene::CBaseNode* nodeAt(const std::string& path) const;
+    // Its text (UTF-8; empty for no text node), current state's name and Visible flag.
+    std::string textAt(const std::string& path) const;
+    std::string stateAt(const std::string& path) const;
+    bool isShownAt(const std::string& path) const;
     // Queues the press notification of the named node of the active scene and runs a frame to
     // deliver it; false when there is no such node.
     bool press(const std::string& name);

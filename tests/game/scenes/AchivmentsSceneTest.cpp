@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/content/ProfileManager.h"
+#include "engine/platform/Utf8.h"
+#include "engine/scene/ControlNode.h"
+#include "engine/scene/NodeState.h"
+#include "engine/scene/SceneEvents.h"
+#include "engine/scene/SceneNode.h"
+#include "game/scenes/AchivmentsScene.h"
+#include "game/scenes/SceneNodes.h"
+#include "tests/game/support/GameHarness.h"
+
+using game::test::CGameHarness;
+
+namespace
+{
+
+constexpr krv::s32 KEY_ESCAPE = 27;
+
+// A screen of one counting achievement "achiv8" and one-time achievements whose "level_num" z
+// names their level, over a first scene, with the thresholds file when one is given.
+game::test::FixtureFiles screenFiles(const char* thresholds)
+{
+    game::test::FixtureFiles files = CGameHarness::minimalFixture();
+    if (thresholds != nullptr)
+    {
+        files["assets/scenes/tutorial/achiv_param.xml"] = thresholds;
+    }
+    auto text = [](const char* name) { return CGameHarness::nodeText("TextNode", name); };
+    auto states = [](const char* names)
+    {
+        std::string xml = "<States>";
+        for (const char* name : {"finish", "hover_set", "hover_kill"})
+        {
+            if (std::string(names).find(name) != std::string::npos)
+            {
+                xml += std::string("<State Name=\"") + name + "\"/>";
+            }
+        }
+        return xml + "</States>";
+    };
+    const std::string picture =
+        "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"img\"/>"
+        "</Properties>" +
+        states("finish hover_set hover_kill") + "</SceneNode>";
+    auto counting = [&](const char* name)
+    {
+        return "<SceneNode Type=\"ControlNode\"><Properties><string Name=\"Name\" Value=\"" +
+               std::string(name) + "\"/><vector3d Name=\"Position\" Value=\"300;400;1\"/></Properties>" +
+               states("hover_set hover_kill") + picture + text("text_bronze") + text("text_silver") +
+               text("text_gold") + CGameHarness::nodeText("BaseNode", "star_gold") +
+               CGameHarness::nodeText("BaseNode", "star_silver") +
+               CGameHarness::nodeText("BaseNode", "star_bronze") + "</SceneNode>";
+    };
+    auto oneTime = [&](const char* name, const char* level)
+    {
+        return "<SceneNode Type=\"ControlNode\"><Properties><string Name=\"Name\" Value=\"" +
+               std::string(name) + "\"/></Properties>" + states("hover_set hover_kill") + picture +
+               CGameHarness::nodeText("BaseNode", "level_num",
+                                      std::string("<vector3d Name=\"Position\" Value=\"0;0;") + level +
+                                          "\"/>") +
+               "</SceneNode>";
+    };
+    const std::string bubble =
+        "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"bubble\"/>"
+        "<bool Name=\"Visible\" Value=\"false\"/></Properties>" +
+        states("hover_set") + text("name") + text("text") + text("current") + "</SceneNode>";
+    const std::string content =
+        CGameHarness::nodeText("BaseNode", "hg_inside", "", counting("achiv8")) +
+        CGameHarness::nodeText("BaseNode", "hg_inside2", "<bool Name=\"Visible\" Value=\"false\"/>",
+                               oneTime("achiv1", "5") + oneTime("achiv2", "700") +
+                                   oneTime("achiv3", "12000") + oneTime("achiv4", "-1") +
+                                   oneTime("achiv6", "0")) +
+        bubble + CGameHarness::nodeText("ButtonNode", "RightButton") +
+        CGameHarness::nodeText("ButtonNode", "LeftButton", "<bool Name=\"Enabled\" Value=\"false\"/>") +
+        CGameHarness::nodeText("ButtonNode", "ExitButton");
+    files["assets/scenes/AchivmentsScene.kscn"] = CGameHarness::sceneText(
+        "GAchivmentsScene", CGameHarness::nodeText("SceneNode", "Scene", "", content));
+    return files;
+}
+
+const char* const THRESHOLDS = "<Achiv><poison 3df=\"1 2 3\"/><tree 3df=\"10 20 30\"/></Achiv>";
+
+void openScreen(CGameHarness& game, const game::test::FixtureFiles& files,
+                const std::function<void(krv::CProfile&)>& setup)
+{
+    game.useFixture(files);
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
+    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+    setup(*game.playerProfile());
+    game.runFrames(2);
+    ASSERT_TRUE(game.openOver("scenes/AchivmentsScene.kscn"));
+    ASSERT_EQ(game.activeSceneClass(), "GAchivmentsScene");
+}
+
+std::string dictionary(const char* key, const char* parameter = nullptr)
+{
+    const krv::core::CStringW text =
+        parameter == nullptr
+            ? game::GBaseScene::lookupText(krv::core::CString(key))
+            : game::GBaseScene::formatText(krv::core::CString(key),
+                                           krv::core::CStringW(krv::core::CString(parameter)));
+    return krv::platform::toUtf8(text.cStr());
+}
+
+} // namespace
+
+TEST(AchivmentsSceneTest, StarsAndTheFinishedLookFollowTheThresholds)
+{
+    const struct
+    {
+        const char* thresholds;
+        krv::s32 total;
+        bool gold, silver, bronze, finished;
+    } cases[] = {
+        {THRESHOLDS, 0, false, false, false, false},
+        {THRESHOLDS, 10, false, false, true, false},
+        {THRESHOLDS, 25, false, true, true, false},
+        {THRESHOLDS, 30, true, true, true, true},
+        // Without the thresholds file nothing is reached, not everything.
+        {nullptr, 0, false, false, false, false},
+        {nullptr, 40, false, false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.total) + (c.thresholds != nullptr ? " with thresholds" : " without"));
+        CGameHarness game;
+        openScreen(game, screenFiles(c.thresholds), [&](krv::CProfile& p) { p.setInt("achiv8", c.total); });
+        EXPECT_EQ(game.textAt("Scene/hg_inside/achiv8/text_bronze"), c.thresholds != nullptr ? "10" : "0");
+        EXPECT_EQ(game.textAt("Scene/hg_inside/achiv8/text_gold"), c.thresholds != nullptr ? "30" : "0");
+        EXPECT_EQ(game::nodes::isShown(game.nodeAt("Scene/hg_inside/achiv8/star_gold")), c.gold);
+        EXPECT_EQ(game::nodes::isShown(game.nodeAt("Scene/hg_inside/achiv8/star_silver")), c.silver);
+        EXPECT_EQ(game::nodes::isShown(game.nodeAt("Scene/hg_inside/achiv8/star_bronze")), c.bronze);
+        EXPECT_EQ(game.stateAt("Scene/hg_inside/achiv8/img") == "finish", c.finished);
+        EXPECT_EQ(game::nodes::depthOf(game.nodeAt("Scene/hg_inside/achiv8/img")) == 3.0f, c.finished);
+        EXPECT_EQ(game.logContains("cannot open \"scenes/tutorial/achiv_param.xml\""),
+                  c.thresholds == nullptr);
+    }
+}
+
+TEST(AchivmentsSceneTest, TheBubbleNamesTheProgressOrTheLevel)
+{
+    CGameHarness game;
+    openScreen(game, screenFiles(THRESHOLDS),
+               [](krv::CProfile& p)
+               {
+                   p.setInt("achiv8", 12);
+                   p.setBool("achiv2", true);
+               });
+    EXPECT_EQ(game.stateAt("Scene/hg_inside2/achiv2/img"), "finish");
+    EXPECT_EQ(game.stateAt("Scene/hg_inside2/achiv1/img"), "");
+
+    ASSERT_TRUE(game.hover("achiv8"));
+    EXPECT_TRUE(game::nodes::isShown(game.nodeAt("Scene/bubble")));
+    EXPECT_EQ(game.textAt("Scene/bubble/name"), dictionary("achiv8_name"));
+    EXPECT_EQ(game.textAt("Scene/bubble/current"), dictionary("Collected", "12"));
+    EXPECT_FLOAT_EQ(game.nodeAt("Scene/bubble")->getPosition().y, 325.0f);
+    EXPECT_EQ(game.stateAt("Scene/hg_inside/achiv8"), "hover_set");
+    EXPECT_EQ(game.stateAt("Scene/hg_inside/achiv8/img"), "hover_set");
+    ASSERT_TRUE(game.unhover("achiv8"));
+    EXPECT_FALSE(game::nodes::isShown(game.nodeAt("Scene/bubble")));
+    EXPECT_EQ(game.stateAt("Scene/hg_inside/achiv8/img"), "hover_kill");
+
+    ASSERT_TRUE(game.press("RightButton"));
+    EXPECT_FALSE(game::nodes::isShown(game.nodeAt("Scene/hg_inside")));
+    EXPECT_TRUE(game::nodes::isShown(game.nodeAt("Scene/hg_inside2")));
+    const struct
+    {
+        const char* achievement;
+        std::string current;
+    } cases[] = {
+        {"achiv1", dictionary("Level", "5")},
+        {"achiv2", dictionary("Level_Alternative_achiev", "7")},
+        {"achiv3", dictionary("Level_Heroic_achiev", "12")},
+        {"achiv4", dictionary("Level_any")},
+        {"achiv6", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.achievement);
+        ASSERT_TRUE(game.hover(c.achievement));
+        EXPECT_EQ(game.textAt("Scene/bubble/current"), c.current);
+        ASSERT_TRUE(game.unhover(c.achievement));
+    }
+    // A finished picture keeps its look under the pointer.
+    EXPECT_EQ(game.stateAt("Scene/hg_inside2/achiv2/img"), "finish");
+    // A button is no achievement: no bubble.
+    ASSERT_TRUE(game.hover("RightButton"));
+    EXPECT_FALSE(game::nodes::isShown(game.nodeAt("Scene/bubble")));
+
+    ASSERT_TRUE(game.press("LeftButton"));
+    EXPECT_TRUE(game::nodes::isShown(game.nodeAt("Scene/hg_inside")));
+    const auto* right = krv::scene::nodeCast<krv::scene::CControlNode>(game.nodeAt("Scene/RightButton"));
+    const auto* left = krv::scene::nodeCast<krv::scene::CControlNode>(game.nodeAt("Scene/LeftButton"));
+    ASSERT_NE(right, nullptr);
+    ASSERT_NE(left, nullptr);
+    EXPECT_TRUE(right->isEnabled());
+    EXPECT_FALSE(left->isEnabled());
+}
+
+TEST(AchivmentsSceneTest, EscapeAndTheExitButtonGoBack)
+{
+    for (const bool byKey : {true, false})
+    {
+        SCOPED_TRACE(byKey ? "Escape" : "ExitButton");
+        CGameHarness game;
+        openScreen(game, screenFiles(THRESHOLDS), [](krv::CProfile&) {});
+        if (byKey)
+        {
+            game.keyUp(KEY_ESCAPE);
+        }
+        else
+        {
+            ASSERT_TRUE(game.press("ExitButton"));
+        }
+        game.runFrames(2);
+        EXPECT_NE(game.activeSceneClass(), "GAchivmentsScene");
+    }
+}
+
+TEST(AchivmentsSceneTest, TheSampleScreenShowsTheSampleThresholds)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
+    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+    game.playerProfile()->setInt("achiv8", 60);
+    game.playerProfile()->setBool("achiv1", true);
+    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 20000)) << game.activeSceneClass();
+    ASSERT_TRUE(game.openOver("scenes/AchivmentsScene.kscn"));
+    ASSERT_EQ(game.activeSceneClass(), "GAchivmentsScene");
+    EXPECT_EQ(game.textAt("Scene/hg_inside/achiv8/text_bronze"), "20");
+    EXPECT_EQ(game.textAt("Scene/hg_inside/achiv8/text_gold"), "150");
+    EXPECT_FALSE(game::nodes::isShown(game.nodeAt("Scene/hg_inside/achiv8/star_gold")));
+    EXPECT_TRUE(game::nodes::isShown(game.nodeAt("Scene/hg_inside/achiv8/star_silver")));
+    EXPECT_EQ(game.stateAt("Scene/hg_inside2/achiv1/img"), "finish");
+    EXPECT_EQ(game.nodeAt("Scene/hg_inside")->getChildCount(), 15u);
+    EXPECT_EQ(game.nodeAt("Scene/hg_inside2")->getChildCount(), 14u);
+}
