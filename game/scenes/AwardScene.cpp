@@ -174,15 +174,17 @@ bool GAwardScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event)
     krv::scene::CBaseNode* pressed = event->node;
     const krv::core::CString name = pressed != nullptr ? pressed->getName().str() : krv::core::CString();
     krv::core::CLogger::instance()->log(krv::core::CString("press:") + name.cStr(), krv::core::LogInfo);
+    if (name == "ExitButton")
+    {
+        // The way out works even in a book that could not be set up.
+        navigateBack(0, stateNavBackFrom(), stateNavBackTo());
+        return true;
+    }
     if (content == nullptr || pressed == nullptr)
     {
         return false;
     }
-    if (name == "ExitButton")
-    {
-        navigateBack(0, stateNavBackFrom(), stateNavBackTo());
-    }
-    else if (name == "StatButton")
+    if (name == "StatButton")
     {
         showPage("flag_1");
     }

@@ -660,3 +660,19 @@ TEST(AwardSceneTest, ABookWithoutItsNodesSkipsTheirStepsAndSaysSo)
     EXPECT_EQ(game.playerProfile()->getInt("red_flower"), 0);
     EXPECT_EQ(game.playerProfile()->getInt("red_b_bottle"), 1);
 }
+
+TEST(AwardSceneTest, ABookWithoutACurrentPlayerShowsTheFileAndStillCloses)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    game.runFrames(2);
+    ASSERT_EQ(game.playerProfile(), nullptr);
+    ASSERT_TRUE(game.openOver("scenes/AwardScene.kscn"));
+    ASSERT_EQ(game.activeSceneClass(), "GAwardScene");
+    EXPECT_TRUE(game.logContains("The hero book has no current player"));
+    ASSERT_TRUE(game.press("ok_herb_button"));
+    ASSERT_TRUE(game.press("ExitButton"));
+    game.runFrames(2);
+    EXPECT_NE(game.activeSceneClass(), "GAwardScene");
+}
