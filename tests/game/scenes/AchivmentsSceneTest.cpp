@@ -225,13 +225,9 @@ TEST(AchivmentsSceneTest, EscapeAndTheExitButtonGoBack)
 TEST(AchivmentsSceneTest, TheSampleScreenShowsTheSampleThresholds)
 {
     CGameHarness game;
-    game.useSampleData();
-    ASSERT_TRUE(game.start()) << game.log();
-    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
-    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+    ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.activeSceneClass();
     game.playerProfile()->setInt("achiv8", 60);
     game.playerProfile()->setBool("achiv1", true);
-    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 20000)) << game.activeSceneClass();
     ASSERT_TRUE(game.openOver("scenes/AchivmentsScene.kscn"));
     ASSERT_EQ(game.activeSceneClass(), "GAchivmentsScene");
     EXPECT_EQ(game.textAt("Scene/hg_inside/achiv8/text_bronze"), "20");

@@ -28,15 +28,11 @@ using ProfileSetup = std::function<void(krv::CProfile&)>;
 // The sample game at its main menu with the player "Ann" current, prepared by `setup`.
 void startAtMenu(CGameHarness& game, const ProfileSetup& setup)
 {
-    game.useSampleData();
-    ASSERT_TRUE(game.start()) << game.log();
-    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
-    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+    ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.activeSceneClass();
     if (setup)
     {
         setup(*game.playerProfile());
     }
-    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 20000)) << game.activeSceneClass();
 }
 
 // Opens the hero book over the active scene, as the level map does.

@@ -24,12 +24,8 @@ constexpr krv::s32 KEY_ESCAPE = 27;
 // the controller holds.
 void openHerbScene(CGameHarness& game, krv::s32 levelIndex, const std::function<void(krv::CProfile&)>& setup)
 {
-    game.useSampleData();
-    ASSERT_TRUE(game.start()) << game.log();
-    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
-    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+    ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.activeSceneClass();
     setup(*game.playerProfile());
-    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 20000)) << game.activeSceneClass();
     game.controller()->setLevelIndex(levelIndex);
     ASSERT_TRUE(game.openOver("scenes/HerbScene.kscn"));
     ASSERT_EQ(game.activeSceneClass(), "GHerbScene");

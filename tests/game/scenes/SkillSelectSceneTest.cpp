@@ -17,15 +17,6 @@ namespace
 
 constexpr krv::s32 KEY_ESCAPE = 27;
 
-void startAtMenu(CGameHarness& game, const char16_t* player)
-{
-    game.useSampleData();
-    ASSERT_TRUE(game.start()) << game.log();
-    ASSERT_TRUE(game.profiles()->addProfile(player));
-    ASSERT_TRUE(game.profiles()->setCurrentProfile(player));
-    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 20000)) << game.activeSceneClass();
-}
-
 void openSelection(CGameHarness& game)
 {
     ASSERT_TRUE(game.openOver("scenes/SkillSelectScene.kscn"));
@@ -48,7 +39,7 @@ std::string points(CGameHarness& game)
 TEST(SkillSelectSceneTest, SkillsAreSwitchedWithinTheBudgetAndKeptForThePlayer)
 {
     CGameHarness game;
-    startAtMenu(game, u"Ann");
+    ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.activeSceneClass();
     openSelection(game);
     for (int i = 1; i <= 8; ++i)
     {
