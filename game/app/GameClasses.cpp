@@ -4,6 +4,7 @@
 
 #include "engine/scene/NodeFactory.h"
 #include "game/level/GamePlayScene.h"
+#include "game/objects/BirdNode.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/ObjectNode.h"
 #include "game/objects/PeopleNode.h"
@@ -56,6 +57,7 @@ void registerGameClasses(krv::scene::CNodeFactory& factory)
     // In the order of the game's class list; each class joins as it is built.
     registerClass<GObjectNode>(factory, u"GObjectNode");
     registerClass<GCastleNode>(factory, u"GCastleNode");
+    registerClass<GBirdNode>(factory, u"GBirdNode");
     registerClass<GPeopleNode>(factory, u"GPeopleNode");
     registerClass<GDialogScene>(factory, u"GDialogScene");
     registerClass<GLogosScene>(factory, u"GLogosScene");

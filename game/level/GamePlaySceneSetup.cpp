@@ -32,10 +32,11 @@ namespace game
 namespace
 {
 
-// The map-object classes the set-up takes from "objects": resource fields, buildings (the bird
-// answers to the buildings' id too) and scripted objects.
+// The map-object classes the set-up takes from "objects": resource fields, buildings, birds and
+// scripted objects.
 constexpr krv::s32 FIELD_CLASS_ID = 1168;
 constexpr krv::s32 BUILDING_CLASS_ID = 1162;
+constexpr krv::s32 BIRD_CLASS_ID = 1175;
 constexpr krv::s32 UNIVERSAL_OBJECT_CLASS_ID = 1166;
 
 constexpr krv::f32 BIRD_DEPTH = 450.0f;
@@ -70,7 +71,7 @@ void moveRight(krv::scene::CBaseNode* node, krv::f32 dx)
 bool isWantedObject(krv::scene::CBaseNode* node)
 {
     return node->isKindOf(FIELD_CLASS_ID) || node->isKindOf(BUILDING_CLASS_ID) ||
-           node->isKindOf(UNIVERSAL_OBJECT_CLASS_ID);
+           node->isKindOf(BIRD_CLASS_ID) || node->isKindOf(UNIVERSAL_OBJECT_CLASS_ID);
 }
 
 // The bird and the music of a level by its number within its set.

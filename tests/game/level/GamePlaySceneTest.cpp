@@ -14,6 +14,7 @@
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
 #include "game/level/LevelTutorial.h"
+#include "game/objects/BirdNode.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/ObjectResourceNode.h"
 #include "tests/game/support/GameHarness.h"
@@ -589,7 +590,7 @@ private:
 
 } // namespace
 
-TEST(GamePlaySceneTest, OnlyFieldsBuildingsAndScriptedObjectsAreListedInTheirOrder)
+TEST(GamePlaySceneTest, OnlyFieldsBuildingsBirdsAndScriptedObjectsAreListedInTheirOrder)
 {
     CGameHarness game;
     game.useSampleData();
@@ -612,6 +613,10 @@ TEST(GamePlaySceneTest, OnlyFieldsBuildingsAndScriptedObjectsAreListedInTheirOrd
             listed.push_back(object);
         }
     }
+    // The bird has a class id of its own and is listed by it.
+    game::GBirdNode* bird = new game::GBirdNode(krv::content::SContentKey(), objects, nullptr);
+    bird->release();
+    listed.push_back(bird);
     ASSERT_TRUE(
         game.controller()->getSceneManager()->setScene(scene.get(), krv::scene::CSceneNode::stateNavTo()));
     game.runFrames(2);
