@@ -101,6 +101,7 @@ GGamePlayScene::~GGamePlayScene()
         bird = nullptr;
     }
     releasePiles();
+    releaseSkills();
     if (interfaceNode != nullptr)
     {
         interfaceNode->removeAllChildren();

@@ -31,6 +31,7 @@ class GBuildingNode;
 class GGameConfiguration;
 class GLevelTutorial;
 class GObjectResourceNode;
+class GObjectSkillNode;
 
 // The scene of one playable level. It owns what the level needs: the level graph with its paths
 // and settings, the HUD, the castle and the map objects under the level's "Scene" node, the stock
@@ -196,6 +197,14 @@ public:
     const krv::core::CArray<GObjectResourceNode*>& getPiles() const { return piles; }
     const krv::core::CArray<GObjectNode*>& getSkills() const { return skills; }
 
+    // ---- Skills (GamePlaySceneSkills.cpp) ----
+    // The first skill node of that kind, or null.
+    GObjectSkillNode* findSkillNode(krv::s32 kind) const;
+    // Every skill drops its target markers before a map object takes a press.
+    void cancelSkills();
+    // The effect of an artefact the player took into the level ("1" to "14"; others do nothing).
+    void applyArtefact(krv::core::CNameId artefact);
+
 private:
     // ---- Level set-up (GamePlaySceneSetup.cpp) ----
     // The whole set-up; false, after a log line and a return to the level map, when the level
@@ -210,6 +219,18 @@ private:
     // The HUD rows the level fills at its start: the start resources and the upgrade hints.
     void initHud();
     void createBird();
+    // Hides the form buttons that neither the level nor the player grants.
+    void setUpFormButtons();
+    // One skill node per learnt skill, the human skills' buttons laid out in a row, and the speed
+    // potion's node.
+    void setUpSkillsBar();
+    GObjectSkillNode* addSkillNode(const char* name, krv::s32 level);
+    void releaseSkills();
+    // The chosen potions close up from the left; how many were placed.
+    krv::s32 placePotionSlots();
+    // Each chosen artefact shows in its own slot and takes effect.
+    void placeArtefactSlots();
+    void showPotionHint();
     // Logs why the level cannot run and goes back to the level map.
     void abandonLevel(const char* reason);
 

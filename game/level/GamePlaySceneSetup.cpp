@@ -338,6 +338,16 @@ void GGamePlayScene::initHud()
     {
         return;
     }
+    // The eleventh level of each set is played without potions, artefacts or skills.
+    const krv::s32 index = g_gameController != nullptr ? g_gameController->getLevelIndex() : 0;
+    const bool bare = index == 10 || index == 1010 || index == 10010;
+    krv::s32 potionsPlaced = 0;
+    if (!bare)
+    {
+        potionsPlaced = placePotionSlots();
+        placeArtefactSlots();
+    }
+    showPotionHint();
     addGold(static_cast<krv::u32>(std::max(graph->startGold, 0)));
     addWood(static_cast<krv::u32>(std::max(graph->startWood, 0)));
     addFood(static_cast<krv::u32>(std::max(graph->startFood, 0)));
@@ -349,6 +359,16 @@ void GGamePlayScene::initHud()
     for (krv::u32 i = 0; i < objects.size(); ++i)
     {
         objects[i]->updateUpgradeHint();
+    }
+    setUpFormButtons();
+    if (bare)
+    {
+        return;
+    }
+    setUpSkillsBar();
+    if (potionsPlaced == 3 && g_gameController->getSelectedArtefacts().size() == 3 && achievements != nullptr)
+    {
+        achievements->setupFlag = true;
     }
 }
 

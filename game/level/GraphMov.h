@@ -104,6 +104,13 @@ public:
     krv::s32 skillCounters[4] = {1, 1, 1, 1};
     // Mana regenerates over time (an artefact chosen for the level turns it on).
     bool artefact11Active = false;
+    // Skills cost a fifth less mana.
+    bool artefact5Active = false;
+    // The time stop lasts five seconds longer.
+    bool artefact12Active = false;
+    // Artefacts that add to what buildings and scripted objects produce.
+    bool artefact7Active = false;
+    bool artefact8Active = false;
 
 private:
     // Breadth first from a towards b, ring by ring, leaving the path in the points' parents. b is

@@ -10,6 +10,7 @@
 #include "game/level/GraphMov.h"
 #include "game/level/LevelNodes.h"
 #include "game/objects/HeroNode.h"
+#include "game/objects/ObjectSkillNode.h"
 #include "game/objects/WorkerNode.h"
 
 namespace game
@@ -38,6 +39,8 @@ GCastleNode::GCastleNode(const krv::content::SContentKey& key, krv::scene::CBase
                          krv::scene::CSceneManager* sceneManager)
     : GObjectNode(key, parent, sceneManager)
 {
+    // A level starts with every skill marker panel out of sight.
+    GObjectSkillNode::resetMarkerSlots();
 }
 
 GCastleNode::~GCastleNode()
@@ -189,7 +192,9 @@ void GCastleNode::copyFirstWorkerSpeed(GWorkerNode* worker) const
 bool GCastleNode::skillWorkerTimeOver() const
 {
     // The worker skill's own node tells while its time runs; without one the time is over.
-    return true;
+    const GObjectSkillNode* skill =
+        scene != nullptr ? scene->findSkillNode(GObjectSkillNode::SKILL_WORKER) : nullptr;
+    return skill == nullptr || !skill->isMarkerShown();
 }
 
 void GCastleNode::removeWorkerAt(krv::u32 index)

@@ -91,6 +91,8 @@ private:
     void dropJobForForm(krv::s32 newForm);
     // Shows or hides the scene's ghost objects.
     void setGhostObjectsVisible(bool visible);
+    // The skill buttons of the old form go, those of the new form come.
+    void showFormSkillButtons(krv::s32 oldForm, krv::s32 newForm);
     void setStepForForm();
     void playCue(const char* cue, bool keepAsWorkSound);
 

@@ -8,6 +8,7 @@
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
 #include "game/objects/ObjectNode.h"
+#include "game/objects/ObjectSkillNode.h"
 
 // The hero's four forms: the change itself, its look, step and HUD picture, and the jobs it drops.
 
@@ -85,6 +86,7 @@ void GHeroNode::setForm(s32 newForm, bool force)
     {
         setGhostObjectsVisible(false);
     }
+    showFormSkillButtons(form, newForm);
     form = newForm;
     pendingForm = newForm;
     applyForm(newForm);
@@ -163,6 +165,31 @@ void GHeroNode::dropJobForForm(s32 /*newForm*/)
     heroWorkState = STATE_RESTING;
     moving = false;
     stopWorkSound();
+}
+
+void GHeroNode::showFormSkillButtons(s32 oldForm, s32 newForm)
+{
+    if (playScene == nullptr)
+    {
+        return;
+    }
+    const krv::core::CArray<GObjectNode*>& skills = playScene->getSkills();
+    for (u32 i = 0; i < skills.size(); ++i)
+    {
+        auto* skill = dynamic_cast<GObjectSkillNode*>(skills[i]);
+        if (skill == nullptr)
+        {
+            continue;
+        }
+        if (skill->getHeroForm() == oldForm)
+        {
+            skill->setButtonVisible(false);
+        }
+        if (skill->getHeroForm() == newForm)
+        {
+            skill->setButtonVisible(true);
+        }
+    }
 }
 
 void GHeroNode::setGhostObjectsVisible(bool visible)

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/content/ProfileManager.h"
+#include "engine/core/ReferenceHolder.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/SpriteNode.h"
+#include "game/app/GameController.h"
+#include "game/app/SceneLoading.h"
+#include "game/level/AchivController.h"
+#include "game/level/GamePlayScene.h"
+#include "game/level/GraphMov.h"
+#include "game/objects/CastleNode.h"
+#include "game/objects/HeroNode.h"
+#include "tests/game/support/GameHarness.h"
+
+namespace game::test
+{
+namespace
+{
+
+// A scripted object of a chosen type, put among the sample level's objects before it is set up.
+class CTypedObject : public GObjectNode
+{
+public:
+    CTypedObject(krv::s32 type, krv::scene::CBaseNode* parent)
+        : GObjectNode(krv::content::SContentKey(), parent, nullptr)
+    {
+        objectType = type;
+    }
+    bool isKindOf(krv::s32 classId) const override
+    {
+        return classId == 1166 || GObjectNode::isKindOf(classId);
+    }
+};
+
+// The sample's first level with objects of the types the artefacts change.
+class CArtefactTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        game.useSampleData();
+        ASSERT_TRUE(game.start()) << game.log();
+        game.controller()->setLevelIndex(0);
+        scene.reset(game::loadSceneFile<GGamePlayScene>(game.controller()->getContentManager(),
+                                                        u"scenes/Scene1.kscn"));
+        ASSERT_TRUE(scene);
+        krv::scene::CBaseNode* list =
+            scene->findChild(krv::core::CNameId("Scene"), 1)->findChild(krv::core::CNameId("objects"), 1);
+        ASSERT_NE(list, nullptr);
+        dam = add(38, list);
+        bigDam = add(2, list);
+        manaSource = add(0, list);
+        hole = add(39, list);
+        trees = add(133, list);
+        ASSERT_TRUE(game.controller()->getSceneManager()->setScene(scene.get(),
+                                                                   krv::scene::CSceneNode::stateNavTo()));
+        game.runFrames(2);
+        level = game.playScene();
+        ASSERT_EQ(level, scene.get());
+        castle = level->getCastle();
+        ASSERT_NE(castle, nullptr);
+    }
+
+    static CTypedObject* add(krv::s32 type, krv::scene::CBaseNode* list)
+    {
+        auto* object = new CTypedObject(type, list);
+        object->release();
+        return object;
+    }
+
+    CGameHarness game;
+    krv::CReferenceHolder<GGamePlayScene> scene;
+    GGamePlayScene* level = nullptr;
+    GCastleNode* castle = nullptr;
+    CTypedObject* dam = nullptr;
+    CTypedObject* bigDam = nullptr;
+    CTypedObject* manaSource = nullptr;
+    CTypedObject* hole = nullptr;
+    CTypedObject* trees = nullptr;
+};
+
+// Each artefact's effect on a running level with objects of the types the artefacts change.
+TEST_F(CArtefactTest, EachArtefactTakesItsEffect)
+{
+    hole->setNeedFood(7);
+    level->setMana(0);
+    const krv::u32 gold = level->getGold();
+    GGraphMov* graph = level->getGraph();
+    GHeroNode* hero = castle->getHero();
+    ASSERT_NE(hero, nullptr);
+    const struct
+    {
+        const char* id;
+        std::function<bool()> taken;
+    } cases[] = {
+        {"1", [&] { return graph->experienceFactor == 1.1f; }},
+        {"3", [&] { return level->getMana() == 20u; }},
+        {"4", [&] { return hero->getSpeedBonus() == 0.2f; }},
+        {"5", [&] { return graph->artefact5Active; }},
+        {"6", [&] { return castle->getWorkerSpeedFactor() == 1.1f; }},
+        {"7", [&] { return graph->artefact7Active; }},
+        {"8",
+         [&]
+         {
+             return graph->artefact8Active && dam->getDescriptor().income_resource_count == 2 &&
+                    bigDam->getDescriptor().income_resource_count == 2;
+         }},
+        {"9", [&] { return manaSource->getDescriptor().income == 15; }},
+        {"10", [&] { return hole->getDescriptor().need_food == 0; }},
+        {"11", [&] { return graph->artefact11Active; }},
+        {"12", [&] { return graph->artefact12Active; }},
+        {"13", [&] { return level->getGold() == gold + 3u; }},
+        {"14", [&] { return trees->getDescriptor().income == 2; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        EXPECT_FALSE(c.taken());
+        level->applyArtefact(krv::core::CNameId(c.id));
+        EXPECT_TRUE(c.taken());
+    }
+}
+
+TEST_F(CArtefactTest, UnknownArtefactsAndMissingTargetsChangeNothing)
+{
+    const krv::u32 gold = level->getGold();
+    level->setMana(95);
+    level->applyArtefact(krv::core::CNameId("3"));
+    EXPECT_EQ(level->getMana(), GGamePlayScene::MANA_LIMIT);
+    for (const char* id : {"0", "15", "-1", "../3", ""})
+    {
+        level->applyArtefact(krv::core::CNameId(id));
+    }
+    EXPECT_EQ(level->getGraph()->experienceFactor, 1.0f);
+    EXPECT_EQ(level->getGold(), gold);
+}
+
+} // namespace
+} // namespace game::test
+
+namespace game::test
+{
+namespace
+{
+
+krv::scene::CBaseNode* hudChild(GGamePlayScene* level, const char* name)
+{
+    return level->getInterfaceNode()->findChild(krv::core::CNameId(name), 1);
+}
+
+// Placed potions close up from the left; an empty artefact entry keeps its slot number.
+TEST(LevelEquipmentSlotsTest, PotionsCloseUpAndArtefactsKeepTheirSlots)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    GGameController* controller = game.controller();
+    controller->setSelectedPotion(0, krv::core::CNameId("---"));
+    controller->setSelectedPotion(1, krv::core::CNameId("---"));
+    controller->setSelectedPotion(2, krv::core::CNameId("red"));
+    controller->getSelectedArtefacts().clear();
+    for (const char* id : {"-1", "3", "../../settings"})
+    {
+        controller->getSelectedArtefacts().pushBack(krv::core::CNameId(id));
+    }
+    ASSERT_TRUE(game.enterLevel(0)) << game.log();
+    GGamePlayScene* level = game.playScene();
+    ASSERT_NE(level, nullptr);
+
+    krv::scene::CBaseNode* red = hudChild(level, "red");
+    ASSERT_NE(red, nullptr);
+    EXPECT_TRUE(red->isVisible());
+    EXPECT_EQ(red->getPosition(), krv::core::CVector3d(400.0f, 700.0f, 0.0f));
+    EXPECT_TRUE(red->findChild(krv::core::CNameId("red"), 1)->isVisible());
+    EXPECT_EQ(hudChild(level, "potion3"), nullptr);
+    EXPECT_FALSE(hudChild(level, "potion1")->isVisible());
+
+    EXPECT_FALSE(hudChild(level, "artef1")->isVisible());
+    krv::scene::CBaseNode* second = hudChild(level, "hero_artef3");
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_NE(krv::scene::nodeCast<krv::scene::CSpriteNode>(second->findChild(krv::core::CNameId("image"), 1))
+                  ->getAtlasTexture(),
+              nullptr);
+    // A name that is no artefact is neither loaded nor applied.
+    EXPECT_NE(hudChild(level, "artef3"), nullptr);
+    EXPECT_FALSE(hudChild(level, "artef3")->isVisible());
+    EXPECT_EQ(level->getMana(), 20u);
+    EXPECT_FALSE(level->getAchievementController()->setupFlag);
+}
+
+} // namespace
+} // namespace game::test
