@@ -247,9 +247,4 @@ void GGamePlayScene::updateTaskColours()
     // The objectives panel recolours its lines; the level runs without one until it is built.
 }
 
-void GGamePlayScene::showNewObject(const GNewObjectRequest&)
-{
-    // New-object announcements open a scene of their own, which the level does not have yet.
-}
-
 } // namespace game

@@ -205,6 +205,20 @@ public:
     // The effect of an artefact the player took into the level ("1" to "14"; others do nothing).
     void applyArtefact(krv::core::CNameId artefact);
 
+    // ---- Items panel (GamePlaySceneItems.cpp) ----
+    // One item of the type into the panel: a new kind takes the next slot, a shown kind counts up.
+    void addInventoryItem(krv::s32 type);
+    // Takes count items of the type (0xFFFFFFFF: all) off the panel; an emptied slot closes up.
+    void removeInventoryItems(krv::s32 type, krv::u32 count);
+    const krv::core::CArray<krv::s32>& getItemKinds() const { return itemKinds; }
+
+    // ---- Popups over the level (GamePlaySceneDialogs.cpp) ----
+    // A character dialogue: the first speaker on the left, the second on the right.
+    void showDialog(const krv::core::CString& textKey, const krv::core::CStringW& firstSpeaker,
+                    const krv::core::CStringW& secondSpeaker);
+    void showDialogText(const krv::core::CString& textKey);
+    void openQuestReplay();
+
 private:
     // ---- Level set-up (GamePlaySceneSetup.cpp) ----
     // The whole set-up; false, after a log line and a return to the level map, when the level
@@ -231,6 +245,8 @@ private:
     // Each chosen artefact shows in its own slot and takes effect.
     void placeArtefactSlots();
     void showPotionHint();
+    // The picture file of an item type; empty for a type the panel does not show.
+    krv::core::CString itemPicturePath(krv::s32 type) const;
     // Logs why the level cannot run and goes back to the level map.
     void abandonLevel(const char* reason);
 

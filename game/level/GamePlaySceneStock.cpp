@@ -83,6 +83,7 @@ void GGamePlayScene::addMetal(krv::u32 amount)
     for (krv::u32 i = 0; i < amount; ++i)
     {
         ownedTypes.pushBack(TYPE_METAL_ITEM);
+        addInventoryItem(TYPE_METAL_ITEM);
     }
     refreshBuildPanel();
 }
@@ -141,6 +142,7 @@ void GGamePlayScene::spendMetal(krv::u32 amount)
     showAmount("metal_text", metal);
     refreshBuildPanel();
     removeOwnedTypes(TYPE_METAL_ITEM, signedAmount(amount));
+    removeInventoryItems(TYPE_METAL_ITEM, amount);
 }
 
 void GGamePlayScene::spendMana(krv::u32 amount)
