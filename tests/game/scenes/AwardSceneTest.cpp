@@ -672,3 +672,35 @@ TEST(AwardSceneTest, ABookWithoutACurrentPlayerShowsTheFileAndStillCloses)
     game.runFrames(2);
     EXPECT_NE(game.activeSceneClass(), "GAwardScene");
 }
+
+TEST(AwardSceneTest, TheLevelMapOpensTheBookAndTheAchievementsAndTheyGoBackToIt)
+{
+    CGameHarness game;
+    startAtMenu(game, [](krv::CProfile& p) { p.setInt("CurrentLevel", 5); });
+    ASSERT_TRUE(game.showScene("scenes/MapScene.kscn"));
+    game.runFrames(20);
+    ASSERT_EQ(game.activeSceneClass(), "GMapScene");
+    const struct
+    {
+        const char* button;
+        const char* scene;
+        bool byKey;
+    } cases[] = {{"StatButton", "GAwardScene", false}, {"AchivButton", "GAchivmentsScene", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(game.press(c.button));
+        game.runFrames(20);
+        ASSERT_EQ(game.activeSceneClass(), c.scene);
+        if (c.byKey)
+        {
+            game.keyUp(KEY_ESCAPE);
+        }
+        else
+        {
+            ASSERT_TRUE(game.press("ExitButton"));
+        }
+        game.runFrames(20);
+        EXPECT_EQ(game.activeSceneClass(), "GMapScene");
+    }
+}
