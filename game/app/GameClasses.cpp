@@ -8,6 +8,7 @@
 #include "game/objects/CastleNode.h"
 #include "game/objects/ObjectNode.h"
 #include "game/objects/PeopleNode.h"
+#include "game/objects/UniversalObjectNode.h"
 #include "game/scenes/AchivmentsScene.h"
 #include "game/scenes/AuthorsScene.h"
 #include "game/scenes/AwardScene.h"
@@ -58,6 +59,7 @@ void registerGameClasses(krv::scene::CNodeFactory& factory)
     registerClass<GObjectNode>(factory, u"GObjectNode");
     registerClass<GCastleNode>(factory, u"GCastleNode");
     registerClass<GBirdNode>(factory, u"GBirdNode");
+    registerClass<GUniversalObjectNode>(factory, u"GUniversalObjectNode");
     registerClass<GPeopleNode>(factory, u"GPeopleNode");
     registerClass<GDialogScene>(factory, u"GDialogScene");
     registerClass<GLogosScene>(factory, u"GLogosScene");

@@ -79,6 +79,10 @@ public:
     bool OnEventInputMouseLeftDoubleClick(krv::CEvent* event) override;
     bool OnEventInputMouseRightUp(krv::CEventInputMouseRightUp* event) override;
 
+    // ---- Point blocking ----
+    // Marks the points that standing objects block, after clearing every point's mark.
+    void updatePointBlocking();
+
     // ---- The frame ----
     // The level's per-frame update; always true (the task stays scheduled).
     bool execute(krv::u32 elapsedMs) override;

@@ -604,6 +604,15 @@ TEST(GamePlaySceneTest, OnlyFieldsBuildingsBirdsAndScriptedObjectsAreListedInThe
         scene->findChild(krv::core::CNameId("Scene"), 1)->findChild(krv::core::CNameId("objects"), 1);
     ASSERT_NE(objects, nullptr);
     std::vector<game::GObjectNode*> listed;
+    // The sample's own map objects come first.
+    for (krv::u32 i = 0; i < objects->getChildCount(); ++i)
+    {
+        krv::scene::CBaseNode* own = objects->getChild(i);
+        if (own->isKindOf(1168) || own->isKindOf(1162) || own->isKindOf(1166))
+        {
+            listed.push_back(dynamic_cast<game::GObjectNode*>(own));
+        }
+    }
     for (krv::s32 classId : {1168, 1167, 1162, 1170, 1166})
     {
         CListedObject* object = new CListedObject(classId, objects);

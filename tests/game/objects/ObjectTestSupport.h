@@ -16,6 +16,7 @@
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
 #include "game/objects/ObjectNode.h"
+#include "game/objects/UniversalObjectNode.h"
 #include "game/objects/WorkerNode.h"
 #include "tests/game/level/LevelTestSupport.h"
 #include "tests/game/support/GameHarness.h"
@@ -70,6 +71,12 @@ protected:
         castle = level->getCastle();
         ASSERT_NE(castle, nullptr);
         addChain(1, 3, CHAIN_POINTS);
+        // The sample's dam stands on point 1, where the chain starts; out of play it blocks no way.
+        if (auto* dam = dynamic_cast<GUniversalObjectNode*>(level->getObjectAtPoint(1)))
+        {
+            dam->setActive(false);
+            setBlocked(1, false);
+        }
     }
 
     // Points first..first+count-1 joined in a row, the first one to `from`.

@@ -1,0 +1,201 @@
+#include "engine/audio/SoundCue.h"
+#include "engine/audio/SoundManager.h"
+#include "engine/core/Logger.h"
+#include "engine/core/NameRegistry.h"
+#include "engine/device/Device.h"
+#include "game/level/GamePlayScene.h"
+#include "game/level/GraphMov.h"
+#include "game/level/LevelNodes.h"
+#include "game/level/LevelObjectives.h"
+#include "game/level/NewObjectRequest.h"
+#include "game/level/ResourceDrop.h"
+#include "game/objects/UniversalObjectNode.h"
+
+#include <string>
+
+namespace game
+{
+namespace
+{
+
+// Walks "a/b/c" one direct child at a time from the node.
+krv::scene::CBaseNode* findPath(krv::scene::CBaseNode* node, const char* path)
+{
+    std::string rest(path);
+    while (node != nullptr && !rest.empty())
+    {
+        const std::size_t slash = rest.find('/');
+        const std::string part = rest.substr(0, slash);
+        node = findDirectChild(node, part.c_str());
+        rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+    }
+    return node;
+}
+
+} // namespace
+
+krv::scene::CBaseNode* GUniversalObjectNode::child(const char* path) const
+{
+    return findPath(const_cast<GUniversalObjectNode*>(this), path);
+}
+
+krv::scene::CBaseNode* GUniversalObjectNode::templateChild(const char* path) const
+{
+    return findPath(getTemplateRoot(), path);
+}
+
+krv::scene::CBaseNode* GUniversalObjectNode::levelChild(const krv::core::CString& name) const
+{
+    return scene != nullptr ? findDirectChild(scene->getLevelSceneNode(), name.cStr()) : nullptr;
+}
+
+krv::scene::CBaseNode* GUniversalObjectNode::playSceneChild(const char* name) const
+{
+    return scene != nullptr ? findDirectChild(scene, name) : nullptr;
+}
+
+krv::scene::CBaseNode* GUniversalObjectNode::hudChild(const char* name) const
+{
+    return scene != nullptr ? findDirectChild(scene->getInterfaceNode(), name) : nullptr;
+}
+
+krv::core::CString GUniversalObjectNode::firstChildName(const char* childName) const
+{
+    krv::scene::CBaseNode* holder = child(childName);
+    krv::scene::CBaseNode* first = holder != nullptr ? holder->getChild(0) : nullptr;
+    if (first == nullptr)
+    {
+        // The scene file should hold the child and its first child; without them the value is 0.
+        krv::core::logLine(krv::core::LogWarning, "%s at %d: no \"%s\" child with a first child",
+                           getTemplateName().cStr(), static_cast<int>(pointIndex), childName);
+        return krv::core::CString();
+    }
+    return first->getName().str();
+}
+
+krv::s32 GUniversalObjectNode::numberOf(const char* childName) const
+{
+    return firstChildName(childName).toInt();
+}
+
+void GUniversalObjectNode::show(krv::scene::CBaseNode* node, bool visible) const
+{
+    setNodeVisible(node, visible);
+}
+
+void GUniversalObjectNode::play(krv::scene::CBaseNode* node, const char* state) const
+{
+    playNodeState(node, state);
+}
+
+void GUniversalObjectNode::playCue(const char* cue) const
+{
+    if (scene != nullptr)
+    {
+        scene->playCue(krv::core::CNameId(cue));
+    }
+}
+
+krv::sound::CSoundCue* GUniversalObjectNode::playOwnedCue(const char* cue)
+{
+    krv::CDevice* device = krv::CDevice::getExistingInstance();
+    krv::sound::CSoundManager* sounds = device != nullptr ? device->getSoundManager() : nullptr;
+    krv::sound::CSoundCue* playing =
+        sounds != nullptr ? sounds->playCue(krv::core::CNameId(cue), false, 0) : nullptr;
+    if (playing != nullptr)
+    {
+        playing->addReference();
+    }
+    return playing;
+}
+
+void GUniversalObjectNode::stopOwnedSound()
+{
+    if (ownedSound != nullptr)
+    {
+        ownedSound->stop(0);
+        ownedSound->release();
+        ownedSound = nullptr;
+    }
+}
+
+void GUniversalObjectNode::makeUnclickable()
+{
+    setCanBeHit(false);
+}
+
+void GUniversalObjectNode::hideSelf()
+{
+    setVisible(false);
+}
+
+void GUniversalObjectNode::addItem(krv::s32 kind)
+{
+    if (scene != nullptr)
+    {
+        scene->addInventoryItem(kind);
+    }
+}
+
+void GUniversalObjectNode::removeItems(krv::s32 kind)
+{
+    if (scene != nullptr)
+    {
+        scene->removeInventoryItems(kind, 0xFFFFFFFFu);
+    }
+}
+
+void GUniversalObjectNode::revealObjective(krv::s32 kind)
+{
+    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    if (GLevelObjectives* objectives = graph != nullptr ? graph->getObjectives() : nullptr)
+    {
+        objectives->revealObjective(kind, false, scene);
+    }
+}
+
+void GUniversalObjectNode::openDialogue(const char* key, const char* first, const char* second)
+{
+    if (scene != nullptr)
+    {
+        scene->showDialog(krv::core::CString(key), krv::core::CStringW(first), krv::core::CStringW(second));
+    }
+}
+
+void GUniversalObjectNode::announce(const char* name)
+{
+    if (scene != nullptr)
+    {
+        GNewObjectRequest request;
+        request.name = name;
+        request.kind = 0;
+        scene->showNewObject(request);
+    }
+}
+
+void GUniversalObjectNode::dropPiles(krv::s32 resource, krv::s32 amount, krv::s32 count,
+                                     const krv::core::CVector3d& at)
+{
+    if (scene == nullptr)
+    {
+        return;
+    }
+    GResourceDrop drop;
+    drop.position = at;
+    drop.kind = resource;
+    drop.amount = amount;
+    drop.count = count;
+    scene->spawnResourcePiles(drop);
+}
+
+GObjectNode* GUniversalObjectNode::objectOfKind(krv::s32 kind) const
+{
+    return scene != nullptr ? scene->findObjectByType(kind) : nullptr;
+}
+
+krv::s32 GUniversalObjectNode::levelNumber() const
+{
+    return scene != nullptr ? scene->getLevelNumber() : 0;
+}
+
+} // namespace game

@@ -1,0 +1,106 @@
+#pragma once
+
+// A small level of scripted objects, written as text: points 0 to 9 in a row, the objects given
+// under "Scene"/"objects", an object configuration of the rows given and the level's objectives.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/core/NameRegistry.h"
+#include "game/level/GamePlayScene.h"
+#include "game/level/GraphMov.h"
+#include "game/level/LevelPoint.h"
+#include "game/objects/UniversalObjectNode.h"
+#include "tests/game/support/GameHarness.h"
+
+namespace game::test
+{
+
+// A plain child node with the name and children.
+inline std::string childText(const std::string& name, const std::string& children = "", bool visible = true)
+{
+    return CGameHarness::nodeText("BaseNode", name, visible ? "" : "<bool Name=\"Visible\" Value=\"false\"/>",
+                                  children);
+}
+
+// A scripted object standing on the point.
+inline std::string objectText(const std::string& templateName, int point, const std::string& children = "")
+{
+    return "<SceneNode ClassOverride=\"GUniversalObjectNode\" Type=\"ControlNode\"><Properties>"
+           "<string Name=\"Name\" Value=\"" +
+           std::to_string(point) + "\"/><vector3d Name=\"Position\" Value=\"" +
+           std::to_string(100 + 60 * point) + ";400;10\"/><string Name=\"TemplateName\" Value=\"" +
+           templateName + "\"/></Properties>" + children + "</SceneNode>\n";
+}
+
+// A configuration row: the type and the properties' XML.
+inline std::string rowText(const std::string& type, const std::string& properties)
+{
+    return "<Object><Properties><string Name=\"type\" Value=\"" + type + "\"/>" + properties +
+           "</Properties></Object>";
+}
+
+inline std::string intText(const std::string& name, int value)
+{
+    return "<int Name=\"" + name + "\" Value=\"" + std::to_string(value) + "\"/>";
+}
+
+class CUniversalLevelTest : public ::testing::Test
+{
+protected:
+    // Enters level 1 made of the objects, extra "Scene" children, configuration rows and
+    // objectives' XML.
+    void enter(const std::string& objects, const std::string& rows = "", const std::string& objectives = "",
+               const std::string& sceneChildren = "")
+    {
+        FixtureFiles files = CGameHarness::minimalFixture();
+        files["assets/scenes/Scene1.kscn"] = CGameHarness::sceneText(
+            "GGamePlayScene",
+            CGameHarness::nodeText("SceneNode", "Scene", "",
+                                   sceneChildren +
+                                       CGameHarness::nodeText("BaseNode", "objects", "", objects)));
+        files["assets/scenes/Interface.kscn"] = CGameHarness::sceneText("BaseNode");
+        files["assets/scenes/GameConfiguration.xml"] = "<Level>" + rows + "</Level>";
+        files["assets/scenes/graph/Level1Graph.xml"] =
+            "<LevelPaths><Objectives>" + objectives + "</Objectives></LevelPaths>";
+        std::string path = "<LevelPaths>";
+        for (int i = 0; i < 10; ++i)
+        {
+            path += "<pos point=\"" + std::to_string(100 + 60 * i) + " 400 1\" ID=\"" + std::to_string(i) +
+                    "\"/>";
+            if (i > 0)
+            {
+                path += "<edge ID1=\"" + std::to_string(i - 1) + "\" ID2=\"" + std::to_string(i) + "\"/>";
+            }
+        }
+        files["assets/scenes/path/1_level_path.xml"] = path + "</LevelPaths>";
+        game.useFixture(files);
+        ASSERT_TRUE(game.start()) << game.log();
+        if (beforeEntering)
+        {
+            beforeEntering();
+        }
+        ASSERT_TRUE(game.enterLevel(0)) << game.log();
+        level = game.playScene();
+        ASSERT_NE(level, nullptr);
+    }
+
+    // The object on the point (the first scripted one found there).
+    GUniversalObjectNode* at(int point) const
+    {
+        return dynamic_cast<GUniversalObjectNode*>(level->getObjectAtPoint(point));
+    }
+
+    bool blocked(int point) const { return level->getGraph()->getPoint(point)->isBlocked(); }
+
+    int owned(int kind) const { return level->countOwnedTypes(kind); }
+
+    CGameHarness game;
+    GGamePlayScene* level = nullptr;
+    // Runs after the game started, before the level is entered.
+    std::function<void()> beforeEntering;
+};
+
+} // namespace game::test
