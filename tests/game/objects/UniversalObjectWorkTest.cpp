@@ -174,6 +174,11 @@ TEST_F(UniversalWorkTest, ItemsAreCollectedAndOwned)
     }
     EXPECT_EQ(owned(109), 2);
     EXPECT_EQ(owned(128), 1);
+    const krv::core::CArray<krv::s32>& items = level->getItemKinds();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0], 109);
+    EXPECT_EQ(items[1], 128);
+    EXPECT_EQ(items[2], 118);
     EXPECT_EQ(owned(118), 1);
     EXPECT_TRUE(level->getGraph()->getObjectives()->findObjective(109)->isComplete(level));
 }
