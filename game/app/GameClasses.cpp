@@ -5,6 +5,7 @@
 #include "engine/scene/NodeFactory.h"
 #include "game/level/GamePlayScene.h"
 #include "game/objects/BirdNode.h"
+#include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/ObjectNode.h"
 #include "game/objects/PeopleNode.h"
@@ -58,6 +59,7 @@ void registerGameClasses(krv::scene::CNodeFactory& factory)
     // In the order of the game's class list; each class joins as it is built.
     registerClass<GObjectNode>(factory, u"GObjectNode");
     registerClass<GCastleNode>(factory, u"GCastleNode");
+    registerClass<GBuildingNode>(factory, u"GBuildingNode");
     registerClass<GBirdNode>(factory, u"GBirdNode");
     registerClass<GUniversalObjectNode>(factory, u"GUniversalObjectNode");
     registerClass<GPeopleNode>(factory, u"GPeopleNode");

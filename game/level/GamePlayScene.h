@@ -5,6 +5,7 @@
 #include "engine/core/Types.h"
 #include "engine/core/Vector3d.h"
 #include "game/app/BaseScene.h"
+#include "game/app/ObjectDescriptor.h"
 #include "game/level/LevelScene.h"
 #include "game/level/ResourceDrop.h"
 
@@ -132,6 +133,29 @@ public:
     krv::s32 countBuildingsAtLevel(krv::s32 kind, krv::u32 minLevel) const;
     // Clears every object's hover flag.
     void disableObjectHover();
+
+    // ---- Buildings and blocking (GamePlaySceneBuildings.cpp) ----
+    // Re-judges the build panel and every object's upgrade hint after the stock may have changed;
+    // opening is set when a build place opens the panel.
+    void updateBuildPanel(bool opening);
+    // Judges one build-panel button against the stock and the workers; true when affordable
+    // (always when opening).
+    bool updateBuildButton(krv::scene::CBaseNode* button, const SObjectDescriptor& row, bool opening);
+    // Recomputes the graph's blocked flags from the objects that block their points.
+    void updatePointBlocking();
+    // Whether the stock, mana and owned items cover the work the descriptor asks for; animates the
+    // short counters and plays "Not_Enough_res" when not. Spends nothing.
+    bool checkCanAfford(SObjectDescriptor descriptor);
+
+    // ---- Tooltips and skill targeting (GamePlaySceneTooltips.cpp) ----
+    void hideBubble();
+    void showTitleBubble(const krv::core::CString& title, const krv::core::CVector3d& anchor);
+    void showNeedsBubble(const SObjectDescriptor& descriptor, const krv::core::CVector3d& anchor,
+                         krv::s32 incomeKind, krv::s32 mode);
+    void showPriceBubble(const SObjectDescriptor& descriptor, const krv::core::CVector3d& anchor,
+                         krv::s32 level, bool showAll);
+    // Ends any skill targeting before a map object handles a press.
+    void cancelSkills();
 
     // ---- Resource piles ----
     // One to six piles in the fixed pattern around the drop's point.

@@ -204,7 +204,7 @@ void GGamePlayScene::showIncomeSign(krv::s32 amount, krv::s32 kind)
 
 void GGamePlayScene::refreshBuildPanel()
 {
-    // The build panel's affordability marks follow the stock once the panel exists.
+    updateBuildPanel(false);
 }
 
 // ---- Owned types ----

@@ -98,6 +98,9 @@ public:
 
     krv::s32 maxUpgradeLevel = 3;
     bool castleUpgradeAllowed = false;
+    // Start bonuses: every mine production adds one gold pile, one stone pile.
+    bool mineGoldBonus = false;
+    bool mineStoneBonus = false;
     bool skillsDisabled = false;
     krv::f32 experienceFactor = 1.0f;
     bool bonusFlags[5] = {false, false, false, false, false};
