@@ -84,8 +84,10 @@ void GBuildingNode::updateUpgradeHint()
     {
         return;
     }
-    // The same four amounts the upgrade tests and spends.
-    setNodeVisible(findDirectChild(upgradeButton->getTemplateRoot(), "bg1"), !stockCovers(price));
+    // "bg1" in the button's template, else among its own children; shown by the same four amounts
+    // the upgrade tests and spends.
+    krv::scene::CBaseNode* hint = findDirectChild(upgradeButton->getTemplateRoot(), "bg1");
+    setNodeVisible(hint != nullptr ? hint : findDirectChild(upgradeButton, "bg1"), !stockCovers(price));
 }
 
 void GBuildingNode::completeUpgrade()

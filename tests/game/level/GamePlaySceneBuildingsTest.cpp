@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/content/ContentKey.h"
+#include "engine/core/Color.h"
+#include "engine/core/EngineServices.h"
+#include "engine/scene/ControlNode.h"
+#include "engine/scene/NodeFactory.h"
+#include "game/level/GamePlayScene.h"
+#include "game/level/GraphMov.h"
+#include "game/level/LevelNodes.h"
+#include "game/level/LevelPoint.h"
+#include "game/objects/BuildingNode.h"
+#include "tests/game/support/GameHarness.h"
+
+using game::GGamePlayScene;
+using game::SObjectDescriptor;
+using game::test::CGameHarness;
+
+namespace
+{
+
+const krv::core::CColor RED(255, 255, 0, 0);
+const krv::core::CColor BLACK(255, 0, 0, 0);
+
+// The sample's second level, with its build panel.
+class GamePlaySceneBuildingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        game.useSampleData();
+        ASSERT_TRUE(game.start()) << game.log();
+        ASSERT_TRUE(game.enterLevel(1)) << game.log();
+        level = game.playScene();
+        ASSERT_NE(level, nullptr);
+    }
+
+    void setStock(krv::u32 food, krv::u32 wood, krv::u32 gold, krv::u32 stone, krv::u32 metal = 0)
+    {
+        level->setFood(food);
+        level->setWood(wood);
+        level->setGold(gold);
+        level->setStone(stone);
+        level->setMetal(metal);
+        level->setMana(0);
+    }
+
+    krv::scene::CBaseNode* panelButton(const char* name) const
+    {
+        return game::findDirectChild(game::findDirectChild(level->getInterfaceNode(), "build_panel"), name);
+    }
+
+    static krv::core::CColor tintOf(krv::scene::CBaseNode* button, const char* part)
+    {
+        krv::scene::CBaseNode* node = game::findDirectChild(button, part);
+        return node != nullptr ? node->getTintColor() : krv::core::CColor();
+    }
+
+    static bool enabled(krv::scene::CBaseNode* button)
+    {
+        auto* control = krv::scene::nodeCast<krv::scene::CControlNode>(button);
+        return control != nullptr && control->isEnabled();
+    }
+
+    CGameHarness game;
+    GGamePlayScene* level = nullptr;
+};
+
+// Prices of the sample: mill 10 wood, 5 stone, two workers; farm 10 wood, one worker; lumber camp
+// 10 food, 5 stone, two workers. The level's castle has one worker.
+TEST_F(GamePlaySceneBuildingsTest, BuildButtonsAreJudgedByPriceAndWorkers)
+{
+    const struct
+    {
+        const char* name;
+        krv::u32 wood;
+        bool opening;
+        const char* button;
+        krv::core::CColor first;
+        krv::core::CColor second;
+        bool enabled;
+    } cases[] = {
+        {"farm short of wood", 9, false, "farm_button", RED, BLACK, false},
+        {"farm paid", 10, false, "farm_button", BLACK, BLACK, true},
+        {"mill short of stone and a worker", 10, false, "mill_button", BLACK, RED, false},
+        {"opening judges only the food price", 0, true, "lumber_button", BLACK, BLACK, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        krv::scene::CBaseNode* button = panelButton(c.button);
+        ASSERT_NE(button, nullptr);
+        game::findDirectChild(button, "price_count2")->setTintColor(BLACK);
+        setStock(0, c.wood, 0, 0);
+        level->updateBuildPanel(c.opening);
+        EXPECT_EQ(tintOf(button, "price_count1"), c.first);
+        EXPECT_EQ(tintOf(button, "price_count2"), c.second);
+        EXPECT_EQ(enabled(button), c.enabled);
+        EXPECT_EQ(game::findDirectChild(button, "n")->isVisible(), !c.enabled);
+    }
+}
+
+TEST_F(GamePlaySceneBuildingsTest, AffordabilityCheckTable)
+{
+    const struct
+    {
+        const char* name;
+        krv::s32 needFood;
+        krv::s32 needMetal;
+        krv::s32 needMana;
+        bool startDialog;
+        bool result;
+        const char* animated;
+    } cases[] = {
+        {"needs equal to the stock", 5, 2, 0, false, true, nullptr},
+        {"one food more", 6, 2, 0, false, false, "food"},
+        {"one metal more", 5, 3, 0, false, false, "metal"},
+        {"mana short, no counter", 5, 2, 1, false, false, nullptr},
+        {"a dialogue start passes anything", 99, 99, 99, true, true, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        setStock(5, 0, 0, 0, 2);
+        SObjectDescriptor need;
+        need.need_food = c.needFood;
+        need.need_metal = c.needMetal;
+        need.need_mana = c.needMana;
+        need.start_dialog = c.startDialog;
+        EXPECT_EQ(level->checkCanAfford(need), c.result);
+        // Nothing is spent.
+        EXPECT_EQ(level->getFood(), 5u);
+        EXPECT_EQ(level->getMetal(), 2u);
+    }
+}
+
+TEST_F(GamePlaySceneBuildingsTest, AnItemTheHeroMustBringCountsJobsAlreadyQueued)
+{
+    setStock(0, 0, 0, 0);
+    SObjectDescriptor need;
+    need.need_object_type = 42;
+    need.need_object_count = 2;
+    need.bonus_hero = 0;
+    EXPECT_FALSE(level->checkCanAfford(need));
+    level->addOwnedType(42);
+    level->addOwnedType(42);
+    EXPECT_TRUE(level->checkCanAfford(need));
+    EXPECT_TRUE(game.logContains("current_count = 2"));
+    // Without a hero form the item plays no part.
+    need.need_object_count = 3;
+    EXPECT_FALSE(level->checkCanAfford(need));
+    need.bonus_hero = 100;
+    EXPECT_TRUE(level->checkCanAfford(need));
+}
+
+// A building that stands in the way of walkers.
+class CBlockerNode : public game::GBuildingNode
+{
+public:
+    CBlockerNode(const krv::content::SContentKey& key, krv::scene::CBaseNode* parent,
+                 krv::scene::CSceneManager* manager)
+        : GBuildingNode(key, parent, manager)
+    {
+        blocksPoint = true;
+    }
+    krv::scene::CBaseNode* clone(krv::scene::CBaseNode* parent, krv::scene::CSceneManager* manager) override
+    {
+        return cloneAs<CBlockerNode>(parent, manager);
+    }
+};
+
+krv::scene::CBaseNode* createBlocker(const krv::content::SContentKey& key)
+{
+    return new CBlockerNode(key, nullptr, nullptr);
+}
+
+std::string blockerText(const std::string& name)
+{
+    return "<SceneNode ClassOverride=\"GTestBlockerNode\" Type=\"ControlNode\"><Properties><string "
+           "Name=\"Name\" "
+           "Value=\"" +
+           name + "\"/></Properties></SceneNode>\n";
+}
+
+TEST(GamePlaySceneBlockingTest, BlockersBlockTheirPointsAndOnesOffTheGraphAreSkipped)
+{
+    const krv::core::CStringW className(u"GTestBlockerNode");
+    game::test::FixtureFiles files = CGameHarness::minimalFixture();
+    files["assets/scenes/Scene1.kscn"] = CGameHarness::sceneText(
+        "GGamePlayScene", CGameHarness::nodeText("SceneNode", "Scene", "",
+                                                 CGameHarness::nodeText("BaseNode", "objects", "",
+                                                                        blockerText("1") + blockerText("99") +
+                                                                            blockerText("none"))));
+    files["assets/scenes/Interface.kscn"] = CGameHarness::sceneText("BaseNode");
+    files["assets/scenes/GameConfiguration.xml"] = "<Level/>";
+    files["assets/scenes/graph/Level1Graph.xml"] = "<LevelPaths/>";
+    files["assets/scenes/path/1_level_path.xml"] =
+        "<LevelPaths><pos point=\"0 0 1\" ID=\"0\"/><pos point=\"10 0 1\" ID=\"1\"/><pos point=\"20 0 1\" "
+        "ID=\"2\"/></LevelPaths>";
+    CGameHarness game;
+    game.useFixture(files);
+    ASSERT_TRUE(game.start()) << game.log();
+    krv::CEngineServices::instance().getNodeFactory()->registerNodeClass(className, &createBlocker);
+    const bool entered = game.enterLevel(0);
+    krv::CEngineServices::instance().getNodeFactory()->unregisterNodeClass(className);
+    ASSERT_TRUE(entered) << game.log();
+    GGamePlayScene* level = game.playScene();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->getObjectCount(), 3u);
+    game::GGraphMov* graph = level->getGraph();
+    ASSERT_EQ(graph->getPointCount(), 3u);
+    graph->getPoint(0)->setBlocked(true);
+    graph->getPoint(2)->setFixedBlocked(true);
+    level->updatePointBlocking();
+    EXPECT_FALSE(graph->getPoint(0)->isBlocked());
+    EXPECT_TRUE(graph->getPoint(1)->isBlocked());
+    EXPECT_TRUE(graph->getPoint(2)->isBlocked());
+    EXPECT_TRUE(game.logContains("object at point 99 is off the level graph")) << game.log();
+    EXPECT_TRUE(game.logContains("object at point -1 is off the level graph")) << game.log();
+}
+
+} // namespace
