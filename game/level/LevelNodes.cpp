@@ -1,5 +1,8 @@
 #include "game/level/LevelNodes.h"
 
+#include <cstdlib>
+
+#include "engine/core/Logger.h"
 #include "engine/core/NameRegistry.h"
 #include "engine/properties/PropertyTypes.h"
 #include "engine/scene/BaseNode.h"
@@ -44,6 +47,19 @@ void setNodeText(krv::scene::CBaseNode* node, const krv::core::CStringW& text)
             return;
         }
     }
+}
+
+int levelPointFromName(const krv::core::CString& name, const char* owner)
+{
+    const char* text = name.cStr();
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (text[0] == '\0' || end == nullptr || *end != '\0' || value < 0 || value > 0x7fffffffL)
+    {
+        krv::core::logLine(krv::core::LogWarning, "%s: the node name '%s' names no level point", owner, text);
+        return -1;
+    }
+    return static_cast<int>(value);
 }
 
 } // namespace game

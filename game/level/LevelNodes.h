@@ -20,5 +20,8 @@ void setNodeVisible(krv::scene::CBaseNode* node, bool visible);
 void playNodeState(krv::scene::CBaseNode* node, const char* state);
 // Shows text on a text node through its "Text" property; nothing for a node without one.
 void setNodeText(krv::scene::CBaseNode* node, const krv::core::CStringW& text);
+// The level point a map object's node name spells in decimal ("12"), or -1, with a warning that
+// starts with the owner's word, when it spells none.
+int levelPointFromName(const krv::core::CString& name, const char* owner);
 
 } // namespace game

@@ -48,19 +48,6 @@ const krv::core::CVector3d BUILD_PLACE_OFFSET(5.0f, 10.0f, 0.0f);
 constexpr krv::f32 FARM_DEPTH = 1.5f;
 constexpr krv::f32 UPGRADE_BUTTON_DEPTH = 500.0f;
 
-krv::s32 pointFromName(const krv::core::CString& name)
-{
-    const char* text = name.cStr();
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (text[0] == '\0' || end == nullptr || *end != '\0' || value < 0)
-    {
-        krv::core::logLine(krv::core::LogWarning, "Building: the node name '%s' names no level point", text);
-        return -1;
-    }
-    return static_cast<krv::s32>(value);
-}
-
 } // namespace
 
 GBuildingNode::GBuildingNode(const krv::content::SContentKey& key, krv::scene::CBaseNode* parent,
@@ -236,7 +223,7 @@ void GBuildingNode::init(GGamePlayScene* playScene)
 {
     scene = playScene;
     growing = false;
-    pointIndex = pointFromName(getName().str());
+    pointIndex = levelPointFromName(getName().str(), "Building");
     descriptor = rowOf(getTemplateName().cStr());
     workTime = descriptor.working_time;
     period = descriptor.CD_timer;

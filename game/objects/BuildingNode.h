@@ -145,6 +145,9 @@ private:
     void restartOwnCycle();
 
     // ---- Construction (BuildingNodeConstruction.cpp) ----
+    // Sends a worker to upgrade or demolish, the job's flag set; on acceptance production stops,
+    // the menu opens and the upgrade button hides. False, the flag cleared, when refused.
+    bool orderRebuild(bool& jobFlag);
     void startConstructionWork(GWorkerNode* worker);
     void completeConstruction(krv::s32 kind);
     // Sends a waiting builder off to rest.

@@ -182,25 +182,34 @@ void GBuildingNode::completeConstruction(krv::s32 kind)
     }
 }
 
-void GBuildingNode::startDemolition()
+bool GBuildingNode::orderRebuild(bool& jobFlag)
 {
     if (scene == nullptr)
     {
-        return;
+        return false;
     }
     scene->hideBubble();
     GCastleNode* castle = scene->getCastle();
-    demolishing = true;
+    // Set while the castle decides, since the payment reads it.
+    jobFlag = true;
     if (castle == nullptr || !castle->sendWorker(this, true))
     {
-        // Refused: the flag must not turn the next job ordered here into a demolition.
-        demolishing = false;
-        return;
+        // Refused: the flag must not turn the next job ordered here into this one.
+        jobFlag = false;
+        return false;
     }
     timer = 0.0f;
     showMenu();
     setUpgradeButtonVisible(false);
-    setTimingVisible(false);
+    return true;
+}
+
+void GBuildingNode::startDemolition()
+{
+    if (orderRebuild(demolishing))
+    {
+        setTimingVisible(false);
+    }
 }
 
 void GBuildingNode::finishDemolition()

@@ -6,7 +6,6 @@
 #include "game/level/GraphMov.h"
 #include "game/level/LevelNodes.h"
 #include "game/objects/BuildingNode.h"
-#include "game/objects/CastleNode.h"
 
 namespace game
 {
@@ -63,18 +62,7 @@ void GBuildingNode::upgrade()
         }
         return;
     }
-    scene->hideBubble();
-    GCastleNode* castle = scene->getCastle();
-    upgrading = true;
-    if (castle == nullptr || !castle->sendWorker(this, true))
-    {
-        // Refused: the flag must not turn the next job ordered here into an upgrade.
-        upgrading = false;
-        return;
-    }
-    timer = 0.0f;
-    showMenu();
-    setUpgradeButtonVisible(false);
+    orderRebuild(upgrading);
 }
 
 void GBuildingNode::updateUpgradeHint()

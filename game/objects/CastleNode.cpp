@@ -1,7 +1,6 @@
 // The castle's set-up, its walkers and its per-frame update.
 #include "game/objects/CastleNode.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/core/Logger.h"
@@ -15,25 +14,6 @@
 
 namespace game
 {
-
-namespace
-{
-
-// The decimal number a node name spells, or -1 (with a warning) when it spells none.
-krv::s32 pointFromName(const krv::core::CString& name)
-{
-    const char* text = name.cStr();
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (text[0] == '\0' || end == nullptr || *end != '\0' || value < 0)
-    {
-        krv::core::logLine(krv::core::LogWarning, "Castle: the node name '%s' names no level point", text);
-        return -1;
-    }
-    return static_cast<krv::s32>(value);
-}
-
-} // namespace
 
 GCastleNode::GCastleNode(const krv::content::SContentKey& key, krv::scene::CBaseNode* parent,
                          krv::scene::CSceneManager* sceneManager)
@@ -89,7 +69,7 @@ krv::scene::CBaseNode* GCastleNode::hudChild(const char* name) const
 void GCastleNode::init(GGamePlayScene* playScene)
 {
     scene = playScene;
-    pointIndex = pointFromName(getName().str());
+    pointIndex = levelPointFromName(getName().str(), "Castle");
     const GGameConfiguration* configuration = scene != nullptr ? scene->getConfiguration() : nullptr;
     descriptor = configuration != nullptr ? configuration->findDescriptor("castle") : SObjectDescriptor();
     workTime = descriptor.working_time;

@@ -37,16 +37,6 @@ protected:
         ASSERT_NE(level, nullptr);
     }
 
-    void setStock(krv::u32 food, krv::u32 wood, krv::u32 gold, krv::u32 stone, krv::u32 metal = 0)
-    {
-        level->setFood(food);
-        level->setWood(wood);
-        level->setGold(gold);
-        level->setStone(stone);
-        level->setMetal(metal);
-        level->setMana(0);
-    }
-
     krv::scene::CBaseNode* panelButton(const char* name) const
     {
         return game::findDirectChild(game::findDirectChild(level->getInterfaceNode(), "build_panel"), name);
@@ -93,7 +83,7 @@ TEST_F(GamePlaySceneBuildingsTest, BuildButtonsAreJudgedByPriceAndWorkers)
         krv::scene::CBaseNode* button = panelButton(c.button);
         ASSERT_NE(button, nullptr);
         game::findDirectChild(button, "price_count2")->setTintColor(BLACK);
-        setStock(0, c.wood, 0, 0);
+        game.setStock(0, c.wood, 0, 0);
         level->updateBuildPanel(c.opening);
         EXPECT_EQ(tintOf(button, "price_count1"), c.first);
         EXPECT_EQ(tintOf(button, "price_count2"), c.second);
@@ -123,7 +113,8 @@ TEST_F(GamePlaySceneBuildingsTest, AffordabilityCheckTable)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        setStock(5, 0, 0, 0, 2);
+        game.setStock(5, 0, 0, 0, 2);
+        level->setMana(0);
         SObjectDescriptor need;
         need.need_food = c.needFood;
         need.need_metal = c.needMetal;
@@ -138,7 +129,7 @@ TEST_F(GamePlaySceneBuildingsTest, AffordabilityCheckTable)
 
 TEST_F(GamePlaySceneBuildingsTest, AnItemTheHeroMustBringCountsJobsAlreadyQueued)
 {
-    setStock(0, 0, 0, 0);
+    game.setStock(0, 0, 0, 0);
     SObjectDescriptor need;
     need.need_object_type = 42;
     need.need_object_count = 2;

@@ -58,15 +58,6 @@ protected:
         return krv::scene::nodeCast<GBuildingNode>(level->getObjectAtPoint(point));
     }
 
-    void setStock(krv::u32 food, krv::u32 wood, krv::u32 gold, krv::u32 stone, krv::u32 metal = 0)
-    {
-        level->setFood(food);
-        level->setWood(wood);
-        level->setGold(gold);
-        level->setStone(stone);
-        level->setMetal(metal);
-    }
-
     static krv::scene::CBaseNode* part(const GBuildingNode* building, const char* name)
     {
         return findDirectChild(building->getTemplateRoot(), name);
@@ -217,7 +208,7 @@ TEST_F(BuildingNodeTest, TwoBuildersBuildAMillThatDropsNothingAtFirst)
     level->getGraph()->maxUpgradeLevel = 3;
     castle->addSkillWorker();
     ASSERT_NE(castle->getWorker(1), nullptr);
-    setStock(100, 100, 100, 100);
+    game.setStock(100, 100, 100, 100);
     const krv::s32 experience = level->getExperience();
     const krv::s32 built = level->getAchievementController()->buildingsCount;
     GBuildingNode* place = at(1);
@@ -258,7 +249,7 @@ TEST_F(BuildingNodeTest, TwoBuildersBuildAMillThatDropsNothingAtFirst)
 
 TEST_F(BuildingNodeTest, AFarmNeedsOneBuilderAndGrowsAtOnce)
 {
-    setStock(0, 10, 0, 0);
+    game.setStock(0, 10, 0, 0);
     GBuildingNode* place = at(2);
     const krv::f32 depth = place->getPosition().z;
     orderConstruction(place, GBuildingNode::KIND_FARM);
@@ -276,7 +267,7 @@ TEST_F(BuildingNodeTest, AFarmNeedsOneBuilderAndGrowsAtOnce)
 
 TEST_F(BuildingNodeTest, CancellingWhileTheFirstBuilderWaitsRestsItAndRefundsThePrice)
 {
-    setStock(10, 10, 0, 5);
+    game.setStock(10, 10, 0, 5);
     GBuildingNode* place = at(1);
     orderConstruction(place, GBuildingNode::KIND_LUMBER_CAMP);
     EXPECT_EQ(level->getResources().food, 0);
@@ -323,7 +314,7 @@ TEST_F(BuildingNodeTest, DemolitionGivesHalfThePriceBackAsPiles)
 
 TEST_F(BuildingNodeTest, ARefusedDemolitionOrUpgradeLeavesNoFlagForTheNextJob)
 {
-    setStock(100, 100, 100, 100);
+    game.setStock(100, 100, 100, 100);
     GBuildingNode* mill = at(3);
     // Both roads to the mill: through point 1 and through point 5.
     level->getGraph()->getPoint(1)->setBlocked(true);
@@ -363,7 +354,7 @@ TEST_F(BuildingNodeTest, ProductionIsCheckedAndPaidOverTheSameSixNeeds)
         camp->init(level);
         camp->row().need_food = 5;
         camp->row().need_metal = 2;
-        setStock(10, 0, 0, 0, c.metal);
+        game.setStock(10, 0, 0, 0, c.metal);
         camp->onPress();
         EXPECT_EQ(level->getResources().food, c.accepted ? 5 : 10);
         EXPECT_EQ(level->getResources().metal, c.accepted ? 0 : static_cast<krv::s32>(c.metal));
@@ -377,7 +368,7 @@ TEST_F(BuildingNodeTest, AMineDropsItsPilesAndTheLevelsBonusPiles)
 {
     level->getGraph()->mineGoldBonus = true;
     level->getGraph()->mineStoneBonus = true;
-    setStock(5, 5, 0, 0);
+    game.setStock(5, 5, 0, 0);
     GBuildingNode* mine = at(5);
     mine->onPress();
     EXPECT_EQ(level->getResources().food, 0);
@@ -436,7 +427,7 @@ TEST_F(BuildingNodeTest, WorkSpeedFactorSpeedsOnlyTheOwnCycle)
 
 TEST_F(BuildingNodeTest, HarvestingAFarmOwns200Once)
 {
-    setStock(0, 0, 0, 0);
+    game.setStock(0, 0, 0, 0);
     GBuildingNode* farm = at(7);
     for (int harvest = 0; harvest < 2; ++harvest)
     {
@@ -455,7 +446,7 @@ TEST_F(BuildingNodeTest, HarvestingAFarmOwns200Once)
 
 TEST_F(BuildingNodeTest, UpgradesChangeTemplateAndPilesUpToLevel3)
 {
-    setStock(100, 100, 100, 100);
+    game.setStock(100, 100, 100, 100);
     GBuildingNode* camp = at(4);
     const struct
     {
@@ -488,7 +479,7 @@ TEST_F(BuildingNodeTest, UpgradesChangeTemplateAndPilesUpToLevel3)
 
 TEST_F(BuildingNodeTest, UpgradeWithoutStockShowsTheShortfallOnce)
 {
-    setStock(0, 0, 0, 0);
+    game.setStock(0, 0, 0, 0);
     GBuildingNode* mill = at(3);
     ASSERT_TRUE(mill->isBubbleEnabled());
     mill->upgrade();
@@ -509,7 +500,7 @@ TEST_F(BuildingNodeTest, UpgradeWithoutStockShowsTheShortfallOnce)
 
 TEST_F(BuildingNodeTest, CancellingALevel2UpgradeGivesItsPriceBack)
 {
-    setStock(100, 100, 100, 100);
+    game.setStock(100, 100, 100, 100);
     GBuildingNode* camp = at(4);
     camp->upgrade();
     ASSERT_TRUE(runCastleUntil([&] { return camp->getLevel() == 2; }));
@@ -528,11 +519,11 @@ TEST_F(BuildingNodeTest, RepairPaysTheRepairPriceAndMakesTheBuildingWork)
 {
     level->getGraph()->maxUpgradeLevel = 3;
     GBuildingNode* factory = at(6);
-    setStock(4, 5, 0, 0);
+    game.setStock(4, 5, 0, 0);
     factory->onPress();
     EXPECT_FALSE(shown(part(factory, "g1")));
     EXPECT_EQ(level->getResources().food, 4);
-    setStock(5, 5, 0, 0);
+    game.setStock(5, 5, 0, 0);
     const krv::s32 repairs = level->getAchievementController()->repairCount;
     factory->onPress();
     EXPECT_EQ(level->getResources().food, 0);

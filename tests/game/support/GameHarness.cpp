@@ -534,6 +534,18 @@ game::GGamePlayScene* CGameHarness::playScene() const
     return krv::scene::nodeCast<game::GGamePlayScene>(activeScene());
 }
 
+void CGameHarness::setStock(krv::u32 food, krv::u32 wood, krv::u32 gold, krv::u32 stone, krv::u32 metal)
+{
+    if (game::GGamePlayScene* level = playScene())
+    {
+        level->setFood(food);
+        level->setWood(wood);
+        level->setGold(gold);
+        level->setStone(stone);
+        level->setMetal(metal);
+    }
+}
+
 krv::scene::CBaseNode* CGameHarness::findPath(const std::string& path) const
 {
     krv::scene::CBaseNode* node = activeScene();

@@ -168,6 +168,8 @@ public:
     bool enterLevel(krv::s32 index);
     // The active scene as a play scene, or null.
     game::GGamePlayScene* playScene() const;
+    // Sets the active level's stock, without the HUD or the build panel hearing of it.
+    void setStock(krv::u32 food, krv::u32 wood, krv::u32 gold, krv::u32 stone, krv::u32 metal = 0);
 
     // ---- Input ----
     void keyDown(krv::s32 keyCode, char16_t character = 0);
