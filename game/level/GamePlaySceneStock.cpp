@@ -5,6 +5,7 @@
 #include "engine/core/String.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/LevelNodes.h"
+#include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
 
 namespace game
@@ -288,10 +289,19 @@ GObjectNode* GGamePlayScene::getObjectAtPoint(krv::s32 pointIndex) const
     return findObjectAtPointAnyType(pointIndex);
 }
 
-krv::s32 GGamePlayScene::countBuildingsAtLevel(krv::s32, krv::u32) const
+krv::s32 GGamePlayScene::countBuildingsAtLevel(krv::s32 kind, krv::u32 minLevel) const
 {
-    // Buildings count once they exist as map objects.
-    return 0;
+    krv::s32 count = 0;
+    for (krv::u32 i = 0; i < objects.size(); ++i)
+    {
+        const GBuildingNode* building = krv::scene::nodeCast<GBuildingNode>(objects[i]);
+        if (building != nullptr && objects[i]->getObjectType() == GBuildingNode::BUILDING_TYPE &&
+            building->getBuildingKind() == kind && static_cast<krv::u32>(objects[i]->getLevel()) >= minLevel)
+        {
+            ++count;
+        }
+    }
+    return count;
 }
 
 krv::s32 GGamePlayScene::countBuildings(krv::s32 kind, krv::s32 upgradeLevel) const

@@ -212,6 +212,8 @@ TEST_F(BuildingNodeTest, TwoBuildersBuildAMillThatDropsNothingAtFirst)
     const krv::s32 experience = level->getExperience();
     const krv::s32 built = level->getAchievementController()->buildingsCount;
     GBuildingNode* place = at(1);
+    // The level's objective counts mills: the one on point 3 to begin with.
+    EXPECT_EQ(level->countBuildings(GBuildingNode::KIND_MILL, 1), 1);
     orderConstruction(place, GBuildingNode::KIND_MILL);
     // Exactly the mill's build price: 10 wood and 5 stone.
     EXPECT_EQ(level->getResources().food, 100);
@@ -236,6 +238,8 @@ TEST_F(BuildingNodeTest, TwoBuildersBuildAMillThatDropsNothingAtFirst)
     EXPECT_EQ(level->getAchievementController()->buildingsCount, built + 1);
     ASSERT_NE(place->getUpgradeNode(), nullptr);
     EXPECT_EQ(place->getUpgradeNode()->getName(), krv::core::CNameId("upgrade1"));
+    EXPECT_EQ(level->countBuildings(GBuildingNode::KIND_MILL, 1), 2);
+    EXPECT_EQ(level->countBuildings(GBuildingNode::KIND_MILL, 2), 0);
 
     // The second builder's end is a production end that drops nothing.
     ASSERT_TRUE(runCastleUntil([&] { return !place->isSkippingNextDrop(); }));
