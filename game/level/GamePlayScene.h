@@ -149,7 +149,14 @@ public:
 
     // ---- Tooltips and skill targeting (GamePlaySceneTooltips.cpp) ----
     void hideBubble();
-    void showTitleBubble(const krv::core::CString& title, const krv::core::CVector3d& anchor);
+    // One dictionary text in the bubble's "title_mid"; nothing while the build panel is open.
+    void showTitleBubble(const krv::core::CString& textKey, const krv::core::CVector3d& position);
+    // The HUD's "skill_bubble": the key's text (its marker filled by a non-empty parameter) and a
+    // mana price (0 for none), red while the mana is short.
+    void showSkillBubble(const krv::core::CString& textKey, krv::u32 manaPrice,
+                         const krv::core::CVector3d& position, const krv::core::CStringW& parameter);
+    void hideSkillBubble();
+    bool isBuildPanelOpen() const;
     void showNeedsBubble(const SObjectDescriptor& descriptor, const krv::core::CVector3d& anchor,
                          krv::s32 incomeKind, krv::s32 mode);
     void showPriceBubble(const SObjectDescriptor& descriptor, const krv::core::CVector3d& anchor,

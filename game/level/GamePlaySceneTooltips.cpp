@@ -1,6 +1,7 @@
-// The tooltip bubble as the map objects use it: hiding it, and showing it at an anchor for a title,
-// the needs of an object or an upgrade price. The rows each tooltip fills are the bubble's own
-// business; here the bubble is placed and shown.
+// The tooltips of the level: the title tooltip and the skill tooltip; hiding the shared bubble, and
+// placing it for the needs of an object or an upgrade price.
+#include "engine/core/Color.h"
+#include "engine/scene/BaseNode.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/LevelNodes.h"
 #include "game/objects/ObjectNode.h"
@@ -10,6 +11,24 @@ namespace game
 
 namespace
 {
+
+constexpr krv::f32 TITLE_BUBBLE_DEPTH = 1100.0f;
+// Above the shared bubble.
+constexpr krv::f32 SKILL_BUBBLE_DEPTH = 1200.0f;
+const krv::core::CColor SHORT_TINT(255, 255, 0, 0);
+const krv::core::CColor PAID_TINT(255, 0, 0, 0);
+
+// At the position with that depth, visible, every child hidden.
+void showEmptyAt(krv::scene::CBaseNode* node, krv::core::CVector3d position, krv::f32 depth)
+{
+    position.z = depth;
+    node->setPosition(position);
+    node->setVisible(true);
+    for (krv::u32 i = 0; i < node->getChildCount(); ++i)
+    {
+        node->getChild(i)->setVisible(false);
+    }
+}
 
 void showAt(krv::scene::CBaseNode* bubble, const krv::core::CVector3d& anchor)
 {
@@ -37,9 +56,56 @@ void GGamePlayScene::hideBubble()
     upgradeHoverObject = nullptr;
 }
 
-void GGamePlayScene::showTitleBubble(const krv::core::CString&, const krv::core::CVector3d& anchor)
+void GGamePlayScene::showTitleBubble(const krv::core::CString& textKey, const krv::core::CVector3d& position)
 {
-    showAt(bubble, anchor);
+    if (bubble == nullptr || isBuildPanelOpen())
+    {
+        return;
+    }
+    showEmptyAt(bubble, position, TITLE_BUBBLE_DEPTH);
+    krv::scene::CBaseNode* title = findDirectChild(bubble, "title_mid");
+    setNodeText(title, lookupText(textKey));
+    setNodeVisible(title, true);
+}
+
+void GGamePlayScene::showSkillBubble(const krv::core::CString& textKey, krv::u32 manaPrice,
+                                     const krv::core::CVector3d& position,
+                                     const krv::core::CStringW& parameter)
+{
+    krv::scene::CBaseNode* skillBubble = hudChild("skill_bubble");
+    if (skillBubble == nullptr || isBuildPanelOpen())
+    {
+        return;
+    }
+    showEmptyAt(skillBubble, position, SKILL_BUBBLE_DEPTH);
+    krv::scene::CBaseNode* text = findDirectChild(skillBubble, "text_mid");
+    setNodeText(text, parameter.length() == 0 ? lookupText(textKey) : formatText(textKey, parameter));
+    setNodeVisible(text, true);
+    if (manaPrice == 0)
+    {
+        return;
+    }
+    krv::scene::CBaseNode* price = findDirectChild(skillBubble, "price");
+    if (price != nullptr)
+    {
+        price->setTintColor(mana < manaPrice ? SHORT_TINT : PAID_TINT);
+    }
+    krv::core::CString amount;
+    amount.append(manaPrice);
+    setNodeText(price, krv::core::CStringW(amount));
+    setNodeVisible(price, true);
+    setNodeVisible(findDirectChild(skillBubble, "image"), true);
+}
+
+void GGamePlayScene::hideSkillBubble()
+{
+    setNodeVisible(hudChild("skill_bubble"), false);
+}
+
+bool GGamePlayScene::isBuildPanelOpen() const
+{
+    const krv::scene::CBaseNode* panel = hudChild("build_panel");
+    return panel != nullptr && panel->isVisible();
 }
 
 void GGamePlayScene::showNeedsBubble(const SObjectDescriptor&, const krv::core::CVector3d& anchor, krv::s32,

@@ -5,8 +5,10 @@
 #include "engine/content/ContentKey.h"
 #include "engine/core/Color.h"
 #include "engine/core/EngineServices.h"
+#include "engine/platform/Utf8.h"
 #include "engine/scene/ControlNode.h"
 #include "engine/scene/NodeFactory.h"
+#include "engine/ui/TextNode.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
 #include "game/level/LevelNodes.h"
@@ -144,6 +146,82 @@ TEST_F(GamePlaySceneBuildingsTest, AnItemTheHeroMustBringCountsJobsAlreadyQueued
     EXPECT_FALSE(level->checkCanAfford(need));
     need.bonus_hero = 100;
     EXPECT_TRUE(level->checkCanAfford(need));
+}
+
+std::string textOf(krv::scene::CBaseNode* node)
+{
+    const auto* text = krv::scene::nodeCast<krv::scene::CTextNode>(node);
+    return text != nullptr ? krv::platform::toUtf8(text->getText().cStr()) : std::string();
+}
+
+TEST_F(GamePlaySceneBuildingsTest, TitleTooltipShowsOneDictionaryText)
+{
+    krv::scene::CBaseNode* bubble = level->getBubble();
+    ASSERT_NE(bubble, nullptr);
+    krv::scene::CBaseNode* title = game::findDirectChild(bubble, "title_mid");
+    ASSERT_NE(title, nullptr);
+    const struct
+    {
+        const char* key;
+        const char* shown;
+    } cases[] = {{"Break", "Pull down"}, {"No_Such_Key", "%No_Such_Key%"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        level->showTitleBubble(c.key, krv::core::CVector3d(300, 200, 5));
+        EXPECT_TRUE(bubble->isVisible());
+        EXPECT_EQ(bubble->getPosition(), krv::core::CVector3d(300, 200, 1100));
+        EXPECT_EQ(textOf(title), c.shown);
+        for (krv::u32 i = 0; i < bubble->getChildCount(); ++i)
+        {
+            EXPECT_EQ(bubble->getChild(i)->isVisible(), bubble->getChild(i) == title);
+        }
+    }
+    level->hideBubble();
+    game::setNodeVisible(game::findDirectChild(level->getInterfaceNode(), "build_panel"), true);
+    level->showTitleBubble("Break", krv::core::CVector3d());
+    EXPECT_FALSE(bubble->isVisible());
+}
+
+TEST_F(GamePlaySceneBuildingsTest, SkillTooltipShowsTextAndManaPrice)
+{
+    krv::scene::CBaseNode* skill = game::findDirectChild(level->getInterfaceNode(), "skill_bubble");
+    ASSERT_NE(skill, nullptr);
+    const struct
+    {
+        const char* name;
+        const char* key;
+        krv::u32 price;
+        const char16_t* parameter;
+        const char* text;
+        bool priceShown;
+        krv::core::CColor tint;
+    } cases[] = {
+        {"no price", "Level", 0, u"", "Level #p", false, BLACK},
+        {"a parameter fills the marker", "Level", 0, u"7", "Level 7", false, BLACK},
+        {"price equal to the mana", "Level", 40, u"", "Level #p", true, BLACK},
+        {"price one above the mana", "Level", 41, u"", "Level #p", true, RED},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        level->setMana(40);
+        level->showSkillBubble(c.key, c.price, krv::core::CVector3d(10, 20, 0),
+                               krv::core::CStringW(c.parameter));
+        EXPECT_TRUE(skill->isVisible());
+        EXPECT_EQ(skill->getPosition(), krv::core::CVector3d(10, 20, 1200));
+        EXPECT_EQ(textOf(game::findDirectChild(skill, "text_mid")), c.text);
+        krv::scene::CBaseNode* price = game::findDirectChild(skill, "price");
+        EXPECT_EQ(price->isVisible(), c.priceShown);
+        EXPECT_EQ(game::findDirectChild(skill, "image")->isVisible(), c.priceShown);
+        if (c.priceShown)
+        {
+            EXPECT_EQ(textOf(price), std::to_string(c.price));
+            EXPECT_EQ(price->getTintColor(), c.tint);
+        }
+    }
+    level->hideSkillBubble();
+    EXPECT_FALSE(skill->isVisible());
 }
 
 // A building that stands in the way of walkers.
