@@ -147,7 +147,7 @@ public:
     // short counters and plays "Not_Enough_res" when not. Spends nothing.
     bool checkCanAfford(SObjectDescriptor descriptor);
 
-    // ---- Tooltips and skill targeting (GamePlaySceneTooltips.cpp) ----
+    // ---- Tooltips (GamePlaySceneTooltips.cpp) ----
     void hideBubble();
     // One dictionary text in the bubble's "title_mid"; nothing while the build panel is open.
     void showTitleBubble(const krv::core::CString& textKey, const krv::core::CVector3d& position);
@@ -161,8 +161,6 @@ public:
                          krv::s32 incomeKind, krv::s32 mode);
     void showPriceBubble(const SObjectDescriptor& descriptor, const krv::core::CVector3d& anchor,
                          krv::s32 level, bool showAll);
-    // Ends any skill targeting before a map object handles a press.
-    void cancelSkills();
 
     // ---- Resource piles ----
     // One to six piles in the fixed pattern around the drop's point.

@@ -120,6 +120,4 @@ void GGamePlayScene::showPriceBubble(const SObjectDescriptor&, const krv::core::
     showAt(bubble, anchor);
 }
 
-void GGamePlayScene::cancelSkills() {}
-
 } // namespace game
