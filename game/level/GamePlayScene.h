@@ -134,15 +134,13 @@ public:
     // Clears every object's hover flag.
     void disableObjectHover();
 
-    // ---- Buildings and blocking (GamePlaySceneBuildings.cpp) ----
+    // ---- Buildings and scripted work (GamePlaySceneBuildings.cpp) ----
     // Re-judges the build panel and every object's upgrade hint after the stock may have changed;
     // opening is set when a build place opens the panel.
     void updateBuildPanel(bool opening);
     // Judges one build-panel button against the stock and the workers; true when affordable
     // (always when opening).
     bool updateBuildButton(krv::scene::CBaseNode* button, const SObjectDescriptor& row, bool opening);
-    // Recomputes the graph's blocked flags from the objects that block their points.
-    void updatePointBlocking();
     // Whether the stock, mana and owned items cover the work the descriptor asks for; animates the
     // short counters and plays "Not_Enough_res" when not. Spends nothing.
     bool checkCanAfford(SObjectDescriptor descriptor);

@@ -1,5 +1,5 @@
-// The play scene's services for buildings and blocking objects: the build panel's refresh, the
-// graph's blocked points and the affordability check of scripted work.
+// The play scene's services for buildings and scripted objects: the build panel's refresh and the
+// affordability check of scripted work.
 #include <string>
 
 #include "engine/core/Color.h"
@@ -9,7 +9,6 @@
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
 #include "game/level/LevelNodes.h"
-#include "game/level/LevelPoint.h"
 #include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
 
@@ -145,37 +144,6 @@ void GGamePlayScene::updateBuildPanel(bool opening)
                         upgradeNode != nullptr ? upgradeNode->getPosition() : krv::core::CVector3d(),
                         upgradeHoverObject->getLevel(), upgradeHoverObject->isBubbleEnabled());
     }
-}
-
-void GGamePlayScene::updatePointBlocking()
-{
-    if (graph == nullptr)
-    {
-        return;
-    }
-    for (krv::u32 i = 0; i < graph->getPointCount(); ++i)
-    {
-        graph->getPoint(static_cast<krv::s32>(i))->setBlocked(false);
-    }
-    for (krv::u32 i = 0; i < objects.size(); ++i)
-    {
-        const GObjectNode* object = objects[i];
-        if (!object->isPointBlocker())
-        {
-            continue;
-        }
-        GLevelPoint* point = graph->getPoint(object->getPointIndex());
-        if (point == nullptr)
-        {
-            // A blocker off the graph blocks nothing.
-            krv::core::logLine(krv::core::LogWarning,
-                               "Point blocking: object at point %d is off the level graph",
-                               static_cast<int>(object->getPointIndex()));
-            continue;
-        }
-        point->setBlocked(true);
-    }
-    updateBuildPanel(false);
 }
 
 bool GGamePlayScene::checkCanAfford(SObjectDescriptor descriptor)

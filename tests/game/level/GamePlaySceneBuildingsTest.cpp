@@ -286,8 +286,8 @@ TEST(GamePlaySceneBlockingTest, BlockersBlockTheirPointsAndOnesOffTheGraphAreSki
     EXPECT_FALSE(graph->getPoint(0)->isBlocked());
     EXPECT_TRUE(graph->getPoint(1)->isBlocked());
     EXPECT_TRUE(graph->getPoint(2)->isBlocked());
-    EXPECT_TRUE(game.logContains("object at point 99 is off the level graph")) << game.log();
-    EXPECT_TRUE(game.logContains("object at point -1 is off the level graph")) << game.log();
+    EXPECT_TRUE(game.logContains("A blocking object stands on no level point (99)")) << game.log();
+    EXPECT_TRUE(game.logContains("A blocking object stands on no level point (-1)")) << game.log();
 }
 
 } // namespace
