@@ -366,8 +366,20 @@ EFullscreenResult CWindow::enterFullscreen(s32 width, s32 height, s32 bitsPerPix
     {
         return FULLSCREEN_BAD_MODE;
     }
-    if (SDL_SetWindowDisplayMode(m_window, &closest) != 0 ||
-        SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) != 0)
+    if (SDL_SetWindowDisplayMode(m_window, &closest) != 0)
+    {
+        return FULLSCREEN_FAILED;
+    }
+    // Full screen is the window manager's to grant. Without one (a bare X server) the window
+    // would keep its windowed size while SDL reports the mode's, and the frame, drawn for the
+    // mode, would show only its top-left part: the window first covers the display itself.
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0)
+    {
+        SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
+    }
+    SDL_SetWindowSize(m_window, width, height);
+    if (SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) != 0)
     {
         return FULLSCREEN_FAILED;
     }
