@@ -13,6 +13,8 @@
 #include "engine/io/VirtualFileSystem.h"
 #include "engine/io/XmlReader.h"
 #include "engine/scene/ControlNode.h"
+#include "engine/scene/SceneEvents.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/SpriteNode.h"
 #include "engine/ui/TextNode.h"
 #include "engine/video/SoftwareImage.h"
@@ -191,6 +193,14 @@ bool GGamePlayScene::loadInterface()
         return false;
     }
     interfaceNode->setParent(sceneNode);
+    // The HUD joins a scene that has arrived already: it gets the arrival's attach now, so that
+    // its controls take their templates (their pictures, labels and where they are hit).
+    if (krv::scene::CSceneManager* manager = interfaceNode->getSceneManager())
+    {
+        krv::CEventSceneAttach* attach = new krv::CEventSceneAttach(manager);
+        interfaceNode->propagateDown(krv::EVENT_PHASE_SELF_THEN_CHILDREN, attach);
+        attach->release();
+    }
 
     krv::scene::CBaseNode* taskCount = hudChild("task_count");
     if (taskCount == nullptr)

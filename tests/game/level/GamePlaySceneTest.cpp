@@ -34,6 +34,36 @@ void enterFirstLevel(CGameHarness& game)
 
 } // namespace
 
+// Every HUD button takes its picture and label from a template of its size, so it shows and a
+// shown one is hit in its middle.
+TEST(GamePlaySceneTest, HudButtonsShowTheirTemplateAndAreHitAtTheirMiddle)
+{
+    CGameHarness game;
+    enterFirstLevel(game);
+    for (const char* name :
+         {"hero_human_button", "hero_golem_button", "hero_dragon_button", "hero_ghost_button",
+          "ok_building_button", "break_building_button", "back_building_button", "mill_button", "farm_button",
+          "mine_button", "lumber_button", "factory_button", "menu_button", "break_button"})
+    {
+        SCOPED_TRACE(name);
+        auto* button = krv::scene::nodeCast<krv::scene::CControlNode>(game.findNode(name));
+        ASSERT_NE(button, nullptr);
+        krv::scene::CControlNode* root = button->getTemplateRoot();
+        ASSERT_NE(root, nullptr);
+        auto* image =
+            krv::scene::nodeCast<krv::scene::CSpriteNode>(root->findChild(krv::core::CNameId("Image"), 1));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->getBounds().x, button->getBounds().x);
+        EXPECT_EQ(image->getBounds().y, button->getBounds().y);
+        EXPECT_NE(image->getAtlasTexture(), nullptr);
+        EXPECT_NE(root->findChild(krv::core::CNameId("Text"), 1), nullptr);
+        krv::core::CVector3d middle(button->getBounds().x / 2.0f, button->getBounds().y / 2.0f, 0.0f);
+        button->getAbsoluteTransformation().transformVect(middle);
+        // The first level's tutorial hides some of them for a while.
+        EXPECT_EQ(button->isHit(middle), button->isVisible());
+    }
+}
+
 TEST(GamePlaySceneTest, FirstLevelOfTheSampleSetsUpGraphHudStockAndBird)
 {
     CGameHarness game;

@@ -7,6 +7,7 @@
 #include "engine/core/ReferenceHolder.h"
 #include "engine/device/Device.h"
 #include "engine/platform/VirtualKeys.h"
+#include "engine/scene/ControlNode.h"
 #include "engine/scene/SceneManager.h"
 #include "game/app/GameController.h"
 #include "game/app/LogosConfig.h"
@@ -238,9 +239,15 @@ TEST(CartoonSampleTest, FirstGameStartPlaysTheOpeningCartoonWhichCanBeSkipped)
     EXPECT_TRUE(game.findNode("1_sky")->isVisible());
     EXPECT_EQ(game.displayTextOf("Text").rfind("Far in the hills", 0), 0u) << game.displayTextOf("Text");
 
-    // A few slides in, the skip button ends it and the level map's loading follows.
+    // A few slides in, the skip button ends it and the level map's loading follows. Its
+    // template gives it its face, where it is hit.
     game.runFor(8000);
     ASSERT_EQ(game.activeSceneClass(), "GCartoonScene");
+    auto* skip = krv::scene::nodeCast<krv::scene::CControlNode>(game.findNode("SkipButton"));
+    ASSERT_NE(skip, nullptr);
+    krv::core::CVector3d middle(skip->getBounds().x / 2.0f, skip->getBounds().y / 2.0f, 0.0f);
+    skip->getAbsoluteTransformation().transformVect(middle);
+    EXPECT_TRUE(skip->isHit(middle));
     ASSERT_TRUE(game.press("SkipButton"));
     game.runFrames(1);
     auto* intro = krv::scene::nodeCast<game::GIntroScene>(game.activeScene());
