@@ -193,6 +193,20 @@ GObjectNode* GUniversalObjectNode::objectOfKind(krv::s32 kind) const
     return scene != nullptr ? scene->findObjectByType(kind) : nullptr;
 }
 
+bool GUniversalObjectNode::hasNeeds() const
+{
+    const SObjectDescriptor& row = descriptor;
+    return row.need_food != 0 || row.need_wood != 0 || row.need_gold != 0 || row.need_stone != 0 ||
+           row.need_metal != 0 || row.need_mana != 0;
+}
+
+void GUniversalObjectNode::showNeedsTooltip(bool on)
+{
+    // The needs tooltip is the play scene's bubble; until the level has one nothing is shown.
+    krv::core::logLine(krv::core::LogDebug, "Needs tooltip %s for kind %d", on ? "on" : "off",
+                       static_cast<int>(tooltipKind));
+}
+
 krv::s32 GUniversalObjectNode::levelNumber() const
 {
     return scene != nullptr ? scene->getLevelNumber() : 0;

@@ -36,12 +36,18 @@ public:
         return classId == staticTypeId() || GObjectNode::isKindOf(classId);
     }
 
+    bool execute(krv::u32 elapsedMs) override;
     void init(GGamePlayScene* playScene) override;
+    bool onPress() override;
+    void onHover(bool on) override;
     krv::s32 getWorkTime() override;
     krv::core::CString getWorkAnimPrefix() override;
     void onWorkStart(GPeopleNode* worker) override;
     void onWorkDone(GPeopleNode* worker) override;
+    void openMenu(bool accepted) override;
+    void closeMenu() override;
     void refundCost() override;
+    void updateUpgradeHint() override;
 
     // The kind code of a template name; 100 when the name is none of the scripted kinds. Exact
     // and case-sensitive.
@@ -122,6 +128,28 @@ private:
     // The bar of the health child, with the phase started from the depth of "image_health".
     void setUpHealthBar(krv::s32 cdTimer);
 
+    // ---- Per-frame work (UniversalObjectFrame.cpp) ----
+    // True when the needs were met and the object acted on it this frame.
+    bool checkNeeds();
+    bool needsCovered() const;
+    bool pointBlocked() const;
+    // The level-11 conveyor's speed step, 0 without a controller.
+    krv::s32 conveyorStage() const;
+    void stepByKind();
+    void stepConveyorItem();
+    void stepConveyorObstacle();
+    void stepPig();
+    // False when the phase is paused this frame.
+    bool runPhase(krv::u32 elapsedMs);
+    void showPhase();
+    void showBuildImages();
+    // The bar at the fraction of its full width.
+    void showBar(krv::f32 fraction);
+    void stepLinkedWalker(krv::u32 elapsedMs);
+
+    // ---- Hover, press and menus (UniversalObjectPress.cpp) ----
+    static bool isRequestMarkKind(krv::s32 kind);
+
     // ---- Work start (UniversalObjectWorkStart.cpp) ----
     // The kind's own step; false when the generic work animations must not follow.
     bool runStartStep(GPeopleNode* worker);
@@ -192,6 +220,10 @@ private:
     void dropPiles(krv::s32 resource, krv::s32 amount, krv::s32 count, const krv::core::CVector3d& at);
     GObjectNode* objectOfKind(krv::s32 kind) const;
     krv::s32 levelNumber() const;
+    // Any of the six needs is not 0.
+    bool hasNeeds() const;
+    // The play scene's needs tooltip for this object.
+    void showNeedsTooltip(bool on);
     void stopOwnedSound();
 
     GPeopleNode* linkedNode = nullptr;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/properties/PropertyTypes.h"
+#include "engine/scene/KeyFrameAnimator.h"
+#include "engine/scene/NodeState.h"
 #include "game/level/AchivController.h"
 #include "game/level/LevelObjective.h"
 #include "game/level/LevelObjectives.h"
@@ -226,6 +229,76 @@ TEST_F(UniversalWorkTest, WorkStartStepsByKind)
     EXPECT_TRUE(hole->isVisible());
     EXPECT_TRUE(game.findPath("Scene/objects/5/marker")->isVisible());
     EXPECT_EQ(hole->getWorkTime(), 3000);
+}
+
+// A background tile with its two scroll states and the state that places it after the other.
+std::string tileText(const std::string& name, int x)
+{
+    const std::string at = std::to_string(x) + ";0;0";
+    std::string scroll;
+    for (const char* state : {"move", "move1"})
+    {
+        scroll += std::string("<State Name=\"") + state +
+                  "\"><Animator Type=\"KeyFrame\"><Properties><vector3d Name=\"Position\" Value=\"" + at +
+                  "\"/></Properties><KeyFrame t=\"0\" Value0=\"" + at +
+                  "\"/><KeyFrame t=\"20000\" Value0=\"" + at + "\"/></Animator></State>";
+    }
+    return "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"" + name +
+           "\"/><vector3d Name=\"Position\" Value=\"" + at + "\"/></Properties><States>" + scroll +
+           "<State Name=\"next\"><Animator Type=\"SetProps\"><vector3d Name=\"Position\" Value=\"0;0;0\"/>"
+           "</Animator></State></States></SceneNode>";
+}
+
+krv::scene::CKeyFrameAnimator* scrollOf(krv::scene::CBaseNode* tile, const char* state)
+{
+    krv::scene::CNodeState* found = tile->findState(krv::core::CNameId(state));
+    return found != nullptr ? dynamic_cast<krv::scene::CKeyFrameAnimator*>(found->getAnimator(0)) : nullptr;
+}
+
+krv::core::CVector3d frameValue(krv::scene::CKeyFrameAnimator* animator, krv::u32 frame)
+{
+    auto* value = dynamic_cast<krv::CPropertyDataVector3d*>(animator->getKeyFrames()[frame].values[0].get());
+    return value != nullptr ? value->getValue() : krv::core::CVector3d(-9999, -9999, -9999);
+}
+
+// The conveyor's speed re-times both background tiles from the one still on screen.
+TEST_F(UniversalWorkTest, ConveyorSpeedRetimesTheBackground)
+{
+    playSceneChildren = tileText("bg", 800) + tileText("bg1", 2240);
+    enter(objectText("11lvl_controller", 1, childText("cow") + childText("wheel")));
+    GUniversalObjectNode* controller = at(1);
+    controller->row().stage = 2;
+    controller->onWorkStart(nullptr);
+    krv::scene::CBaseNode* bg = game.findNode("bg");
+    krv::scene::CBaseNode* bg1 = game.findNode("bg1");
+    ASSERT_NE(bg, nullptr);
+    ASSERT_NE(bg1, nullptr);
+    const struct
+    {
+        krv::scene::CBaseNode* tile;
+        const char* state;
+        krv::f32 from;
+        krv::f32 to;
+    } cases[] = {{bg, "move", 800, -640},
+                 {bg, "move1", 2240, 800},
+                 {bg1, "move", 2240, 800},
+                 {bg1, "move1", 800, -640}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        krv::scene::CKeyFrameAnimator* animator = scrollOf(c.tile, c.state);
+        ASSERT_NE(animator, nullptr);
+        EXPECT_EQ(animator->getKeyFrames()[1].t, 10000u);
+        EXPECT_EQ(frameValue(animator, 0).x, c.from);
+        EXPECT_EQ(frameValue(animator, 1).x, c.to);
+    }
+    EXPECT_EQ(game.stateOf("bg"), "move");
+    EXPECT_EQ(game.stateOf("bg1"), "move");
+
+    // Stopping the belt leaves the tiles' scroll as it was.
+    controller->row().stage = 0;
+    controller->onWorkStart(nullptr);
+    EXPECT_EQ(scrollOf(bg, "move")->getKeyFrames()[1].t, 10000u);
 }
 
 } // namespace

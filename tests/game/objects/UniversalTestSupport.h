@@ -58,9 +58,10 @@ protected:
         FixtureFiles files = CGameHarness::minimalFixture();
         files["assets/scenes/Scene1.kscn"] = CGameHarness::sceneText(
             "GGamePlayScene",
-            CGameHarness::nodeText("SceneNode", "Scene", "",
-                                   sceneChildren +
-                                       CGameHarness::nodeText("BaseNode", "objects", "", objects)));
+            playSceneChildren +
+                CGameHarness::nodeText("SceneNode", "Scene", "",
+                                       sceneChildren +
+                                           CGameHarness::nodeText("BaseNode", "objects", "", objects)));
         files["assets/scenes/Interface.kscn"] = CGameHarness::sceneText("BaseNode");
         files["assets/scenes/GameConfiguration.xml"] = "<Level>" + rows + "</Level>";
         files["assets/scenes/graph/Level1Graph.xml"] =
@@ -99,6 +100,8 @@ protected:
 
     CGameHarness game;
     GGamePlayScene* level = nullptr;
+    // Children of the play scene itself, beside "Scene".
+    std::string playSceneChildren;
     // Runs after the game started, before the level is entered.
     std::function<void()> beforeEntering;
 };

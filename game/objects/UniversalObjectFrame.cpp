@@ -1,0 +1,331 @@
+#include "engine/core/Logger.h"
+#include "engine/scene/ControlNode.h"
+#include "engine/ui/SpriteNode.h"
+#include "game/level/AchivController.h"
+#include "game/level/GamePlayScene.h"
+#include "game/level/GraphMov.h"
+#include "game/level/LevelNodes.h"
+#include "game/level/LevelPoint.h"
+#include "game/objects/PeopleNode.h"
+#include "game/objects/UniversalObjectNode.h"
+
+namespace game
+{
+namespace
+{
+
+// The cow's hunger runs out at this level time.
+constexpr krv::u32 COW_PATIENCE_MS = 190000;
+
+} // namespace
+
+bool GUniversalObjectNode::execute(krv::u32 elapsedMs)
+{
+    if (checkNeeds())
+    {
+        return true;
+    }
+    stepByKind();
+    if (timer != 0.0f && !runPhase(elapsedMs))
+    {
+        return true;
+    }
+    if (linkedNode != nullptr)
+    {
+        stepLinkedWalker(elapsedMs);
+    }
+    return true;
+}
+
+bool GUniversalObjectNode::needsCovered() const
+{
+    return scene != nullptr && scene->getResources().covers(descriptor.getNeeds());
+}
+
+bool GUniversalObjectNode::checkNeeds()
+{
+    if (descriptor.need_object_type == 100 || !blocksPoint || scene == nullptr ||
+        !scene->hasOwnedTypes(descriptor.need_object_type, descriptor.need_object_count))
+    {
+        return false;
+    }
+    const bool needsNobody = descriptor.bonus_hero == 100 && descriptor.people_count == 0;
+    if (needsNobody)
+    {
+        onWorkDone(nullptr);
+        return true;
+    }
+    if (!hasNeeds() || needsCovered())
+    {
+        onTimer();
+        return true;
+    }
+    return false;
+}
+
+bool GUniversalObjectNode::pointBlocked() const
+{
+    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    GLevelPoint* point = graph != nullptr ? graph->getPoint(pointIndex) : nullptr;
+    return point != nullptr && point->isBlocked();
+}
+
+krv::s32 GUniversalObjectNode::conveyorStage() const
+{
+    // Without a controller the conveyor stands still.
+    GObjectNode* controller = objectOfKind(20);
+    return controller != nullptr ? controller->getDescriptor().stage : 0;
+}
+
+void GUniversalObjectNode::stepByKind()
+{
+    switch (objectType)
+    {
+        case 3:
+            if (isVisible() && !pointBlocked())
+            {
+                onWorkDone(nullptr);
+            }
+            break;
+        case 16:
+        {
+            krv::scene::CBaseNode* pos = child("pos");
+            if (pos != nullptr && pos->isVisible() && !pointBlocked())
+            {
+                onWorkDone(nullptr);
+                timer = 0.0f;
+            }
+            break;
+        }
+        case 77:
+        case 82:
+            if (timer == 0.0f && blocksPoint)
+            {
+                stepConveyorItem();
+            }
+            break;
+        case 79:
+        case 22:
+        case 80:
+        case 21:
+        case 191:
+            if (timer == 0.0f && isVisible())
+            {
+                stepConveyorObstacle();
+            }
+            break;
+        case 78:
+            if (timer == 0.0f && isVisible())
+            {
+                stepPig();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void GUniversalObjectNode::stepConveyorItem()
+{
+    const krv::s32 stage = conveyorStage();
+    const krv::s32 factor = stage == 0 || stage == 1 ? 1 : stage == 2 ? 2 : stage == 3 ? 4 : stage;
+    krv::core::CVector3d at = CBaseNode::getPosition();
+    at.x -= static_cast<krv::f32>(factor * 3);
+    setPosition(at);
+    if (at.x >= -50.0f)
+    {
+        return;
+    }
+    blocksPoint = false;
+    timer = 1.0f;
+    workTime = descriptor.CD_timer;
+    play(this, "default");
+    if (GAchivController* achievements = scene != nullptr ? scene->getAchievementController() : nullptr)
+    {
+        achievements->nothingMissed = false;
+    }
+}
+
+void GUniversalObjectNode::stepConveyorObstacle()
+{
+    const krv::s32 stage = conveyorStage();
+    krv::f32 speed = objectType == 191 ? 7.0f : 0.0f;
+    speed = stage == 1 ? 2.2f : stage == 2 ? 4.4f : stage == 3 ? 8.8f : speed;
+    krv::core::CVector3d at = CBaseNode::getPosition();
+    at.x -= speed;
+    setPosition(at);
+    auto* controller = dynamic_cast<GUniversalObjectNode*>(objectOfKind(20));
+    if (controller != nullptr && stage != 0 && blocksPoint)
+    {
+        const krv::scene::CBaseNode* self = this;
+        const krv::core::CMatrix4& m = self->getAbsoluteTransformation();
+        if (controller->isPointInside(krv::core::CVector3d(m[12], m[13], m[14])))
+        {
+            controller->descriptor.stage = 0;
+            controller->onWorkStart(nullptr);
+            krv::scene::CBaseNode* button =
+                scene != nullptr ? findDirectChild(scene->getLevelSceneNode(), "11_inc_speed") : nullptr;
+            setNodeText(findDirectChild(button, "text1"), krv::core::CStringW(u"x 1"));
+        }
+    }
+    if (at.x < -300.0f)
+    {
+        if (objectType == 191)
+        {
+            onWorkStart(nullptr);
+        }
+        else
+        {
+            hideSelf();
+        }
+    }
+}
+
+void GUniversalObjectNode::stepPig()
+{
+    static constexpr krv::f32 STEPS[] = {4.0f, 2.0f, 1.0f, -2.0f};
+    const krv::s32 stage = conveyorStage();
+    if (stage < 0 || stage > 3)
+    {
+        // The controller only takes stages 0 to 3; any other value moves nothing.
+        return;
+    }
+    krv::core::CVector3d at = CBaseNode::getPosition();
+    if (at.x + STEPS[stage] < 1420.0f)
+    {
+        at.x += STEPS[stage];
+    }
+    else if (stage == 3)
+    {
+        at.x = 1410.0f;
+    }
+    setPosition(at);
+    if (at.x < 250.0f)
+    {
+        onWorkDone(nullptr);
+    }
+}
+
+bool GUniversalObjectNode::runPhase(krv::u32 elapsedMs)
+{
+    const krv::s32 kind = objectType;
+    if ((kind == 79 || kind == 22 || kind == 21 || kind == 80 || kind == 191) && conveyorStage() == 0)
+    {
+        return false;
+    }
+    const bool cooldownKind = kind == 0 || kind == 160 || kind == 150 || kind == 210;
+    if (timer <= static_cast<krv::f32>(workTime) ||
+        (cooldownKind && timer <= static_cast<krv::f32>(descriptor.CD_timer)))
+    {
+        timer += static_cast<krv::f32>(elapsedMs);
+        showPhase();
+        return true;
+    }
+    timer = 0.0f;
+    onTimer();
+    return true;
+}
+
+void GUniversalObjectNode::showPhase()
+{
+    switch (objectType)
+    {
+        case 39:
+        case 38:
+        case 42:
+            showBuildImages();
+            break;
+        case 75:
+            showBar(workTime > 0 ? timer / static_cast<krv::f32>(workTime) : 1.0f);
+            break;
+        case 81:
+            if (krv::scene::CBaseNode* price = child("price/price_text"))
+            {
+                const bool short_ =
+                    scene != nullptr && scene->getMana() < static_cast<krv::u32>(descriptor.need_mana);
+                price->setTintColor(short_ ? krv::core::CColor(255, 170, 0, 0)
+                                           : krv::core::CColor(255, 0, 0, 0));
+            }
+            break;
+        case 152:
+            if (workTime == 210000)
+            {
+                showBar((static_cast<krv::f32>(workTime) - timer) / static_cast<krv::f32>(workTime));
+            }
+            break;
+        case 150:
+        case 210:
+            if (descriptor.CD_timer != 0)
+            {
+                showBar((static_cast<krv::f32>(descriptor.CD_timer) - timer) /
+                        static_cast<krv::f32>(descriptor.CD_timer));
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// Six pictures of the work in progress, each replacing the one before at its sixth of the time.
+void GUniversalObjectNode::showBuildImages()
+{
+    const bool inTemplate = objectType == 38 || objectType == 42;
+    krv::scene::CBaseNode* images = inTemplate ? templateChild("image") : child("image");
+    const krv::f32 step = static_cast<krv::f32>(workTime / 6);
+    for (krv::s32 shown = 6; shown >= 2; --shown)
+    {
+        if (timer > static_cast<krv::f32>(shown - 1) * step)
+        {
+            show(findDirectChild(images, krv::core::CString(shown).cStr()), true);
+            show(findDirectChild(images, krv::core::CString(shown - 1).cStr()), false);
+            return;
+        }
+    }
+}
+
+void GUniversalObjectNode::showBar(krv::f32 fraction)
+{
+    if (progressFullSprite == nullptr)
+    {
+        return;
+    }
+    krv::core::CVector3d shown = progressFullBounds;
+    shown.x *= fraction;
+    progressFullSprite->setBounds(shown);
+    progressFullSprite->refreshTransform();
+}
+
+void GUniversalObjectNode::stepLinkedWalker(krv::u32 elapsedMs)
+{
+    if (objectType == 10 && scene != nullptr && scene->getLevelTime() < COW_PATIENCE_MS)
+    {
+        showBar(static_cast<krv::f32>(COW_PATIENCE_MS - scene->getLevelTime()) /
+                static_cast<krv::f32>(COW_PATIENCE_MS));
+    }
+    if (!linkedNode->isMoving())
+    {
+        return;
+    }
+    if (linkedNode->execute(elapsedMs) && linkedNode->isMoving())
+    {
+        return;
+    }
+    // The cow has reached the hay place its stage names.
+    const bool first = objectType == 10;
+    if (first)
+    {
+        linkedNode->setAnimPrefix("eat_");
+        linkedNode->playWalkAnimation();
+    }
+    auto* place =
+        scene != nullptr
+            ? dynamic_cast<GUniversalObjectNode*>(scene->findObjectAtPoint(first ? 5 : 13, descriptor.stage))
+            : nullptr;
+    show(place != nullptr ? place->child("hay") : nullptr, false);
+    if (scene != nullptr && scene->hasOwnedTypes(first ? 9 : 12, 1))
+    {
+        scene->addOwnedType(10);
+    }
+}
+
+} // namespace game

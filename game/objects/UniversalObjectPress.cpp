@@ -1,0 +1,155 @@
+#include "game/level/GamePlayScene.h"
+#include "game/level/GraphMov.h"
+#include "game/objects/CastleNode.h"
+#include "game/objects/HeroNode.h"
+#include "game/objects/UniversalObjectNode.h"
+
+namespace game
+{
+namespace
+{
+
+// Characters that show a request bubble until the player can pay, and a mark once they can.
+constexpr krv::s32 REQUEST_MARK_KINDS[] = {45, 92,  29,  98,  102, 104, 110, 111, 25,  27,
+                                           58, 88,  120, 123, 136, 138, 157, 169, 162, 185,
+                                           90, 204, 126, 125, 124, 165, 167, 218};
+
+} // namespace
+
+bool GUniversalObjectNode::isRequestMarkKind(krv::s32 kind)
+{
+    for (krv::s32 marked : REQUEST_MARK_KINDS)
+    {
+        if (marked == kind)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GUniversalObjectNode::onHover(bool on)
+{
+    GObjectNode::onHover(on);
+    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    GCastleNode* castle = scene != nullptr ? scene->getCastle() : nullptr;
+    if (graph == nullptr || castle == nullptr || graph->isPathBlocked(castle->getPointIndex(), pointIndex) ||
+        isMenuOpen())
+    {
+        return;
+    }
+    krv::scene::CBaseNode* mark = child("mark");
+    if (mark != nullptr && mark->isVisible())
+    {
+        return;
+    }
+    krv::scene::CBaseNode* bubble = child("bubble");
+    if (bubble != nullptr && bubble->isVisible())
+    {
+        play(bubble, "close");
+    }
+    showNeedsTooltip(on);
+}
+
+bool GUniversalObjectNode::onPress()
+{
+    krv::scene::CBaseNode* rootMenu = templateChild("g1");
+    krv::scene::CBaseNode* ownMenu = child("g1");
+    if ((rootMenu != nullptr && rootMenu->isVisible()) || (ownMenu != nullptr && ownMenu->isVisible()))
+    {
+        return false;
+    }
+    play(templateChild("image"), "press");
+    GCastleNode* castle = scene != nullptr ? scene->getCastle() : nullptr;
+    if (castle == nullptr)
+    {
+        return false;
+    }
+    if (!castle->checkPath(castle->getPointIndex(), pointIndex, true) ||
+        !scene->canAfford(descriptor.getNeeds()))
+    {
+        openMenu(false);
+        return false;
+    }
+    GHeroNode* hero = castle->getHero();
+    const krv::s32 form = hero != nullptr ? hero->getForm() : -1;
+    const krv::s32 requested = hero != nullptr ? hero->getPendingForm() : -1;
+    if (descriptor.people_count == 0)
+    {
+        if (descriptor.bonus_hero == 100 && descriptor.need_object_type == 100)
+        {
+            onWorkDone(nullptr);
+        }
+        else if (hero != nullptr && (descriptor.bonus_hero == form || descriptor.bonus_hero == 4 ||
+                                     descriptor.bonus_hero == requested))
+        {
+            openMenu(!scriptFlag && castle->sendHero(this, true));
+        }
+        else
+        {
+            castle->playFormChangeEffect(descriptor.bonus_hero, false);
+        }
+        return false;
+    }
+    if (hero != nullptr && descriptor.bonus_hero == form)
+    {
+        openMenu(castle->sendHero(this, true));
+    }
+    else
+    {
+        openMenu(castle->assignJob(this, true));
+    }
+    return false;
+}
+
+void GUniversalObjectNode::openMenu(bool accepted)
+{
+    GObjectNode::openMenu(accepted);
+    if (!isRequestMarkKind(objectType) || !blocksPoint || !isMenuOpen())
+    {
+        return;
+    }
+    scriptFlag = false;
+    if (hasNeeds())
+    {
+        show(child("mark"), true);
+        show(child("bubble"), false);
+    }
+}
+
+void GUniversalObjectNode::closeMenu()
+{
+    GObjectNode::closeMenu();
+    updateUpgradeHint();
+}
+
+void GUniversalObjectNode::updateUpgradeHint()
+{
+    if (!isRequestMarkKind(objectType) || !(blocksPoint || descriptor.need_object_type != 100) ||
+        isMenuOpen())
+    {
+        return;
+    }
+    const bool needs = hasNeeds();
+    if (needsCovered())
+    {
+        scriptFlag = false;
+        const bool objectsOwned =
+            descriptor.need_object_type == 100 ||
+            scene->hasOwnedTypes(descriptor.need_object_type, descriptor.need_object_count);
+        if (needs && objectsOwned)
+        {
+            show(child("mark"), true);
+            show(child("bubble"), false);
+        }
+        return;
+    }
+    scriptFlag = true;
+    if (needs)
+    {
+        show(child("mark"), false);
+        show(child("bubble"), true);
+    }
+}
+
+} // namespace game
