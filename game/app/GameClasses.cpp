@@ -8,6 +8,7 @@
 #include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/ObjectNode.h"
+#include "game/objects/ObjectResourceFieldNode.h"
 #include "game/objects/PeopleNode.h"
 #include "game/objects/UniversalObjectNode.h"
 #include "game/scenes/AchivmentsScene.h"
@@ -58,6 +59,7 @@ void registerGameClasses(krv::scene::CNodeFactory& factory)
 {
     // In the order of the game's class list; each class joins as it is built.
     registerClass<GObjectNode>(factory, u"GObjectNode");
+    registerClass<GObjectResourceFieldNode>(factory, u"GObjectResourceFieldNode");
     registerClass<GCastleNode>(factory, u"GCastleNode");
     registerClass<GBuildingNode>(factory, u"GBuildingNode");
     registerClass<GBirdNode>(factory, u"GBirdNode");

@@ -168,11 +168,7 @@ bool GGamePlayScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNav
 
 bool GGamePlayScene::OnEventInputMouseLeftDoubleClick(krv::CEvent*)
 {
-    return false;
-}
-
-bool GGamePlayScene::OnEventInputMouseRightUp(krv::CEventInputMouseRightUp*)
-{
+    logInfo("l dbbl click");
     return false;
 }
 
@@ -240,11 +236,6 @@ void GGamePlayScene::releaseCursors()
 void GGamePlayScene::playCue(krv::core::CNameId cue)
 {
     GBaseScene::playCue(cue);
-}
-
-void GGamePlayScene::updateTaskColours()
-{
-    // The objectives panel recolours its lines; the level runs without one until it is built.
 }
 
 } // namespace game

@@ -6,6 +6,7 @@
 #include "engine/core/Vector3d.h"
 #include "game/app/BaseScene.h"
 #include "game/app/ObjectDescriptor.h"
+#include "game/level/LevelRecord.h"
 #include "game/level/LevelScene.h"
 #include "game/level/ResourceDrop.h"
 
@@ -78,7 +79,35 @@ public:
     // A level that could not be set up goes back to the level map once it is shown.
     bool OnEventSceneNotifyNavigateDone(krv::CEventSceneNotifyNavigateDone* event) override;
     bool OnEventInputMouseLeftDoubleClick(krv::CEvent* event) override;
+
+    // ---- Presses (GamePlayScenePress.cpp): what a pressed node does, by its name ----
+    bool OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event) override;
+    // Handled, so that no button-click cue plays in the level.
+    bool OnEventSceneNotifyPressPreview(krv::CEventSceneNotifyPressPreview* event) override;
+    bool OnEventScenePress(krv::CEventScenePress* event) override;
+    bool OnEventScenePressedSet(krv::CEventScenePressedSet* event) override;
+
+    // ---- Hover, pointer and keys (GamePlaySceneHover.cpp) ----
+    bool OnEventSceneNotifyHoverSet(krv::CEventSceneNotifyHoverSet* event) override;
+    bool OnEventSceneNotifyHoverKill(krv::CEventSceneNotifyHoverKill* event) override;
+    bool OnEventSceneNotifyFocusSet(krv::CEventSceneNotifyFocusSet* event) override;
+    bool OnEventInputMouseMove(krv::CEventInputMouseMove* event) override;
+    bool OnEventInputMouseLeftDown(krv::CEventInputMouseLeftDown* event) override;
+    // The first click of the level starts it; a release ends break mode.
+    bool OnEventInputMouseLeftUp(krv::CEventInputMouseLeftUp* event) override;
+    // Cancels the jobs ordered for the object under the pointer.
     bool OnEventInputMouseRightUp(krv::CEventInputMouseRightUp* event) override;
+    // Esc opens the pause menu, also after the win.
+    bool OnEventInputKeyUp(krv::CEventInputKeyUp* event) override;
+
+    // ---- Objectives panel and the win (GamePlaySceneObjectives.cpp, GamePlaySceneWin.cpp) ----
+    // Removes the first complete objective of the three rows on show, fills the rows and the
+    // count line; sets the win when the last shown objective completes.
+    void updateObjectives();
+    // The celebration after the win, then the level results with the level's record.
+    void updateWinSequence(krv::u32 elapsedMs);
+    // The record the results are handed: time, medal, achievements, items, experience, stock.
+    SLevelRecord makeLevelRecord();
 
     // ---- Point blocking ----
     // Marks the points that standing objects block, after clearing every point's mark.
@@ -155,8 +184,11 @@ public:
                          const krv::core::CVector3d& position, const krv::core::CStringW& parameter);
     void hideSkillBubble();
     bool isBuildPanelOpen() const;
+    // What the object needs before a walker can work at it, and what it yields
+    // (GamePlaySceneBubble.cpp). Income kinds: 0 food, 1 wood, 2 gold, 3 stone, 4 metal, 5 none,
+    // 6 mana; a limit of 0 shows none.
     void showNeedsBubble(const SObjectDescriptor& descriptor, const krv::core::CVector3d& anchor,
-                         krv::s32 incomeKind, krv::s32 mode);
+                         krv::s32 incomeKind, krv::s32 incomeLimit);
     void showPriceBubble(const SObjectDescriptor& descriptor, const krv::core::CVector3d& anchor,
                          krv::s32 level, bool showAll);
 
@@ -196,6 +228,9 @@ public:
     krv::scene::CControlNode* getBird() const { return bird; }
     krv::u32 getLevelTime() const { return levelTime; }
     krv::s32 getWinElapsed() const { return winElapsed; }
+    bool isWinStarted() const { return winStarted; }
+    GObjectNode* getHoveredObject() const { return hoveredObject; }
+    GObjectNode* getUpgradeHoverObject() const { return upgradeHoverObject; }
     bool isBreakMode() const { return breakMode; }
     void setBuildPanelBuilding(GBuildingNode* building) { buildPanelBuilding = building; }
     void setTimeStopped(bool stopped) { timeStopped = stopped; }
@@ -301,6 +336,27 @@ private:
     void showIncomeSign(krv::s32 amount, krv::s32 kind);
     void refreshBuildPanel();
 
+    // ---- Presses (GamePlayScenePress.cpp) ----
+    // The rows of map objects and the castle; false when the node is none of them.
+    bool pressObjectOrCastle(krv::scene::CBaseNode* pressed);
+    void pressBuildPanel(krv::scene::CBaseNode* pressed);
+    // The button of one of the hero's skills; false when the node is none.
+    bool pressSkillButton(krv::scene::CBaseNode* pressed);
+    // Break mode, the hero's forms and the potions.
+    void pressHudButton(krv::scene::CBaseNode* pressed);
+    void pressLevelElevenButton(krv::scene::CBaseNode* pressed);
+    void pressHeroForm(krv::s32 form, krv::s32 ownedType);
+    void pressPotion(krv::scene::CBaseNode* potion);
+    void openPauseMenu();
+
+    // ---- Objectives (GamePlaySceneObjectives.cpp) ----
+    // The completion of the objective in row index (0 to 2): the cue, the rows moving up.
+    void completeObjective(krv::u32 row, krv::u32 startCount);
+
+    // ---- Tooltip bubble (GamePlaySceneBubble.cpp) ----
+    // Puts the bubble at the position, pushed back inside the visible part of the level.
+    void placeBubble(krv::core::CVector3d position);
+
     // The HUD child of that name, or null.
     krv::scene::CBaseNode* hudChild(const char* name) const;
     void setSoundGroupsPaused(std::initializer_list<krv::s32> groups, bool paused);
@@ -329,6 +385,8 @@ private:
     krv::scene::CBaseNode* bubble = nullptr;
     bool winStarted = false;
     krv::s32 winElapsed = 0;
+    // The results were asked for (or could not be shown); the sequence is over.
+    bool winFinished = false;
     GGameConfiguration* configuration = nullptr;
     GGraphMov* graph = nullptr;
     GLevelTutorial* tutorial = nullptr;

@@ -52,9 +52,11 @@ bool GGamePlayScene::execute(krv::u32 elapsedMs)
     }
     if (levelWon)
     {
+        updateWinSequence(elapsedMs);
         return true;
     }
     updateTimers(elapsedMs);
+    updateObjectives();
     if (castle != nullptr)
     {
         castle->execute(elapsedMs);

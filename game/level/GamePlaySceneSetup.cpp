@@ -25,6 +25,7 @@
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
 #include "game/level/LevelNodes.h"
+#include "game/level/LevelObjectives.h"
 #include "game/level/LevelTutorial.h"
 #include "game/objects/CastleNode.h"
 
@@ -140,6 +141,12 @@ bool GGamePlayScene::setUpLevel()
     }
     setNodeVisible(hudChild("start_level_text"), true);
     updateTaskColours();
+    if (graph->getObjectives() != nullptr && graph->getObjectives()->getTotalCount() == 0)
+    {
+        krv::core::logLine(krv::core::LogWarning,
+                           "The level lists no objectives: it can be left but never won");
+    }
+    updateObjectives();
     createBird();
     setSoundGroupsPaused({0, 1, 2, 3}, false);
     return true;

@@ -1,5 +1,5 @@
-// The tooltips of the level: the title tooltip and the skill tooltip; hiding the shared bubble, and
-// placing it for the needs of an object or an upgrade price.
+// The tooltips of the level: the title tooltip and the skill tooltip, and placing the shared bubble
+// for an upgrade price.
 #include "engine/core/Color.h"
 #include "engine/scene/BaseNode.h"
 #include "game/level/GamePlayScene.h"
@@ -30,31 +30,7 @@ void showEmptyAt(krv::scene::CBaseNode* node, krv::core::CVector3d position, krv
     }
 }
 
-void showAt(krv::scene::CBaseNode* bubble, const krv::core::CVector3d& anchor)
-{
-    if (bubble == nullptr)
-    {
-        return;
-    }
-    bubble->setPosition(anchor);
-    bubble->setVisible(true);
-}
-
 } // namespace
-
-void GGamePlayScene::hideBubble()
-{
-    setNodeVisible(hudChild("bubble"), false);
-    if (upgradeHoverObject != nullptr)
-    {
-        upgradeHoverObject->setBubbleEnabled(true);
-    }
-    if (hoveredObject != nullptr)
-    {
-        hoveredObject->setBubbleEnabled(true);
-    }
-    upgradeHoverObject = nullptr;
-}
 
 void GGamePlayScene::showTitleBubble(const krv::core::CString& textKey, const krv::core::CVector3d& position)
 {
@@ -108,16 +84,10 @@ bool GGamePlayScene::isBuildPanelOpen() const
     return panel != nullptr && panel->isVisible();
 }
 
-void GGamePlayScene::showNeedsBubble(const SObjectDescriptor&, const krv::core::CVector3d& anchor, krv::s32,
-                                     krv::s32)
-{
-    showAt(bubble, anchor);
-}
-
 void GGamePlayScene::showPriceBubble(const SObjectDescriptor&, const krv::core::CVector3d& anchor, krv::s32,
                                      bool)
 {
-    showAt(bubble, anchor);
+    placeBubble(anchor);
 }
 
 } // namespace game

@@ -1,5 +1,7 @@
 #include "game/objects/ObjectNode.h"
 
+#include <cstdlib>
+
 #include "engine/audio/SoundCue.h"
 #include "engine/core/Logger.h"
 #include "game/app/GameConfiguration.h"
@@ -50,6 +52,20 @@ const krv::core::CStringW& GObjectNode::getTypeName() const
 krv::core::CNameId GObjectNode::nameId(const char* text)
 {
     return krv::core::CNameId(text);
+}
+
+krv::s32 GObjectNode::pointFromName(const krv::core::CString& name)
+{
+    const char* text = name.cStr();
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (text[0] == '\0' || end == nullptr || *end != '\0' || value < 0 || value > 0x7fffffffL)
+    {
+        krv::core::logLine(krv::core::LogWarning, "Map object: the node name '%s' names no level point",
+                           text);
+        return -1;
+    }
+    return static_cast<krv::s32>(value);
 }
 
 bool GObjectNode::execute(krv::u32)
@@ -180,6 +196,7 @@ void GObjectNode::tellMenuOpened()
     {
         return;
     }
+    scene->hideBubble();
     if (GLevelTutorial* tutorial = scene->getTutorial())
     {
         tutorial->onObjectOpened(objectType);

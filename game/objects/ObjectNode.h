@@ -107,10 +107,13 @@ public:
 protected:
     // The hover pass for one source "hit_circle" (null: nothing).
     void placeHoverCircle(krv::scene::CBaseNode* source, bool on);
-    // An accepted menu tells the level tutorial which type of object opened.
+    // An accepted menu hides the tooltip and tells the level tutorial which type of object opened.
     void tellMenuOpened();
     // The interned name of a node, state or cue written in the code.
     static krv::core::CNameId nameId(const char* text);
+    // The level point a node name spells as a decimal number; -1, with a warning, when it spells
+    // none, so that a misnamed object never takes the place of point 0.
+    static krv::s32 pointFromName(const krv::core::CString& name);
 
     GGamePlayScene* scene = nullptr;
     SObjectDescriptor descriptor;

@@ -102,6 +102,23 @@ void GLevelResultsScene::setItemCounts(krv::s32 red, krv::s32 yellow, krv::s32 b
     blueFlowers = blue;
 }
 
+void GLevelResultsScene::takeRecord(const SLevelRecord& record)
+{
+    setLevelCompleted(record.levelCompleted);
+    setLevelTime(record.levelTime);
+    setLevelIndex(record.levelIndex);
+    setMedal(record.medal);
+    setNewAchievements(record.newAchievements);
+    setArtefactName(record.artefactName);
+    setItemCounts(record.redFlowers, record.yellowFlowers, record.blueFlowers);
+    if (record.hasExperience)
+    {
+        setExperience(record.experience);
+    }
+    setLevelFactor(record.levelFactor);
+    setResourceTotal(record.resourceTotal);
+}
+
 // ---- Set-up ----
 
 bool GLevelResultsScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNavigatePreview* event)

@@ -5,6 +5,7 @@
 #include "engine/core/Types.h"
 #include "engine/core/Vector3d.h"
 #include "game/app/BaseScene.h"
+#include "game/level/LevelRecord.h"
 
 namespace game
 {
@@ -70,6 +71,9 @@ public:
     void setExperience(krv::s32 points) { experienceGained = points; }
     void setLevelFactor(krv::f32 factor) { experienceFactor = factor; }
     void setResourceTotal(krv::u32 total) { resourceTotal = total; }
+    // Hands the whole record over through the setters, in the record's order; the experience
+    // only when the record has one.
+    void takeRecord(const SLevelRecord& record);
 
     krv::s32 getExperienceGained() const { return experienceGained; }
     krv::s32 getPlayerLevel() const { return playerLevel; }

@@ -87,10 +87,10 @@ TEST(GamePlaySceneTest, FirstLevelOfTheSampleSetsUpGraphHudStockAndBird)
     EXPECT_EQ(level->getResourcesCollected(), 20);
     EXPECT_TRUE(game.findNode("start_level_text")->isVisible());
     // The objective count and the info-text rows of the tooltip move right of where the file has
-    // them (20 and 10, 0 and 0).
+    // them (20, 150 and 174).
     EXPECT_FLOAT_EQ(game.findNode("task_count")->getPosition().x, 30.0f);
-    EXPECT_FLOAT_EQ(game.findNode("text_mid_left")->getPosition().x, 23.0f);
-    EXPECT_FLOAT_EQ(game.findNode("bottom")->getPosition().x, 13.0f);
+    EXPECT_FLOAT_EQ(game.findNode("text_mid_left")->getPosition().x, 163.0f);
+    EXPECT_FLOAT_EQ(game.findNode("bottom")->getPosition().x, 187.0f);
     EXPECT_EQ(level->getBubble(), game.findNode("bubble"));
     EXPECT_EQ(level->getHourglassBar(), game.findNode("timing_gold"));
     // The castle on point 0, set up with this scene.

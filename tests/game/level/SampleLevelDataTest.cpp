@@ -43,7 +43,7 @@ TEST(SampleLevelDataTest, FirstLevelReadsWhole)
     EXPECT_TRUE(level.graph->humanButton);
     EXPECT_EQ(level.graph->startFood, 10);
     ASSERT_EQ(level.graph->getObjectives()->getTotalCount(), 1);
-    ASSERT_NE(level.graph->getObjectives()->findObjective(38), nullptr);
+    ASSERT_NE(level.graph->getObjectives()->findObjective(83), nullptr);
 
     level.castle = level.addObject(1, 0);
     level.addObject(38, 1, core::CVector3d(420.0f, 470.0f, 0.0f));

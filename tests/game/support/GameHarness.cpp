@@ -117,6 +117,19 @@ void CGameHarness::useSampleData()
     m_workingFolder = KRV_GAME_DATA_DIR;
 }
 
+void CGameHarness::useSampleDataWith(const FixtureFiles& files)
+{
+    m_workingFolder = m_root + "/work";
+    std::filesystem::create_directories(m_workingFolder);
+    std::filesystem::copy(KRV_GAME_DATA_DIR, m_workingFolder,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    for (const auto& [path, text] : files)
+    {
+        writeFile(std::filesystem::path(m_workingFolder) / path, text);
+    }
+}
+
 void CGameHarness::useFixture(const FixtureFiles& files)
 {
     m_workingFolder = m_root + "/work";
@@ -378,7 +391,12 @@ bool CGameHarness::openOver(const std::string& path)
 bool CGameHarness::notifyNode(const std::string& name,
                               const std::function<krv::CEvent*(krv::scene::CBaseNode*)>& makeEvent)
 {
-    krv::scene::CBaseNode* node = findNode(name);
+    return notifyNode(findNode(name), makeEvent);
+}
+
+bool CGameHarness::notifyNode(krv::scene::CBaseNode* node,
+                              const std::function<krv::CEvent*(krv::scene::CBaseNode*)>& makeEvent)
+{
     if (node == nullptr)
     {
         return false;
@@ -425,20 +443,35 @@ bool CGameHarness::isShownAt(const std::string& path) const
 
 bool CGameHarness::press(const std::string& name)
 {
-    return notifyNode(name,
-                      [](krv::scene::CBaseNode* node) { return new krv::CEventSceneNotifyPress(node); });
+    return pressNode(findNode(name));
 }
 
 bool CGameHarness::hover(const std::string& name)
 {
-    return notifyNode(name, [](krv::scene::CBaseNode* node)
-                      { return new krv::CEventSceneNotifyHoverSet(nullptr, node); });
+    return hoverNode(findNode(name));
 }
 
 bool CGameHarness::unhover(const std::string& name)
 {
-    return notifyNode(name, [](krv::scene::CBaseNode* node)
-                      { return new krv::CEventSceneNotifyHoverKill(node, nullptr); });
+    return unhoverNode(findNode(name));
+}
+
+bool CGameHarness::pressNode(krv::scene::CBaseNode* node)
+{
+    return notifyNode(node, [](krv::scene::CBaseNode* pressed)
+                      { return new krv::CEventSceneNotifyPress(pressed); });
+}
+
+bool CGameHarness::hoverNode(krv::scene::CBaseNode* node)
+{
+    return notifyNode(node, [](krv::scene::CBaseNode* entered)
+                      { return new krv::CEventSceneNotifyHoverSet(nullptr, entered); });
+}
+
+bool CGameHarness::unhoverNode(krv::scene::CBaseNode* node)
+{
+    return notifyNode(node, [](krv::scene::CBaseNode* left)
+                      { return new krv::CEventSceneNotifyHoverKill(left, nullptr); });
 }
 
 bool CGameHarness::startSampleAs(const std::u16string& player)
@@ -483,19 +516,7 @@ bool CGameHarness::showLevelResults(const game::SLevelRecord& record)
     {
         return false;
     }
-    results->setLevelCompleted(record.levelCompleted);
-    results->setLevelTime(record.levelTime);
-    results->setLevelIndex(record.levelIndex);
-    results->setMedal(record.medal);
-    results->setNewAchievements(record.newAchievements);
-    results->setArtefactName(record.artefactName);
-    results->setItemCounts(record.redFlowers, record.yellowFlowers, record.blueFlowers);
-    if (record.hasExperience)
-    {
-        results->setExperience(record.experience);
-    }
-    results->setLevelFactor(record.levelFactor);
-    results->setResourceTotal(record.resourceTotal);
+    results->takeRecord(record);
     krv::scene::CSceneManager* manager = m_controller->getSceneManager();
     krv::scene::CSceneNode* from = manager->getActiveScene();
     const krv::core::CNameId navTo = krv::scene::CSceneNode::stateNavTo();
@@ -507,7 +528,7 @@ bool CGameHarness::showLevelResults(const game::SLevelRecord& record)
 
 // ---- Levels ----
 
-bool CGameHarness::enterLevel(krv::s32 index)
+bool CGameHarness::loadLevelTemplates(krv::s32 index)
 {
     krv::scene::CSceneManager* manager = m_controller != nullptr ? m_controller->getSceneManager() : nullptr;
     if (manager == nullptr)
@@ -521,12 +542,31 @@ bool CGameHarness::enterLevel(krv::s32 index)
     {
         manager->setTemplateCollection(templates.get());
     }
+    return true;
+}
+
+bool CGameHarness::enterLevel(krv::s32 index)
+{
+    if (!loadLevelTemplates(index))
+    {
+        return false;
+    }
     m_controller->setLevelIndex(index);
     if (!m_controller->reloadLevel())
     {
         return false;
     }
     return runUntil([&] { return playScene() != nullptr && !playScene()->isSetupPending(); }, 2000);
+}
+
+game::GGamePlayScene* CGameHarness::enterSampleLevel(krv::s32 index, const std::u16string& player)
+{
+    useSampleData();
+    if (!start() || (!player.empty() && !usePlayer(player)) || !enterLevel(index))
+    {
+        return nullptr;
+    }
+    return playScene();
 }
 
 game::GGamePlayScene* CGameHarness::playScene() const

@@ -66,6 +66,9 @@ public:
     // ---- The working folder (choose one before start) ----
     // The sample data the build made (build/data).
     void useSampleData();
+    // A copy of the sample data with the given files written over it (paths under the data
+    // folder, such as "assets/scenes/...").
+    void useSampleDataWith(const FixtureFiles& files);
     // A folder of its own holding exactly these files.
     void useFixture(const FixtureFiles& files);
     // The smallest working folder the game starts in: the settings file and a first scene.
@@ -146,6 +149,10 @@ public:
     // The same for the pointer coming onto the named node and leaving it.
     bool hover(const std::string& name);
     bool unhover(const std::string& name);
+    // The same for a node in hand (map objects share their names with HUD nodes); false for null.
+    bool pressNode(krv::scene::CBaseNode* node);
+    bool hoverNode(krv::scene::CBaseNode* node);
+    bool unhoverNode(krv::scene::CBaseNode* node);
     // Loads the scene file and makes it the only scene of the main scene manager, then runs a
     // frame; false when it does not load.
     bool showScene(const std::string& path);
@@ -166,6 +173,12 @@ public:
     // templates go to the main scene manager, the level index is set and "scenes/Scene" +
     // (index + 1) + ".kscn" is shown; true once the play scene is the active scene and set up.
     bool enterLevel(krv::s32 index);
+    // The sample data started (with that player when one is named) and its level of that index
+    // entered; the play scene, or null when any step failed.
+    game::GGamePlayScene* enterSampleLevel(krv::s32 index, const std::u16string& player = std::u16string());
+    // The level templates of that index in the main scene manager, as the loading screen leaves
+    // them before the briefing; false without a controller.
+    bool loadLevelTemplates(krv::s32 index);
     // The active scene as a play scene, or null.
     game::GGamePlayScene* playScene() const;
     // Sets the active level's stock, without the HUD or the build panel hearing of it.
@@ -188,6 +201,8 @@ private:
     void sendEvent(krv::CEvent* event);
     // Queues the event made for the named node at that node, as a control does, and runs a frame.
     bool notifyNode(const std::string& name,
+                    const std::function<krv::CEvent*(krv::scene::CBaseNode*)>& makeEvent);
+    bool notifyNode(krv::scene::CBaseNode* node,
                     const std::function<krv::CEvent*(krv::scene::CBaseNode*)>& makeEvent);
     void removeTree(const std::string& path);
 

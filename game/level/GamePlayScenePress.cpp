@@ -1,0 +1,395 @@
+// Presses in the level: every pressed control reaches the scene as a press notification, and its
+// name decides what happens. Guards come first (the first click, the win, a blocking tutorial), then
+// the first matching row: the build panel, the pause menu, the tutorial hint, the level-specific
+// buttons, map objects and the castle, break mode, the hero's forms and the potions.
+#include <cstring>
+
+#include "engine/audio/SoundManager.h"
+#include "engine/content/ProfileManager.h"
+#include "engine/core/Logger.h"
+#include "engine/device/Device.h"
+#include "engine/scene/ControlNode.h"
+#include "engine/scene/NodeState.h"
+#include "engine/scene/SceneEvents.h"
+#include "engine/scene/SceneNode.h"
+#include "game/level/GamePlayScene.h"
+#include "game/level/LevelNodes.h"
+#include "game/level/LevelTutorial.h"
+#include "game/objects/CastleNode.h"
+#include "game/objects/HeroNode.h"
+#include "game/objects/ObjectSkillNode.h"
+
+namespace game
+{
+
+namespace
+{
+
+// Owned types recording that a hero form was used in the level.
+constexpr krv::s32 TYPE_GOLEM_USED = 115;
+constexpr krv::s32 TYPE_DRAGON_USED = 116;
+constexpr krv::s32 TYPE_GHOST_USED = 117;
+// The object the level-eleven buttons drive, with its speed stage 0 to 3.
+constexpr krv::s32 TYPE_CONVEYOR = 20;
+constexpr krv::s32 CONVEYOR_TOP_STAGE = 3;
+constexpr krv::u32 POTION_MANA = 100;
+constexpr krv::s32 NO_TYPE = 100;
+
+void logInfoLine(const krv::core::CString& text)
+{
+    krv::core::CLogger::instance()->log(text.cStr(), krv::core::LogInfo);
+}
+
+bool named(const krv::scene::CBaseNode* node, const char* name)
+{
+    return node != nullptr && std::strcmp(node->getName().str().cStr(), name) == 0;
+}
+
+bool namedAny(const krv::scene::CBaseNode* node, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+    {
+        if (named(node, name))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+krv::core::CString parentName(const krv::scene::CBaseNode* node)
+{
+    const krv::scene::CBaseNode* parent = node->getParent();
+    return parent != nullptr ? parent->getName().str() : krv::core::CString();
+}
+
+void setButtonEnabled(krv::scene::CBaseNode* node, bool enabled)
+{
+    if (auto* control = dynamic_cast<krv::scene::CControlNode*>(node))
+    {
+        control->setEnabled(enabled);
+    }
+}
+
+} // namespace
+
+bool GGamePlayScene::OnEventSceneNotifyPressPreview(krv::CEventSceneNotifyPressPreview*)
+{
+    logInfoLine("press preview");
+    return true;
+}
+
+bool GGamePlayScene::OnEventScenePress(krv::CEventScenePress*)
+{
+    return true;
+}
+
+bool GGamePlayScene::OnEventScenePressedSet(krv::CEventScenePressedSet*)
+{
+    return true;
+}
+
+bool GGamePlayScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event)
+{
+    krv::scene::CBaseNode* pressed = event->node;
+    if (pressed == nullptr)
+    {
+        return true;
+    }
+    const auto* pressedControl = dynamic_cast<const krv::scene::CControlNode*>(pressed);
+    logInfoLine(krv::core::CString("OnEventSceneNotifyPress ") + pressed->getName().str() + " " +
+                (pressedControl != nullptr ? pressedControl->getTemplateName() : krv::core::CString()) +
+                " parent name: " + parentName(pressed));
+    if (awaitingFirstClick)
+    {
+        awaitingFirstClick = false;
+        setNodeVisible(hudChild("start_level_text"), false);
+    }
+    if (levelWon || (tutorial != nullptr && tutorial->isBlockingInput()))
+    {
+        return true;
+    }
+    krv::scene::CBaseNode* panel = hudChild("build_panel");
+    if (pressed == panel)
+    {
+        return true;
+    }
+
+    if (named(pressed, "ok_building_button") || named(pressed, "break_building_button") ||
+        namedAny(pressed, {"mill_button", "farm_button", "mine_button", "lumber_button", "factory_button"}) ||
+        named(pressed, "back_building_button") || (panel != nullptr && panel->isVisible()))
+    {
+        pressBuildPanel(pressed);
+    }
+    else if (named(pressed, "menu_button"))
+    {
+        krv::CDevice* dev = krv::CDevice::getExistingInstance();
+        if (dev != nullptr && dev->getSoundManager() != nullptr)
+        {
+            dev->getSoundManager()->playCue(buttonClickCue(), true, 0);
+        }
+        openPauseMenu();
+    }
+    else if (named(pressed, "tutorial_list"))
+    {
+        if (tutorial != nullptr)
+        {
+            tutorial->onHintPressed();
+        }
+    }
+    else if (namedAny(pressed, {"11_evade", "11_inc_speed", "11_dec_speed"}))
+    {
+        pressLevelElevenButton(pressed);
+    }
+    else if (!pressSkillButton(pressed) && !pressObjectOrCastle(pressed))
+    {
+        pressHudButton(pressed);
+    }
+    return true;
+}
+
+bool GGamePlayScene::pressSkillButton(krv::scene::CBaseNode* pressed)
+{
+    for (krv::u32 i = 0; i < skills.size(); ++i)
+    {
+        auto* skill = dynamic_cast<GObjectSkillNode*>(skills[i]);
+        if (skill == nullptr || pressed->getName() != nameId((skill->getSkillName() + "_button").cStr()))
+        {
+            continue;
+        }
+        skill->onPress();
+        const krv::scene::CBaseNode* pointer = hudChild("tutorial");
+        const krv::scene::CNodeState* state = pointer != nullptr ? pointer->getCurrentState() : nullptr;
+        if (state != nullptr && state->getNameId() == nameId("skill") && tutorial != nullptr)
+        {
+            tutorial->onHintPressed();
+        }
+        return true;
+    }
+    return false;
+}
+
+void GGamePlayScene::pressHudButton(krv::scene::CBaseNode* pressed)
+{
+    if (named(pressed, "break_button"))
+    {
+        breakMode = true;
+        setCursor(3);
+    }
+    else if (named(pressed, "hero_human_button"))
+    {
+        pressHeroForm(0, NO_TYPE);
+    }
+    else if (named(pressed, "hero_golem_button"))
+    {
+        pressHeroForm(1, TYPE_GOLEM_USED);
+    }
+    else if (named(pressed, "hero_dragon_button"))
+    {
+        pressHeroForm(2, TYPE_DRAGON_USED);
+    }
+    else if (named(pressed, "hero_ghost_button"))
+    {
+        pressHeroForm(3, TYPE_GHOST_USED);
+    }
+    else if (namedAny(pressed, {"blue", "red", "yellow"}))
+    {
+        pressPotion(pressed);
+    }
+}
+
+void GGamePlayScene::openPauseMenu()
+{
+    navigateTo(krv::core::CString("scenes/GameMenuScene.kscn"), 1, stateNavFrom(), stateNavTo());
+}
+
+void GGamePlayScene::pressBuildPanel(krv::scene::CBaseNode* pressed)
+{
+    // The panel opens only for a build place, so without one every row simply closes it; a
+    // building kind waits for a build place to be chosen.
+    krv::scene::CBaseNode* panel = hudChild("build_panel");
+    krv::scene::CBaseNode* frame = findDirectChild(panel, "g");
+    krv::scene::CBaseNode* arrow = findDirectChild(panel, "arrow");
+    if (named(pressed, "break_building_button"))
+    {
+        if (buildPanelBuilding == nullptr)
+        {
+            return;
+        }
+        if (arrow != nullptr && arrow->isVisible())
+        {
+            playNodeState(arrow, "farm");
+        }
+        setNodeVisible(frame, false);
+        setButtonEnabled(findDirectChild(panel, "ok_building_button"), false);
+        setButtonEnabled(findDirectChild(panel, "break_building_button"), false);
+        return;
+    }
+    if (named(pressed, "ok_building_button") && buildPanelBuilding != nullptr)
+    {
+        // A chosen building kind is confirmed by the build place itself.
+        return;
+    }
+    if (krv::scene::CBaseNode* objectsNode = findDirectChild(sceneNode, "objects"))
+    {
+        objectsNode->setCanBeHit(true);
+    }
+    if (arrow != nullptr && arrow->isVisible() && named(pressed, "ok_building_button"))
+    {
+        arrow->setVisible(false);
+    }
+    buildPanelBuilding = nullptr;
+    setNodeVisible(panel, false);
+    playCue(nameId("Building_Panel"));
+    objectMenuOpen = false;
+    setNodeVisible(frame, false);
+    setButtonEnabled(findDirectChild(panel, "ok_building_button"), false);
+    setButtonEnabled(findDirectChild(panel, "break_building_button"), false);
+}
+
+void GGamePlayScene::pressLevelElevenButton(krv::scene::CBaseNode* pressed)
+{
+    GObjectNode* conveyor = findObjectByType(TYPE_CONVEYOR);
+    if (conveyor == nullptr)
+    {
+        krv::core::logLine(krv::core::LogWarning, "The level has no object of type %d for \"%s\"",
+                           static_cast<int>(TYPE_CONVEYOR), pressed->getName().str().cStr());
+        return;
+    }
+    if (named(pressed, "11_evade"))
+    {
+        conveyor->onWorkDone(nullptr);
+        playNodeState(pressed, "stop");
+        playCue(nameId("Transform_Human"));
+        return;
+    }
+    const krv::s32 stage = conveyor->getDescriptor().stage;
+    krv::s32 next = stage;
+    krv::scene::CBaseNode* speedText = nullptr;
+    const char* cue = nullptr;
+    if (named(pressed, "11_inc_speed") && stage < CONVEYOR_TOP_STAGE)
+    {
+        next = stage + 1;
+        speedText = findDirectChild(pressed, "text1");
+        cue = "1Set_Cow1";
+    }
+    else if (named(pressed, "11_dec_speed") && stage > 1 && stage <= CONVEYOR_TOP_STAGE)
+    {
+        next = stage - 1;
+        speedText = findDirectChild(findDirectChild(findDirectChild(this, "Scene"), "11_inc_speed"), "text1");
+        cue = "1Set_Cow2";
+    }
+    if (cue == nullptr)
+    {
+        return;
+    }
+    conveyor->setStage(next);
+    setNodeText(speedText, krv::core::CStringW(u"x ") + krv::core::CStringW(next));
+    conveyor->onWorkStart(nullptr);
+    playCue(nameId(cue));
+}
+
+bool GGamePlayScene::pressObjectOrCastle(krv::scene::CBaseNode* pressed)
+{
+    const krv::core::CNameId name = pressed->getName();
+    const krv::core::CVector3d position = pressed->getPosition();
+    for (krv::u32 i = 0; i < objects.size(); ++i)
+    {
+        GObjectNode* object = objects[i];
+        if (object->getName() == name && object->getPosition() == position)
+        {
+            object->onPress();
+            return true;
+        }
+    }
+    cancelSkills();
+    if (castle == nullptr)
+    {
+        return false;
+    }
+    if (pressed == castle)
+    {
+        castle->onPress();
+        return true;
+    }
+    if (pressed == castle->getUpgradeNode())
+    {
+        castle->upgrade();
+        return true;
+    }
+    return false;
+}
+
+void GGamePlayScene::pressHeroForm(krv::s32 form, krv::s32 ownedType)
+{
+    GHeroNode* hero = castle != nullptr ? castle->getHero() : nullptr;
+    if (hero == nullptr)
+    {
+        krv::core::logLine(krv::core::LogWarning, "The level has no hero to take form %d",
+                           static_cast<int>(form));
+        return;
+    }
+    hero->setForm(form, false);
+    if (ownedType != NO_TYPE && countOwnedTypes(ownedType) == 0)
+    {
+        addOwnedType(ownedType);
+    }
+}
+
+void GGamePlayScene::pressPotion(krv::scene::CBaseNode* potion)
+{
+    krv::scene::CBaseNode* background = findDirectChild(potion, "bg0");
+    const krv::s32 slot = background != nullptr ? static_cast<krv::s32>(background->getPosition().z) : 0;
+    krv::scene::CBaseNode* blast = hudChild("correct_hero_blast");
+    const bool mana = named(potion, "blue");
+    const bool speed = named(potion, "red");
+    if (mana || speed)
+    {
+        playCue(nameId("Take_Mana"));
+    }
+    if (blast != nullptr)
+    {
+        blast->setPosition(potion->getPosition());
+        playNodeState(blast, "work");
+    }
+    potion->setVisible(false);
+    if (!mana && !speed)
+    {
+        playCue(nameId("Take_Mana"));
+    }
+    if (mana)
+    {
+        addMana(static_cast<krv::s32>(POTION_MANA));
+    }
+    else if (speed)
+    {
+        if (GObjectSkillNode* haste = findSkillNode(GObjectSkillNode::SKILL_SPEED_POTION))
+        {
+            haste->onPress();
+        }
+        if (castle != nullptr)
+        {
+            castle->setWorkersSuperAura(true);
+        }
+    }
+    krv::CProfile* profile = getCurrentProfile();
+    if (profile == nullptr)
+    {
+        return;
+    }
+    profile->setString(krv::core::CString("current_potion") + krv::core::CString(slot), "---");
+    if (mana && profile->getBool("potion_hint"))
+    {
+        krv::scene::CBaseNode* hint = hudChild("tutorial_list");
+        setNodeText(findDirectChild(hint, "text"), lookupText("TutorialPotion2"));
+        setNodeVisible(hint, true);
+        if (skills.size() > 0)
+        {
+            playNodeState(hudChild("tutorial"), "skill");
+        }
+        profile->setBool("potion_hint", false);
+    }
+    profile->save();
+}
+
+} // namespace game

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/core/NameRegistry.h"
+#include "engine/platform/VirtualKeys.h"
+#include "engine/scene/SceneNode.h"
+#include "game/level/GamePlayScene.h"
+#include "game/objects/CastleNode.h"
+#include "game/objects/ObjectNode.h"
+#include "tests/game/support/GameHarness.h"
+
+using game::test::CGameHarness;
+
+namespace
+{
+
+krv::core::CNameId id(const char* text)
+{
+    return krv::core::CNameId(krv::core::CString(text));
+}
+
+class GamePlaySceneHoverTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        level = game.enterSampleLevel(0, u"Ann");
+        ASSERT_NE(level, nullptr) << game.log();
+        vein = level->getObjectAtPoint(1);
+        ASSERT_NE(vein, nullptr);
+        bubble = level->getBubble();
+        ASSERT_NE(bubble, nullptr);
+    }
+
+    krv::scene::CBaseNode* hud(const char* name) const
+    {
+        return level->getInterfaceNode()->findChild(id(name), 1);
+    }
+
+    krv::scene::CBaseNode* bubblePart(const char* name) const { return bubble->findChild(id(name), 0); }
+
+    CGameHarness game;
+    game::GGamePlayScene* level = nullptr;
+    game::GObjectNode* vein = nullptr;
+    krv::scene::CBaseNode* bubble = nullptr;
+};
+
+} // namespace
+
+// The hovered node against what the scene remembers and shows.
+TEST_F(GamePlaySceneHoverTest, HoveredNodeDecidesTheTooltip)
+{
+    const struct
+    {
+        const char* what;
+        std::function<krv::scene::CBaseNode*()> node;
+        std::function<game::GObjectNode*()> remembered;
+        // -1 where the object's own hover decides.
+        int bubbleShown;
+        // A field asks for its needs again when the pointer leaves it.
+        int bubbleAfterLeave;
+    } rows[] = {
+        {"map object", [&] { return static_cast<krv::scene::CBaseNode*>(vein); }, [&] { return vein; }, 1, 1},
+        {"castle", [&] { return static_cast<krv::scene::CBaseNode*>(level->getCastle()); },
+         [&] { return static_cast<game::GObjectNode*>(level->getCastle()); }, -1, -1},
+        {"HUD node", [&] { return hud("food_text"); },
+         [] { return static_cast<game::GObjectNode*>(nullptr); }, 0, 0},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(game.hoverNode(row.node()));
+        EXPECT_EQ(level->getHoveredObject(), row.remembered());
+        if (row.bubbleShown >= 0)
+        {
+            EXPECT_EQ(bubble->isVisible(), row.bubbleShown == 1);
+        }
+        ASSERT_TRUE(game.unhoverNode(row.node()));
+        EXPECT_EQ(level->getHoveredObject(), nullptr);
+        if (row.bubbleAfterLeave >= 0)
+        {
+            EXPECT_EQ(bubble->isVisible(), row.bubbleAfterLeave == 1);
+        }
+        level->hideBubble();
+    }
+}
+
+TEST_F(GamePlaySceneHoverTest, FieldShowsWhatItNeedsAndYields)
+{
+    ASSERT_TRUE(game.hoverNode(vein));
+    ASSERT_TRUE(bubble->isVisible());
+    EXPECT_EQ(game.displayTextOf("title"), "Metal vein");
+    EXPECT_EQ(game.textOf("mid1"), "-5");
+    EXPECT_EQ(bubblePart("mid1")->getTintColor().color, krv::core::CColor(255, 0, 0, 0).color);
+    EXPECT_EQ(game.stateOf("mid"), "1");
+    // Five metal a harvest, six units left in the vein.
+    EXPECT_EQ(game.textOf("bottom"), "+5 / 6");
+    EXPECT_FALSE(bubblePart("title_mid")->isVisible());
+
+    // Short of food: the same need in red.
+    ASSERT_TRUE(game.unhoverNode(vein));
+    level->setFood(4);
+    ASSERT_TRUE(game.hoverNode(vein));
+    EXPECT_EQ(bubblePart("mid1")->getTintColor().color, krv::core::CColor(255, 255, 0, 0).color);
+}
+
+TEST_F(GamePlaySceneHoverTest, OpenBuildPanelOnlyHidesTheTooltip)
+{
+    ASSERT_TRUE(game.hoverNode(vein));
+    ASSERT_TRUE(bubble->isVisible());
+    hud("build_panel")->setVisible(true);
+    ASSERT_TRUE(game.hoverNode(level->getCastle()));
+    EXPECT_FALSE(bubble->isVisible());
+    EXPECT_EQ(level->getHoveredObject(), vein);
+}
+
+TEST_F(GamePlaySceneHoverTest, RightClickCancelsTheHoveredObjectsJobWithRefund)
+{
+    const krv::u32 food = level->getFood();
+    // Nothing hovered: nothing to cancel.
+    level->OnEventInputMouseRightUp(nullptr);
+    ASSERT_TRUE(game.pressNode(vein));
+    ASSERT_TRUE(vein->isMenuOpen());
+    ASSERT_EQ(level->getFood(), food - 5);
+    ASSERT_TRUE(game.hoverNode(vein));
+    level->OnEventInputMouseRightUp(nullptr);
+    EXPECT_EQ(level->getFood(), food);
+    EXPECT_FALSE(vein->isMenuOpen());
+    EXPECT_TRUE(bubble->isVisible());
+}
+
+TEST_F(GamePlaySceneHoverTest, RightClickAfterTheWinDoesNothing)
+{
+    ASSERT_TRUE(game.pressNode(vein));
+    const krv::u32 food = level->getFood();
+    level->addMetal(10);
+    game.runFrames(1);
+    ASSERT_TRUE(level->isLevelWon());
+    ASSERT_TRUE(game.hoverNode(vein));
+    level->OnEventInputMouseRightUp(nullptr);
+    EXPECT_EQ(level->getFood(), food);
+}
+
+TEST_F(GamePlaySceneHoverTest, LeftReleaseStartsTheLevelAndEndsBreakMode)
+{
+    ASSERT_TRUE(level->isAwaitingFirstClick());
+    ASSERT_TRUE(game.press("break_button"));
+    ASSERT_TRUE(level->isBreakMode());
+    EXPECT_TRUE(level->OnEventInputMouseLeftUp(nullptr));
+    EXPECT_FALSE(level->isBreakMode());
+    EXPECT_FALSE(hud("start_level_text")->isVisible());
+}
+
+TEST_F(GamePlaySceneHoverTest, EscapeOpensThePauseMenuAlsoAfterTheWin)
+{
+    level->setAwaitingFirstClick(false);
+    level->addMetal(10);
+    game.runFrames(1);
+    ASSERT_TRUE(level->isLevelWon());
+    game.keyUp(krv::platform::VK_CODE_ESCAPE);
+    game.runFrames(5);
+    EXPECT_EQ(game.activeSceneClass(), "GGameMenuScene");
+}

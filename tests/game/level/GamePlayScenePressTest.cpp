@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/content/ProfileManager.h"
+#include "engine/core/NameRegistry.h"
+#include "engine/scene/SceneNode.h"
+#include "game/level/GamePlayScene.h"
+#include "game/objects/CastleNode.h"
+#include "game/objects/ObjectNode.h"
+#include "tests/game/support/GameHarness.h"
+
+using game::test::CGameHarness;
+
+namespace
+{
+
+krv::core::CNameId id(const char* text)
+{
+    return krv::core::CNameId(krv::core::CString(text));
+}
+
+// The sample's first level with a player, its clock not started yet.
+struct SPlayedLevel
+{
+    void enter()
+    {
+        level = game.enterSampleLevel(0, u"Ann");
+        ASSERT_NE(level, nullptr) << game.log();
+        vein = level->getObjectAtPoint(1);
+        ASSERT_NE(vein, nullptr);
+    }
+
+    krv::scene::CBaseNode* hud(const char* name) const
+    {
+        return level->getInterfaceNode()->findChild(id(name), 1);
+    }
+
+    bool veinOrdered() const { return vein->isMenuOpen(); }
+
+    CGameHarness game;
+    game::GGamePlayScene* level = nullptr;
+    game::GObjectNode* vein = nullptr;
+};
+
+class GamePlayScenePressTest : public ::testing::Test, protected SPlayedLevel
+{
+protected:
+    void SetUp() override { enter(); }
+};
+
+} // namespace
+
+// Each pressed node against what the press did.
+TEST(GamePlayScenePressTableTest, PressedNodeDecidesTheAction)
+{
+    const struct
+    {
+        const char* pressed;
+        std::function<void(SPlayedLevel&)> check;
+    } cases[] = {
+        {"menu_button",
+         [](SPlayedLevel& t)
+         {
+             t.game.runFrames(5);
+             EXPECT_EQ(t.game.activeSceneClass(), "GGameMenuScene");
+         }},
+        {"break_button", [](SPlayedLevel& t) { EXPECT_TRUE(t.level->isBreakMode()); }},
+        {"hero_golem_button",
+         [](SPlayedLevel& t)
+         {
+             // The form's use is owned once, however often it is pressed.
+             t.game.press("hero_golem_button");
+             EXPECT_EQ(t.level->countOwnedTypes(115), 1);
+         }},
+        {"hero_human_button", [](SPlayedLevel& t) { EXPECT_EQ(t.level->getOwnedTypes().size(), 0u); }},
+        {"11_inc_speed", [](SPlayedLevel& t)
+         { EXPECT_TRUE(t.game.logContains("The level has no object of type 20 for \"11_inc_speed\"")); }},
+        {"unknown_node", [](SPlayedLevel& t) { EXPECT_FALSE(t.veinOrdered()); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pressed);
+        SPlayedLevel fresh;
+        fresh.enter();
+        // Nodes the sample's HUD lacks are pressed as stray nodes of that name.
+        krv::scene::CBaseNode* node = fresh.game.findNode(c.pressed);
+        if (node == nullptr)
+        {
+            node = new krv::scene::CBaseNode(krv::content::SContentKey(), fresh.level->getSceneNode(),
+                                             fresh.level->getSceneManager());
+            node->release();
+            node->setName(id(c.pressed));
+        }
+        ASSERT_TRUE(fresh.game.pressNode(node));
+        // Every press that reaches the scene starts the level.
+        EXPECT_FALSE(fresh.level->isAwaitingFirstClick());
+        c.check(fresh);
+    }
+}
+
+TEST_F(GamePlayScenePressTest, MapObjectTakesThePressUnlessTheBuildPanelIsOpen)
+{
+    krv::scene::CBaseNode* panel = hud("build_panel");
+    ASSERT_NE(panel, nullptr);
+    panel->setVisible(true);
+    level->setObjectMenuOpen(true);
+    ASSERT_TRUE(game.pressNode(vein));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(veinOrdered());
+    // The panel closed, so the next press reaches the vein.
+    ASSERT_TRUE(game.pressNode(vein));
+    EXPECT_TRUE(veinOrdered());
+}
+
+TEST_F(GamePlayScenePressTest, PotionIsUsedAndItsSlotEmptied)
+{
+    krv::scene::CBaseNode* potion = hud("potion1")->findChild(id("blue"), 1);
+    ASSERT_NE(potion, nullptr);
+    krv::scene::CBaseNode* slot = potion->findChild(id("bg0"), 1);
+    slot->setPosition(krv::core::CVector3d(0.0f, 0.0f, 2.0f));
+    potion->setVisible(true);
+    game.playerProfile()->setString("current_potion2", "blue");
+    ASSERT_TRUE(game.pressNode(potion));
+    EXPECT_FALSE(potion->isVisible());
+    EXPECT_EQ(level->getMana(), game::GGamePlayScene::MANA_LIMIT);
+    // Saved at once.
+    ASSERT_TRUE(game.profiles()->loadUserProfiles());
+    krv::CProfile* saved = game.profiles()->findProfile(u"Ann");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(std::string(saved->getText("current_potion2").cStr()), "---");
+}
+
+TEST_F(GamePlayScenePressTest, NothingHappensOnceTheLevelIsWon)
+{
+    // The level's objective: ten metal.
+    level->setAwaitingFirstClick(false);
+    level->addMetal(10);
+    game.runFrames(1);
+    ASSERT_TRUE(level->isLevelWon());
+    const krv::u32 food = level->getFood();
+    ASSERT_TRUE(game.pressNode(vein));
+    ASSERT_TRUE(game.press("break_button"));
+    EXPECT_FALSE(veinOrdered());
+    EXPECT_FALSE(level->isBreakMode());
+    EXPECT_EQ(level->getFood(), food);
+}
+
+TEST_F(GamePlayScenePressTest, FirstPressHidesTheStartTextEvenWhenIgnored)
+{
+    krv::scene::CBaseNode* startText = hud("start_level_text");
+    ASSERT_TRUE(startText->isVisible());
+    hud("build_panel")->setVisible(false);
+    ASSERT_TRUE(game.pressNode(hud("build_panel")));
+    EXPECT_FALSE(startText->isVisible());
+    EXPECT_FALSE(level->isAwaitingFirstClick());
+}
