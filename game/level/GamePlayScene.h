@@ -189,8 +189,10 @@ public:
     // 6 mana; a limit of 0 shows none.
     void showNeedsBubble(const SObjectDescriptor& descriptor, const krv::core::CVector3d& anchor,
                          krv::s32 incomeKind, krv::s32 incomeLimit);
-    void showPriceBubble(const SObjectDescriptor& descriptor, const krv::core::CVector3d& anchor,
-                         krv::s32 level, bool showAll);
+    // The next upgrade's price (level 1 or 2) and the income after it (GamePlayScenePrice.cpp): in
+    // full, or only what the stock lacks; a shortfall that lacks nothing shows the full price.
+    void showPriceBubble(const SObjectDescriptor& descriptor, const krv::core::CVector3d& position,
+                         krv::s32 level, bool fullPrice);
 
     // ---- Resource piles ----
     // One to six piles in the fixed pattern around the drop's point.

@@ -1,10 +1,9 @@
-// The tooltips of the level: the title tooltip and the skill tooltip, and placing the shared bubble
-// for an upgrade price.
+// The tooltips of the level that need no bubble rows of their own: the title tooltip and the skill
+// tooltip.
 #include "engine/core/Color.h"
 #include "engine/scene/BaseNode.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/LevelNodes.h"
-#include "game/objects/ObjectNode.h"
 
 namespace game
 {
@@ -82,12 +81,6 @@ bool GGamePlayScene::isBuildPanelOpen() const
 {
     const krv::scene::CBaseNode* panel = hudChild("build_panel");
     return panel != nullptr && panel->isVisible();
-}
-
-void GGamePlayScene::showPriceBubble(const SObjectDescriptor&, const krv::core::CVector3d& anchor, krv::s32,
-                                     bool)
-{
-    placeBubble(anchor);
 }
 
 } // namespace game

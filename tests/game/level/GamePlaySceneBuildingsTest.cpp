@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/content/ContentKey.h"
 #include "engine/core/Color.h"
@@ -9,6 +10,7 @@
 #include "engine/scene/ControlNode.h"
 #include "engine/scene/NodeFactory.h"
 #include "engine/ui/TextNode.h"
+#include "game/app/GameConfiguration.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
 #include "game/level/LevelNodes.h"
@@ -222,6 +224,110 @@ TEST_F(GamePlaySceneBuildingsTest, SkillTooltipShowsTextAndManaPrice)
     }
     level->hideSkillBubble();
     EXPECT_FALSE(skill->isVisible());
+}
+
+// Upgrade prices of the sample: mill 10 wood and 5 gold to level 2, then 20 wood, 10 gold and 5
+// stone; the castle 20 food and 20 wood. The mill's income is 5.
+TEST_F(GamePlaySceneBuildingsTest, PriceTooltipRowsInFullAndShortfall)
+{
+    krv::scene::CBaseNode* bubble = level->getBubble();
+    ASSERT_NE(bubble, nullptr);
+    krv::scene::CBaseNode* rows = game::findDirectChild(bubble, "mid");
+    ASSERT_NE(rows, nullptr);
+    const struct
+    {
+        const char* name;
+        const char* object;
+        krv::s32 level;
+        bool fullPrice;
+        krv::u32 wood;
+        std::vector<std::string> texts;
+        std::vector<bool> red;
+        const char* heading;
+        bool incomeLabel;
+        const char* income;
+    } cases[] = {
+        {"full price, wood short", "mill", 1, true, 5, {"-10", "-5"}, {true, false}, "Need", true, "+20"},
+        {"shortfall lists only the lack", "mill", 1, false, 5, {"-5"}, {true}, "NotEnoughRes", true, "+20"},
+        {"level 2: stone before gold",
+         "mill",
+         2,
+         true,
+         99,
+         {"-20", "-5", "-10"},
+         {false, false, true},
+         "Need",
+         true,
+         "+30"},
+        {"a covered shortfall shows the full price",
+         "mill",
+         1,
+         false,
+         99,
+         {"-10", "-5"},
+         {false, false},
+         "Need",
+         true,
+         "+20"},
+        {"the castle yields a worker",
+         "castle",
+         1,
+         true,
+         0,
+         {"-20", "-20"},
+         {true, true},
+         "Need",
+         false,
+         "+1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        game.setStock(0, c.wood, 5, 99);
+        const SObjectDescriptor row = level->getConfiguration()->findDescriptor(c.object);
+        level->showPriceBubble(row, krv::core::CVector3d(600, 400, 0), c.level, c.fullPrice);
+        EXPECT_TRUE(bubble->isVisible());
+        EXPECT_EQ(bubble->getPosition().z, 1100.0f);
+        for (krv::u32 i = 0; i < 3; ++i)
+        {
+            const std::string name = "mid" + std::to_string(i + 1);
+            krv::scene::CBaseNode* line = game::findDirectChild(rows, name.c_str());
+            ASSERT_NE(line, nullptr);
+            const bool used = i < c.texts.size();
+            EXPECT_EQ(line->isVisible(), used) << name;
+            if (used)
+            {
+                EXPECT_EQ(textOf(line), c.texts[i]) << name;
+                EXPECT_EQ(line->getTintColor(), c.red[i] ? RED : BLACK) << name;
+            }
+        }
+        EXPECT_EQ(textOf(game::findDirectChild(bubble, "text_price")),
+                  krv::platform::toUtf8(game::GBaseScene::lookupText(c.heading).cStr()));
+        // Both have an income line; only a building labels it.
+        EXPECT_TRUE(game::findDirectChild(bubble, "line1")->isVisible());
+        EXPECT_TRUE(game::findDirectChild(bubble, "bottom_image")->isVisible());
+        EXPECT_EQ(game::findDirectChild(bubble, "text_mid_left")->isVisible(), c.incomeLabel);
+        EXPECT_EQ(textOf(game::findDirectChild(bubble, "bottom")), c.income);
+        EXPECT_EQ(textOf(game::findDirectChild(bubble, "title")), "Upgrade");
+    }
+}
+
+TEST_F(GamePlaySceneBuildingsTest, ACoveredShortfallTurnsTheHoveredObjectBackToTheFullPrice)
+{
+    game::GBuildingNode* mill = krv::scene::nodeCast<game::GBuildingNode>(level->getObjectAtPoint(3));
+    ASSERT_NE(mill, nullptr);
+    game.setStock(0, 0, 0, 0);
+    // The refused upgrade shows the shortfall and clears the flag.
+    mill->upgrade();
+    ASSERT_FALSE(mill->isBubbleEnabled());
+    game.setStock(99, 99, 99, 99);
+    // A price with nothing to list ends after one turn to the full price, with or without a
+    // remembered object.
+    SObjectDescriptor free = mill->getDescriptor();
+    free.upgrade1_price = game::SResources();
+    level->showPriceBubble(free, krv::core::CVector3d(600, 400, 0), 1, false);
+    level->showPriceBubble(free, krv::core::CVector3d(600, 400, 0), 1, true);
+    EXPECT_TRUE(level->getBubble()->isVisible());
 }
 
 // A building that stands in the way of walkers.
