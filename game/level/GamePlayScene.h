@@ -342,6 +342,8 @@ private:
     // The rows of map objects and the castle; false when the node is none of them.
     bool pressObjectOrCastle(krv::scene::CBaseNode* pressed);
     void pressBuildPanel(krv::scene::CBaseNode* pressed);
+    // The skill whose button the node is, or null.
+    GObjectSkillNode* skillOfButton(const krv::scene::CBaseNode* node) const;
     // The button of one of the hero's skills; false when the node is none.
     bool pressSkillButton(krv::scene::CBaseNode* pressed);
     // Break mode, the hero's forms and the potions.

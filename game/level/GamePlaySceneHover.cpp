@@ -2,6 +2,9 @@
 // its tooltip and leaving it hides the tooltip; a right-click cancels the jobs ordered for the
 // object under the pointer; the first left-button release starts the level and a release ends
 // break mode; Esc opens the pause menu.
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/core/Event.h"
 #include "engine/core/Logger.h"
 #include "engine/platform/VirtualKeys.h"
@@ -11,6 +14,7 @@
 #include "game/level/LevelTutorial.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/ObjectResourceNode.h"
+#include "game/objects/ObjectSkillNode.h"
 
 namespace game
 {
@@ -21,6 +25,34 @@ namespace
 void logInfoLine(const krv::core::CString& text)
 {
     krv::core::CLogger::instance()->log(text.cStr(), krv::core::LogInfo);
+}
+
+// The artefact slot a node named "hero_artef1" to "hero_artef15" stands for; 0 for any other.
+krv::s32 artefactNumber(const krv::scene::CBaseNode* node)
+{
+    static const char prefix[] = "hero_artef";
+    const krv::core::CString& name = node->getName().str();
+    if (std::strncmp(name.cStr(), prefix, sizeof(prefix) - 1) != 0)
+    {
+        return 0;
+    }
+    const char* digits = name.cStr() + sizeof(prefix) - 1;
+    char* end = nullptr;
+    const long number = std::strtol(digits, &end, 10);
+    const bool plain = digits[0] >= '1' && digits[0] <= '9' && end != nullptr && *end == '\0';
+    return plain && number >= 1 && number <= 15 ? static_cast<krv::s32>(number) : 0;
+}
+
+bool namedPotion(const krv::scene::CBaseNode* node)
+{
+    for (const char* name : {"blue", "red", "yellow"})
+    {
+        if (node->getName() == krv::core::CNameId(krv::core::CString(name)))
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Map objects are told apart by name and position together.
@@ -45,6 +77,8 @@ bool GGamePlayScene::OnEventSceneNotifyHoverSet(krv::CEventSceneNotifyHoverSet* 
     {
         return true;
     }
+    krv::core::CVector3d above = node->getPosition();
+    above.z += 10.0f;
     for (krv::u32 i = 0; i < objects.size(); ++i)
     {
         GObjectNode* object = objects[i];
@@ -58,6 +92,7 @@ bool GGamePlayScene::OnEventSceneNotifyHoverSet(krv::CEventSceneNotifyHoverSet* 
         if (upgrade != nullptr && upgrade->getName() == node->getName())
         {
             upgradeHoverObject = object;
+            showPriceBubble(object->getDescriptor(), above, object->getLevel(), true);
             return true;
         }
     }
@@ -69,6 +104,7 @@ bool GGamePlayScene::OnEventSceneNotifyHoverSet(krv::CEventSceneNotifyHoverSet* 
     if (castle != nullptr && node == castle->getUpgradeNode())
     {
         upgradeHoverObject = castle;
+        showPriceBubble(castle->getDescriptor(), above, castle->getLevel(), true);
     }
     if (node->getName() == nameId("resource"))
     {
@@ -77,7 +113,40 @@ bool GGamePlayScene::OnEventSceneNotifyHoverSet(krv::CEventSceneNotifyHoverSet* 
             pile->onHover(true);
         }
     }
+    static const char* const potionKeys[][2] = {
+        {"blue", "Flask_restore_mana"}, {"red", "Flask_fast_speed"}, {"yellow", "Flask_free"}};
+    for (const auto& potion : potionKeys)
+    {
+        if (node->getName() == nameId(potion[0]))
+        {
+            showSkillBubble(potion[1], 0, above, krv::core::CStringW());
+        }
+    }
+    const krv::s32 artefact = artefactNumber(node);
+    if (artefact > 0)
+    {
+        showSkillBubble(krv::core::CString("Artef") + krv::core::CString(artefact), 0, above,
+                        krv::core::CStringW());
+    }
+    if (GObjectSkillNode* skill = skillOfButton(node))
+    {
+        showSkillBubble(skill->getSkillName(), static_cast<krv::u32>(skill->getDescriptor().need_mana),
+                        node->getPosition(), skill->getValueText());
+    }
     return true;
+}
+
+GObjectSkillNode* GGamePlayScene::skillOfButton(const krv::scene::CBaseNode* node) const
+{
+    for (krv::u32 i = 0; i < skills.size(); ++i)
+    {
+        auto* skill = dynamic_cast<GObjectSkillNode*>(skills[i]);
+        if (skill != nullptr && node->getName() == nameId((skill->getSkillName() + "_button").cStr()))
+        {
+            return skill;
+        }
+    }
+    return nullptr;
 }
 
 bool GGamePlayScene::OnEventSceneNotifyHoverKill(krv::CEventSceneNotifyHoverKill* event)
@@ -101,6 +170,10 @@ bool GGamePlayScene::OnEventSceneNotifyHoverKill(krv::CEventSceneNotifyHoverKill
     if (castle != nullptr && node == castle)
     {
         castle->onHover(false);
+    }
+    if (namedPotion(node) || artefactNumber(node) > 0 || skillOfButton(node) != nullptr)
+    {
+        hideSkillBubble();
     }
     return false;
 }

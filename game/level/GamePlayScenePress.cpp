@@ -15,6 +15,7 @@
 #include "game/level/GamePlayScene.h"
 #include "game/level/LevelNodes.h"
 #include "game/level/LevelTutorial.h"
+#include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
 #include "game/objects/ObjectSkillNode.h"
@@ -34,6 +35,8 @@ constexpr krv::s32 TYPE_CONVEYOR = 20;
 constexpr krv::s32 CONVEYOR_TOP_STAGE = 3;
 constexpr krv::u32 POTION_MANA = 100;
 constexpr krv::s32 NO_TYPE = 100;
+constexpr krv::s32 FARM_KIND = 5;
+constexpr krv::s32 TYPE_BUILDING = 101;
 
 void logInfoLine(const krv::core::CString& text)
 {
@@ -150,23 +153,19 @@ bool GGamePlayScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event)
 
 bool GGamePlayScene::pressSkillButton(krv::scene::CBaseNode* pressed)
 {
-    for (krv::u32 i = 0; i < skills.size(); ++i)
+    GObjectSkillNode* skill = skillOfButton(pressed);
+    if (skill == nullptr)
     {
-        auto* skill = dynamic_cast<GObjectSkillNode*>(skills[i]);
-        if (skill == nullptr || pressed->getName() != nameId((skill->getSkillName() + "_button").cStr()))
-        {
-            continue;
-        }
-        skill->onPress();
-        const krv::scene::CBaseNode* pointer = hudChild("tutorial");
-        const krv::scene::CNodeState* state = pointer != nullptr ? pointer->getCurrentState() : nullptr;
-        if (state != nullptr && state->getNameId() == nameId("skill") && tutorial != nullptr)
-        {
-            tutorial->onHintPressed();
-        }
-        return true;
+        return false;
     }
-    return false;
+    skill->onPress();
+    const krv::scene::CBaseNode* pointer = hudChild("tutorial");
+    const krv::scene::CNodeState* state = pointer != nullptr ? pointer->getCurrentState() : nullptr;
+    if (state != nullptr && state->getNameId() == nameId("skill") && tutorial != nullptr)
+    {
+        tutorial->onHintPressed();
+    }
+    return true;
 }
 
 void GGamePlayScene::pressHudButton(krv::scene::CBaseNode* pressed)
@@ -205,11 +204,63 @@ void GGamePlayScene::openPauseMenu()
 
 void GGamePlayScene::pressBuildPanel(krv::scene::CBaseNode* pressed)
 {
-    // The panel opens only for a build place, so without one every row simply closes it; a
-    // building kind waits for a build place to be chosen.
     krv::scene::CBaseNode* panel = hudChild("build_panel");
     krv::scene::CBaseNode* frame = findDirectChild(panel, "g");
     krv::scene::CBaseNode* arrow = findDirectChild(panel, "arrow");
+    krv::scene::CBaseNode* confirm = findDirectChild(panel, "ok_building_button");
+    krv::scene::CBaseNode* deselect = findDirectChild(panel, "break_building_button");
+    krv::scene::CBaseNode* objectsNode = findDirectChild(sceneNode, "objects");
+    const auto closePanel = [&]()
+    {
+        setNodeVisible(panel, false);
+        playCue(nameId("Building_Panel"));
+        objectMenuOpen = false;
+    };
+    const auto resetChoice = [&]()
+    {
+        setNodeVisible(frame, false);
+        setButtonEnabled(confirm, false);
+        setButtonEnabled(deselect, false);
+    };
+    if (named(pressed, "ok_building_button"))
+    {
+        if (buildPanelBuilding == nullptr)
+        {
+            if (objectsNode != nullptr)
+            {
+                objectsNode->setCanBeHit(true);
+            }
+            closePanel();
+            setNodeVisible(frame, false);
+            return;
+        }
+        const krv::s32 kind = buildPanelBuilding->getPendingKind();
+        if (kind == 0)
+        {
+            return;
+        }
+        if (objectsNode != nullptr)
+        {
+            objectsNode->setCanBeHit(true);
+        }
+        if (castle != nullptr && castle->sendWorker(buildPanelBuilding, true))
+        {
+            // A farm is built by one worker, every other kind by two.
+            if (kind != FARM_KIND)
+            {
+                castle->sendWorker(buildPanelBuilding, false);
+            }
+            buildPanelBuilding->showMenu();
+        }
+        if (arrow != nullptr && arrow->isVisible())
+        {
+            arrow->setVisible(false);
+        }
+        buildPanelBuilding = nullptr;
+        closePanel();
+        resetChoice();
+        return;
+    }
     if (named(pressed, "break_building_button"))
     {
         if (buildPanelBuilding == nullptr)
@@ -220,31 +271,46 @@ void GGamePlayScene::pressBuildPanel(krv::scene::CBaseNode* pressed)
         {
             playNodeState(arrow, "farm");
         }
-        setNodeVisible(frame, false);
-        setButtonEnabled(findDirectChild(panel, "ok_building_button"), false);
-        setButtonEnabled(findDirectChild(panel, "break_building_button"), false);
+        buildPanelBuilding->setPendingKind(0);
+        resetChoice();
         return;
     }
-    if (named(pressed, "ok_building_button") && buildPanelBuilding != nullptr)
+    if (namedAny(pressed, {"mill_button", "farm_button", "mine_button", "lumber_button", "factory_button"}))
     {
-        // A chosen building kind is confirmed by the build place itself.
+        if (buildPanelBuilding == nullptr)
+        {
+            closePanel();
+            return;
+        }
+        if (arrow != nullptr && arrow->isVisible())
+        {
+            playNodeState(arrow, "button");
+        }
+        if (frame != nullptr)
+        {
+            krv::core::CVector3d position = pressed->getPosition();
+            position.z = 10.0f;
+            frame->setPosition(position);
+            frame->setVisible(true);
+        }
+        buildPanelBuilding->setPendingKindByButton(pressed->getName().str());
+        setButtonEnabled(confirm, true);
+        setButtonEnabled(deselect, true);
         return;
     }
-    if (krv::scene::CBaseNode* objectsNode = findDirectChild(sceneNode, "objects"))
+    // The close button, or any other press while the panel is open.
+    cancelSkills();
+    if (objectsNode != nullptr)
     {
         objectsNode->setCanBeHit(true);
     }
-    if (arrow != nullptr && arrow->isVisible() && named(pressed, "ok_building_button"))
+    closePanel();
+    if (buildPanelBuilding != nullptr)
     {
-        arrow->setVisible(false);
+        buildPanelBuilding->setPendingKind(0);
     }
     buildPanelBuilding = nullptr;
-    setNodeVisible(panel, false);
-    playCue(nameId("Building_Panel"));
-    objectMenuOpen = false;
-    setNodeVisible(frame, false);
-    setButtonEnabled(findDirectChild(panel, "ok_building_button"), false);
-    setButtonEnabled(findDirectChild(panel, "break_building_button"), false);
+    resetChoice();
 }
 
 void GGamePlayScene::pressLevelElevenButton(krv::scene::CBaseNode* pressed)
@@ -301,6 +367,13 @@ bool GGamePlayScene::pressObjectOrCastle(krv::scene::CBaseNode* pressed)
             object->onPress();
             return true;
         }
+        auto* building = dynamic_cast<GBuildingNode*>(object);
+        if (building != nullptr && building->getUpgradeNode() == pressed)
+        {
+            cancelSkills();
+            building->upgrade();
+            return true;
+        }
     }
     cancelSkills();
     if (castle == nullptr)
@@ -355,6 +428,14 @@ void GGamePlayScene::pressPotion(krv::scene::CBaseNode* potion)
     potion->setVisible(false);
     if (!mana && !speed)
     {
+        for (krv::u32 i = 0; i < objects.size(); ++i)
+        {
+            auto* building = dynamic_cast<GBuildingNode*>(objects[i]);
+            if (building != nullptr && building->getObjectType() == TYPE_BUILDING)
+            {
+                building->dropProductNow();
+            }
+        }
         playCue(nameId("Take_Mana"));
     }
     if (mana)
@@ -372,6 +453,7 @@ void GGamePlayScene::pressPotion(krv::scene::CBaseNode* potion)
             castle->setWorkersSuperAura(true);
         }
     }
+    hideSkillBubble();
     krv::CProfile* profile = getCurrentProfile();
     if (profile == nullptr)
     {

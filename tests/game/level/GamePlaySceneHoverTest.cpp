@@ -163,3 +163,26 @@ TEST_F(GamePlaySceneHoverTest, EscapeOpensThePauseMenuAlsoAfterTheWin)
     game.runFrames(5);
     EXPECT_EQ(game.activeSceneClass(), "GGameMenuScene");
 }
+
+TEST_F(GamePlaySceneHoverTest, PotionsAndArtefactSlotsShowTheirSkillTooltip)
+{
+    krv::scene::CBaseNode* skillBubble = hud("skill_bubble");
+    ASSERT_NE(skillBubble, nullptr);
+    const struct
+    {
+        const char* name;
+        bool shown;
+    } rows[] = {{"blue", true}, {"hero_artef12", true}, {"hero_artef16", false}, {"hero_artef0", false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        auto* node = new krv::scene::CBaseNode(krv::content::SContentKey(), level->getSceneNode(),
+                                               level->getSceneManager());
+        node->release();
+        node->setName(id(row.name));
+        ASSERT_TRUE(game.hoverNode(node));
+        EXPECT_EQ(skillBubble->isVisible(), row.shown);
+        ASSERT_TRUE(game.unhoverNode(node));
+        EXPECT_FALSE(skillBubble->isVisible());
+    }
+}

@@ -7,8 +7,10 @@
 #include "engine/core/NameRegistry.h"
 #include "engine/scene/SceneNode.h"
 #include "game/level/GamePlayScene.h"
+#include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/ObjectNode.h"
+#include "game/objects/WorkerNode.h"
 #include "tests/game/support/GameHarness.h"
 
 using game::test::CGameHarness;
@@ -155,4 +157,47 @@ TEST_F(GamePlayScenePressTest, FirstPressHidesTheStartTextEvenWhenIgnored)
     ASSERT_TRUE(game.pressNode(hud("build_panel")));
     EXPECT_FALSE(startText->isVisible());
     EXPECT_FALSE(level->isAwaitingFirstClick());
+}
+
+// A build place's panel: a kind chosen, deselected, chosen again and confirmed.
+TEST(GamePlaySceneBuildPanelTest, KindIsChosenAndConfirmedForTheBuildPlace)
+{
+    CGameHarness game;
+    game::GGamePlayScene* level = game.enterSampleLevel(1, u"Ann");
+    ASSERT_NE(level, nullptr) << game.log();
+    game::GBuildingNode* place = nullptr;
+    for (krv::u32 i = 0; i < level->getObjectCount() && place == nullptr; ++i)
+    {
+        auto* building = dynamic_cast<game::GBuildingNode*>(level->getObject(i));
+        if (building != nullptr && building->getTemplateName() == krv::core::CString("build_place"))
+        {
+            place = building;
+        }
+    }
+    ASSERT_NE(place, nullptr);
+    level->setFood(1000);
+    level->setWood(1000);
+    level->setGold(1000);
+    level->setStone(1000);
+    ASSERT_TRUE(game.pressNode(place));
+    krv::scene::CBaseNode* panel = level->getInterfaceNode()->findChild(id("build_panel"), 1);
+    ASSERT_TRUE(panel->isVisible()) << game.log();
+    // Confirming with no kind chosen keeps the panel open.
+    ASSERT_TRUE(game.press("ok_building_button"));
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_TRUE(game.press("farm_button"));
+    EXPECT_EQ(place->getPendingKind(), 5);
+    ASSERT_TRUE(game.press("break_building_button"));
+    EXPECT_EQ(place->getPendingKind(), 0);
+    ASSERT_TRUE(game.press("farm_button"));
+    ASSERT_TRUE(game.press("ok_building_button"));
+    EXPECT_FALSE(panel->isVisible());
+    // A farm takes one worker.
+    game::GCastleNode* castle = level->getCastle();
+    krv::s32 sent = static_cast<krv::s32>(castle->getWorkerJobs().size());
+    for (krv::s32 i = 0; i < castle->getWorkerCount(); ++i)
+    {
+        sent += castle->getWorker(static_cast<krv::u32>(i))->getTarget() == place ? 1 : 0;
+    }
+    EXPECT_EQ(sent, 1);
 }
