@@ -32,14 +32,27 @@ void enterFirstLevel(CGameHarness& game)
     ASSERT_TRUE(game.enterLevel(0)) << game.log();
 }
 
+// The node's depth in the scene: the z of its position and its parents'.
+float depthOf(const krv::scene::CBaseNode* node)
+{
+    float z = 0.0f;
+    for (; node != nullptr; node = node->getParent())
+    {
+        z += node->getPosition().z;
+    }
+    return z;
+}
+
 } // namespace
 
-// Every HUD button takes its picture and label from a template of its size, so it shows and a
-// shown one is hit in its middle.
+// Every HUD button takes its picture and label from a template of its size and stands above the
+// level's pictures, so it shows and a shown one is hit in its middle.
 TEST(GamePlaySceneTest, HudButtonsShowTheirTemplateAndAreHitAtTheirMiddle)
 {
     CGameHarness game;
     enterFirstLevel(game);
+    krv::scene::CBaseNode* ground = game.findNode("background");
+    ASSERT_NE(ground, nullptr);
     for (const char* name :
          {"hero_human_button", "hero_golem_button", "hero_dragon_button", "hero_ghost_button",
           "ok_building_button", "break_building_button", "back_building_button", "mill_button", "farm_button",
@@ -59,6 +72,8 @@ TEST(GamePlaySceneTest, HudButtonsShowTheirTemplateAndAreHitAtTheirMiddle)
         EXPECT_NE(root->findChild(krv::core::CNameId("Text"), 1), nullptr);
         krv::core::CVector3d middle(button->getBounds().x / 2.0f, button->getBounds().y / 2.0f, 0.0f);
         button->getAbsoluteTransformation().transformVect(middle);
+        // Drawn by depth over the level's own pictures, the ground first of all.
+        EXPECT_GT(depthOf(button), depthOf(ground));
         // The first level's tutorial hides some of them for a while.
         EXPECT_EQ(button->isHit(middle), button->isVisible());
     }
