@@ -32,17 +32,6 @@ void enterFirstLevel(CGameHarness& game)
     ASSERT_TRUE(game.enterLevel(0)) << game.log();
 }
 
-// The node's depth in the scene: the z of its position and its parents'.
-float depthOf(const krv::scene::CBaseNode* node)
-{
-    float z = 0.0f;
-    for (; node != nullptr; node = node->getParent())
-    {
-        z += node->getPosition().z;
-    }
-    return z;
-}
-
 } // namespace
 
 // Every HUD button takes its picture and label from a template of its size and stands above the
@@ -73,7 +62,7 @@ TEST(GamePlaySceneTest, HudButtonsShowTheirTemplateAndAreHitAtTheirMiddle)
         krv::core::CVector3d middle(button->getBounds().x / 2.0f, button->getBounds().y / 2.0f, 0.0f);
         button->getAbsoluteTransformation().transformVect(middle);
         // Drawn by depth over the level's own pictures, the ground first of all.
-        EXPECT_GT(depthOf(button), depthOf(ground));
+        EXPECT_GT(CGameHarness::depthOf(button), CGameHarness::depthOf(ground));
         // The first level's tutorial hides some of them for a while.
         EXPECT_EQ(button->isHit(middle), button->isVisible());
     }

@@ -81,3 +81,26 @@ TEST(GameMenuSceneTest, RestartAsksFirstAndDecliningReturnsToThePauseMenu)
     ASSERT_NE(intro, nullptr) << game.activeSceneClass();
     EXPECT_EQ(intro->getMode(), 4);
 }
+
+// Over a level the pause menu stands above the HUD, its buttons above its panel, and the options
+// opened from it above the pause menu.
+TEST(GameMenuSceneTest, OverALevelItStandsAboveTheHudAndTheOptionsAboveIt)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.enterLevel(0)) << game.log();
+    const krv::scene::CBaseNode* hudButton = game.findNode("menu_button");
+    ASSERT_NE(hudButton, nullptr);
+    const float hud = CGameHarness::depthOf(hudButton);
+
+    ASSERT_TRUE(game.openOver("scenes/GameMenuScene.kscn"));
+    ASSERT_EQ(game.activeSceneClass(), "GGameMenuScene");
+    const float panel = CGameHarness::depthOf(game.findNode("Panel"));
+    EXPECT_GT(panel, hud);
+    EXPECT_GT(CGameHarness::depthOf(game.findNode("ResumeButton")), panel);
+
+    ASSERT_TRUE(game.openOver("scenes/OptionsScene.kscn"));
+    ASSERT_EQ(game.activeSceneClass(), "GOptionsScene");
+    EXPECT_GT(CGameHarness::depthOf(game.findNode("Panel")), panel);
+}

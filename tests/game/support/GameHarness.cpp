@@ -487,6 +487,16 @@ bool CGameHarness::usePlayer(const std::u16string& name)
            manager->setCurrentProfile(name.c_str());
 }
 
+float CGameHarness::depthOf(const krv::scene::CBaseNode* node)
+{
+    float z = 0.0f;
+    for (; node != nullptr; node = node->getParent())
+    {
+        z += node->getPosition().z;
+    }
+    return z;
+}
+
 bool CGameHarness::showScene(const std::string& path)
 {
     if (m_controller == nullptr || m_controller->getSceneManager() == nullptr)

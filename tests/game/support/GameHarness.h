@@ -153,6 +153,9 @@ public:
     bool pressNode(krv::scene::CBaseNode* node);
     bool hoverNode(krv::scene::CBaseNode* node);
     bool unhoverNode(krv::scene::CBaseNode* node);
+    // The node's depth in its scene, which the scene managers draw by: the z of its position and
+    // of its parents' (current without a drawn frame).
+    static float depthOf(const krv::scene::CBaseNode* node);
     // Loads the scene file and makes it the only scene of the main scene manager, then runs a
     // frame; false when it does not load.
     bool showScene(const std::string& path);
