@@ -200,11 +200,12 @@ bool GUniversalObjectNode::hasNeeds() const
            row.need_metal != 0 || row.need_mana != 0;
 }
 
-void GUniversalObjectNode::showNeedsTooltip(bool on)
+void GUniversalObjectNode::showNeedsTooltip(bool)
 {
-    // The needs tooltip is the play scene's bubble; until the level has one nothing is shown.
-    krv::core::logLine(krv::core::LogDebug, "Needs tooltip %s for kind %d", on ? "on" : "off",
-                       static_cast<int>(tooltipKind));
+    if (scene != nullptr)
+    {
+        scene->showNeedsBubble(descriptor, CBaseNode::getPosition(), tooltipKind, 0);
+    }
 }
 
 krv::s32 GUniversalObjectNode::levelNumber() const

@@ -65,8 +65,7 @@ bool GUniversalObjectNode::onPress()
     {
         return false;
     }
-    if (!castle->checkPath(castle->getPointIndex(), pointIndex, true) ||
-        !scene->canAfford(descriptor.getNeeds()))
+    if (!castle->checkPath(castle->getPointIndex(), pointIndex, true) || !scene->checkCanAfford(descriptor))
     {
         openMenu(false);
         return false;

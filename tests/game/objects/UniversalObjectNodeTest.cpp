@@ -2,6 +2,8 @@
 
 #include "engine/content/ContentKey.h"
 #include "engine/content/ProfileManager.h"
+#include "engine/scene/NodeState.h"
+#include "game/objects/CastleNode.h"
 #include "game/objects/UniversalObjectNode.h"
 #include "tests/game/objects/UniversalTestSupport.h"
 
@@ -161,6 +163,47 @@ TEST_F(UniversalSetUpTest, ArtefactPartHidesWhenTheProfileHasIt)
     EXPECT_FALSE(at(1)->isVisible());
     EXPECT_TRUE(at(2)->isVisible());
     EXPECT_FALSE(at(2)->isActive());
+}
+
+} // namespace
+} // namespace game::test
+
+namespace game::test
+{
+namespace
+{
+
+// The sample's second level: a cave past the farm, and a box with dynamite under it.
+TEST(UniversalSampleTest, SecondLevelHoldsACaveAndABoxOverDynamite)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.enterLevel(1)) << game.log();
+    GGamePlayScene* level = game.playScene();
+    ASSERT_NE(level, nullptr);
+    auto* cave = dynamic_cast<GUniversalObjectNode*>(level->findObjectByType(44));
+    auto* box = dynamic_cast<GUniversalObjectNode*>(level->findObjectByType(94));
+    auto* dynamite = dynamic_cast<GUniversalObjectNode*>(level->findObjectByType(109));
+    ASSERT_NE(cave, nullptr);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(dynamite, nullptr);
+    EXPECT_EQ(cave->getPointIndex(), 8);
+    EXPECT_EQ(cave->getWorkTime(), 3000);
+    EXPECT_FALSE(level->getGraph()->isPathBlocked(level->getCastle()->getPointIndex(), 8));
+    EXPECT_EQ(box->getPointIndex(), 9);
+    EXPECT_FALSE(dynamite->isVisible());
+
+    box->onWorkDone(nullptr);
+    krv::scene::CBaseNode* picture = box->findChild(krv::core::CNameId("image"), 1);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->getCurrentState(), nullptr);
+    EXPECT_EQ(picture->getCurrentState()->getName(), krv::core::CString("finish"));
+    EXPECT_TRUE(dynamite->isVisible());
+    dynamite->onWorkDone(nullptr);
+    cave->onWorkDone(nullptr);
+    EXPECT_EQ(level->countOwnedTypes(109), 1);
+    EXPECT_EQ(level->countOwnedTypes(44), 1);
 }
 
 } // namespace
