@@ -182,6 +182,46 @@ TEST_F(BuildingNodeTest, PendingKindByButtonName)
     EXPECT_EQ(place->getPendingKind(), 4);
 }
 
+TEST_F(BuildingNodeTest, TheBuildPanelChoosesConfirmsAndCloses)
+{
+    game.setStock(100, 100, 100, 100);
+    krv::scene::CBaseNode* panel = findDirectChild(level->getInterfaceNode(), "build_panel");
+    ASSERT_NE(panel, nullptr);
+    GBuildingNode* place = at(1);
+    // Closing forgets the kind chosen.
+    place->onPress();
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_TRUE(game.pressNode(findDirectChild(panel, "farm_button")));
+    EXPECT_EQ(place->getPendingKind(), GBuildingNode::KIND_FARM);
+    ASSERT_TRUE(game.pressNode(findDirectChild(panel, "back_building_button")));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(place->getPendingKind(), 0);
+    // Confirming without a kind does nothing; with one, the build price is paid once.
+    place->onPress();
+    ASSERT_TRUE(game.pressNode(findDirectChild(panel, "ok_building_button")));
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_TRUE(game.pressNode(findDirectChild(panel, "mill_button")));
+    ASSERT_TRUE(game.pressNode(findDirectChild(panel, "ok_building_button")));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(level->getResources().wood, 90);
+    EXPECT_EQ(level->getResources().stone, 95);
+    EXPECT_TRUE(shown(part(place, "g1")));
+    // A building's upgrade button pressed in the level upgrades it.
+    ASSERT_TRUE(game.pressNode(at(4)->getUpgradeNode()));
+    EXPECT_TRUE(at(4)->isUpgrading());
+}
+
+TEST_F(BuildingNodeTest, TheProductionPotionDropsAtEveryBuilding)
+{
+    krv::scene::CBaseNode* potion = game.findNode("yellow");
+    ASSERT_NE(potion, nullptr);
+    ASSERT_TRUE(game.pressNode(potion));
+    // Four piles at the mill, the lumber camp, the mine, the factory and the farm; a mine adds
+    // no bonus on this level.
+    EXPECT_EQ(level->getPiles().size(), 20u);
+    EXPECT_EQ(countPiles(1), 4);
+}
+
 TEST_F(BuildingNodeTest, OnlyAFarmTemplateWithBrokenStillWorks)
 {
     for (const char* kind : {"farm", "mine"})
