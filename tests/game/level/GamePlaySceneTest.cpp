@@ -45,7 +45,8 @@ TEST(GamePlaySceneTest, HudButtonsShowTheirTemplateAndAreHitAtTheirMiddle)
     for (const char* name :
          {"hero_human_button", "hero_golem_button", "hero_dragon_button", "hero_ghost_button",
           "ok_building_button", "break_building_button", "back_building_button", "mill_button", "farm_button",
-          "mine_button", "lumber_button", "factory_button", "menu_button", "break_button"})
+          "mine_button", "lumber_button", "factory_button", "menu_button", "break_button",
+          "human_skill_speedUp_button", "golem_skill_powerUp_button"})
     {
         SCOPED_TRACE(name);
         auto* button = krv::scene::nodeCast<krv::scene::CControlNode>(game.findNode(name));
