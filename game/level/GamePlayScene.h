@@ -167,6 +167,9 @@ public:
     // Re-judges the build panel and every object's upgrade hint after the stock may have changed;
     // opening is set when a build place opens the panel.
     void updateBuildPanel(bool opening);
+    // At level start: each building button's income and price texts, and the buttons of buildings
+    // the level does not allow locked.
+    void setUpBuildPanel();
     // Judges one build-panel button against the stock and the workers; true when affordable
     // (always when opening).
     bool updateBuildButton(krv::scene::CBaseNode* button, const SObjectDescriptor& row, bool opening);

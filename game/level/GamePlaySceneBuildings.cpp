@@ -77,6 +77,79 @@ bool GGamePlayScene::updateBuildButton(krv::scene::CBaseNode* button, const SObj
     return ok;
 }
 
+void GGamePlayScene::setUpBuildPanel()
+{
+    if (graph == nullptr)
+    {
+        return;
+    }
+    krv::scene::CBaseNode* panel = hudChild("build_panel");
+    struct STextRow
+    {
+        const char* type;
+        const char* button;
+        // Which price components the two price texts show: 0 food, 1 wood, 3 stone; -1 none.
+        krv::s32 first;
+        krv::s32 second;
+    };
+    const STextRow texts[] = {{"mill", "mill_button", 1, 3},
+                              {"farm", "farm_button", 1, -1},
+                              {"factory", "factory_button", 0, 3},
+                              {"mine", "mine_button", 0, 1},
+                              {"lumbercamp", "lumber_button", 0, 3}};
+    auto amountText = [](const char* prefix, krv::s32 value)
+    {
+        krv::core::CString text(prefix);
+        text.append(static_cast<krv::u32>(value));
+        return krv::core::CStringW(text);
+    };
+    for (const STextRow& row : texts)
+    {
+        const SObjectDescriptor descriptor = configuration != nullptr
+                                                 ? configuration->findDescriptor(krv::core::CString(row.type))
+                                                 : SObjectDescriptor();
+        const krv::s32 prices[] = {descriptor.build_price.food, descriptor.build_price.wood, 0,
+                                   descriptor.build_price.stone};
+        krv::scene::CBaseNode* button = findDirectChild(panel, row.button);
+        setNodeText(findDirectChild(button, "income_count"),
+                    amountText("+", descriptor.income * descriptor.income_resource_count));
+        setNodeText(findDirectChild(button, "price_count1"), amountText("-", prices[row.first]));
+        if (row.second >= 0)
+        {
+            setNodeText(findDirectChild(button, "price_count2"), amountText("-", prices[row.second]));
+        }
+    }
+    const struct
+    {
+        const char* button;
+        bool allowed;
+    } locks[] = {{"farm_button", graph->farmButton},
+                 {"mill_button", graph->millButton},
+                 {"mine_button", graph->mineButton},
+                 {"factory_button", graph->factoryButton},
+                 {"lumber_button", graph->lumbercampButton}};
+    for (const auto& lock : locks)
+    {
+        krv::scene::CBaseNode* button = findDirectChild(panel, lock.button);
+        if (lock.allowed || button == nullptr)
+        {
+            continue;
+        }
+        for (krv::u32 i = 0; i < button->getChildCount(); ++i)
+        {
+            button->getChild(i)->setVisible(false);
+        }
+        for (const char* part : {"lock", "bg", "bg0"})
+        {
+            setNodeVisible(findDirectChild(button, part), true);
+        }
+        if (auto* control = krv::scene::nodeCast<krv::scene::CControlNode>(button))
+        {
+            control->setEnabled(false);
+        }
+    }
+}
+
 void GGamePlayScene::updateBuildPanel(bool opening)
 {
     if (graph == nullptr)

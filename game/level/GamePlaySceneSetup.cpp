@@ -377,6 +377,7 @@ void GGamePlayScene::initHud()
     {
         objects[i]->updateUpgradeHint();
     }
+    setUpBuildPanel();
     setUpFormButtons();
     if (bare)
     {

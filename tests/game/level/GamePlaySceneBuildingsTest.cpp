@@ -330,6 +330,46 @@ TEST_F(GamePlaySceneBuildingsTest, ACoveredShortfallTurnsTheHoveredObjectBackToT
     EXPECT_TRUE(level->getBubble()->isVisible());
 }
 
+TEST_F(GamePlaySceneBuildingsTest, TheBuildPanelShowsIncomeAndPricesAtTheStart)
+{
+    // Mill: income 5 in 2 piles, 10 wood and 5 stone; mine: 10 food and 10 wood.
+    const struct
+    {
+        const char* button;
+        const char* part;
+        const char* text;
+    } cases[] = {{"mill_button", "income_count", "+10"}, {"mill_button", "price_count1", "-10"},
+                 {"mill_button", "price_count2", "-5"},  {"mine_button", "income_count", "+6"},
+                 {"mine_button", "price_count1", "-10"}, {"mine_button", "price_count2", "-10"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.button) + "/" + c.part);
+        EXPECT_EQ(textOf(game::findDirectChild(panelButton(c.button), c.part)), c.text);
+    }
+}
+
+TEST(GamePlaySceneBuildPanelTest, ALevelWithoutBuildingsLocksEveryButton)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.enterLevel(0)) << game.log();
+    krv::scene::CBaseNode* panel = game::findDirectChild(game.playScene()->getInterfaceNode(), "build_panel");
+    for (const char* name : {"mill_button", "farm_button", "mine_button", "lumber_button", "factory_button"})
+    {
+        SCOPED_TRACE(name);
+        krv::scene::CBaseNode* button = game::findDirectChild(panel, name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(krv::scene::nodeCast<krv::scene::CControlNode>(button)->isEnabled());
+        for (krv::u32 i = 0; i < button->getChildCount(); ++i)
+        {
+            const std::string part = button->getChild(i)->getName().str().cStr();
+            EXPECT_EQ(button->getChild(i)->isVisible(), part == "lock" || part == "bg" || part == "bg0")
+                << part;
+        }
+    }
+}
+
 // A building that stands in the way of walkers.
 class CBlockerNode : public game::GBuildingNode
 {
