@@ -89,6 +89,8 @@ public:
         return point == 0 ? castle : point == 1 ? object : nullptr;
     }
     game::GCastleNode* getCastle() const override { return castle; }
+    void hideSkillButtons() override {}
+    void hidePotionButtons() override {}
     void updateTaskColours() override {}
     void showNewObject(const game::GNewObjectRequest&) override {}
     void playCue(core::CNameId) override {}

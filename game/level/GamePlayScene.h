@@ -220,6 +220,8 @@ public:
     GObjectNode* getObject(krv::u32 index) const override;
     GObjectNode* getObjectAtPoint(krv::s32 pointIndex) const override;
     GCastleNode* getCastle() const override { return castle; }
+    void hideSkillButtons() override;
+    void hidePotionButtons() override;
     void updateTaskColours() override;
     void showNewObject(const GNewObjectRequest& request) override;
     void playCue(krv::core::CNameId cue) override;
@@ -380,6 +382,10 @@ private:
     krv::core::CArray<GObjectNode*> objects;
     // The hero's skill nodes, filled by the skills bar.
     krv::core::CArray<GObjectNode*> skills;
+    // The level set-up runs before the skills bar exists: the bar hides its buttons when set.
+    bool skillButtonsHidden = false;
+    // The HUD's potion slots that hold a potion, in slot order (two may hold the same potion).
+    krv::core::CArray<krv::scene::CBaseNode*> potionSlots;
     krv::s32 experience = 0;
     GObjectNode* hoveredObject = nullptr;
     krv::core::CArray<GObjectResourceNode*> piles;

@@ -72,10 +72,19 @@ krv::s32 GGamePlayScene::placePotionSlots()
         slot->setVisible(true);
         // From now on the slot is known by the potion it holds.
         slot->setName(potion);
+        potionSlots.pushBack(slot);
         position.x += POTION_STEP;
         ++placed;
     }
     return placed;
+}
+
+void GGamePlayScene::hidePotionButtons()
+{
+    for (krv::u32 i = 0; i < potionSlots.size(); ++i)
+    {
+        potionSlots[i]->setVisible(false);
+    }
 }
 
 void GGamePlayScene::placeArtefactSlots()

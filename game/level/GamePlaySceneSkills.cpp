@@ -129,6 +129,22 @@ void GGamePlayScene::setUpSkillsBar()
         }
     }
     addSkillNode("bottle_fast", 1);
+    if (skillButtonsHidden)
+    {
+        hideSkillButtons();
+    }
+}
+
+void GGamePlayScene::hideSkillButtons()
+{
+    skillButtonsHidden = true;
+    for (krv::u32 i = 0; i < skills.size(); ++i)
+    {
+        if (auto* skill = dynamic_cast<GObjectSkillNode*>(skills[i]))
+        {
+            skill->setButtonVisible(false);
+        }
+    }
 }
 
 void GGamePlayScene::releaseSkills()

@@ -59,6 +59,11 @@ public:
     virtual GObjectNode* getObjectAtPoint(krv::s32 pointIndex) const = 0;
     virtual GCastleNode* getCastle() const = 0;
 
+    // Hides the button of every skill node of the level, those the level makes later as well.
+    virtual void hideSkillButtons() = 0;
+    // Hides every potion slot the level placed on its HUD.
+    virtual void hidePotionButtons() = 0;
+
     // Recolours the HUD lines of the shown objectives.
     virtual void updateTaskColours() = 0;
     virtual void showNewObject(const GNewObjectRequest& request) = 0;

@@ -258,6 +258,7 @@ void GLevelTutorial::startScript()
     {
         setNodeVisible(findDirectChild(hud, name), false);
     }
+    scene->hidePotionButtons();
     if (GCastleNode* castle = scene->getCastle())
     {
         castle->clearJobQueues();

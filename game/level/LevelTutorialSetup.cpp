@@ -17,9 +17,10 @@ namespace game
 namespace
 {
 
-// The HUD of the level-11 family shows neither the stock nor the hero's forms.
-void hideStockAndForms(scene::CBaseNode* hud)
+// The HUD of the level-11 family shows neither the stock, the hero's forms nor its skills.
+void hideStockAndForms(ILevelScene* scene)
 {
+    scene::CBaseNode* hud = scene->getInterfaceNode();
     static const char* const hidden[] = {
         "food_text",    "wood_text",         "gold_text",         "stone_text",         "panel_top_right",
         "break_button", "hero_human_button", "hero_golem_button", "hero_dragon_button", "hero_ghost_button"};
@@ -27,6 +28,7 @@ void hideStockAndForms(scene::CBaseNode* hud)
     {
         setNodeVisible(findDirectChild(hud, name), false);
     }
+    scene->hideSkillButtons();
 }
 
 // Buildings stay at their first level; the castle too unless castleUpgrade is set.
@@ -105,10 +107,10 @@ void GLevelTutorial::applyLevelSetup()
         case 11:
         case 10011:
             scene->addMana(30);
-            hideStockAndForms(hud);
+            hideStockAndForms(scene);
             break;
         case 1011:
-            hideStockAndForms(hud);
+            hideStockAndForms(scene);
             break;
         case 13:
         case 1013:

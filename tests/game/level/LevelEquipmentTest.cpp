@@ -12,6 +12,7 @@
 #include "game/level/AchivController.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
+#include "game/level/LevelTutorial.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
 #include "tests/game/support/GameHarness.h"
@@ -191,6 +192,66 @@ TEST(LevelEquipmentSlotsTest, PotionsCloseUpAndArtefactsKeepTheirSlots)
     EXPECT_FALSE(hudChild(level, "artef3")->isVisible());
     EXPECT_EQ(level->getMana(), 20u);
     EXPECT_FALSE(level->getAchievementController()->setupFlag);
+}
+
+// A scripted scene hides every placed potion, two slots holding the same potion included.
+TEST(LevelEquipmentSlotsTest, ScriptedSceneHidesEveryPlacedPotion)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    for (krv::u32 box = 0; box < 3; ++box)
+    {
+        game.controller()->setSelectedPotion(box, krv::core::CNameId(box == 1 ? "red" : "blue"));
+    }
+    ASSERT_TRUE(game.enterLevel(0)) << game.log();
+    GGamePlayScene* level = game.playScene();
+    ASSERT_NE(level, nullptr);
+    krv::core::CArray<krv::scene::CBaseNode*> slots;
+    krv::scene::CBaseNode* hud = level->getInterfaceNode();
+    for (krv::u32 i = 0; i < hud->getChildCount(); ++i)
+    {
+        krv::scene::CBaseNode* child = hud->getChild(i);
+        const krv::core::CString name(child->getName().str());
+        if ((name == "blue" || name == "red") && child->isVisible())
+        {
+            slots.pushBack(child);
+        }
+    }
+    ASSERT_EQ(slots.size(), 3u);
+    ASSERT_NE(level->getTutorial(), nullptr);
+    level->getTutorial()->startScript();
+    for (krv::u32 i = 0; i < slots.size(); ++i)
+    {
+        EXPECT_FALSE(slots[i]->isVisible()) << i;
+    }
+}
+
+// The level set-up runs before the skills bar: buttons hidden then stay hidden once the bar is made.
+TEST(LevelEquipmentSlotsTest, SkillButtonsHiddenBeforeTheSkillsBarStayHidden)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
+    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+    game.playerProfile()->setInt("human_skill_grow", 1);
+    game.playerProfile()->setInt("human_skill_worker", 1);
+    game.controller()->setLevelIndex(0);
+    krv::CReferenceHolder<GGamePlayScene> scene(
+        game::loadSceneFile<GGamePlayScene>(game.controller()->getContentManager(), u"scenes/Scene1.kscn"));
+    ASSERT_TRUE(scene);
+    scene->hideSkillButtons();
+    ASSERT_TRUE(
+        game.controller()->getSceneManager()->setScene(scene.get(), krv::scene::CSceneNode::stateNavTo()));
+    game.runFrames(2);
+    ASSERT_EQ(game.playScene(), scene.get());
+    ASSERT_EQ(scene->getSkills().size(), 3u);
+    for (const char* name : {"human_skill_grow_button", "human_skill_worker_button"})
+    {
+        ASSERT_NE(game.findNode(name), nullptr) << name;
+        EXPECT_FALSE(game.findNode(name)->isVisible()) << name;
+    }
 }
 
 } // namespace

@@ -50,6 +50,7 @@ struct SSetupCase
     bool castleUpgradeAllowed;
     bool skillsDisabled;
     s32 mana;
+    bool skillButtonsHidden = false;
 };
 
 TEST(LevelSetupTest, HudAndSwitchesByLevel)
@@ -60,9 +61,9 @@ TEST(LevelSetupTest, HudAndSwitchesByLevel)
         {2, {}, 1, false, false, 80},
         {7, {}, 3, false, false, 80},
         {1001, {}, 3, false, false, 80},
-        {11, level11Hud, 3, false, false, 100},
-        {10011, level11Hud, 3, false, false, 100},
-        {1011, level11Hud, 3, false, false, 80},
+        {11, level11Hud, 3, false, false, 100, true},
+        {10011, level11Hud, 3, false, false, 100, true},
+        {1011, level11Hud, 3, false, false, 80, true},
         {10033, {}, 1, true, false, 80},
         {10034, {}, 1, true, true, 80},
     };
@@ -80,6 +81,7 @@ TEST(LevelSetupTest, HudAndSwitchesByLevel)
         EXPECT_EQ(level.graph->castleUpgradeAllowed, c.castleUpgradeAllowed);
         EXPECT_EQ(level.graph->skillsDisabled, c.skillsDisabled);
         EXPECT_EQ(level.stock.mana, c.mana);
+        EXPECT_EQ(level.skillButtonsHidden, c.skillButtonsHidden);
         // Level 2 points at the build panel.
         EXPECT_EQ(arrow->isVisible(), c.level == 2);
     }

@@ -180,6 +180,8 @@ public:
         return nullptr;
     }
     GCastleNode* getCastle() const override { return castle; }
+    void hideSkillButtons() override { skillButtonsHidden = true; }
+    void hidePotionButtons() override { potionButtonsHidden = true; }
     void updateTaskColours() override { ++taskColourUpdates; }
     void showNewObject(const GNewObjectRequest& request) override
     {
@@ -198,6 +200,8 @@ public:
     std::vector<GObjectNode*> objects;
     GCastleNode* castle = nullptr;
     krv::s32 taskColourUpdates = 0;
+    bool skillButtonsHidden = false;
+    bool potionButtonsHidden = false;
     std::vector<std::string> announcements;
     std::vector<std::string> cues;
 };

@@ -68,6 +68,7 @@ TEST(LevelTutorialScriptTest, StartHidesTheHudAndLevelFiveAnnouncesTheBottle)
     {
         EXPECT_FALSE(level.hudChild(name)->isVisible()) << name;
     }
+    EXPECT_TRUE(level.potionButtonsHidden);
     runScript(tutorial, 2000);
     EXPECT_EQ(level.announcements, std::vector<std::string>{"bottle:3"});
     tutorial->release();
