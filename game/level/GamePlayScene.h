@@ -277,6 +277,8 @@ public:
     void cancelSkills();
     // The effect of an artefact the player took into the level ("1" to "14"; others do nothing).
     void applyArtefact(krv::core::CNameId artefact);
+    // The chest the dragon's flight brings: a scripted object on level point 0, one more each time.
+    void spawnDragonChest();
 
     // ---- Items panel (GamePlaySceneItems.cpp) ----
     // One item of the type into the panel: a new kind takes the next slot, a shown kind counts up.

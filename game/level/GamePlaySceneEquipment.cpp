@@ -15,6 +15,7 @@
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
 #include "game/level/LevelNodes.h"
+#include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
 
@@ -155,6 +156,16 @@ void GGamePlayScene::applyArtefact(krv::core::CNameId artefact)
     {
         case 1:
             graph->experienceFactor = 1.1f;
+            break;
+        case 2:
+            forType(GBuildingNode::BUILDING_TYPE,
+                    [](GObjectNode* object)
+                    {
+                        if (object->isKindOf(GBuildingNode::staticTypeId()))
+                        {
+                            static_cast<GBuildingNode*>(object)->setWorkSpeedFactor(1.2f);
+                        }
+                    });
             break;
         case 3:
             addMana(20);

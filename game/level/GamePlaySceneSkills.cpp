@@ -8,6 +8,7 @@
 #include "game/level/GraphMov.h"
 #include "game/level/LevelNodes.h"
 #include "game/objects/ObjectSkillNode.h"
+#include "game/objects/UniversalObjectNode.h"
 
 namespace game
 {
@@ -145,6 +146,28 @@ void GGamePlayScene::hideSkillButtons()
             skill->setButtonVisible(false);
         }
     }
+}
+
+void GGamePlayScene::spawnDragonChest()
+{
+    if (sceneNode == nullptr)
+    {
+        return;
+    }
+    krv::scene::CSceneManager* manager =
+        g_gameController != nullptr ? g_gameController->getSceneManager() : nullptr;
+    auto* chest = new (std::nothrow) GUniversalObjectNode(krv::content::SContentKey(), sceneNode, manager);
+    if (chest == nullptr)
+    {
+        return;
+    }
+    chest->setTemplateName(krv::core::CNameId("dragon_sunduk"));
+    // A scripted object takes its level point from its name.
+    chest->setName(krv::core::CNameId("0"));
+    chest->init(this);
+    objects.pushBack(chest);
+    // The "Scene" node holds the chest from now on, like every object of the level file.
+    chest->release();
 }
 
 void GGamePlayScene::releaseSkills()

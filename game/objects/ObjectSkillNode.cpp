@@ -13,7 +13,9 @@
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
 #include "game/level/LevelNodes.h"
+#include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/ObjectResourceFieldNode.h"
 
 namespace game
 {
@@ -288,7 +290,18 @@ void GObjectSkillNode::applyEffect()
                 castle->addSpeedBonusAll(ratio);
             }
             break;
+        case SKILL_FARM_UP:
+            speedUpBuildings(ratio);
+            break;
         case SKILL_GROW:
+            for (krv::u32 i = 0; i < scene->getObjectCount(); ++i)
+            {
+                GObjectNode* object = scene->getObject(i);
+                if (object != nullptr && object->isKindOf(GObjectResourceFieldNode::staticTypeId()))
+                {
+                    static_cast<GObjectResourceFieldNode*>(object)->restore();
+                }
+            }
             startCooldown();
             scene->spendMana(static_cast<krv::u32>(std::max(descriptor.need_mana, 0)));
             break;
@@ -299,6 +312,7 @@ void GObjectSkillNode::applyEffect()
             }
             break;
         case SKILL_FLY:
+            scene->spawnDragonChest();
             scene->spendMana(static_cast<krv::u32>(std::max(descriptor.need_mana, 0)));
             startCooldown();
             break;
@@ -394,6 +408,9 @@ void GObjectSkillNode::undoEffect()
                 castle->removeSpeedBonusAll(ratio);
             }
             break;
+        case SKILL_FARM_UP:
+            slowDownBuildings(ratio);
+            break;
         case SKILL_POWER_UP:
             if (castle != nullptr)
             {
@@ -423,6 +440,39 @@ void GObjectSkillNode::undoEffect()
         default:
             break;
     }
+}
+
+void GObjectSkillNode::speedUpBuildings(krv::f32 ratio)
+{
+    spedUpBuildings.clear();
+    for (krv::u32 i = 0; i < scene->getObjectCount(); ++i)
+    {
+        GObjectNode* object = scene->getObject(i);
+        if (object == nullptr || object->getObjectType() != GBuildingNode::BUILDING_TYPE ||
+            !object->isKindOf(GBuildingNode::staticTypeId()))
+        {
+            continue;
+        }
+        auto* building = static_cast<GBuildingNode*>(object);
+        building->setWorkSpeedFactor(building->getWorkSpeedFactor() + ratio);
+        spedUpBuildings.pushBack(i);
+    }
+}
+
+void GObjectSkillNode::slowDownBuildings(krv::f32 ratio)
+{
+    // Exactly the buildings that were sped up: one finished during the effect would otherwise
+    // end it slower than it began.
+    for (krv::u32 n = 0; n < spedUpBuildings.size(); ++n)
+    {
+        GObjectNode* object = scene->getObject(spedUpBuildings[n]);
+        if (object != nullptr && object->isKindOf(GBuildingNode::staticTypeId()))
+        {
+            auto* building = static_cast<GBuildingNode*>(object);
+            building->setWorkSpeedFactor(building->getWorkSpeedFactor() - ratio);
+        }
+    }
+    spedUpBuildings.clear();
 }
 
 void GObjectSkillNode::startCooldown()

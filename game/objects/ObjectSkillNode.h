@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Array.h"
 #include "engine/core/String.h"
 #include "game/objects/ObjectNode.h"
 
@@ -90,6 +91,10 @@ private:
     void reduceManaCost(krv::f32 fraction);
     void applyEffect();
     void undoEffect();
+    // The farm skill's effect on the buildings standing when it fires, and its undoing on the same
+    // ones (by their place in the scene's objects, which only grows during a level).
+    void speedUpBuildings(krv::f32 ratio);
+    void slowDownBuildings(krv::f32 ratio);
     // Takes a free slot and slides the marker panel in at its height.
     void openMarker();
     void showMarkerTime(const krv::core::CStringW& text);
@@ -101,6 +106,7 @@ private:
     krv::s32 heroForm = 100;
     // The marker slot this node holds while its effect runs; -1 for none.
     krv::s32 markerSlot = -1;
+    krv::core::CArray<krv::u32> spedUpBuildings;
     krv::core::CString skillName;
     krv::scene::CButtonNode* button = nullptr;
     krv::scene::CBaseNode* marker = nullptr;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/content/ProfileManager.h"
 #include "engine/platform/Utf8.h"
@@ -12,9 +14,12 @@
 #include "game/level/AchivController.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
+#include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
+#include "game/objects/ObjectResourceFieldNode.h"
 #include "game/objects/ObjectSkillNode.h"
+#include "game/objects/UniversalObjectNode.h"
 #include "game/objects/WorkerNode.h"
 #include "tests/game/support/GameHarness.h"
 
@@ -27,7 +32,7 @@ namespace
 class SkillTest : public ::testing::Test
 {
 protected:
-    void enter(std::initializer_list<std::pair<const char*, krv::s32>> learnt)
+    void enter(std::initializer_list<std::pair<const char*, krv::s32>> learnt, krv::s32 levelIndex = 0)
     {
         game.useSampleData();
         ASSERT_TRUE(game.start()) << game.log();
@@ -37,7 +42,7 @@ protected:
         {
             game.playerProfile()->setInt(skill.first, skill.second);
         }
-        ASSERT_TRUE(game.enterLevel(0)) << game.log();
+        ASSERT_TRUE(game.enterLevel(levelIndex)) << game.log();
         level = game.playScene();
         ASSERT_NE(level, nullptr);
         castle = level->getCastle();
@@ -74,6 +79,30 @@ protected:
         auto* node = new GObjectSkillNode(krv::content::SContentKey(), level->getSceneNode(), nullptr);
         node->setUp(level, name, skillLevel);
         node->release();
+        return node;
+    }
+
+    template <typename T>
+    std::vector<T*> objectsOf() const
+    {
+        std::vector<T*> found;
+        for (krv::u32 i = 0; i < level->getObjectCount(); ++i)
+        {
+            if (auto* object = dynamic_cast<T*>(level->getObject(i)))
+            {
+                found.push_back(object);
+            }
+        }
+        return found;
+    }
+
+    // A node of the HUD named like a potion slot, for pressing it.
+    krv::scene::CBaseNode* potionSlot(const char* name) const
+    {
+        auto* node = new krv::scene::CBaseNode(krv::content::SContentKey(), level->getInterfaceNode(),
+                                               level->getSceneManager());
+        node->release();
+        node->setName(krv::core::CNameId(name));
         return node;
     }
 
@@ -309,4 +338,121 @@ TEST_F(SkillTest, LevelBonusesAndArtefacts)
 }
 
 } // namespace
+
+// The farm skill, pressed on its button, speeds up every building for its time and slows the
+// same ones down again.
+TEST_F(SkillTest, FarmSkillSpeedsUpTheBuildingsForItsTime)
+{
+    enter({{"human_skill_farmUp", 2}}, 1);
+    std::vector<GBuildingNode*> buildings;
+    for (GBuildingNode* building : objectsOf<GBuildingNode>())
+    {
+        if (building->getObjectType() == GBuildingNode::BUILDING_TYPE)
+        {
+            buildings.push_back(building);
+        }
+    }
+    ASSERT_FALSE(buildings.empty());
+    GObjectSkillNode* node = skill("human_skill_farmUp");
+    ASSERT_NE(node, nullptr);
+    const SObjectDescriptor row = node->getDescriptor();
+    ASSERT_GT(row.working_time, 0);
+    level->setMana(100);
+    ASSERT_TRUE(game.press("human_skill_farmUp_button"));
+    EXPECT_EQ(level->getMana(), 100u - static_cast<krv::u32>(row.need_mana));
+    for (GBuildingNode* building : buildings)
+    {
+        EXPECT_FLOAT_EQ(building->getWorkSpeedFactor(), 1.0f + row.ratio);
+    }
+    node->execute(static_cast<krv::u32>(row.working_time));
+    for (GBuildingNode* building : buildings)
+    {
+        EXPECT_FLOAT_EQ(building->getWorkSpeedFactor(), 1.0f);
+    }
+    // Artefact "2" sets the same factor to 1.2.
+    level->applyArtefact(krv::core::CNameId("2"));
+    for (GBuildingNode* building : buildings)
+    {
+        EXPECT_FLOAT_EQ(building->getWorkSpeedFactor(), 1.2f);
+    }
+}
+
+// The grow skill makes the fields fresh again, but leaves a standing tree (a point blocker) be.
+TEST_F(SkillTest, GrowSkillRestoresTheFields)
+{
+    enter({{"human_skill_grow", 1}});
+    std::vector<GObjectResourceFieldNode*> fields = objectsOf<GObjectResourceFieldNode>();
+    ASSERT_FALSE(fields.empty());
+    GObjectSkillNode* node = skill("human_skill_grow");
+    ASSERT_NE(node, nullptr);
+    std::vector<bool> blockers;
+    for (GObjectResourceFieldNode* field : fields)
+    {
+        blockers.push_back(field->isPointBlocker());
+        field->setCanBeHit(false);
+    }
+    ASSERT_NE(std::count(blockers.begin(), blockers.end(), false), 0);
+    level->setMana(100);
+    ASSERT_TRUE(node->onPress());
+    EXPECT_GT(node->getCooldownTime(), 0);
+    for (size_t i = 0; i < fields.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fields[i]->getCanBeHit(), !blockers[i]);
+        EXPECT_EQ(fields[i]->getHarvestCount(), 0);
+    }
+}
+
+// Every flight brings one more chest on point 0.
+TEST_F(SkillTest, DragonFlightAddsAChestEachTime)
+{
+    enter({{"dragon_skill_fly", 1}});
+    GObjectSkillNode* node = skill("dragon_skill_fly");
+    ASSERT_NE(node, nullptr);
+    const SObjectDescriptor row = node->getDescriptor();
+    for (krv::u32 flight = 1; flight <= 2; ++flight)
+    {
+        SCOPED_TRACE(flight);
+        const krv::u32 before = level->getObjectCount();
+        level->setMana(100);
+        ASSERT_TRUE(node->onPress());
+        ASSERT_EQ(level->getObjectCount(), before + 1);
+        auto* chest = dynamic_cast<GUniversalObjectNode*>(level->getObject(before));
+        ASSERT_NE(chest, nullptr);
+        EXPECT_EQ(chest->getName(), krv::core::CNameId("0"));
+        EXPECT_EQ(chest->getTemplateName(), krv::core::CNameId("dragon_sunduk"));
+        EXPECT_EQ(chest->getParent(), level->getSceneNode());
+        node->execute(static_cast<krv::u32>(row.CD_timer));
+    }
+    game.runFrames(3);
+}
+
+// The speed potion fires its skill node and the workers' aura; the production potion makes every
+// building drop its product at once.
+TEST_F(SkillTest, SpeedAndProductionPotions)
+{
+    enter({}, 1);
+    GHeroNode* hero = castle->getHero();
+    ASSERT_NE(hero, nullptr);
+    GObjectSkillNode* haste = level->findSkillNode(GObjectSkillNode::SKILL_SPEED_POTION);
+    ASSERT_NE(haste, nullptr);
+    const krv::f32 factor = castle->getWorkerSpeedFactor();
+    const krv::s32 spells = game.playerProfile()->getInt("spells_made");
+    level->setMana(100);
+    krv::scene::CBaseNode* red = potionSlot("red");
+    ASSERT_TRUE(game.pressNode(red));
+    EXPECT_FALSE(red->isVisible());
+    EXPECT_GT(haste->getActiveTime(), 0);
+    EXPECT_GT(hero->getSpeedBonus(), 0.0f);
+    EXPECT_GT(castle->getWorkerSpeedFactor(), factor);
+    EXPECT_EQ(game.playerProfile()->getInt("spells_made"), spells);
+    haste->execute(static_cast<krv::u32>(haste->getDescriptor().working_time));
+    EXPECT_FLOAT_EQ(hero->getSpeedBonus(), 0.0f);
+    EXPECT_FLOAT_EQ(castle->getWorkerSpeedFactor(), factor);
+
+    const krv::u32 piles = level->getPiles().size();
+    ASSERT_TRUE(game.pressNode(potionSlot("yellow")));
+    EXPECT_GT(level->getPiles().size(), piles);
+}
+
 } // namespace game::test
