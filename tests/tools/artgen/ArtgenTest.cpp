@@ -10,30 +10,19 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
-#include "engine/content/ContentManager.h"
-#include "engine/content/ContentProcessorsManager.h"
 #include "engine/core/ReferenceHolder.h"
-#include "engine/device/EngineContentProcessors.h"
-#include "engine/io/VirtualFileSystemPosix.h"
 #include "engine/ui/AtlasTextureCollection.h"
 #include "engine/video/AtlasTexture.h"
-#include "engine/video/NullVideoDriver.h"
 #include "engine/video/Texture.h"
 #include "engine/video/TextureContent.h"
+#include "tests/support/BuiltAssets.h"
 
 namespace krv::test
 {
 namespace
 {
-
-std::string contentsOf(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 std::filesystem::path scratchFolder(const char* name)
 {
@@ -65,31 +54,7 @@ int runArtgen(const std::string& description, const std::string& output, std::st
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class ArtgenTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        driver = new video::CNullVideoDriver(core::CDimension2d(64, 64), 32, nullptr);
-        files = new io::CVirtualFileSystemPosix(nullptr);
-        ASSERT_NE(files->addArchive(core::CStringW(KRV_ASSETS_BUILD_DIR)), nullptr);
-        processors = new content::CContentProcessorsManager();
-        registerEngineContentProcessors(*processors, driver, nullptr, files, nullptr);
-        manager = new content::CContentManager(driver, files, processors);
-    }
-    void TearDown() override
-    {
-        manager->release();
-        processors->release();
-        files->release();
-        driver->release();
-    }
-
-    video::CNullVideoDriver* driver = nullptr;
-    io::CVirtualFileSystemPosix* files = nullptr;
-    content::CContentProcessorsManager* processors = nullptr;
-    content::CContentManager* manager = nullptr;
-};
+using ArtgenTest = CBuiltAssetsTest;
 
 } // namespace
 

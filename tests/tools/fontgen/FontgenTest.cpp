@@ -8,18 +8,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
-#include "engine/content/ContentManager.h"
-#include "engine/content/ContentProcessorsManager.h"
-#include "engine/device/EngineContentProcessors.h"
-#include "engine/io/VirtualFileSystemPosix.h"
 #include "engine/ui/BitmapFont.h"
 #include "engine/video/AtlasTexture.h"
-#include "engine/video/NullVideoDriver.h"
 #include "engine/video/Texture.h"
 #include "engine/video/TextureContent.h"
+#include "tests/support/BuiltAssets.h"
 
 namespace krv::test
 {
@@ -29,37 +24,7 @@ namespace
 const char* const FONTS[] = {"fonts/Tahoma20browndark.kfnt", "fonts/Tahoma20brownlight.kfnt",
                              "fonts/TahomaBold20browndark.kfnt", "fonts/TahomaBold20brownlight.kfnt"};
 
-std::string contentsOf(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-class FontgenTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        driver = new video::CNullVideoDriver(core::CDimension2d(64, 64), 32, nullptr);
-        files = new io::CVirtualFileSystemPosix(nullptr);
-        ASSERT_NE(files->addArchive(core::CStringW(KRV_ASSETS_BUILD_DIR)), nullptr);
-        processors = new content::CContentProcessorsManager();
-        registerEngineContentProcessors(*processors, driver, nullptr, files, nullptr);
-        manager = new content::CContentManager(driver, files, processors);
-    }
-    void TearDown() override
-    {
-        manager->release();
-        processors->release();
-        files->release();
-        driver->release();
-    }
-
-    video::CNullVideoDriver* driver = nullptr;
-    io::CVirtualFileSystemPosix* files = nullptr;
-    content::CContentProcessorsManager* processors = nullptr;
-    content::CContentManager* manager = nullptr;
-};
+using FontgenTest = CBuiltAssetsTest;
 
 TEST_F(FontgenTest, TheEngineReadsEveryGeneratedFont)
 {
