@@ -276,4 +276,23 @@ bool GUniversalObjectNode::doneBoot(GPeopleNode*)
     return false;
 }
 
+GUniversalObjectNode::ScriptTable GUniversalObjectNode::commonScripts()
+{
+    static const SKindScript scripts[] = {
+        {0, &GUniversalObjectNode::doneMana},         {8, &GUniversalObjectNode::doneFlower},
+        {51, &GUniversalObjectNode::doneFlower},      {52, &GUniversalObjectNode::doneFlower},
+        {1, &GUniversalObjectNode::doneAltar},        {47, &GUniversalObjectNode::doneCave},
+        {44, &GUniversalObjectNode::doneCave},        {97, &GUniversalObjectNode::doneCave},
+        {140, &GUniversalObjectNode::doneCave},       {48, &GUniversalObjectNode::doneLevel13Gates},
+        {40, &GUniversalObjectNode::doneBridge},      {41, &GUniversalObjectNode::doneSimpleBridge},
+        {42, &GUniversalObjectNode::doneTreeDam},     {43, &GUniversalObjectNode::doneBigTreeDam},
+        {38, &GUniversalObjectNode::doneDam},         {2, &GUniversalObjectNode::doneDam},
+        {53, &GUniversalObjectNode::doneBonfire},     {36, &GUniversalObjectNode::doneOgre},
+        {91, &GUniversalObjectNode::doneArcadeOgre},  {34, &GUniversalObjectNode::doneDragonStatue},
+        {35, &GUniversalObjectNode::doneGolemStatue}, {3, &GUniversalObjectNode::doneHive},
+        {6, &GUniversalObjectNode::doneHeap},         {7, &GUniversalObjectNode::doneBoot},
+    };
+    return scripts;
+}
+
 } // namespace game

@@ -72,4 +72,17 @@ bool GUniversalObjectNode::doneWoodBox(GPeopleNode*)
     return false;
 }
 
+GUniversalObjectNode::ScriptTable GUniversalObjectNode::itemScripts()
+{
+    static const SKindScript scripts[] = {
+        {89, &GUniversalObjectNode::doneItem},     {93, &GUniversalObjectNode::doneItem},
+        {94, &GUniversalObjectNode::doneBox},      {137, &GUniversalObjectNode::doneItem},
+        {108, &GUniversalObjectNode::doneWoodBox}, {109, &GUniversalObjectNode::doneItem},
+        {135, &GUniversalObjectNode::doneItem},    {118, &GUniversalObjectNode::doneRum},
+        {121, &GUniversalObjectNode::doneItem},    {127, &GUniversalObjectNode::doneItem},
+        {129, &GUniversalObjectNode::doneGun},     {128, &GUniversalObjectNode::doneMap},
+    };
+    return scripts;
+}
+
 } // namespace game

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
 #include "engine/core/Vector3d.h"
@@ -44,6 +46,9 @@ public:
     krv::core::CString getWorkAnimPrefix() override;
     void onWorkStart(GPeopleNode* worker) override;
     void onWorkDone(GPeopleNode* worker) override;
+    // The activation step: run when the needs are met and when a running phase has run its
+    // length. Kinds without a step of their own do nothing.
+    void onTimer() override;
     void openMenu(bool accepted) override;
     void closeMenu() override;
     void refundCost() override;
@@ -159,9 +164,69 @@ private:
     void retimeBackground();
 
     // ---- Work completion (UniversalObjectWorkDone.cpp) ----
+    using ScriptTable = std::span<const SKindScript>;
     void prepareWorkDone();
     void commonEnding();
     static Script findMainScript(krv::s32 kind);
+    static Script findScript(std::span<const ScriptTable> tables, krv::s32 kind);
+    // The chain of kinds 143 to 191 and of 20, 39, 59 and 66; then the chain of kinds 192 to 226.
+    // True when the script ended the work completion by itself, false when the common ending
+    // must follow (also for a kind of neither chain).
+    bool finishWorkMidKinds(GPeopleNode* worker);
+    bool finishWorkHighKinds(GPeopleNode* worker);
+
+    // ---- Each group's table of kinds and its scripts, one file a group ----
+    // Every kind stands in one table only; a script returns true when it ended at once.
+    static ScriptTable commonScripts();       // UniversalObjectCommon.cpp
+    static ScriptTable itemScripts();         // UniversalObjectItems.cpp
+    static ScriptTable levels1To13Scripts();  // UniversalObjectLevels1To13.cpp
+    static ScriptTable levels2To15Scripts();  // UniversalObjectLevels2To15.cpp
+    static ScriptTable level11Scripts();      // UniversalObjectLevel11.cpp
+    static ScriptTable levels15To19Scripts(); // UniversalObjectLevels15To19.cpp
+    static ScriptTable levels20To21Scripts(); // UniversalObjectLevels20To21.cpp
+    static ScriptTable level22Scripts();      // UniversalObjectLevel22.cpp
+    static ScriptTable levels23To28Scripts(); // UniversalObjectLevels23To28.cpp
+    // The second chain's tables.
+    static ScriptTable midKindScripts();      // UniversalObjectMidKinds.cpp
+    static ScriptTable level41Scripts();      // UniversalObjectLevel41.cpp
+    static ScriptTable levels28To30Scripts(); // UniversalObjectLevels28To30.cpp
+    static ScriptTable levels31To33Scripts(); // UniversalObjectLevels31To33.cpp
+    static ScriptTable levels34To37Scripts(); // UniversalObjectLevels34To37.cpp
+    static ScriptTable levels38To40Scripts(); // UniversalObjectLevels38To40.cpp
+    // The third chain's table.
+    static ScriptTable highKindScripts(); // UniversalObjectHighKinds.cpp
+
+    // ---- Timer and activation steps (UniversalObjectTimer.cpp) ----
+
+    // ---- Level 11 (UniversalObjectLevel11.cpp) ----
+
+    // ---- Second chain's small scripts (UniversalObjectMidKinds.cpp) ----
+
+    // ---- Levels 1 to 9 and 13 (UniversalObjectLevels1To13.cpp) ----
+
+    // ---- Levels 2, 10, 12, 14 and 15 (UniversalObjectLevels2To15.cpp) ----
+
+    // ---- Levels 15 to 19 (UniversalObjectLevels15To19.cpp) ----
+
+    // ---- Levels 20 and 21 (UniversalObjectLevels20To21.cpp) ----
+
+    // ---- Level 22 (UniversalObjectLevel22.cpp) ----
+
+    // ---- Levels 23 to 28 (UniversalObjectLevels23To28.cpp) ----
+
+    // ---- Level 41 (UniversalObjectLevel41.cpp) ----
+
+    // ---- Levels 28 to 30 (UniversalObjectLevels28To30.cpp) ----
+
+    // ---- Levels 31 to 33 (UniversalObjectLevels31To33.cpp) ----
+
+    // ---- Levels 34 to 37 (UniversalObjectLevels34To37.cpp) ----
+
+    // ---- Levels 38 to 40 (UniversalObjectLevels38To40.cpp) ----
+
+    // ---- Kinds 192 to 226 (UniversalObjectHighKinds.cpp) ----
+
+    // ---- End of the groups' scripts ----
 
     // ---- Common objects (UniversalObjectCommon.cpp); true = the script ended at once ----
     bool doneMana(GPeopleNode*);

@@ -5,37 +5,32 @@
 namespace game
 {
 
-GUniversalObjectNode::Script GUniversalObjectNode::findMainScript(krv::s32 kind)
+GUniversalObjectNode::Script GUniversalObjectNode::findScript(std::span<const ScriptTable> tables,
+                                                              krv::s32 kind)
 {
-    // The kinds with a script of their own, in the order they are tried; each kind stands once.
-    static const SKindScript scripts[] = {
-        {0, &GUniversalObjectNode::doneMana},         {8, &GUniversalObjectNode::doneFlower},
-        {51, &GUniversalObjectNode::doneFlower},      {52, &GUniversalObjectNode::doneFlower},
-        {1, &GUniversalObjectNode::doneAltar},        {47, &GUniversalObjectNode::doneCave},
-        {44, &GUniversalObjectNode::doneCave},        {97, &GUniversalObjectNode::doneCave},
-        {140, &GUniversalObjectNode::doneCave},       {48, &GUniversalObjectNode::doneLevel13Gates},
-        {40, &GUniversalObjectNode::doneBridge},      {41, &GUniversalObjectNode::doneSimpleBridge},
-        {42, &GUniversalObjectNode::doneTreeDam},     {43, &GUniversalObjectNode::doneBigTreeDam},
-        {38, &GUniversalObjectNode::doneDam},         {2, &GUniversalObjectNode::doneDam},
-        {53, &GUniversalObjectNode::doneBonfire},     {36, &GUniversalObjectNode::doneOgre},
-        {91, &GUniversalObjectNode::doneArcadeOgre},  {34, &GUniversalObjectNode::doneDragonStatue},
-        {35, &GUniversalObjectNode::doneGolemStatue}, {3, &GUniversalObjectNode::doneHive},
-        {6, &GUniversalObjectNode::doneHeap},         {7, &GUniversalObjectNode::doneBoot},
-        {89, &GUniversalObjectNode::doneItem},        {93, &GUniversalObjectNode::doneItem},
-        {94, &GUniversalObjectNode::doneBox},         {137, &GUniversalObjectNode::doneItem},
-        {108, &GUniversalObjectNode::doneWoodBox},    {109, &GUniversalObjectNode::doneItem},
-        {135, &GUniversalObjectNode::doneItem},       {118, &GUniversalObjectNode::doneRum},
-        {121, &GUniversalObjectNode::doneItem},       {127, &GUniversalObjectNode::doneItem},
-        {129, &GUniversalObjectNode::doneGun},        {128, &GUniversalObjectNode::doneMap},
-    };
-    for (const SKindScript& entry : scripts)
+    for (const ScriptTable& table : tables)
     {
-        if (entry.kind == kind)
+        for (const SKindScript& entry : table)
         {
-            return entry.script;
+            if (entry.kind == kind)
+            {
+                return entry.script;
+            }
         }
     }
     return nullptr;
+}
+
+GUniversalObjectNode::Script GUniversalObjectNode::findMainScript(krv::s32 kind)
+{
+    // Each kind stands in one table only, so the order of the tables does not change which
+    // script runs.
+    static const ScriptTable tables[] = {
+        commonScripts(),       itemScripts(),    levels1To13Scripts(),
+        levels2To15Scripts(),  level11Scripts(), levels15To19Scripts(),
+        levels20To21Scripts(), level22Scripts(), levels23To28Scripts(),
+    };
+    return findScript(tables, kind);
 }
 
 void GUniversalObjectNode::onWorkDone(GPeopleNode* worker)
@@ -47,6 +42,10 @@ void GUniversalObjectNode::onWorkDone(GPeopleNode* worker)
         {
             return;
         }
+    }
+    else if (finishWorkMidKinds(worker) || finishWorkHighKinds(worker))
+    {
+        return;
     }
     commonEnding();
 }
