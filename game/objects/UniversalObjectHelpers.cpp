@@ -6,6 +6,7 @@
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
 #include "game/level/LevelNodes.h"
+#include "game/level/LevelObjective.h"
 #include "game/level/LevelObjectives.h"
 #include "game/level/NewObjectRequest.h"
 #include "game/level/ResourceDrop.h"
@@ -151,6 +152,16 @@ void GUniversalObjectNode::revealObjective(krv::s32 kind)
     if (GLevelObjectives* objectives = graph != nullptr ? graph->getObjectives() : nullptr)
     {
         objectives->revealObjective(kind, false, scene);
+    }
+}
+
+void GUniversalObjectNode::markObjectiveDone(krv::s32 kind)
+{
+    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    GLevelObjectives* objectives = graph != nullptr ? graph->getObjectives() : nullptr;
+    if (ILevelObjective* objective = objectives != nullptr ? objectives->findObjective(kind) : nullptr)
+    {
+        objective->setDone(true);
     }
 }
 

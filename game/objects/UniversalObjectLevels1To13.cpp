@@ -1,14 +1,730 @@
 // The characters and quests of levels 1 to 9 and 13.
+//
+// A character is worked at twice: the first visit talks, asks for a price (the object's needs)
+// and ends at once, so that the character stays in play; the visit after the price is paid
+// finishes its quest with the common ending.
 
+#include "engine/content/ProfileManager.h"
+#include "engine/core/Logger.h"
+#include "engine/scene/SceneNode.h"
+#include "game/app/GameConfiguration.h"
+#include "game/level/AchivController.h"
 #include "game/level/GamePlayScene.h"
+#include "game/level/GraphMov.h"
+#include "game/level/LevelNodes.h"
+#include "game/level/LevelObjectives.h"
+#include "game/level/LevelTutorial.h"
+#include "game/objects/CastleNode.h"
+#include "game/objects/PeopleNode.h"
 #include "game/objects/UniversalObjectNode.h"
+#include "game/objects/WorkerNode.h"
 
 namespace game
 {
+namespace
+{
+
+// Owned-type markers and item kinds the quests hand around.
+constexpr krv::s32 TYPE_HIVE = 3;
+constexpr krv::s32 TYPE_KEY = 4;
+constexpr krv::s32 TYPE_HAY = 6;
+constexpr krv::s32 TYPE_BOOT = 7;
+constexpr krv::s32 TYPE_RED_FLOWER = 8;
+constexpr krv::s32 TYPE_BLUE_FLOWER = 51;
+constexpr krv::s32 TYPE_EMPTY_BUCKET = 59;
+constexpr krv::s32 TYPE_FULL_BUCKET = 60;
+constexpr krv::s32 TYPE_FIRE_OUT = 62;
+constexpr krv::s32 TYPE_HOUSE_REBUILT = 63;
+constexpr krv::s32 TYPE_FIRST_TALK = 1000;
+constexpr krv::s32 TYPE_NONE = 100;
+
+// The level-4 road outcomes the achievement reads.
+constexpr krv::s32 ROAD_RIGHT = 1;
+constexpr krv::s32 ROAD_WRONG = 2;
+
+// The blacksmith's level of the later chapter, with its own price and no dialogue at the end.
+constexpr krv::s32 BLACKSMITH_CHAPTER_LEVEL = 10038;
+// The river refills the burning house's empty bucket only this many times.
+constexpr krv::s32 RIVER_REFILLS = 3;
+// The new worker of level 1 walks to the castle's point.
+constexpr krv::s32 CASTLE_POINT = 4;
+
+// One cow quest: the kinds of its places and its cow, its end marker and its cue.
+struct SCowQuest
+{
+    krv::s32 activeKind;
+    krv::s32 plainKind;
+    krv::s32 cowKind;
+    krv::s32 doneMarker;
+    krv::s32 otherActiveKind;
+    const char* cue;
+};
+
+constexpr SCowQuest FIRST_COW_QUEST = {54, 5, 10, 9, 55, "1Set_Cow2"};
+constexpr SCowQuest SECOND_COW_QUEST = {55, 13, 11, 12, 54, "1Set_Cow1"};
+
+krv::scene::CBaseNode* childOf(krv::scene::CBaseNode* node, const char* name)
+{
+    return node != nullptr ? findDirectChild(node, name) : nullptr;
+}
+
+// Runs the step on every object of the kind in the objects list, first to last.
+template <class Step>
+void forEachOfKind(GGamePlayScene* scene, krv::s32 kind, Step step)
+{
+    if (scene == nullptr)
+    {
+        return;
+    }
+    for (krv::u32 i = 0; i < scene->getObjectCount(); ++i)
+    {
+        GObjectNode* object = scene->getObject(i);
+        if (object != nullptr && object->getObjectType() == kind)
+        {
+            step(object);
+        }
+    }
+}
+
+// A hay place's marks: its quest's points and the mark that asks for hay.
+void showHayMarks(GObjectNode* place)
+{
+    setNodeVisible(childOf(place, "points"), true);
+    setNodeVisible(childOf(place, "active"), true);
+}
+
+// The mark that asks for hay, shown from its start.
+void wakeHayMark(GObjectNode* place)
+{
+    krv::scene::CBaseNode* active = childOf(place, "active");
+    setNodeVisible(active, true);
+    playNodeState(active, "default");
+}
+
+} // namespace
+
+// ---- Level 4: the bee man ----
+
+bool GUniversalObjectNode::doneBeeMan(GPeopleNode*)
+{
+    if (blocksPoint && descriptor.start_dialog)
+    {
+        show(child("mark"), false);
+        show(child("bubble"), true);
+        closeMenu();
+        playCue("1Set_Talk");
+        openDialogue("Level4_Bee", "Hero", "beeman");
+        scriptFlag = true;
+        descriptor.start_dialog = false;
+        markObjectiveDone(37);
+        revealObjective(TYPE_HIVE);
+        revealObjective(37);
+        GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+        if (GLevelObjectives* objectives = graph != nullptr ? graph->getObjectives() : nullptr)
+        {
+            if (objectives->findObjective(43) != nullptr)
+            {
+                objectives->moveToEnd(43);
+            }
+        }
+        if (scene != nullptr)
+        {
+            scene->updateTaskColours();
+        }
+        return true;
+    }
+    show(child("mark"), false);
+    show(child("bubble"), false);
+    makeUnclickable();
+    hideSelf();
+    playCue("1Set_Talk");
+    openDialogue("Level4_1_Bee", "Hero", "beeman");
+    // The tabs of the right road light up.
+    forEachOfKind(
+        scene, 43,
+        [this](GObjectNode* dam)
+        {
+            if (findDirectChild(dam, "true_road") != nullptr)
+            {
+                play(levelChild(krv::core::CString("tab") + krv::core::CString(dam->getPointIndex())),
+                     "work");
+            }
+        });
+    removeItems(TYPE_HIVE);
+    GAchivController* achievements = scene != nullptr ? scene->getAchievementController() : nullptr;
+    if (achievements != nullptr && achievements->roadOutcome != ROAD_RIGHT)
+    {
+        achievements->roadOutcome = ROAD_WRONG;
+    }
+    return false;
+}
+
+// ---- Level 13: the man ----
+
+bool GUniversalObjectNode::doneLevel13Man(GPeopleNode*)
+{
+    hideSelf();
+    makeUnclickable();
+    playCue("1Set_Talk");
+    openDialogue("Level13_Man", "Hero", "man2");
+    revealObjective(1);
+    revealObjective(2);
+    return false;
+}
+
+// ---- Level 3: the key, the gates and the big tree ----
+
+bool GUniversalObjectNode::doneKey(GPeopleNode*)
+{
+    makeUnclickable();
+    play(child("image"), "work");
+    addItem(objectType);
+    return false;
+}
+
+bool GUniversalObjectNode::doneKeyGates(GPeopleNode*)
+{
+    makeUnclickable();
+    play(child("image"), "work");
+    play(child("image1"), "work");
+    removeItems(TYPE_KEY);
+    return false;
+}
+
+bool GUniversalObjectNode::doneBigTree(GPeopleNode*)
+{
+    const bool storyTree = getTemplateName() == "3lvl_big_tree";
+    playCue("1Set_Giant_Tree");
+    if (descriptor.need_gold == 0)
+    {
+        const char* key = !storyTree           ? "Level3_Ent_arcade"
+                          : levelNumber() == 3 ? "Level3_Ent"
+                                               : "Level3_Ent_chal";
+        openDialogue(key, "Hero", "ent");
+        scriptFlag = true;
+        descriptor.need_gold = descriptor.upgrade1_price.gold;
+        descriptor.need_food = descriptor.upgrade1_price.food;
+        descriptor.need_stone = descriptor.upgrade1_price.stone;
+        closeMenu();
+        markObjectiveDone(45);
+        revealObjective(45);
+        revealObjective(TYPE_KEY);
+        revealObjective(46);
+        show(child("mark"), false);
+        show(child("bubble"), true);
+        return true;
+    }
+    if (storyTree)
+    {
+        openDialogue("Level3_1_Ent", "Hero", "ent");
+    }
+    makeUnclickable();
+    show(child("bubble"), false);
+    play(child("image"), "gold");
+    show(child("mark"), false);
+    // The key under the tree can be picked up now.
+    if (GObjectNode* key = objectOfKind(TYPE_KEY))
+    {
+        key->setCanBeHit(true);
+        for (const char* part : {"hg", "bg", "shadow"})
+        {
+            setNodeVisible(findDirectChild(key, part), false);
+        }
+    }
+    return false;
+}
+
+// ---- The cow quests' hay places ----
+
+bool GUniversalObjectNode::doneHayPlace(GPeopleNode*)
+{
+    const SCowQuest& quest = objectType == SECOND_COW_QUEST.activeKind ? SECOND_COW_QUEST : FIRST_COW_QUEST;
+    if (scene != nullptr)
+    {
+        scene->removeInventoryItems(TYPE_HAY, 1);
+        scene->removeOwnedTypes(TYPE_HAY, 1);
+    }
+    if (child("end_cow_quest") != nullptr)
+    {
+        if (scene != nullptr)
+        {
+            scene->addOwnedType(quest.doneMarker);
+        }
+    }
+    else if (GObjectNode* next =
+                 scene != nullptr ? scene->findObjectAtPoint(quest.plainKind, descriptor.stage) : nullptr)
+    {
+        wakeHayMark(next);
+        next->setObjectType(quest.activeKind);
+    }
+    if (krv::scene::CBaseNode* points = child("points"))
+    {
+        for (krv::u32 i = 0; i < points->getChildCount(); ++i)
+        {
+            play(points->getChild(i), "blue");
+        }
+    }
+    objectType = quest.plainKind;
+    forEachOfKind(scene, quest.plainKind,
+                  [](GObjectNode* place) { setNodeVisible(findDirectChild(place, "hay"), false); });
+    show(child("hay"), true);
+    show(child("active"), false);
+
+    GObjectNode* cow = objectOfKind(quest.cowKind);
+    krv::scene::CBaseNode* walker = childOf(cow, "cow");
+    if (quest.activeKind == FIRST_COW_QUEST.activeKind && walker != nullptr && walker->getChildCount() > 0)
+    {
+        // The angry cow calms down: its health bar goes.
+        show(findDirectChild(walker, "health"), false);
+        show(findDirectChild(walker, "image"), false);
+    }
+    if (cow != nullptr)
+    {
+        cow->setStage(pointIndex);
+    }
+    if (GPeopleNode* walking = krv::scene::nodeCast<GPeopleNode>(walker))
+    {
+        walking->setAnimPrefix(krv::core::CString());
+        walking->moveTo(pointIndex, scene != nullptr ? scene->getGraph() : nullptr,
+                        krv::core::CVector3d(0, 0, 0));
+    }
+    playCue(quest.cue);
+    makeUnclickable();
+    if (scene != nullptr && scene->countOwnedTypes(TYPE_HAY) == 0)
+    {
+        show(childOf(objectOfKind(quest.otherActiveKind), "active"), false);
+    }
+    return false;
+}
+
+// ---- Level 1: the new worker ----
+
+bool GUniversalObjectNode::doneLevel1Worker(GPeopleNode*)
+{
+    if (descriptor.start_dialog)
+    {
+        playCue("1Set_Talk");
+        closeMenu();
+        show(child("mark"), false);
+        show(child("bubble"), true);
+        openDialogue("Level1_Worker", "Hero", "man6");
+        scriptFlag = true;
+        descriptor.start_dialog = false;
+        blocksPoint = true;
+        markObjectiveDone(32);
+        revealObjective(TYPE_BOOT);
+        revealObjective(32);
+        if (scene != nullptr)
+        {
+            scene->addOwnedType(TYPE_FIRST_TALK);
+        }
+        return true;
+    }
+    makeUnclickable();
+    hideSelf();
+    playCue("1Set_Talk");
+    openDialogue("Level1_1_Worker", "Hero", "man7");
+    playCue("1Set_Get_Shoes");
+    removeItems(TYPE_BOOT);
+    if (scene != nullptr)
+    {
+        scene->removeOwnedTypes(TYPE_BOOT, 2);
+    }
+    sendNewWorker();
+    revealObjective(41);
+    return false;
+}
+
+void GUniversalObjectNode::sendNewWorker()
+{
+    GCastleNode* castle = scene != nullptr ? scene->getCastle() : nullptr;
+    GWorkerNode* worker = castle != nullptr ? castle->getWorker(0) : nullptr;
+    if (worker == nullptr)
+    {
+        krv::core::logLine(krv::core::LogWarning, "%s at %d: the castle has no first worker to send",
+                           getTemplateName().cStr(), static_cast<int>(pointIndex));
+        return;
+    }
+    const krv::core::CVector3d home = worker->getHomeEndOffset();
+    worker->setPosition(CBaseNode::getPosition());
+    worker->setWorkState(GWorkerNode::STATE_WALKING_HOME);
+    worker->startMove(pointIndex, CASTLE_POINT, scene->getGraph(), home);
+    worker->setVisible(true);
+}
+
+// ---- Level 5: the witch ----
+
+bool GUniversalObjectNode::doneWitch(GPeopleNode*)
+{
+    if (getTemplateName() == "babka_arcade")
+    {
+        playCue("1Set_Witch");
+        openDialogue("Level5_Witch_arcade", "Hero_flower", "witch");
+        show(child("mark"), false);
+        show(child("bubble"), false);
+        return false;
+    }
+    if (descriptor.start_dialog)
+    {
+        closeMenu();
+        playCue("1Set_Witch");
+        openDialogue(levelNumber() == 5 ? "Level5_Witch" : "Level5_Witch_ch", "Hero", "witch");
+        show(child("mark"), false);
+        show(child("bubble"), true);
+        scriptFlag = true;
+        descriptor.start_dialog = false;
+        blocksPoint = true;
+        descriptor.need_wood = 30;
+        markObjectiveDone(29);
+        revealObjective(TYPE_RED_FLOWER);
+        revealObjective(TYPE_BLUE_FLOWER);
+        revealObjective(29);
+        return true;
+    }
+    markObjectiveDone(29);
+    show(child("bubble"), false);
+    show(child("mark"), false);
+    makeUnclickable();
+    playCue("1Set_Witch");
+    krv::CProfile* profile = scene != nullptr ? scene->getCurrentProfile() : nullptr;
+    if (levelNumber() != 5 || (profile != nullptr && profile->has("Level5")))
+    {
+        return false;
+    }
+    openHerbScene();
+    return true;
+}
+
+void GUniversalObjectNode::openHerbScene()
+{
+    if (scene == nullptr)
+    {
+        return;
+    }
+    scene->removeInventoryItems(TYPE_RED_FLOWER, 0xFFFFFFFFu);
+    scene->removeOwnedTypes(TYPE_RED_FLOWER, 3);
+    if (krv::CProfile* profile = scene->getCurrentProfile())
+    {
+        profile->setInt("blue_flower", profile->getInt("blue_flower") + 3);
+        profile->save();
+    }
+    else
+    {
+        krv::core::logLine(krv::core::LogWarning, "Witch: no current player to keep the blue flowers");
+    }
+    scene->removeInventoryItems(TYPE_BLUE_FLOWER, 0xFFFFFFFFu);
+    scene->removeOwnedTypes(TYPE_BLUE_FLOWER, 3);
+    scene->navigateTo(krv::core::CString("scenes/HerbScene.kscn"), 1, krv::scene::CSceneNode::stateNavFrom(),
+                      krv::scene::CSceneNode::stateNavTo());
+    if (GLevelTutorial* tutorial = scene->getTutorial())
+    {
+        tutorial->startScript();
+    }
+}
+
+// ---- Levels 6 and 8: the man and the houses ----
+
+bool GUniversalObjectNode::doneLevel6Man(GPeopleNode*)
+{
+    hideSelf();
+    makeUnclickable();
+    playCue("1Set_Talk");
+    openDialogue("Level6_Man", "Hero", "man4");
+    revealObjective(30);
+    revealObjective(36);
+    return false;
+}
+
+bool GUniversalObjectNode::doneHouse(GPeopleNode*)
+{
+    if (GAchivController* achievements = scene != nullptr ? scene->getAchievementController() : nullptr)
+    {
+        ++achievements->repairCount;
+    }
+    makeUnclickable();
+    playCue("1Set_Restore_Building");
+    show(child("image"), false);
+    show(child("image1"), true);
+    return false;
+}
+
+// ---- Level 7: the man and the button ----
+
+bool GUniversalObjectNode::doneLevel7Man(GPeopleNode*)
+{
+    hideSelf();
+    makeUnclickable();
+    playCue("1Set_Talk");
+    openDialogue(levelNumber() == 7 ? "Level7_Man" : "Level7_Man_arcade", "Hero", "man2");
+    revealObjective(TYPE_HAY);
+    revealObjective(5);
+    revealObjective(28);
+    if (GObjectNode* active = objectOfKind(FIRST_COW_QUEST.activeKind))
+    {
+        showHayMarks(active);
+    }
+    forEachOfKind(scene, FIRST_COW_QUEST.plainKind, showHayMarks);
+    return false;
+}
+
+bool GUniversalObjectNode::doneCowButton(GPeopleNode*)
+{
+    makeUnclickable();
+    playCue("1Set_Stone_Mechanism");
+    setNodeVisible(objectOfKind(FIRST_COW_QUEST.cowKind), false);
+    show(child("image/cow"), true);
+    play(child("image"), "work");
+    play(levelChild("bridge"), "work");
+    return false;
+}
+
+// ---- Level 8: the woman, the blacksmith, the river and the burning house ----
+
+bool GUniversalObjectNode::doneLevel8Woman(GPeopleNode*)
+{
+    hideSelf();
+    makeUnclickable();
+    playCue("1Set_Talk");
+    openDialogue("Level8_Woman", "Hero", "woman");
+    if (GObjectNode* smith = objectOfKind(58))
+    {
+        smith->setCanBeHit(true);
+        setNodeVisible(findDirectChild(smith, "mark"), true);
+    }
+    revealObjective(58);
+    revealObjective(TYPE_FIRE_OUT);
+    revealObjective(TYPE_HOUSE_REBUILT);
+    return false;
+}
+
+bool GUniversalObjectNode::doneBlacksmith(GPeopleNode*)
+{
+    const bool chapterLevel = levelNumber() == BLACKSMITH_CHAPTER_LEVEL;
+    if (descriptor.need_metal == 0)
+    {
+        playCue("1Set_Talk");
+        show(child("mark"), false);
+        show(child("bubble"), true);
+        scriptFlag = true;
+        descriptor.need_metal = descriptor.upgrade1_price.metal;
+        closeMenu();
+        if (chapterLevel)
+        {
+            descriptor.need_metal = 18;
+            descriptor.need_gold = 18;
+            openDialogue("Level38_Blacksmith", "Hero", "man4");
+        }
+        else
+        {
+            openDialogue("Level8_Blacksmith", "Hero", "man4");
+            markObjectiveDone(58);
+            revealObjective(TYPE_EMPTY_BUCKET);
+            revealObjective(TYPE_FULL_BUCKET);
+        }
+        return true;
+    }
+    show(child("mark"), false);
+    show(child("bubble"), false);
+    setNodeVisible(objectOfKind(61), true);
+    playCue("1Set_Blacksmith");
+    if (scene != nullptr)
+    {
+        scene->addOwnedType(TYPE_EMPTY_BUCKET);
+    }
+    addItem(TYPE_EMPTY_BUCKET);
+    if (chapterLevel)
+    {
+        hideSelf();
+    }
+    else
+    {
+        openDialogue("Level8_1_Blacksmith", "Hero", "man4");
+    }
+    descriptor.stage = 1;
+    closeMenu();
+    makeUnclickable();
+    return false;
+}
+
+// The river fills one bucket a visit and stays in play while an empty bucket is left.
+bool GUniversalObjectNode::doneRiver(GPeopleNode*)
+{
+    closeMenu();
+    if (scene != nullptr)
+    {
+        scene->removeInventoryItems(TYPE_EMPTY_BUCKET, 1);
+        scene->removeOwnedTypes(TYPE_EMPTY_BUCKET, 1);
+        scene->addOwnedType(TYPE_FULL_BUCKET);
+    }
+    addItem(TYPE_FULL_BUCKET);
+    playCue("1Set_Bucket");
+    if (scene != nullptr && scene->countOwnedTypes(TYPE_EMPTY_BUCKET) == 0)
+    {
+        hideSelf();
+    }
+    ++descriptor.stage;
+    return true;
+}
+
+bool GUniversalObjectNode::doneBurningHouse(GPeopleNode*)
+{
+    krv::scene::CBaseNode* burning = child("image");
+    if (burning != nullptr && burning->isVisible())
+    {
+        const krv::s32 buckets = descriptor.need_object_count > 0 ? descriptor.need_object_count : 0;
+        if (scene != nullptr)
+        {
+            scene->removeInventoryItems(TYPE_FULL_BUCKET, static_cast<krv::u32>(buckets));
+            scene->removeOwnedTypes(TYPE_FULL_BUCKET, buckets);
+        }
+        GObjectNode* river = objectOfKind(61);
+        if (river != nullptr && river->getDescriptor().stage < RIVER_REFILLS)
+        {
+            scene->addOwnedType(TYPE_EMPTY_BUCKET);
+            addItem(TYPE_EMPTY_BUCKET);
+            river->setVisible(true);
+        }
+        show(burning, false);
+        show(child("image1"), true);
+        show(child("fire"), false);
+        // The fire is out; the house now asks for wood to be rebuilt.
+        descriptor.need_wood = descriptor.upgrade1_price.wood;
+        descriptor.people_count = 1;
+        descriptor.need_object_type = TYPE_NONE;
+        descriptor.need_object_count = 0;
+        workTime = 4000;
+        if (scene != nullptr)
+        {
+            scene->addOwnedType(TYPE_FIRE_OUT);
+        }
+        closeMenu();
+        playCue("1Set_Fire");
+        return true;
+    }
+    if (GAchivController* achievements = scene != nullptr ? scene->getAchievementController() : nullptr)
+    {
+        ++achievements->repairCount;
+    }
+    show(child("image1"), false);
+    show(child("image2"), true);
+    makeUnclickable();
+    if (scene != nullptr)
+    {
+        scene->addOwnedType(TYPE_HOUSE_REBUILT);
+    }
+    playCue("1Set_Restore_Building");
+    closeMenu();
+    return true;
+}
+
+// ---- Level 9: the giant ----
+
+bool GUniversalObjectNode::doneGiant(GPeopleNode*)
+{
+    // The easy variant only asks for its price and leaves; its init sets its stage to 1.
+    const bool easy = descriptor.stage == 1;
+    if (descriptor.need_food == 0 && descriptor.need_wood == 0)
+    {
+        show(child("mark"), false);
+        show(child("bubble"), true);
+        closeMenu();
+        descriptor.need_food = descriptor.upgrade1_price.food;
+        descriptor.need_wood = descriptor.upgrade1_price.wood;
+        descriptor.need_stone = descriptor.upgrade1_price.stone;
+        scriptFlag = true;
+        descriptor.start_dialog = false;
+        markObjectiveDone(27);
+        revealObjective(27);
+        if (easy)
+        {
+            openDialogue("Level9_Giant_arcade", "Hero", "man1");
+            revealObjective(TYPE_HIVE);
+        }
+        else
+        {
+            openDialogue("Level9_Giant", "Hero", "man1");
+            playCue("1Set_Giant_Sad");
+        }
+        return true;
+    }
+    makeUnclickable();
+    if (scene != nullptr)
+    {
+        scene->addOwnedType(objectType);
+    }
+    closeMenu();
+    show(child("mark"), false);
+    if (easy)
+    {
+        blocksPoint = false;
+        return true;
+    }
+    turnGiantGlad();
+    return true;
+}
+
+void GUniversalObjectNode::turnGiantGlad()
+{
+    descriptor.need_food = 0;
+    descriptor.need_wood = 0;
+    show(child("bubble"), false);
+    playCue("1Set_Giant_Glad");
+    openDialogue("Level9_1_Giant", "Hero", "man1");
+    objectType = 57;
+    if (const GGameConfiguration* configuration = scene != nullptr ? scene->getConfiguration() : nullptr)
+    {
+        descriptor = configuration->findDescriptor("9lvl_giant2");
+    }
+    revealObjective(10);
+    revealObjective(57);
+    for (krv::s32 kind : {FIRST_COW_QUEST.activeKind, SECOND_COW_QUEST.activeKind})
+    {
+        if (GObjectNode* active = objectOfKind(kind))
+        {
+            showHayMarks(active);
+        }
+    }
+    forEachOfKind(scene, FIRST_COW_QUEST.plainKind, showHayMarks);
+    forEachOfKind(scene, SECOND_COW_QUEST.plainKind, showHayMarks);
+    if (scene != nullptr && scene->hasOwnedTypes(TYPE_HAY, 1))
+    {
+        // Hay already carried: the active places ask for it at once.
+        for (krv::s32 kind : {FIRST_COW_QUEST.activeKind, SECOND_COW_QUEST.activeKind})
+        {
+            if (GObjectNode* active = objectOfKind(kind))
+            {
+                wakeHayMark(active);
+            }
+        }
+    }
+}
+
+bool GUniversalObjectNode::doneGladGiant(GPeopleNode*)
+{
+    playCue("1Set_Giant_Glad");
+    blocksPoint = false;
+    if (GLevelTutorial* tutorial = scene != nullptr ? scene->getTutorial() : nullptr)
+    {
+        tutorial->startScript();
+    }
+    return true;
+}
 
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels1To13Scripts()
 {
-    return {};
+    static const SKindScript scripts[] = {
+        {37, &GUniversalObjectNode::doneBeeMan},       {49, &GUniversalObjectNode::doneLevel13Man},
+        {4, &GUniversalObjectNode::doneKey},           {46, &GUniversalObjectNode::doneKeyGates},
+        {45, &GUniversalObjectNode::doneBigTree},      {54, &GUniversalObjectNode::doneHayPlace},
+        {55, &GUniversalObjectNode::doneHayPlace},     {32, &GUniversalObjectNode::doneLevel1Worker},
+        {29, &GUniversalObjectNode::doneWitch},        {31, &GUniversalObjectNode::doneLevel6Man},
+        {30, &GUniversalObjectNode::doneHouse},        {56, &GUniversalObjectNode::doneLevel7Man},
+        {28, &GUniversalObjectNode::doneCowButton},    {64, &GUniversalObjectNode::doneLevel8Woman},
+        {58, &GUniversalObjectNode::doneBlacksmith},   {61, &GUniversalObjectNode::doneRiver},
+        {62, &GUniversalObjectNode::doneBurningHouse}, {27, &GUniversalObjectNode::doneGiant},
+        {57, &GUniversalObjectNode::doneGladGiant},
+    };
+    return scripts;
 }
 
 } // namespace game

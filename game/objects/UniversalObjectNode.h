@@ -203,6 +203,30 @@ private:
     // ---- Second chain's small scripts (UniversalObjectMidKinds.cpp) ----
 
     // ---- Levels 1 to 9 and 13 (UniversalObjectLevels1To13.cpp) ----
+    bool doneBeeMan(GPeopleNode*);
+    bool doneLevel13Man(GPeopleNode*);
+    bool doneKey(GPeopleNode*);
+    bool doneKeyGates(GPeopleNode*);
+    bool doneBigTree(GPeopleNode*);
+    bool doneHayPlace(GPeopleNode*);
+    bool doneLevel1Worker(GPeopleNode*);
+    bool doneWitch(GPeopleNode*);
+    bool doneLevel6Man(GPeopleNode*);
+    bool doneHouse(GPeopleNode*);
+    bool doneLevel7Man(GPeopleNode*);
+    bool doneCowButton(GPeopleNode*);
+    bool doneLevel8Woman(GPeopleNode*);
+    bool doneBlacksmith(GPeopleNode*);
+    bool doneRiver(GPeopleNode*);
+    bool doneBurningHouse(GPeopleNode*);
+    bool doneGiant(GPeopleNode*);
+    bool doneGladGiant(GPeopleNode*);
+    // The castle's first worker joins at this object and walks to the castle's point.
+    void sendNewWorker();
+    // The witch's reward on the first win of level 5: the flowers go to the herb scene.
+    void openHerbScene();
+    // The price paid to the normal giant: it turns glad and opens the hay places.
+    void turnGiantGlad();
 
     // ---- Levels 2, 10, 12, 14 and 15 (UniversalObjectLevels2To15.cpp) ----
 
@@ -280,6 +304,8 @@ private:
     // Takes every item of the kind from the items panel.
     void removeItems(krv::s32 kind);
     void revealObjective(krv::s32 kind);
+    // Marks the first shown objective of the kind done; nothing when none is shown.
+    void markObjectiveDone(krv::s32 kind);
     void openDialogue(const char* key, const char* first, const char* second);
     void announce(const char* name);
     void dropPiles(krv::s32 resource, krv::s32 amount, krv::s32 count, const krv::core::CVector3d& at);

@@ -9,10 +9,13 @@
 #include <string>
 
 #include "engine/core/NameRegistry.h"
+#include "engine/ui/TextNode.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
+#include "game/level/LevelNodes.h"
 #include "game/level/LevelPoint.h"
 #include "game/objects/UniversalObjectNode.h"
+#include "game/scenes/DialogScene.h"
 #include "tests/game/support/GameHarness.h"
 
 namespace game::test
@@ -77,6 +80,10 @@ protected:
             }
         }
         files["assets/scenes/path/1_level_path.xml"] = path + "</LevelPaths>";
+        for (const auto& [name, text] : extraFiles)
+        {
+            files[name] = text;
+        }
         game.useFixture(files);
         ASSERT_TRUE(game.start()) << game.log();
         if (beforeEntering)
@@ -104,6 +111,61 @@ protected:
     std::string playSceneChildren;
     // Runs after the game started, before the level is entered.
     std::function<void()> beforeEntering;
+
+    // Files laid over the level's own (a HUD, a popup scene); set before enter.
+    FixtureFiles extraFiles;
+
+    // How many items of the kind the items panel counts; needs a HUD from itemsHudText.
+    int items(int kind) const
+    {
+        const krv::core::CArray<krv::s32>& kinds = level->getItemKinds();
+        for (krv::u32 i = 0; i < kinds.size(); ++i)
+        {
+            if (kinds[i] == kind)
+            {
+                krv::scene::CBaseNode* panel = findDirectChild(level->getInterfaceNode(), "objects");
+                krv::scene::CBaseNode* slot = findDirectChild(panel, std::to_string(i + 1).c_str());
+                const auto* count =
+                    krv::scene::nodeCast<krv::scene::CTextNode>(findDirectChild(slot, "count"));
+                return count != nullptr ? krv::core::CString(count->getText()).toInt() : -1;
+            }
+        }
+        return 0;
+    }
+
+    // The text key of the dialogue the level opened, then back to the level; "" when none is on
+    // top. Needs the dialogue scene from dialogueSceneFile.
+    std::string dialogue()
+    {
+        auto* shown = krv::scene::nodeCast<GDialogScene>(game.activeScene());
+        if (shown == nullptr)
+        {
+            return std::string();
+        }
+        const std::string key = shown->getTextKey().cStr();
+        shown->navigateBackTo(level, krv::core::CNameId(), krv::core::CNameId());
+        return key;
+    }
 };
+
+// A HUD whose items panel has its six slots, each with the count of its items.
+inline std::string itemsHudText()
+{
+    std::string slots;
+    for (int i = 1; i <= 6; ++i)
+    {
+        slots += CGameHarness::nodeText(
+            "ControlNode", std::to_string(i), "<bool Name=\"Visible\" Value=\"false\"/>",
+            CGameHarness::nodeText("TextNode", "count_text", "<bool Name=\"Visible\" Value=\"false\"/>") +
+                CGameHarness::nodeText("TextNode", "count", "<stringw Name=\"Text\" Value=\"1\"/>"));
+    }
+    return CGameHarness::sceneText("BaseNode", CGameHarness::nodeText("BaseNode", "objects", "", slots));
+}
+
+// The dialogue scene a level opens its character dialogues in.
+inline FixtureFiles::value_type dialogueSceneFile()
+{
+    return {"assets/scenes/DialogScene.kscn", CGameHarness::sceneText("GDialogScene")};
+}
 
 } // namespace game::test
