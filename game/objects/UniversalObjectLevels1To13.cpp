@@ -674,6 +674,13 @@ void GUniversalObjectNode::turnGiantGlad()
     if (const GGameConfiguration* configuration = scene != nullptr ? scene->getConfiguration() : nullptr)
     {
         descriptor = configuration->findDescriptor("9lvl_giant2");
+        if (descriptor.type != "9lvl_giant2")
+        {
+            krv::core::logLine(
+                krv::core::LogWarning,
+                "Giant at %d: the configuration has no \"9lvl_giant2\" row; it takes the default",
+                static_cast<int>(pointIndex));
+        }
     }
     revealObjective(10);
     revealObjective(57);

@@ -602,6 +602,7 @@ TEST_F(UniversalLevels1To13Test, BlacksmithRiverAndBurningHouses)
     EXPECT_EQ(items(60), 1);
     EXPECT_FALSE(river->isVisible());
     EXPECT_TRUE(river->isActive());
+    EXPECT_TRUE(blocked(2));
     EXPECT_EQ(river->row().stage, 1);
     EXPECT_EQ(owned(61), 0);
 
