@@ -103,6 +103,15 @@ void wakeHayMark(GObjectNode* place)
 
 } // namespace
 
+// A character that has said its last: it leaves the level as the dialogue opens.
+void GUniversalObjectNode::talkAndLeave(const char* key, const char* speaker)
+{
+    hideSelf();
+    makeUnclickable();
+    playCue("1Set_Talk");
+    openDialogue(key, "Hero", speaker);
+}
+
 // ---- Level 4: the bee man ----
 
 bool GUniversalObjectNode::doneBeeMan(GPeopleNode*)
@@ -135,10 +144,7 @@ bool GUniversalObjectNode::doneBeeMan(GPeopleNode*)
     }
     show(child("mark"), false);
     show(child("bubble"), false);
-    makeUnclickable();
-    hideSelf();
-    playCue("1Set_Talk");
-    openDialogue("Level4_1_Bee", "Hero", "beeman");
+    talkAndLeave("Level4_1_Bee", "beeman");
     // The tabs of the right road light up.
     forEachOfKind(
         scene, 43,
@@ -163,10 +169,7 @@ bool GUniversalObjectNode::doneBeeMan(GPeopleNode*)
 
 bool GUniversalObjectNode::doneLevel13Man(GPeopleNode*)
 {
-    hideSelf();
-    makeUnclickable();
-    playCue("1Set_Talk");
-    openDialogue("Level13_Man", "Hero", "man2");
+    talkAndLeave("Level13_Man", "man2");
     revealObjective(1);
     revealObjective(2);
     return false;
@@ -320,10 +323,7 @@ bool GUniversalObjectNode::doneLevel1Worker(GPeopleNode*)
         }
         return true;
     }
-    makeUnclickable();
-    hideSelf();
-    playCue("1Set_Talk");
-    openDialogue("Level1_1_Worker", "Hero", "man7");
+    talkAndLeave("Level1_1_Worker", "man7");
     playCue("1Set_Get_Shoes");
     removeItems(TYPE_BOOT);
     if (scene != nullptr)
@@ -426,10 +426,7 @@ void GUniversalObjectNode::openHerbScene()
 
 bool GUniversalObjectNode::doneLevel6Man(GPeopleNode*)
 {
-    hideSelf();
-    makeUnclickable();
-    playCue("1Set_Talk");
-    openDialogue("Level6_Man", "Hero", "man4");
+    talkAndLeave("Level6_Man", "man4");
     revealObjective(30);
     revealObjective(36);
     return false;
@@ -452,10 +449,7 @@ bool GUniversalObjectNode::doneHouse(GPeopleNode*)
 
 bool GUniversalObjectNode::doneLevel7Man(GPeopleNode*)
 {
-    hideSelf();
-    makeUnclickable();
-    playCue("1Set_Talk");
-    openDialogue(levelNumber() == 7 ? "Level7_Man" : "Level7_Man_arcade", "Hero", "man2");
+    talkAndLeave(levelNumber() == 7 ? "Level7_Man" : "Level7_Man_arcade", "man2");
     revealObjective(TYPE_HAY);
     revealObjective(5);
     revealObjective(28);
@@ -482,10 +476,7 @@ bool GUniversalObjectNode::doneCowButton(GPeopleNode*)
 
 bool GUniversalObjectNode::doneLevel8Woman(GPeopleNode*)
 {
-    hideSelf();
-    makeUnclickable();
-    playCue("1Set_Talk");
-    openDialogue("Level8_Woman", "Hero", "woman");
+    talkAndLeave("Level8_Woman", "woman");
     if (GObjectNode* smith = objectOfKind(58))
     {
         smith->setCanBeHit(true);

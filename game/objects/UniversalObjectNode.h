@@ -221,6 +221,8 @@ private:
     bool doneBurningHouse(GPeopleNode*);
     bool doneGiant(GPeopleNode*);
     bool doneGladGiant(GPeopleNode*);
+    // Hides itself, makes itself unclickable and opens its last dialogue with the hero.
+    void talkAndLeave(const char* key, const char* speaker);
     // The castle's first worker joins at this object and walks to the castle's point.
     void sendNewWorker();
     // The witch's reward on the first win of level 5: the flowers go to the herb scene.
