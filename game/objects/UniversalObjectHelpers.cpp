@@ -3,11 +3,13 @@
 #include "engine/core/Logger.h"
 #include "engine/core/NameRegistry.h"
 #include "engine/device/Device.h"
+#include "game/level/AchivController.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
 #include "game/level/LevelNodes.h"
 #include "game/level/LevelObjective.h"
 #include "game/level/LevelObjectives.h"
+#include "game/level/LevelTutorial.h"
 #include "game/level/NewObjectRequest.h"
 #include "game/level/ResourceDrop.h"
 #include "game/objects/UniversalObjectNode.h"
@@ -162,6 +164,31 @@ void GUniversalObjectNode::markObjectiveDone(krv::s32 kind)
     if (ILevelObjective* objective = objectives != nullptr ? objectives->findObjective(kind) : nullptr)
     {
         objective->setDone(true);
+    }
+}
+
+void GUniversalObjectNode::revealObjectiveAtFront(krv::s32 kind)
+{
+    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    if (GLevelObjectives* objectives = graph != nullptr ? graph->getObjectives() : nullptr)
+    {
+        objectives->revealObjective(kind, true, scene);
+    }
+}
+
+void GUniversalObjectNode::startTutorialScene()
+{
+    if (GLevelTutorial* tutorial = scene != nullptr ? scene->getTutorial() : nullptr)
+    {
+        tutorial->startScript();
+    }
+}
+
+void GUniversalObjectNode::countAchievement(krv::s32 GAchivController::*counter)
+{
+    if (GAchivController* achievements = scene != nullptr ? scene->getAchievementController() : nullptr)
+    {
+        ++(achievements->*counter);
     }
 }
 

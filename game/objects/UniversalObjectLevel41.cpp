@@ -1,14 +1,219 @@
-// The scripts of level 41.
+// The scripts of level 41: the old man's machine, its robots, their crystals and the apparatus
+// that turns the crystals against the machine.
 
+#include <string>
+
+#include "engine/core/Logger.h"
+#include "engine/core/NameRegistry.h"
+#include "game/level/AchivController.h"
 #include "game/level/GamePlayScene.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
 {
+namespace
+{
+
+constexpr krv::s32 KIND_OLD_MAN = 143;
+constexpr krv::s32 KIND_ROBOT = 144;
+constexpr krv::s32 KIND_CRYSTAL = 145;
+constexpr krv::s32 KIND_APPARATUS = 146;
+constexpr krv::s32 KIND_GLASS = 172;
+constexpr krv::s32 MARK_ROBOT_BROKEN = 189;
+constexpr krv::s32 MARK_OPENING_SHOWN = 214;
+// The apparatus has four crystal slots, "image1" to "image4".
+constexpr krv::u32 CRYSTAL_SLOTS = 4;
+
+} // namespace
 
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::level41Scripts()
 {
-    return {};
+    static const SKindScript scripts[] = {
+        {KIND_ROBOT, &GUniversalObjectNode::doneLevel41Robot},
+        {KIND_APPARATUS, &GUniversalObjectNode::doneApparatus},
+        {KIND_OLD_MAN, &GUniversalObjectNode::doneLevel41OldMan},
+        {KIND_CRYSTAL, &GUniversalObjectNode::doneLevel41Crystal},
+    };
+    return scripts;
+}
+
+// A robot cycles: hidden, sent into play, broken in its attack, then taken apart for its crystal
+// (and, the first time, its glass), ready to be sent again.
+bool GUniversalObjectNode::doneLevel41Robot(GPeopleNode*)
+{
+    if (!isVisible())
+    {
+        play(this, "move");
+        setVisible(true);
+        show(child("light"), true);
+        return true;
+    }
+    if (descriptor.stage == 0)
+    {
+        if (scene != nullptr && scene->countOwnedTypes(MARK_OPENING_SHOWN) == 0)
+        {
+            openDialogue("Level41_Hero_start", "Golem", "");
+            scene->addOwnedType(MARK_OPENING_SHOWN);
+        }
+        playCue("3Set_Robot_explosion");
+        play(child("image"), "broken");
+        krv::scene::CBaseNode* light = child("light");
+        play(light, "off");
+        show(light, false);
+        descriptor.bonus_hero = 3;
+        descriptor.need_gold = 10;
+        descriptor.need_food = 0;
+        descriptor.stage = 1;
+        closeMenu();
+        if (scene != nullptr)
+        {
+            scene->addOwnedType(MARK_ROBOT_BROKEN);
+            GObjectNode* oldMan = objectOfKind(KIND_OLD_MAN);
+            if (oldMan != nullptr &&
+                scene->countOwnedTypes(MARK_ROBOT_BROKEN) == oldMan->getDescriptor().stage - 1)
+            {
+                play(levelChild("electro"), "close");
+            }
+        }
+        return true;
+    }
+    playCue("3Set_Crystal");
+    if (krv::scene::CBaseNode* glass = child("glass"))
+    {
+        // Renamed so that each robot gives its glass once.
+        if (scene != nullptr)
+        {
+            scene->addOwnedType(KIND_GLASS);
+        }
+        addItem(KIND_GLASS);
+        glass->setName(krv::core::CNameId("glass1"));
+        revealObjectiveAtFront(KIND_APPARATUS);
+        revealObjectiveAtFront(KIND_APPARATUS);
+        openDialogue("Level41_Hero", "Hero", "");
+    }
+    if (scene != nullptr)
+    {
+        scene->addOwnedType(KIND_CRYSTAL);
+    }
+    countAchievement(&GAchivController::crystalCount);
+    addItem(KIND_CRYSTAL);
+    play(child("image"), "full");
+    hideSelf();
+    makeUnclickable();
+    descriptor.bonus_hero = 1;
+    descriptor.need_gold = 10;
+    descriptor.need_food = 20;
+    descriptor.stage = 0;
+    countAchievement(&GAchivController::roboCount);
+    return false;
+}
+
+// The apparatus first takes the glass, then each load of crystals empties its slots, raises its
+// stage and what it asks for, and strikes the old man's machine.
+bool GUniversalObjectNode::doneApparatus(GPeopleNode*)
+{
+    krv::scene::CBaseNode* glass = child("glass");
+    if (glass == nullptr)
+    {
+        // Without the glass node the load of crystals still goes on, so that the level can end.
+        krv::core::logLine(krv::core::LogWarning, "%s at %d: no \"glass\" child", getTemplateName().cStr(),
+                           static_cast<int>(pointIndex));
+    }
+    if (glass != nullptr && !glass->isVisible())
+    {
+        markObjectiveDone(KIND_APPARATUS);
+        glass->setVisible(true);
+        descriptor.need_object_type = KIND_CRYSTAL;
+        descriptor.need_object_count = 2;
+        removeItems(KIND_GLASS);
+        if (scene != nullptr)
+        {
+            scene->removeOwnedTypes(KIND_GLASS, 1);
+        }
+        workTime = 6000;
+        closeMenu();
+        return true;
+    }
+    playCue("3Set_Laser2");
+    const krv::u32 stage = static_cast<krv::u32>(descriptor.stage);
+    for (krv::u32 i = 1; i <= stage && i <= CRYSTAL_SLOTS; ++i)
+    {
+        const std::string slot = "image" + std::to_string(i);
+        show(child((slot + "/crystal").c_str()), false);
+        show(child((slot + "/aura").c_str()), false);
+        show(child((slot + "/line").c_str()), false);
+    }
+    markObjectiveDone(KIND_APPARATUS);
+    if (scene != nullptr)
+    {
+        scene->removeOwnedTypes(KIND_ROBOT, descriptor.need_object_count);
+        scene->removeOwnedTypes(MARK_ROBOT_BROKEN, descriptor.need_object_count);
+        removeItems(KIND_CRYSTAL);
+        scene->removeOwnedTypes(KIND_CRYSTAL, descriptor.stage);
+    }
+    play(child("line"), "stop");
+    ++descriptor.stage;
+    ++descriptor.need_object_count;
+    if (GObjectNode* oldMan = objectOfKind(KIND_OLD_MAN))
+    {
+        oldMan->onWorkDone(nullptr);
+    }
+    closeMenu();
+    return true;
+}
+
+// Each strike at the machine raises the old man's stage and sounds the alarm; the strike at stage
+// 4 breaks the machine and ends the level with its scripted scene.
+bool GUniversalObjectNode::doneLevel41OldMan(GPeopleNode*)
+{
+    if (descriptor.stage != 4)
+    {
+        blocksPoint = true;
+        timer = 1.0f;
+        workTime = 1500;
+        play(child("light"), "off");
+        play(child("head"), "stop");
+        play(child("head/eye"), "stop");
+        ++descriptor.stage;
+        if (krv::scene::CBaseNode* wave = child("wave"))
+        {
+            wave->setVisible(true);
+            for (krv::u32 i = 0; i < wave->getChildCount(); ++i)
+            {
+                play(wave->getChild(i), "work");
+            }
+        }
+        revealObjectiveAtFront(KIND_APPARATUS);
+        revealObjectiveAtFront(KIND_ROBOT);
+        revealObjectiveAtFront(MARK_ROBOT_BROKEN);
+        playCue("3Set_Robot_alarm_1");
+        playCue("3Set_Mvahaha");
+        return true;
+    }
+    play(this, "stop");
+    krv::scene::CBaseNode* head = child("head");
+    play(head, "stop");
+    show(head, false);
+    show(child("light"), false);
+    krv::scene::CBaseNode* brokenHead = child("head1");
+    show(brokenHead, true);
+    play(brokenHead, "broken");
+    play(child("image"), "broken");
+    krv::scene::CBaseNode* oldMan = child("oldman");
+    show(oldMan, true);
+    play(oldMan, "wait");
+    playCue("3Set_Robot_explosion");
+    startTutorialScene();
+    return true;
+}
+
+bool GUniversalObjectNode::doneLevel41Crystal(GPeopleNode*)
+{
+    hideSelf();
+    makeUnclickable();
+    addItem(KIND_CRYSTAL);
+    countAchievement(&GAchivController::crystalCount);
+    return false;
 }
 
 } // namespace game

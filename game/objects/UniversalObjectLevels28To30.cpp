@@ -1,14 +1,283 @@
-// The scripts of levels 28 to 30.
+// The scripts of levels 28 to 30: the fruit, the bridge and the dinosaurs of level 28, the horn
+// and the dinosaur of level 29, the robot of level 30.
 
+#include "game/level/AchivController.h"
 #include "game/level/GamePlayScene.h"
+#include "game/level/LevelNodes.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
 {
+namespace
+{
+
+constexpr krv::s32 KIND_KEY = 4;
+constexpr krv::s32 KIND_CAVE_DOOR = 96;
+constexpr krv::s32 KIND_CRYSTAL = 145;
+constexpr krv::s32 KIND_HORN = 147;
+constexpr krv::s32 KIND_SAM = 151;
+constexpr krv::s32 KIND_FRUIT = 159;
+constexpr krv::s32 KIND_BRIDGE = 160;
+constexpr krv::s32 KIND_LEVEL28_DINO = 161;
+constexpr krv::s32 KIND_LEVEL29_DINO = 169;
+constexpr krv::s32 KIND_EGG = 221;
+// The red, blue and yellow flowers the dinosaur of level 1028 eats.
+constexpr krv::s32 FLOWER_KINDS[] = {8, 51, 52};
+constexpr krv::s32 NO_OBJECT = 100;
+
+// A count read from the configuration: a negative one takes nothing (the items panel would read
+// it as "every item").
+krv::u32 countOf(krv::s32 count)
+{
+    return count > 0 ? static_cast<krv::u32>(count) : 0u;
+}
+
+} // namespace
 
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels28To30Scripts()
 {
-    return {};
+    static const SKindScript scripts[] = {
+        {KIND_HORN, &GUniversalObjectNode::doneHorn},
+        {KIND_SAM, &GUniversalObjectNode::doneSam},
+        {KIND_FRUIT, &GUniversalObjectNode::doneFruit},
+        {KIND_BRIDGE, &GUniversalObjectNode::doneLevel28Bridge},
+        {KIND_LEVEL28_DINO, &GUniversalObjectNode::doneLevel28Dino},
+        {KIND_LEVEL29_DINO, &GUniversalObjectNode::doneLevel29Dino},
+    };
+    return scripts;
+}
+
+bool GUniversalObjectNode::doneFruit(GPeopleNode*)
+{
+    makeUnclickable();
+    addItem(KIND_FRUIT);
+    show(child("aura"), false);
+    show(child("image1"), false);
+    return false;
+}
+
+// One worker visit runs the whole collapse: each step restarts the phase with CD_timer as its
+// length, and the end of the phase finishes the bridge again for the next step.
+bool GUniversalObjectNode::doneLevel28Bridge(GPeopleNode*)
+{
+    switch (descriptor.stage)
+    {
+        case 0:
+            descriptor.stage = 1;
+            makeUnclickable();
+            play(child("robo/rocket1"), "work");
+            play(child("robo"), "finish");
+            closeMenu();
+            timer = 1.0f;
+            descriptor.CD_timer = 1000;
+            return true;
+        case 1:
+            descriptor.stage = 2;
+            play(child("image"), "finish");
+            play(child("dust"), "work");
+            playCue("3Set_bridge_broken");
+            timer = 1.0f;
+            descriptor.CD_timer = 1500;
+            return true;
+        case 2:
+            playCue("3Set_Oldman3");
+            openDialogue("Level28_Oldman", "Hero", "oldman");
+            descriptor.stage = 3;
+            timer = 1.0f;
+            descriptor.CD_timer = 1500;
+            return true;
+        case 3:
+            openLevel28Cave();
+            return false;
+        default:
+            return false;
+    }
+}
+
+void GUniversalObjectNode::openLevel28Cave()
+{
+    if (GObjectNode* door = objectOfKind(KIND_CAVE_DOOR))
+    {
+        play(findDirectChild(door, "image"), "openclose");
+    }
+    play(child("image1"), "move");
+    revealObjective(KIND_LEVEL28_DINO);
+    revealObjective(KIND_CAVE_DOOR);
+    for (krv::u32 i = 0; scene != nullptr && i < scene->getObjectCount(); ++i)
+    {
+        GObjectNode* dino = scene->getObject(i);
+        if (dino != nullptr && dino->getObjectType() == KIND_LEVEL28_DINO && dino->isVisible())
+        {
+            play(findDirectChild(dino, "dino"), "open");
+            show(findDirectChild(dino, "image"), true);
+            dino->onWorkDone(nullptr);
+            break;
+        }
+    }
+    playCue("3Set_dino_idle");
+}
+
+// A dinosaur wakes in a phase of its own; fed, it eats in a short phase whose end the timer step
+// continues.
+bool GUniversalObjectNode::doneLevel28Dino(GPeopleNode*)
+{
+    if (descriptor.stage == 0)
+    {
+        descriptor.stage = 1;
+        timer = 1.0f;
+        workTime = 2000;
+        return true;
+    }
+    makeUnclickable();
+    show(child("image"), false);
+    closeMenu();
+    timer = 1.0f;
+    workTime = 500;
+    if (levelNumber() == 1028)
+    {
+        workTime = 200;
+        openDialogue("Level28_1_Dino_arcade", "Dragon", "Dino4");
+        show(child("flower"), true);
+        for (krv::s32 flower : FLOWER_KINDS)
+        {
+            if (scene != nullptr)
+            {
+                scene->removeInventoryItems(flower, 3);
+                scene->removeOwnedTypes(flower, 3);
+            }
+        }
+        descriptor.need_object_type = NO_OBJECT;
+        descriptor.need_object_count = 0;
+        return true;
+    }
+    play(child("dino"), "finish");
+    show(child("fr1"), true);
+    show(child("fr2"), true);
+    if (scene != nullptr)
+    {
+        scene->removeInventoryItems(KIND_FRUIT, countOf(descriptor.need_object_count));
+        scene->removeOwnedTypes(KIND_FRUIT, descriptor.need_object_count);
+    }
+    return true;
+}
+
+bool GUniversalObjectNode::doneHorn(GPeopleNode*)
+{
+    hideSelf();
+    makeUnclickable();
+    addItem(KIND_HORN);
+    return false;
+}
+
+// The dinosaur of level 29 is talked to, gets its horn back and is fed; the alternative level
+// has the first two talks only.
+bool GUniversalObjectNode::doneLevel29Dino(GPeopleNode*)
+{
+    const bool arcade = levelNumber() == 1029;
+    if (descriptor.start_dialog && descriptor.need_food == 0)
+    {
+        descriptor.start_dialog = false;
+        blocksPoint = true;
+        playCue("3Set_Tricer_ghost");
+        if (arcade)
+        {
+            openDialogue("Level29_Dino_arcade", "Dragon", "dino1");
+            revealObjective(KIND_EGG);
+        }
+        else
+        {
+            openDialogue("Level29_Dino", "Ghost", "dino2");
+        }
+        markObjectiveDone(KIND_LEVEL29_DINO);
+        revealObjective(KIND_HORN);
+        revealObjective(KIND_LEVEL29_DINO);
+        show(child("mark"), false);
+        krv::scene::CBaseNode* bubble = child("bubble");
+        show(bubble, true);
+        play(bubble, "close");
+        closeMenu();
+        return true;
+    }
+    if (descriptor.need_food == 0)
+    {
+        markObjectiveDone(KIND_LEVEL29_DINO);
+        if (arcade)
+        {
+            openDialogue("Level29_1_Dino_arcade", "Dragon", "dino1");
+            closeMenu();
+            makeUnclickable();
+            show(child("mark"), false);
+            show(child("bubble"), false);
+            return true;
+        }
+        turnLevel29DinoHungry();
+        return true;
+    }
+    show(child("mark"), false);
+    show(child("bubble"), false);
+    blocksPoint = false;
+    makeUnclickable();
+    startTutorialScene();
+    countAchievement(&GAchivController::ghostCount);
+    closeMenu();
+    return true;
+}
+
+void GUniversalObjectNode::turnLevel29DinoHungry()
+{
+    revealObjective(KIND_LEVEL29_DINO);
+    playCue("3Set_Tricer_alive");
+    openDialogue("Level29_1_Dino", "Ghost", "dino1");
+    removeItems(KIND_HORN);
+    descriptor.need_object_type = NO_OBJECT;
+    descriptor.need_object_count = 0;
+    descriptor.need_food = descriptor.upgrade1_price.food;
+    descriptor.ghost_object = false;
+    descriptor.bonus_hero = 2;
+    blocksPoint = true;
+    show(levelChild("bone"), false);
+    show(levelChild("bone1"), false);
+    show(child("mark"), false);
+    show(child("bubble/m1"), false);
+    show(child("bubble/m2"), true);
+    show(child("bubble/text1"), false);
+    show(child("bubble/text2"), true);
+    krv::scene::CBaseNode* bubble = child("bubble");
+    show(bubble, true);
+    play(bubble, "close");
+    show(child("image"), false);
+    show(child("image2"), true);
+    closeMenu();
+}
+
+// The robot of level 30 asks for three crystals; brought, it hands over the key and leaves.
+bool GUniversalObjectNode::doneSam(GPeopleNode*)
+{
+    krv::scene::CBaseNode* mark = child("mark");
+    if (mark != nullptr && descriptor.stage == 0 && levelNumber() == 30)
+    {
+        show(mark, false);
+        descriptor.need_object_type = KIND_CRYSTAL;
+        descriptor.need_object_count = 3;
+        descriptor.stage = 1;
+        closeMenu();
+        playCue("3Set_SAM");
+        openDialogue("Level30_sam", "Hero", "robot");
+        markObjectiveDone(KIND_SAM);
+        revealObjective(KIND_CRYSTAL);
+        revealObjective(KIND_SAM);
+        revealObjective(KIND_CAVE_DOOR);
+        return true;
+    }
+    show(child("bubble"), false);
+    show(mark, false);
+    makeUnclickable();
+    if (GObjectNode* key = objectOfKind(KIND_KEY))
+    {
+        key->setVisible(true);
+    }
+    removeItems(KIND_CRYSTAL);
+    return false;
 }
 
 } // namespace game

@@ -10,6 +10,7 @@
 namespace game
 {
 
+class GAchivController;
 class GPeopleNode;
 
 // The one map-object class behind every scripted object of the levels (characters, props, dams,
@@ -241,10 +242,36 @@ private:
     // ---- Levels 23 to 28 (UniversalObjectLevels23To28.cpp) ----
 
     // ---- Level 41 (UniversalObjectLevel41.cpp) ----
+    bool doneLevel41Robot(GPeopleNode*);
+    bool doneApparatus(GPeopleNode*);
+    bool doneLevel41OldMan(GPeopleNode*);
+    bool doneLevel41Crystal(GPeopleNode*);
 
     // ---- Levels 28 to 30 (UniversalObjectLevels28To30.cpp) ----
+    bool doneFruit(GPeopleNode*);
+    bool doneLevel28Bridge(GPeopleNode*);
+    bool doneLevel28Dino(GPeopleNode*);
+    bool doneHorn(GPeopleNode*);
+    bool doneLevel29Dino(GPeopleNode*);
+    bool doneSam(GPeopleNode*);
+    // The last step of the bridge: the cave door opens and the first dinosaur in view wakes up.
+    void openLevel28Cave();
+    // The level-29 dinosaur has its horn back: it now asks to be fed by the dragon.
+    void turnLevel29DinoHungry();
 
     // ---- Levels 31 to 33 (UniversalObjectLevels31To33.cpp) ----
+    bool doneBigFlower(GPeopleNode*);
+    bool doneBigBee(GPeopleNode*);
+    bool doneLevel32Hive(GPeopleNode*);
+    bool doneLevel31SuperBee(GPeopleNode*);
+    bool doneLevel32SuperBee(GPeopleNode*);
+    bool doneLevel32Door(GPeopleNode*);
+    bool doneLevel33Hole(GPeopleNode*);
+    bool doneLevel33Conveyor(GPeopleNode*);
+    bool doneLevel33Door(GPeopleNode*);
+    bool doneFullRadiator(GPeopleNode*);
+    // The super bee of level 32 wakes once the bees and hives are beaten.
+    void wakeLevel32SuperBee();
 
     // ---- Levels 34 to 37 (UniversalObjectLevels34To37.cpp) ----
 
@@ -308,6 +335,13 @@ private:
     void revealObjective(krv::s32 kind);
     // Marks the first shown objective of the kind done; nothing when none is shown.
     void markObjectiveDone(krv::s32 kind);
+    // Shows the first hidden objective of the kind at the front of the list, with the task
+    // colours refreshed.
+    void revealObjectiveAtFront(krv::s32 kind);
+    // Plays the level's scripted scene.
+    void startTutorialScene();
+    // One more on one of the level's achievement counters.
+    void countAchievement(krv::s32 GAchivController::*counter);
     void openDialogue(const char* key, const char* first, const char* second);
     void announce(const char* name);
     void dropPiles(krv::s32 resource, krv::s32 amount, krv::s32 count, const krv::core::CVector3d& at);
