@@ -1,14 +1,262 @@
-// The objects of level 11, moved by its controller.
+// The objects of level 11, moved by its controller: the mana and flowers the conveyor brings, the
+// pigs, the obstacles opened for mana and the big pig worn down by spells.
 
+#include "engine/content/ProfileManager.h"
+#include "engine/scene/NodeState.h"
+#include "engine/ui/SpriteNode.h"
 #include "game/level/GamePlayScene.h"
+#include "game/objects/ScriptCodes.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
 {
+namespace
+{
+
+constexpr krv::s32 OBSTACLE_MANA = 10;
+constexpr krv::s32 DAM_MANA = 5;
+// The ogre and the dam give way at their third completion.
+constexpr krv::s32 LAST_HIT = 3;
+constexpr krv::s32 BIG_PIG_HIT_DAMAGE = 8;
+constexpr krv::s32 BIG_PIG_HEALTH = 100;
+
+bool currentStateIs(const krv::scene::CBaseNode* node, const char* state)
+{
+    const krv::scene::CNodeState* current = node != nullptr ? node->getCurrentState() : nullptr;
+    return current != nullptr && current->getName() == state;
+}
+
+krv::core::CVector3d absolutePosition(const krv::scene::CBaseNode* node)
+{
+    const krv::core::CMatrix4& m = node->getAbsoluteTransformation();
+    return krv::core::CVector3d(m[12], m[13], m[14]);
+}
+
+} // namespace
 
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::level11Scripts()
 {
-    return {};
+    static const SKindScript scripts[] = {
+        {77, &GUniversalObjectNode::doneConveyorMana},   {82, &GUniversalObjectNode::doneConveyorFlower},
+        {78, &GUniversalObjectNode::doneConveyorPig},    {79, &GUniversalObjectNode::doneConveyorHole},
+        {80, &GUniversalObjectNode::doneConveyorBridge}, {22, &GUniversalObjectNode::doneConveyorOgre},
+        {21, &GUniversalObjectNode::doneConveyorDam},    {81, &GUniversalObjectNode::doneBigPig},
+    };
+    return scripts;
+}
+
+bool GUniversalObjectNode::markerIsRed() const
+{
+    return currentStateIs(child("marker"), "red");
+}
+
+krv::scene::CBaseNode* GUniversalObjectNode::controllerChild(const char* name) const
+{
+    auto* controller = dynamic_cast<GUniversalObjectNode*>(objectOfKind(20));
+    return controller != nullptr ? controller->child(name) : nullptr;
+}
+
+void GUniversalObjectNode::takeMana(krv::s32 amount)
+{
+    // The play scene keeps the stock at 0 when the amount is more than it holds.
+    if (scene != nullptr && amount > 0)
+    {
+        scene->spendMana(static_cast<krv::u32>(amount));
+    }
+}
+
+void GUniversalObjectNode::restartControllerInside()
+{
+    auto* controller = dynamic_cast<GUniversalObjectNode*>(objectOfKind(20));
+    if (controller == nullptr || controller->descriptor.stage != 0 ||
+        !isPointInside(absolutePosition(controller)))
+    {
+        return;
+    }
+    controller->descriptor.stage = 1;
+    controller->onWorkStart(nullptr);
+}
+
+bool GUniversalObjectNode::doneConveyorMana(GPeopleNode*)
+{
+    playCue("Take_Mana");
+    if (scene != nullptr)
+    {
+        scene->addMana(descriptor.income);
+    }
+    show(child("image"), false);
+    blocksPoint = false;
+    timer = 1.0f;
+    workTime = descriptor.CD_timer;
+    return false;
+}
+
+bool GUniversalObjectNode::doneConveyorFlower(GPeopleNode*)
+{
+    show(child("image"), false);
+    blocksPoint = false;
+    timer = 1.0f;
+    workTime = descriptor.CD_timer;
+    // The first colour child decides; a flower without one counts as red.
+    static const struct
+    {
+        const char* colour;
+        krv::s32 kind;
+        const char* counter;
+    } colours[] = {{"red", codes::RED_FLOWER, "red_flower"},
+                   {"blue", codes::BLUE_FLOWER, "blue_flower"},
+                   {"yellow", codes::YELLOW_FLOWER, "yellow_flower"}};
+    krv::s32 kind = codes::RED_FLOWER;
+    const char* counter = "red_flower";
+    for (const auto& colour : colours)
+    {
+        if (child(colour.colour) != nullptr)
+        {
+            kind = colour.kind;
+            counter = colour.counter;
+            break;
+        }
+    }
+    addItem(kind);
+    if (krv::CProfile* profile = scene != nullptr ? scene->getCurrentProfile() : nullptr)
+    {
+        profile->setInt(counter, profile->getInt(counter) + 1);
+        profile->save();
+    }
+    return false;
+}
+
+bool GUniversalObjectNode::doneConveyorPig(GPeopleNode*)
+{
+    play(this, "finish");
+    timer = 1.0f;
+    workTime = descriptor.CD_timer;
+    return false;
+}
+
+bool GUniversalObjectNode::doneConveyorHole(GPeopleNode*)
+{
+    if (markerIsRed())
+    {
+        return true;
+    }
+    show(child("marker"), false);
+    play(child("price"), "work");
+    takeMana(OBSTACLE_MANA);
+    play(child("bg"), "work");
+    show(child("hg"), false);
+    makeUnclickable();
+    restartControllerInside();
+    return false;
+}
+
+bool GUniversalObjectNode::doneConveyorBridge(GPeopleNode*)
+{
+    if (markerIsRed())
+    {
+        return true;
+    }
+    show(child("marker"), false);
+    play(child("price"), "work");
+    takeMana(OBSTACLE_MANA);
+    play(child("image"), "work");
+    makeUnclickable();
+    restartControllerInside();
+    return false;
+}
+
+// The first two completions only advance the picture; the object stays in play until the third.
+bool GUniversalObjectNode::doneConveyorOgre(GPeopleNode*)
+{
+    if (markerIsRed())
+    {
+        return true;
+    }
+    ++descriptor.stage;
+    play(child("image"), krv::core::CString(descriptor.stage).cStr());
+    play(child("price"), "work");
+    takeMana(OBSTACLE_MANA);
+    if (descriptor.stage < LAST_HIT)
+    {
+        return true;
+    }
+    show(child("marker"), false);
+    play(child("bg"), "work");
+    makeUnclickable();
+    restartControllerInside();
+    return false;
+}
+
+bool GUniversalObjectNode::doneConveyorDam(GPeopleNode*)
+{
+    if (markerIsRed())
+    {
+        return true;
+    }
+    ++descriptor.stage;
+    play(child("image"), krv::core::CString(descriptor.stage).cStr());
+    play(child("price"), "work");
+    if (scene != nullptr && scene->getMana() >= static_cast<krv::u32>(DAM_MANA))
+    {
+        takeMana(DAM_MANA);
+    }
+    if (descriptor.stage < LAST_HIT)
+    {
+        return true;
+    }
+    show(child("marker"), false);
+    makeUnclickable();
+    restartControllerInside();
+    if (child("last_object") != nullptr && scene != nullptr)
+    {
+        // The last dam of a round puts every obstacle back on the conveyor, itself included.
+        for (krv::u32 i = 0; i < scene->getObjectCount(); ++i)
+        {
+            GObjectNode* object = scene->getObject(i);
+            if (object != nullptr && object->getObjectType() != 20)
+            {
+                object->onWorkStart(nullptr);
+            }
+        }
+    }
+    return false;
+}
+
+bool GUniversalObjectNode::doneBigPig(GPeopleNode*)
+{
+    // A spell only while the hero figure stands idle; without a controller nothing holds it back.
+    krv::scene::CBaseNode* hero = controllerChild("hero");
+    if (hero != nullptr && !currentStateIs(hero, "static"))
+    {
+        return true;
+    }
+    if (scene != nullptr && !scene->hasOwnedTypes(codes::BIG_PIG_HIT, 1))
+    {
+        scene->addOwnedType(codes::BIG_PIG_HIT);
+        play(child("mouse"), "stop");
+        show(child("mouse"), false);
+        timer = 1.0f;
+    }
+    takeMana(descriptor.need_mana);
+    descriptor.stage -= BIG_PIG_HIT_DAMAGE;
+    playCue("Human_Cast2");
+    if (auto* controller = dynamic_cast<GUniversalObjectNode*>(objectOfKind(20)))
+    {
+        play(controller->child("cast"), controller->descriptor.ratio == 1.0f ? "work_top" : "work_bottom");
+    }
+    play(hero, "cast");
+    if (descriptor.stage > 0)
+    {
+        showBar(static_cast<krv::f32>(descriptor.stage) / static_cast<krv::f32>(BIG_PIG_HEALTH));
+        krv::core::CVector3d at = CBaseNode::getPosition();
+        at.z = 1000.0f;
+        playSaluteAt("building_salut1", at, "work_delay");
+        return true;
+    }
+    show(progressFullSprite, false);
+    makeUnclickable();
+    play(this, "finish");
+    return false;
 }
 
 } // namespace game

@@ -200,8 +200,33 @@ private:
     // ---- Timer and activation steps (UniversalObjectTimer.cpp) ----
 
     // ---- Level 11 (UniversalObjectLevel11.cpp) ----
+    bool doneConveyorMana(GPeopleNode*);
+    bool doneConveyorFlower(GPeopleNode*);
+    bool doneConveyorPig(GPeopleNode*);
+    bool doneConveyorHole(GPeopleNode*);
+    bool doneConveyorBridge(GPeopleNode*);
+    bool doneConveyorOgre(GPeopleNode*);
+    bool doneConveyorDam(GPeopleNode*);
+    bool doneBigPig(GPeopleNode*);
+    // An obstacle whose "marker" shows "red" is closed to work.
+    bool markerIsRed() const;
+    // Starts the stopped conveyor again when its controller stands inside this obstacle.
+    void restartControllerInside();
+    // The child of the level's controller (kind 20); null without either.
+    krv::scene::CBaseNode* controllerChild(const char* name) const;
+    // Takes the amount from the mana, which never goes below 0; a negative amount takes nothing.
+    void takeMana(krv::s32 amount);
 
     // ---- Second chain's small scripts (UniversalObjectMidKinds.cpp) ----
+    bool doneHole(GPeopleNode*);
+    bool doneArtefactPart(GPeopleNode*);
+    bool doneLevel17Part(GPeopleNode*);
+    bool doneControllerSide(GPeopleNode*);
+    bool doneBug(GPeopleNode*);
+    // Aims the level's spell effect "cast" at the target and plays it.
+    void castLevelSpellAt(const krv::core::CVector3d& target);
+    // Moves the HUD's celebration node to the place and plays the state on it.
+    void playSaluteAt(const char* hudName, const krv::core::CVector3d& at, const char* state);
 
     // ---- Levels 1 to 9 and 13 (UniversalObjectLevels1To13.cpp) ----
     bool doneBeeMan(GPeopleNode*);

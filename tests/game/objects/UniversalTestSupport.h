@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "engine/core/NameRegistry.h"
@@ -48,6 +49,17 @@ inline std::string rowText(const std::string& type, const std::string& propertie
 inline std::string intText(const std::string& name, int value)
 {
     return "<int Name=\"" + name + "\" Value=\"" + std::to_string(value) + "\"/>";
+}
+
+// The states of a node, each without animators (enough to be played and read back).
+inline std::string statesText(std::initializer_list<const char*> names)
+{
+    std::string states = "<States>";
+    for (const char* name : names)
+    {
+        states += std::string("<State Name=\"") + name + "\"/>";
+    }
+    return states + "</States>";
 }
 
 class CUniversalLevelTest : public ::testing::Test
