@@ -134,19 +134,34 @@ bool GUniversalObjectNode::doneConveyorPig(GPeopleNode*)
     return false;
 }
 
+void GUniversalObjectNode::hitObstacle()
+{
+    ++descriptor.stage;
+    play(child("image"), krv::core::CString(descriptor.stage).cStr());
+    play(child("price"), "work");
+}
+
+void GUniversalObjectNode::giveWay(const char* opened)
+{
+    show(child("marker"), false);
+    if (opened != nullptr)
+    {
+        play(child(opened), "work");
+    }
+    makeUnclickable();
+    restartControllerInside();
+}
+
 bool GUniversalObjectNode::doneConveyorHole(GPeopleNode*)
 {
     if (markerIsRed())
     {
         return true;
     }
-    show(child("marker"), false);
     play(child("price"), "work");
     takeMana(OBSTACLE_MANA);
-    play(child("bg"), "work");
     show(child("hg"), false);
-    makeUnclickable();
-    restartControllerInside();
+    giveWay("bg");
     return false;
 }
 
@@ -156,12 +171,9 @@ bool GUniversalObjectNode::doneConveyorBridge(GPeopleNode*)
     {
         return true;
     }
-    show(child("marker"), false);
     play(child("price"), "work");
     takeMana(OBSTACLE_MANA);
-    play(child("image"), "work");
-    makeUnclickable();
-    restartControllerInside();
+    giveWay("image");
     return false;
 }
 
@@ -172,18 +184,13 @@ bool GUniversalObjectNode::doneConveyorOgre(GPeopleNode*)
     {
         return true;
     }
-    ++descriptor.stage;
-    play(child("image"), krv::core::CString(descriptor.stage).cStr());
-    play(child("price"), "work");
+    hitObstacle();
     takeMana(OBSTACLE_MANA);
     if (descriptor.stage < LAST_HIT)
     {
         return true;
     }
-    show(child("marker"), false);
-    play(child("bg"), "work");
-    makeUnclickable();
-    restartControllerInside();
+    giveWay("bg");
     return false;
 }
 
@@ -193,9 +200,7 @@ bool GUniversalObjectNode::doneConveyorDam(GPeopleNode*)
     {
         return true;
     }
-    ++descriptor.stage;
-    play(child("image"), krv::core::CString(descriptor.stage).cStr());
-    play(child("price"), "work");
+    hitObstacle();
     if (scene != nullptr && scene->getMana() >= static_cast<krv::u32>(DAM_MANA))
     {
         takeMana(DAM_MANA);
@@ -204,9 +209,7 @@ bool GUniversalObjectNode::doneConveyorDam(GPeopleNode*)
     {
         return true;
     }
-    show(child("marker"), false);
-    makeUnclickable();
-    restartControllerInside();
+    giveWay(nullptr);
     if (child("last_object") != nullptr && scene != nullptr)
     {
         // The last dam of a round puts every obstacle back on the conveyor, itself included.

@@ -212,6 +212,11 @@ private:
     bool markerIsRed() const;
     // Starts the stopped conveyor again when its controller stands inside this obstacle.
     void restartControllerInside();
+    // The ogre's and the dam's next hit: the picture of the hit count, the price paid.
+    void hitObstacle();
+    // An obstacle gives way: no marker, the opened child (none for null) plays "work", no more
+    // work taken, and the conveyor restarted when it stopped over it.
+    void giveWay(const char* opened);
     // The child of the level's controller (kind 20); null without either.
     krv::scene::CBaseNode* controllerChild(const char* name) const;
     // Takes the amount from the mana, which never goes below 0; a negative amount takes nothing.
