@@ -1,14 +1,392 @@
 // Pirates, prisons and gates of levels 23 to 28.
 
+#include "engine/core/Logger.h"
+#include "game/level/AchivController.h"
 #include "game/level/GamePlayScene.h"
+#include "game/level/GraphMov.h"
+#include "game/level/LevelNodes.h"
+#include "game/level/LevelPoint.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
 {
+namespace
+{
+
+// The point the pirate of level 27 keeps closed until its first talk.
+constexpr krv::s32 LEVEL27_GATE_POINT = 18;
+
+} // namespace
+
+void GUniversalObjectNode::pointTo(krv::s32 kind) const
+{
+    GObjectNode* object = objectOfKind(kind);
+    if (object == nullptr || !object->getCanBeHit())
+    {
+        return;
+    }
+    // A character that already shows its request bubble needs no mark to be found.
+    krv::scene::CBaseNode* bubble = findDirectChild(object, "bubble");
+    if (bubble == nullptr || !bubble->isVisible())
+    {
+        setNodeVisible(findDirectChild(object, "mark"), true);
+    }
+}
+
+void GUniversalObjectNode::countFreed()
+{
+    if (GAchivController* achievements = scene != nullptr ? scene->getAchievementController() : nullptr)
+    {
+        ++achievements->ghostCount;
+    }
+}
+
+bool GUniversalObjectNode::doneLevel25Pirate(GPeopleNode*)
+{
+    playCue("2Set_Talk");
+    if (descriptor.need_gold == 0)
+    {
+        scriptFlag = true;
+        takePrice(PRICE_GOLD | PRICE_FOOD | PRICE_STONE);
+        markObjectiveDone(102);
+        revealObjective(102);
+        revealObjective(103);
+        askForPrice();
+        return true;
+    }
+    makeUnclickable();
+    clearMarks();
+    return false;
+}
+
+bool GUniversalObjectNode::doneLevel25Cannon(GPeopleNode*)
+{
+    makeUnclickable();
+    play(child("image"), "work");
+    return false;
+}
+
+// The pirate of level 26 asks for the ship's parts and a price; on the alternative level 1025 it
+// sends for the recruits at every talk and never leaves play by itself.
+bool GUniversalObjectNode::doneLevel26Pirate(GPeopleNode*)
+{
+    playCue("2Set_Talk");
+    const krv::s32 level = levelNumber();
+    if (level == 1025)
+    {
+        openDialogue("Level25_Pirate_arcade", "Hero", "Pirat");
+        scriptFlag = true;
+        descriptor.need_object_type = 218;
+        descriptor.need_object_count = 4;
+        markObjectiveDone(104);
+        revealObjective(218);
+        if (scene != nullptr)
+        {
+            for (krv::u32 i = 0; i < scene->getObjectCount(); ++i)
+            {
+                GObjectNode* object = scene->getObject(i);
+                if (object != nullptr && object->getObjectType() == 218)
+                {
+                    object->setVisible(true);
+                }
+            }
+        }
+        hideSelf();
+        show(findDirectChild(levelChild("ship"), "cap"), true);
+        closeMenu();
+        return true;
+    }
+    if (descriptor.need_wood == 0)
+    {
+        openDialogue("Level25_Pirate", "Hero", "Pirat");
+        scriptFlag = true;
+        takePrice(PRICE_WOOD | PRICE_GOLD);
+        if (level == 10025)
+        {
+            descriptor.need_wood = 100;
+        }
+        descriptor.need_object_type = 137;
+        descriptor.need_object_count = 4;
+        workTime = 3000;
+        descriptor.stage = 1;
+        markObjectiveDone(104);
+        revealObjective(104);
+        revealObjective(94);
+        revealObjective(137);
+        askForPrice();
+        return true;
+    }
+    makeUnclickable();
+    clearMarks();
+    return false;
+}
+
+bool GUniversalObjectNode::doneLevel27Prison(GPeopleNode*)
+{
+    if (levelNumber() != 1024)
+    {
+        playCue("2Set_Prisoner_Free");
+        play(child("image"), "work");
+        show(child("cell_hg"), false);
+        countFreed();
+    }
+    else
+    {
+        show(child("cell_hg"), true);
+    }
+    makeUnclickable();
+    return false;
+}
+
+bool GUniversalObjectNode::doneMainPrison(GPeopleNode*)
+{
+    playCue("2Set_Prisoner");
+    if (descriptor.need_gold == 0)
+    {
+        takePrice(PRICE_GOLD | PRICE_FOOD);
+        descriptor.bonus_hero = 1;
+        // The opening takes this long, whatever the configuration says.
+        descriptor.working_time = 3000;
+        workTime = 3000;
+        closeMenu();
+        markObjectiveDone(107);
+        revealObjective(107);
+        show(child("mark"), false);
+        return true;
+    }
+    playCue("2Set_Prisoner_Free");
+    makeUnclickable();
+    play(child("image"), "work");
+    show(child("cell_hg"), false);
+    return false;
+}
+
+// The pirate of level 27 asks for five freed prisons and opens the way through its point. On level
+// 1024 it hides at once but stays in play, blocking its point until the second talk.
+bool GUniversalObjectNode::doneLevel27Pirate(GPeopleNode*)
+{
+    if (descriptor.need_object_type == 106)
+    {
+        openDialogue("Level24_1_Pirate", "Hero", "Pirat_8");
+        hideSelf();
+        makeUnclickable();
+        markObjectiveDone(105);
+        return false;
+    }
+    if (levelNumber() == 1024)
+    {
+        openDialogue("Level24_Pirate_arcade", "Hero", "Pirat_8");
+        hideSelf();
+    }
+    else
+    {
+        openDialogue("Level24_Pirate", "Hero", "Pirat_8");
+    }
+    descriptor.need_object_type = 106;
+    descriptor.need_object_count = 5;
+    closeMenu();
+    show(child("mark"), false);
+    markObjectiveDone(105);
+    revealObjective(106);
+    revealObjective(105);
+    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    if (GLevelPoint* point = graph != nullptr ? graph->getPoint(LEVEL27_GATE_POINT) : nullptr)
+    {
+        point->setFixedBlocked(false);
+    }
+    else
+    {
+        krv::core::logLine(krv::core::LogWarning, "%s: the level has no point %d to open",
+                           getTemplateName().cStr(), static_cast<int>(LEVEL27_GATE_POINT));
+    }
+    return true;
+}
+
+bool GUniversalObjectNode::doneBigGates(GPeopleNode*)
+{
+    if (descriptor.start_dialog)
+    {
+        playCue("2Set_Talk");
+        openDialogue("Level26_Pirate", "Hero", "Pirat");
+        markObjectiveDone(119);
+        revealObjective(118);
+        revealObjective(119);
+        askForPrice();
+        scriptFlag = true;
+        descriptor.start_dialog = false;
+        blocksPoint = true;
+        pointTo(120);
+        return true;
+    }
+    playCue("2Set_Door");
+    openDialogue("Level26_2_Pirate", "Hero", "Pirat");
+    markObjectiveDone(119);
+    hideSelf();
+    makeUnclickable();
+    removeItems(118);
+    return false;
+}
+
+bool GUniversalObjectNode::doneSmallGates(GPeopleNode*)
+{
+    playCue("2Set_Talk");
+    if (descriptor.need_gold == 0)
+    {
+        openDialogue("Level26_1_Pirate", "Hero", "Pirat_6");
+        scriptFlag = true;
+        takePrice(PRICE_GOLD);
+        if (levelNumber() == 10026)
+        {
+            descriptor.need_gold = 60;
+            descriptor.need_stone = 30;
+        }
+        askForPrice();
+        play(child("bubble"), "close");
+        return true;
+    }
+    makeUnclickable();
+    play(child("image"), "work");
+    for (const char* name : {"image2", "mark", "bubble"})
+    {
+        show(child(name), false);
+    }
+    return false;
+}
+
+bool GUniversalObjectNode::doneLevel23Pirate(GPeopleNode*)
+{
+    playCue("2Set_Talk");
+    const bool alternative = levelNumber() == 1023;
+    if (descriptor.start_dialog)
+    {
+        if (alternative)
+        {
+            openDialogue("Level23_Pirate_arcade", "Hero", "Pirat_8");
+            revealObjective(94);
+            revealObjective(127);
+            descriptor.need_object_type = 127;
+            descriptor.need_wood = 15;
+        }
+        else
+        {
+            openDialogue("Level23_Pirate", "Hero", "Pirat_8");
+            pointTo(123);
+        }
+        markObjectiveDone(122);
+        revealObjective(121);
+        revealObjective(122);
+        askForPrice();
+        scriptFlag = true;
+        descriptor.start_dialog = false;
+        blocksPoint = true;
+        return true;
+    }
+    openDialogue(alternative ? "Level23_1_Pirate_arcade" : "Level23_2_Pirate", "Hero", "Pirat_8");
+    markObjectiveDone(122);
+    clearMarks();
+    makeUnclickable();
+    removeItems(121);
+    removeItems(127);
+    return false;
+}
+
+// The vendor of level 23 also stands as the caveman of level 10029, whose words follow the depth
+// of its picture, and as the native of the alternative level 38.
+bool GUniversalObjectNode::doneLevel23Vendor(GPeopleNode*)
+{
+    const bool pirate = getTemplateName() == "23lvl_vendor";
+    if (descriptor.need_gold != 0)
+    {
+        playCue(pirate ? "1Set_Talk" : "3Set_Talk");
+        makeUnclickable();
+        hideSelf();
+        return false;
+    }
+    if (pirate && levelNumber() == 10029)
+    {
+        playCue("3Set_Talk");
+        krv::scene::CBaseNode* image = child("image");
+        if (image == nullptr)
+        {
+            krv::core::logLine(krv::core::LogWarning, "%s at %d: no \"image\" child to choose the words by",
+                               getTemplateName().cStr(), static_cast<int>(pointIndex));
+        }
+        const krv::f32 depth = image != nullptr ? image->getPosition().z : 0.0f;
+        const char* key = depth == 8.0f   ? "Level29_1_Caveman"
+                          : depth == 9.0f ? "Level29_2_Caveman"
+                                          : "Level29_3_Caveman";
+        openDialogue(key, "Hero", "caveman");
+    }
+    else if (pirate)
+    {
+        playCue("2Set_Vendor");
+        openDialogue("Level23_1_Pirate", "Hero", "Pirat_4");
+    }
+    else
+    {
+        playCue("3Set_Talk");
+        openDialogue("Level38_Aborigen_arcade", "Hero", "caveman");
+    }
+    scriptFlag = true;
+    takePrice(PRICE_GOLD | PRICE_STONE);
+    askForPrice();
+    return true;
+}
+
+bool GUniversalObjectNode::doneLevel28Door(GPeopleNode*)
+{
+    makeUnclickable();
+    play(child("image"), "work_start");
+    return false;
+}
+
+// The cannon of level 28: a talk and a price, then the lit fuse, whose phase ends in the shot.
+bool GUniversalObjectNode::doneLevel28Cannon(GPeopleNode*)
+{
+    playCue("2Set_Talk");
+    if (descriptor.need_gold == 0)
+    {
+        openDialogue("Level27_Pirate", "Hero", "Pirat_3");
+        markObjectiveDone(138);
+        revealObjective(138);
+        scriptFlag = true;
+        takePrice(PRICE_GOLD);
+        askForPrice();
+        return true;
+    }
+    if (descriptor.stage == 0)
+    {
+        markObjectiveDone(138);
+        revealObjective(65);
+        revealObjective(18);
+        show(child("fire"), true);
+        makeUnclickable();
+        descriptor.stage = 1;
+        clearMarks();
+        blocksPoint = false;
+        timer = 1.0f;
+        workTime = 1000;
+        closeMenu();
+        return true;
+    }
+    playCue("2Set_Cannon");
+    play(child("bullet"), "work");
+    play(child("dust"), "work");
+    show(child("fire"), false);
+    return false;
+}
 
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels23To28Scripts()
 {
-    return {};
+    static const SKindScript scripts[] = {
+        {102, &GUniversalObjectNode::doneLevel25Pirate}, {103, &GUniversalObjectNode::doneLevel25Cannon},
+        {104, &GUniversalObjectNode::doneLevel26Pirate}, {106, &GUniversalObjectNode::doneLevel27Prison},
+        {107, &GUniversalObjectNode::doneMainPrison},    {105, &GUniversalObjectNode::doneLevel27Pirate},
+        {119, &GUniversalObjectNode::doneBigGates},      {120, &GUniversalObjectNode::doneSmallGates},
+        {122, &GUniversalObjectNode::doneLevel23Pirate}, {123, &GUniversalObjectNode::doneLevel23Vendor},
+        {139, &GUniversalObjectNode::doneLevel28Door},   {138, &GUniversalObjectNode::doneLevel28Cannon},
+    };
+    return scripts;
 }
 
 } // namespace game

@@ -264,12 +264,65 @@ private:
     // ---- Levels 2, 10, 12, 14 and 15 (UniversalObjectLevels2To15.cpp) ----
 
     // ---- Levels 15 to 19 (UniversalObjectLevels15To19.cpp) ----
+    bool doneVendor(GPeopleNode*);
+    bool donePump(GPeopleNode*);
+    bool doneLevel19Door(GPeopleNode*);
+    bool doneMonster(GPeopleNode*);
+    bool doneLevel19Prisoner(GPeopleNode*);
+    bool doneLevel16Dam(GPeopleNode*);
+    bool doneMiner(GPeopleNode*);
+    bool doneLevel17Pirate(GPeopleNode*);
+    bool doneLevel19Pirate(GPeopleNode*);
+    // The vendor's trade: the income of each resource it shows under "income".
+    void payVendorIncome();
+    // Needs named by these bits take the same resource of upgrade1_price; the others stay.
+    enum : krv::u32
+    {
+        PRICE_FOOD = 1,
+        PRICE_WOOD = 2,
+        PRICE_GOLD = 4,
+        PRICE_STONE = 8,
+    };
+    void takePrice(krv::u32 needs);
+    // The request for the price: the menu closes, "mark" hides and the request "bubble" shows.
+    void askForPrice();
+    // Hides "mark" and "bubble".
+    void clearMarks();
+    // Makes the other object clickable again and shows its "mark".
+    static void callOver(GObjectNode* object);
 
     // ---- Levels 20 and 21 (UniversalObjectLevels20To21.cpp) ----
+    bool doneCannon(GPeopleNode*);
+    bool doneShip(GPeopleNode*);
+    bool doneLevel20House(GPeopleNode*);
+    bool doneLevel20Pirate(GPeopleNode*);
+    bool doneLevel20Native(GPeopleNode*);
+    bool doneLevel21Ghost(GPeopleNode*);
+    bool doneTotem(GPeopleNode*);
+    bool doneLevel21Native(GPeopleNode*);
+    // The native's request to repair the houses: every house clickable and waiting for repair.
+    void openHousesForRepair();
 
     // ---- Level 22 (UniversalObjectLevel22.cpp) ----
 
     // ---- Levels 23 to 28 (UniversalObjectLevels23To28.cpp) ----
+    bool doneLevel25Pirate(GPeopleNode*);
+    bool doneLevel25Cannon(GPeopleNode*);
+    bool doneLevel26Pirate(GPeopleNode*);
+    bool doneLevel27Prison(GPeopleNode*);
+    bool doneMainPrison(GPeopleNode*);
+    bool doneLevel27Pirate(GPeopleNode*);
+    bool doneBigGates(GPeopleNode*);
+    bool doneSmallGates(GPeopleNode*);
+    bool doneLevel23Pirate(GPeopleNode*);
+    bool doneLevel23Vendor(GPeopleNode*);
+    bool doneLevel28Door(GPeopleNode*);
+    bool doneLevel28Cannon(GPeopleNode*);
+    // Points the player at the object of that kind: shows its "mark" when the object exists,
+    // takes presses and shows no request bubble.
+    void pointTo(krv::s32 kind) const;
+    // One more ghost or prisoner freed, for the achievements.
+    void countFreed();
 
     // ---- Level 41 (UniversalObjectLevel41.cpp) ----
     bool doneLevel41Robot(GPeopleNode*);

@@ -207,6 +207,8 @@ void GDialogScene::setDialog(const krv::core::CString& key)
 
 void GDialogScene::setSpeakers(const krv::core::CStringW& left, const krv::core::CStringW& right)
 {
+    leftSpeaker = left;
+    rightSpeaker = right;
     krv::core::CVector3d position;
     {
         krv::CReferenceHolder<krv::scene::SAtlasTexture> portrait(

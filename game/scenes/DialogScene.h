@@ -68,6 +68,9 @@ public:
     const krv::core::CArray<krv::core::CStringW>& getSpeakerNames() const { return speakerNames; }
     const krv::core::CArray<krv::core::CVector3d>& getSpeakerPositions() const { return speakerPositions; }
     const krv::core::CString& getTextKey() const { return textKey; }
+    // The speakers last given to setSpeakers, left and right.
+    const krv::core::CStringW& getLeftSpeaker() const { return leftSpeaker; }
+    const krv::core::CStringW& getRightSpeaker() const { return rightSpeaker; }
     krv::s32 getPage() const { return page; }
 
 private:
@@ -83,6 +86,8 @@ private:
     krv::core::CArray<krv::core::CVector3d> speakerPositions;
     krv::scene::CBaseNode* sceneRoot = nullptr;
     krv::core::CString textKey;
+    krv::core::CStringW leftSpeaker;
+    krv::core::CStringW rightSpeaker;
     krv::s32 page = 0;
 };
 

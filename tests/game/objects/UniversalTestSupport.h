@@ -82,7 +82,7 @@ protected:
         files["assets/scenes/graph/Level1Graph.xml"] =
             "<LevelPaths><Objectives>" + objectives + "</Objectives></LevelPaths>";
         std::string path = "<LevelPaths>";
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < pointCount; ++i)
         {
             path += "<pos point=\"" + std::to_string(100 + 60 * i) + " 400 1\" ID=\"" + std::to_string(i) +
                     "\"/>";
@@ -126,6 +126,8 @@ protected:
 
     // Files laid over the level's own (a HUD, a popup scene); set before enter.
     FixtureFiles extraFiles;
+    // The points of the level's row.
+    int pointCount = 10;
 
     // How many items of the kind the items panel counts; needs a HUD from itemsHudText.
     int items(int kind) const
