@@ -6,6 +6,7 @@
 #include "engine/core/NameRegistry.h"
 #include "engine/properties/PropertyTypes.h"
 #include "engine/scene/BaseNode.h"
+#include "engine/scene/NodeState.h"
 
 namespace game
 {
@@ -28,6 +29,14 @@ void playNodeState(krv::scene::CBaseNode* node, const char* state)
     if (node != nullptr)
     {
         node->setState(krv::core::CNameId(state), nullptr, krv::core::CNameId());
+    }
+}
+
+void stopNodeState(krv::scene::CBaseNode* node)
+{
+    if (krv::scene::CNodeState* current = node != nullptr ? node->getCurrentState() : nullptr)
+    {
+        current->stop(false);
     }
 }
 

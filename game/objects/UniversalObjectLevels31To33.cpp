@@ -1,7 +1,6 @@
 // The scripts of levels 31 to 33: flowers, big bees, hives and the super bees that ask for them,
 // the doors under current, the holes, the conveyor and the full radiator.
 
-#include "engine/scene/NodeState.h"
 #include "game/level/AchivController.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/LevelNodes.h"
@@ -24,14 +23,6 @@ constexpr krv::s32 KIND_LEVEL33_DOOR = 156;
 constexpr krv::s32 KIND_LEVEL32_SUPER_BEE = 178;
 constexpr krv::s32 KIND_LEVEL32_DOOR = 180;
 constexpr krv::s32 KIND_LEVEL31_SUPER_BEE = 181;
-
-void stopPlaying(krv::scene::CBaseNode* node)
-{
-    if (krv::scene::CNodeState* current = node != nullptr ? node->getCurrentState() : nullptr)
-    {
-        current->stop(false);
-    }
-}
 
 } // namespace
 
@@ -273,9 +264,9 @@ bool GUniversalObjectNode::doneLevel33Hole(GPeopleNode*)
 
 bool GUniversalObjectNode::doneLevel33Conveyor(GPeopleNode*)
 {
-    stopPlaying(child("image"));
-    stopPlaying(child("res1"));
-    stopPlaying(child("res2"));
+    stopNodeState(child("image"));
+    stopNodeState(child("res1"));
+    stopNodeState(child("res2"));
     play(child("light"), "off");
     play(child("light1"), "off");
     timer = 0.0f;

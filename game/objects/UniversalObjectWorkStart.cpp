@@ -7,6 +7,7 @@
 #include "engine/scene/NodeState.h"
 #include "engine/scene/SetPropsAnimator.h"
 #include "game/level/GamePlayScene.h"
+#include "game/level/LevelNodes.h"
 #include "game/objects/HeroNode.h"
 #include "game/objects/PeopleNode.h"
 #include "game/objects/UniversalObjectNode.h"
@@ -70,14 +71,6 @@ void placeNext(krv::scene::CBaseNode* node, const krv::core::CVector3d& at)
         return;
     }
     properties->setAt(0, krv::CPropertyDataPtr(new krv::CPropertyDataVector3d(at)));
-}
-
-void stopCurrentState(krv::scene::CBaseNode* node)
-{
-    if (krv::scene::CNodeState* current = node != nullptr ? node->getCurrentState() : nullptr)
-    {
-        current->stop(false);
-    }
 }
 
 } // namespace
@@ -249,8 +242,8 @@ bool GUniversalObjectNode::startController()
     {
         play(child("cow"), "stop");
         play(child("wheel"), "stop");
-        stopCurrentState(playSceneChild("bg"));
-        stopCurrentState(playSceneChild("bg1"));
+        stopNodeState(playSceneChild("bg"));
+        stopNodeState(playSceneChild("bg1"));
         return false;
     }
     if (stage < 1 || stage > 3)
@@ -283,8 +276,8 @@ void GUniversalObjectNode::retimeBackground()
     {
         p.x -= TILE_WIDTH;
     }
-    stopCurrentState(bg);
-    stopCurrentState(bg1);
+    stopNodeState(bg);
+    stopNodeState(bg1);
     static constexpr krv::u32 DURATIONS[] = {20000, 10000, 5000};
     const krv::u32 duration = DURATIONS[descriptor.stage - 1];
     const krv::core::CVector3d shift(TILE_WIDTH, 0.0f, 0.0f);
