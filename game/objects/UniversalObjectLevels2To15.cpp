@@ -1,14 +1,523 @@
 // The characters and props of levels 2, 10, 12, 14 and 15.
 
+#include "engine/content/ProfileManager.h"
+#include "engine/scene/NodeState.h"
 #include "game/level/GamePlayScene.h"
+#include "game/level/GraphMov.h"
+#include "game/level/LevelNodes.h"
+#include "game/level/LevelObjectives.h"
+#include "game/objects/CastleNode.h"
+#include "game/objects/HeroNode.h"
 #include "game/objects/UniversalObjectNode.h"
+#include "game/objects/WorkerNode.h"
 
 namespace game
 {
 
+// ---- Shared by the characters of these levels ----
+
+void GUniversalObjectNode::endFirstTalk()
+{
+    scriptFlag = true;
+    descriptor.start_dialog = false;
+    blocksPoint = true;
+}
+
+krv::scene::CBaseNode* GUniversalObjectNode::childOf(GObjectNode* object, const char* name)
+{
+    return object != nullptr ? findDirectChild(object, name) : nullptr;
+}
+
+void GUniversalObjectNode::runTimersOfKind(krv::s32 kind)
+{
+    for (krv::u32 i = 0; scene != nullptr && i < scene->getObjectCount(); ++i)
+    {
+        GObjectNode* object = scene->getObject(i);
+        if (object != nullptr && object->getObjectType() == kind)
+        {
+            object->onTimer();
+        }
+    }
+}
+
+void GUniversalObjectNode::hideHero()
+{
+    GCastleNode* castle = scene != nullptr ? scene->getCastle() : nullptr;
+    show(castle != nullptr ? castle->getHero() : nullptr, false);
+}
+
+// ---- Level 10: the man who trades for rubies, his cart and the rubies ----
+
+// The normal and arcade templates go rubies, then price, then cart; the easy one (stage 1) goes
+// straight to the price. Any other stage has no script of its own.
+bool GUniversalObjectNode::doneLevel10Man(GPeopleNode*)
+{
+    if (descriptor.stage == 0)
+    {
+        if (descriptor.start_dialog)
+        {
+            return doneLevel10ManFirstTalk();
+        }
+        return descriptor.need_food == 0 ? doneLevel10ManRubies() : doneLevel10ManPaid();
+    }
+    if (descriptor.stage == 1)
+    {
+        return descriptor.start_dialog ? doneLevel10EasyManFirstTalk() : doneLevel10EasyManPaid();
+    }
+    return false;
+}
+
+bool GUniversalObjectNode::doneLevel10ManFirstTalk()
+{
+    show(child("mark"), false);
+    show(child("bubble"), true);
+    playCue("1Set_Vendor");
+    openDialogue("Level10_Man", "Hero", "man2");
+    endFirstTalk();
+    closeMenu();
+    markObjectiveDone(25);
+    revealObjective(69);
+    revealObjective(25);
+    return true;
+}
+
+bool GUniversalObjectNode::doneLevel10ManRubies()
+{
+    blocksPoint = true;
+    show(child("mark"), false);
+    show(child("bubble/1"), false);
+    show(child("bubble/2"), true);
+    show(child("bubble"), true);
+    removeItems(69);
+    playCue("1Set_Vendor");
+    openDialogue(levelNumber() == 10010 ? "Level10_1_Man_arcade" : "Level10_1_Man", "Hero", "man2");
+    revealObjective(84);
+    const SResources& price = descriptor.upgrade1_price;
+    descriptor.need_food = price.food;
+    descriptor.need_wood = price.wood;
+    descriptor.need_stone = price.stone;
+    descriptor.need_gold = price.gold;
+    descriptor.need_object_type = 100;
+    descriptor.need_object_count = 0;
+    closeMenu();
+    return true;
+}
+
+void GUniversalObjectNode::releaseCart()
+{
+    GObjectNode* cart = objectOfKind(26);
+    if (cart == nullptr)
+    {
+        return;
+    }
+    cart->setVisible(true);
+    if (auto* scripted = dynamic_cast<GUniversalObjectNode*>(cart))
+    {
+        scripted->setActive(true);
+    }
+}
+
+bool GUniversalObjectNode::doneLevel10ManPaid()
+{
+    show(child("mark"), false);
+    show(child("bubble"), false);
+    blocksPoint = false;
+    playCue("1Set_Vendor");
+    openDialogue("Level10_2_Man", "Hero", "man2");
+    makeUnclickable();
+    revealObjective(26);
+    markObjectiveDone(84);
+    releaseCart();
+    // The cart's cow needs hay: the cow quest's hay places open.
+    GObjectNode* firstPlace = objectOfKind(54);
+    show(childOf(firstPlace, "points"), true);
+    show(childOf(firstPlace, "active"), true);
+    for (krv::u32 i = 0; scene != nullptr && i < scene->getObjectCount(); ++i)
+    {
+        GObjectNode* object = scene->getObject(i);
+        if (object != nullptr && object->getObjectType() == 5)
+        {
+            show(childOf(object, "points"), true);
+            show(childOf(object, "active"), true);
+        }
+    }
+    if (scene != nullptr && scene->countOwnedTypes(6) > 0)
+    {
+        krv::scene::CBaseNode* active = childOf(firstPlace, "active");
+        show(active, true);
+        play(active, "default");
+    }
+    return false;
+}
+
+bool GUniversalObjectNode::doneLevel10EasyManFirstTalk()
+{
+    playCue("1Set_Vendor");
+    show(child("mark"), false);
+    openDialogue("Level10_Man_easy", "Hero", "man2");
+    endFirstTalk();
+    closeMenu();
+    descriptor.need_gold = descriptor.upgrade1_price.gold;
+    descriptor.need_wood = descriptor.upgrade1_price.wood;
+    markObjectiveDone(25);
+    revealObjective(84);
+    return true;
+}
+
+bool GUniversalObjectNode::doneLevel10EasyManPaid()
+{
+    playCue("1Set_Vendor");
+    show(child("mark"), false);
+    show(child("bubble"), false);
+    markObjectiveDone(84);
+    blocksPoint = false;
+    makeUnclickable();
+    releaseCart();
+    return false;
+}
+
+// The cart leaves with the cow, the hero and every worker on board.
+bool GUniversalObjectNode::doneCart(GPeopleNode*)
+{
+    playCue("1Set_Cart");
+    makeUnclickable();
+    show(child("cow"), true);
+    show(objectOfKind(10), false);
+    play(child("anim"), "work");
+    play(child("wheel"), "work");
+    play(child("cow"), "work");
+    play(this, "work");
+    show(child("hero"), true);
+    hideHero();
+    GCastleNode* castle = scene != nullptr ? scene->getCastle() : nullptr;
+    for (krv::s32 i = 0; castle != nullptr && i < castle->getWorkerCount(); ++i)
+    {
+        show(castle->getWorker(static_cast<krv::u32>(i)), false);
+    }
+    return false;
+}
+
+bool GUniversalObjectNode::doneRuby(GPeopleNode*)
+{
+    hideSelf();
+    makeUnclickable();
+    addItem(objectType);
+    return false;
+}
+
+// ---- Level 2: the castle, the boy and his cat ----
+
+bool GUniversalObjectNode::doneLevel2Castle(GPeopleNode*)
+{
+    makeUnclickable();
+    play(child("anim_castle"), "stop");
+    show(child("zone"), false);
+    openDialogue("Level2_2_House", "Hero", "");
+    return false;
+}
+
+bool GUniversalObjectNode::doneBoy(GPeopleNode*)
+{
+    if (descriptor.start_dialog)
+    {
+        closeMenu();
+        playCue("1Set_Talk");
+        openDialogue("Level2_Boy", "Hero", "kid");
+        show(child("mark"), false);
+        show(child("bubble"), true);
+        endFirstTalk();
+        markObjectiveDone(23);
+        revealObjective(16);
+        revealObjective(23);
+        if (scene != nullptr)
+        {
+            scene->addOwnedType(1000);
+        }
+        return true;
+    }
+    playCue("1Set_Talk");
+    // The artefact part is found only the first time the level is played through.
+    krv::CProfile* profile = scene != nullptr ? scene->getCurrentProfile() : nullptr;
+    const bool replay = profile != nullptr && profile->has(krv::core::CString("Level").append(levelNumber()));
+    if (!replay)
+    {
+        openDialogue("Level2_1_Boy", "Hero", "kid2");
+        revealObjective(179);
+        show(objectOfKind(179), true);
+    }
+    else
+    {
+        openDialogue("Level2_1_Boy_replay", "Hero", "kid2");
+    }
+    playCue("1Set_Get_Kitty");
+    makeUnclickable();
+    hideSelf();
+    removeItems(16);
+    return false;
+}
+
+// The cat is fetched twice: first it jumps down from its place, then it is carried off.
+bool GUniversalObjectNode::doneCat(GPeopleNode*)
+{
+    krv::scene::CBaseNode* place = child("pos");
+    playCue("1Set_Get_Kitty");
+    if (place != nullptr && place->isVisible())
+    {
+        show(place, false);
+        play(child("image"), "stop");
+        setCanBeHit(true);
+        descriptor.working_time = 0;
+        workTime = 0;
+        descriptor.name = "Cat";
+        krv::core::CVector2d pivot = getPivotPoint();
+        pivot.y -= 70.0f;
+        setPivotPoint(pivot);
+        return true;
+    }
+    hideSelf();
+    makeUnclickable();
+    addItem(objectType);
+    return false;
+}
+
+// ---- Level 12: the stone creatures, the small golems and the stone places ----
+
+bool GUniversalObjectNode::doneSmallGolem(GPeopleNode*)
+{
+    playCue("1Set_Stone_Baby");
+    makeUnclickable();
+    hideSelf();
+    addItem(objectType);
+    return false;
+}
+
+bool GUniversalObjectNode::doneStones(GPeopleNode*)
+{
+    if (descriptor.start_dialog)
+    {
+        closeMenu();
+        playCue("1Set_Stone_Creature");
+        openDialogue("Level12_Stones", "Golem", "stone");
+        show(child("mark"), false);
+        show(child("bubble"), true);
+        endFirstTalk();
+        markObjectiveDone(19);
+        revealObjective(17);
+        revealObjective(19);
+        return true;
+    }
+    if (descriptor.need_object_type == 17)
+    {
+        playCue("1Set_Stone_Creature");
+        openDialogue("Level12_1_Stones", "Golem", "stone");
+        show(child("mark"), false);
+        show(child("bubble"), true);
+        show(child("bubble/1"), false);
+        show(child("bubble/2"), true);
+        GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+        if (GLevelObjectives* objectives = graph != nullptr ? graph->getObjectives() : nullptr)
+        {
+            objectives->revealObjective(69, true, scene);
+        }
+        if (scene != nullptr)
+        {
+            scene->addOwnedType(76);
+        }
+        descriptor.need_object_type = 69;
+        blocksPoint = true;
+        closeMenu();
+        removeItems(17);
+        runTimersOfKind(70);
+        return true;
+    }
+    show(child("mark"), false);
+    show(child("bubble"), false);
+    play(child("gates"), "work");
+    playCue("1Set_Stone_Creature");
+    openDialogue("Level12_2_Stones", "Golem", "stone");
+    makeUnclickable();
+    for (krv::s32 ruby : {205, 206, 207})
+    {
+        removeItems(ruby);
+    }
+    return false;
+}
+
+// Worked at twice: the stone is placed, then the ruby it became is taken. Which of the three
+// rubies it is follows the depth the scene file gives the stone.
+bool GUniversalObjectNode::doneStonePlace(GPeopleNode*)
+{
+    krv::scene::CBaseNode* stone = child("stone");
+    if (descriptor.stage == 0)
+    {
+        descriptor.stage = 1;
+        workTime = 0;
+        descriptor.working_time = 0;
+        descriptor.need_food = 0;
+        descriptor.need_stone = 0;
+        descriptor.name = "Ruby";
+        descriptor.need_object_count = 0;
+        descriptor.need_object_type = 100;
+        show(child("zone"), false);
+        play(stone, "work");
+        show(stone, true);
+        show(child("shadow"), true);
+        closeMenu();
+        return true;
+    }
+    show(stone, false);
+    show(child("shadow"), false);
+    if (scene != nullptr)
+    {
+        scene->addOwnedType(69);
+    }
+    const krv::f32 depth = stone != nullptr ? stone->getPosition().z : 0.0f;
+    addItem(depth == 12.0f ? 205 : depth == 13.0f ? 206 : 207);
+    makeUnclickable();
+    return false;
+}
+
+// ---- Level 14: the teleport, the radiator and its switch, the man ----
+
+bool GUniversalObjectNode::doneTeleport(GPeopleNode*)
+{
+    hideHero();
+    makeUnclickable();
+    if (krv::scene::CBaseNode* blast = hudChild("correct_hero_blast"))
+    {
+        blast->setPosition(dropPosition);
+        play(blast, "work");
+    }
+    return false;
+}
+
+// A broken radiator is mended and then waits for its switch; a mended one only lights up.
+bool GUniversalObjectNode::doneRadiator(GPeopleNode*)
+{
+    krv::scene::CBaseNode* image = child("image");
+    krv::scene::CNodeState* state = image != nullptr ? image->getCurrentState() : nullptr;
+    playCue("1Set_Battery");
+    if (state != nullptr && state->getName() == "broken")
+    {
+        makeUnclickable();
+        play(image, "full");
+        play(child("light"), "on");
+        descriptor.clearRequirements();
+        descriptor.need_object_type = 68;
+        descriptor.need_object_count = 1;
+        closeMenu();
+        if (scene != nullptr)
+        {
+            scene->addOwnedType(objectType);
+        }
+        return true;
+    }
+    play(image, "active");
+    blocksPoint = false;
+    return true;
+}
+
+bool GUniversalObjectNode::doneTumbler(GPeopleNode*)
+{
+    playCue("1Set_Tumbler");
+    play(child("tumbler"), "work");
+    makeUnclickable();
+    return false;
+}
+
+// The man talks once, then hands out food at the end of each of his phases.
+bool GUniversalObjectNode::doneLevel14Man(GPeopleNode*)
+{
+    if (blocksPoint)
+    {
+        show(child("mark"), false);
+        show(child("bubble"), true);
+        playCue("1Set_Talk");
+        openDialogue("Level14_Man", "Hero", "man5");
+        scriptFlag = true;
+        blocksPoint = false;
+        closeMenu();
+        if (scene != nullptr)
+        {
+            scene->updatePointBlocking();
+        }
+        timer = 1.0f;
+        workTime = descriptor.CD_timer;
+        show(child("res"), false);
+        markObjectiveDone(75);
+        revealObjective(65);
+        revealObjective(18);
+        show(child("timing"), true);
+        return true;
+    }
+    timer = 1.0f;
+    workTime = descriptor.CD_timer;
+    scriptFlag = true;
+    dropPiles(0, 1, 2, dropPosition);
+    show(child("res"), false);
+    show(child("timing"), true);
+    playCue("1Set_Talk");
+    return false;
+}
+
+// ---- Level 15: wall, bridge, gates and road ----
+
+bool GUniversalObjectNode::doneWall(GPeopleNode*)
+{
+    playCue("2Set_Barrier");
+    play(child("image"), "stop");
+    for (const char* light : {"glow", "light1", "light2"})
+    {
+        show(child(light), false);
+    }
+    makeUnclickable();
+    return false;
+}
+
+bool GUniversalObjectNode::doneLevel15Bridge(GPeopleNode*)
+{
+    playCue("1Set_Metal_Mechanism");
+    setPositionZ(50.0f);
+    play(child("image"), "work");
+    makeUnclickable();
+    return false;
+}
+
+bool GUniversalObjectNode::doneLevel15Gates(GPeopleNode*)
+{
+    playCue("1Set_Stone_Mechanism");
+    play(child("image"), "work");
+    play(child("light"), "default");
+    show(child("light"), false);
+    makeUnclickable();
+    startTutorialScene();
+    return true;
+}
+
+bool GUniversalObjectNode::doneRoad(GPeopleNode*)
+{
+    for (const char* image : {"image", "image1", "image2", "image3"})
+    {
+        play(child(image), "work");
+    }
+    makeUnclickable();
+    return false;
+}
+
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels2To15Scripts()
 {
-    return {};
+    static const SKindScript scripts[] = {
+        {25, &GUniversalObjectNode::doneLevel10Man},    {26, &GUniversalObjectNode::doneCart},
+        {24, &GUniversalObjectNode::doneLevel2Castle},  {23, &GUniversalObjectNode::doneBoy},
+        {16, &GUniversalObjectNode::doneCat},           {17, &GUniversalObjectNode::doneSmallGolem},
+        {19, &GUniversalObjectNode::doneStones},        {70, &GUniversalObjectNode::doneStonePlace},
+        {18, &GUniversalObjectNode::doneTeleport},      {65, &GUniversalObjectNode::doneRadiator},
+        {68, &GUniversalObjectNode::doneTumbler},       {75, &GUniversalObjectNode::doneLevel14Man},
+        {69, &GUniversalObjectNode::doneRuby},          {71, &GUniversalObjectNode::doneWall},
+        {72, &GUniversalObjectNode::doneLevel15Bridge}, {73, &GUniversalObjectNode::doneLevel15Gates},
+        {74, &GUniversalObjectNode::doneRoad},
+    };
+    return scripts;
 }
 
 } // namespace game

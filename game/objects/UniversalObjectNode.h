@@ -262,6 +262,38 @@ private:
     void turnGiantGlad();
 
     // ---- Levels 2, 10, 12, 14 and 15 (UniversalObjectLevels2To15.cpp) ----
+    bool doneLevel10Man(GPeopleNode*);
+    bool doneLevel10ManFirstTalk();
+    bool doneLevel10ManRubies();
+    bool doneLevel10ManPaid();
+    bool doneLevel10EasyManFirstTalk();
+    bool doneLevel10EasyManPaid();
+    // Shows the cart (kind 26) and puts it in play, when the level has one.
+    void releaseCart();
+    bool doneCart(GPeopleNode*);
+    bool doneLevel2Castle(GPeopleNode*);
+    bool doneBoy(GPeopleNode*);
+    bool doneCat(GPeopleNode*);
+    bool doneSmallGolem(GPeopleNode*);
+    bool doneStones(GPeopleNode*);
+    bool doneStonePlace(GPeopleNode*);
+    bool doneTeleport(GPeopleNode*);
+    bool doneRadiator(GPeopleNode*);
+    bool doneTumbler(GPeopleNode*);
+    bool doneLevel14Man(GPeopleNode*);
+    bool doneRuby(GPeopleNode*);
+    bool doneWall(GPeopleNode*);
+    bool doneLevel15Bridge(GPeopleNode*);
+    bool doneLevel15Gates(GPeopleNode*);
+    bool doneRoad(GPeopleNode*);
+    // What every first talk leaves: the talk is over, the character stays in play.
+    void endFirstTalk();
+    // The other object's direct child, null when either is missing.
+    static krv::scene::CBaseNode* childOf(GObjectNode* object, const char* name);
+    // Hides the castle's hero, when there is one.
+    void hideHero();
+    // The activation step of every object of the kind, in the objects list's order.
+    void runTimersOfKind(krv::s32 kind);
 
     // ---- Levels 15 to 19 (UniversalObjectLevels15To19.cpp) ----
     bool doneVendor(GPeopleNode*);
@@ -304,6 +336,19 @@ private:
     void openHousesForRepair();
 
     // ---- Level 22 (UniversalObjectLevel22.cpp) ----
+    bool doneSwordPlace(GPeopleNode*);
+    bool doneGreenGhost(GPeopleNode*);
+    bool doneBlueGhost(GPeopleNode*);
+    bool doneRedGhost(GPeopleNode*);
+    bool doneFlyingCow(GPeopleNode*);
+    // The price the ghosts ask on the heroic variant of the level.
+    void setHeroicGhostPrice();
+    // The end of a ghost's first talk: the request bubble in place of the mark, the ghost in play.
+    void askForPrice();
+    // A paid ghost's leaving: its marks and spot cleared, the item it wanted taken and the item
+    // of the next kind on its point shown (100: none).
+    void freeGhost(krv::s32 wantedItem, krv::s32 nextItem);
+    void hideGhostSpot();
 
     // ---- Levels 23 to 28 (UniversalObjectLevels23To28.cpp) ----
     bool doneLevel25Pirate(GPeopleNode*);

@@ -5,15 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/core/NameRegistry.h"
 #include "engine/ui/TextNode.h"
+#include "game/app/GameController.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
 #include "game/level/LevelNodes.h"
+#include "game/level/LevelObjective.h"
+#include "game/level/LevelObjectives.h"
 #include "game/level/LevelPoint.h"
 #include "game/objects/UniversalObjectNode.h"
 #include "game/scenes/DialogScene.h"
@@ -60,6 +65,26 @@ inline std::string statesText(std::initializer_list<const char*> names)
         states += std::string("<State Name=\"") + name + "\"/>";
     }
     return states + "</States>";
+}
+
+inline std::string boolText(const std::string& name, bool value)
+{
+    return "<bool Name=\"" + name + "\" Value=\"" + (value ? "true" : "false") + "\"/>";
+}
+
+// An objective counting owned objects of the kind, too many to complete by owning them; hidden
+// ones wait to be revealed.
+inline std::string objectiveText(int kind, bool hidden = false)
+{
+    return "<Objective Type=\"Obj_universal\" Object=\"" + std::to_string(kind) +
+           "\" Value=\"50\" InfoStr=\"Task_Dam\"" + (hidden ? " Invisible=\"1\"" : "") + "/>";
+}
+
+// A castle on point 0, for the "Scene" children: the level then has a hero and a worker.
+inline std::string castleText()
+{
+    return "<SceneNode ClassOverride=\"GCastleNode\" Type=\"ControlNode\"><Properties>"
+           "<string Name=\"Name\" Value=\"0\"/></Properties></SceneNode>";
 }
 
 class CUniversalLevelTest : public ::testing::Test
@@ -116,6 +141,34 @@ protected:
     bool blocked(int point) const { return level->getGraph()->getPoint(point)->isBlocked(); }
 
     int owned(int kind) const { return level->countOwnedTypes(kind); }
+
+    // The text keys of every dialogue the level opened, sorted: each stands beside the level, in
+    // the scene manager, while it is on show. Needs the dialogue scene from dialogueSceneFile.
+    std::vector<std::string> dialogues() const
+    {
+        std::vector<std::string> keys;
+        krv::scene::CBaseNode* holder = level->getParent();
+        for (krv::u32 i = 0; holder != nullptr && i < holder->getChildCount(); ++i)
+        {
+            if (auto* dialog = krv::scene::nodeCast<GDialogScene>(holder->getChild(i)))
+            {
+                keys.emplace_back(dialog->getTextKey().cStr());
+            }
+        }
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }
+
+    GLevelObjectives* objectives() const { return level->getGraph()->getObjectives(); }
+    // Whether an objective of the kind is shown, and whether the shown one is complete.
+    bool revealed(krv::s32 kind) const { return objectives()->findObjective(kind) != nullptr; }
+    bool objectiveDone(krv::s32 kind) const
+    {
+        ILevelObjective* objective = objectives()->findObjective(kind);
+        return objective != nullptr && objective->isComplete(level);
+    }
+    // The level number the scripts read from now on.
+    void setLevel(krv::s32 number) { game.controller()->setLevelIndex(number - 1); }
 
     CGameHarness game;
     GGamePlayScene* level = nullptr;
