@@ -17,14 +17,6 @@ void GUniversalObjectNode::setHeroicGhostPrice()
     }
 }
 
-void GUniversalObjectNode::askForPrice()
-{
-    closeMenu();
-    show(child("mark"), false);
-    show(child("bubble"), true);
-    endFirstTalk();
-}
-
 void GUniversalObjectNode::hideGhostSpot()
 {
     show(levelChild(krv::core::CString("gh") + krv::core::CString(pointIndex)), false);
@@ -32,8 +24,7 @@ void GUniversalObjectNode::hideGhostSpot()
 
 void GUniversalObjectNode::freeGhost(krv::s32 wantedItem, krv::s32 nextItem)
 {
-    show(child("mark"), false);
-    show(child("bubble"), false);
+    clearMarks();
     play(child("image"), "work");
     makeUnclickable();
     hideGhostSpot();
@@ -81,6 +72,7 @@ bool GUniversalObjectNode::doneGreenGhost(GPeopleNode*)
     revealObjective(127);
     revealObjective(126);
     askForPrice();
+    endFirstTalk();
     // The sword place opens for digging.
     runTimersOfKind(130);
     return true;
@@ -101,6 +93,7 @@ bool GUniversalObjectNode::doneBlueGhost(GPeopleNode*)
     markObjectiveDone(125);
     revealObjective(128);
     askForPrice();
+    endFirstTalk();
     return true;
 }
 
@@ -145,6 +138,7 @@ bool GUniversalObjectNode::doneRedGhost(GPeopleNode*)
     }
     openDialogue("Level22_Ghost", "Hero", "ghost1");
     askForPrice();
+    endFirstTalk();
     return true;
 }
 

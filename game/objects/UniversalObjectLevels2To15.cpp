@@ -23,11 +23,6 @@ void GUniversalObjectNode::endFirstTalk()
     blocksPoint = true;
 }
 
-krv::scene::CBaseNode* GUniversalObjectNode::childOf(GObjectNode* object, const char* name)
-{
-    return object != nullptr ? findDirectChild(object, name) : nullptr;
-}
-
 void GUniversalObjectNode::runTimersOfKind(krv::s32 kind)
 {
     for (krv::u32 i = 0; scene != nullptr && i < scene->getObjectCount(); ++i)
@@ -92,11 +87,7 @@ bool GUniversalObjectNode::doneLevel10ManRubies()
     playCue("1Set_Vendor");
     openDialogue(levelNumber() == 10010 ? "Level10_1_Man_arcade" : "Level10_1_Man", "Hero", "man2");
     revealObjective(84);
-    const SResources& price = descriptor.upgrade1_price;
-    descriptor.need_food = price.food;
-    descriptor.need_wood = price.wood;
-    descriptor.need_stone = price.stone;
-    descriptor.need_gold = price.gold;
+    takePrice(PRICE_FOOD | PRICE_WOOD | PRICE_STONE | PRICE_GOLD);
     descriptor.need_object_type = 100;
     descriptor.need_object_count = 0;
     closeMenu();
@@ -119,8 +110,7 @@ void GUniversalObjectNode::releaseCart()
 
 bool GUniversalObjectNode::doneLevel10ManPaid()
 {
-    show(child("mark"), false);
-    show(child("bubble"), false);
+    clearMarks();
     blocksPoint = false;
     playCue("1Set_Vendor");
     openDialogue("Level10_2_Man", "Hero", "man2");
@@ -130,20 +120,20 @@ bool GUniversalObjectNode::doneLevel10ManPaid()
     releaseCart();
     // The cart's cow needs hay: the cow quest's hay places open.
     GObjectNode* firstPlace = objectOfKind(54);
-    show(childOf(firstPlace, "points"), true);
-    show(childOf(firstPlace, "active"), true);
+    show(findDirectChild(firstPlace, "points"), true);
+    show(findDirectChild(firstPlace, "active"), true);
     for (krv::u32 i = 0; scene != nullptr && i < scene->getObjectCount(); ++i)
     {
         GObjectNode* object = scene->getObject(i);
         if (object != nullptr && object->getObjectType() == 5)
         {
-            show(childOf(object, "points"), true);
-            show(childOf(object, "active"), true);
+            show(findDirectChild(object, "points"), true);
+            show(findDirectChild(object, "active"), true);
         }
     }
     if (scene != nullptr && scene->countOwnedTypes(6) > 0)
     {
-        krv::scene::CBaseNode* active = childOf(firstPlace, "active");
+        krv::scene::CBaseNode* active = findDirectChild(firstPlace, "active");
         show(active, true);
         play(active, "default");
     }
@@ -157,8 +147,7 @@ bool GUniversalObjectNode::doneLevel10EasyManFirstTalk()
     openDialogue("Level10_Man_easy", "Hero", "man2");
     endFirstTalk();
     closeMenu();
-    descriptor.need_gold = descriptor.upgrade1_price.gold;
-    descriptor.need_wood = descriptor.upgrade1_price.wood;
+    takePrice(PRICE_GOLD | PRICE_WOOD);
     markObjectiveDone(25);
     revealObjective(84);
     return true;
@@ -167,8 +156,7 @@ bool GUniversalObjectNode::doneLevel10EasyManFirstTalk()
 bool GUniversalObjectNode::doneLevel10EasyManPaid()
 {
     playCue("1Set_Vendor");
-    show(child("mark"), false);
-    show(child("bubble"), false);
+    clearMarks();
     markObjectiveDone(84);
     blocksPoint = false;
     makeUnclickable();
@@ -330,8 +318,7 @@ bool GUniversalObjectNode::doneStones(GPeopleNode*)
         runTimersOfKind(70);
         return true;
     }
-    show(child("mark"), false);
-    show(child("bubble"), false);
+    clearMarks();
     play(child("gates"), "work");
     playCue("1Set_Stone_Creature");
     openDialogue("Level12_2_Stones", "Golem", "stone");

@@ -288,8 +288,6 @@ private:
     bool doneRoad(GPeopleNode*);
     // What every first talk leaves: the talk is over, the character stays in play.
     void endFirstTalk();
-    // The other object's direct child, null when either is missing.
-    static krv::scene::CBaseNode* childOf(GObjectNode* object, const char* name);
     // Hides the castle's hero, when there is one.
     void hideHero();
     // The activation step of every object of the kind, in the objects list's order.
@@ -343,8 +341,6 @@ private:
     bool doneFlyingCow(GPeopleNode*);
     // The price the ghosts ask on the heroic variant of the level.
     void setHeroicGhostPrice();
-    // The end of a ghost's first talk: the request bubble in place of the mark, the ghost in play.
-    void askForPrice();
     // A paid ghost's leaving: its marks and spot cleared, the item it wanted taken and the item
     // of the next kind on its point shown (100: none).
     void freeGhost(krv::s32 wantedItem, krv::s32 nextItem);

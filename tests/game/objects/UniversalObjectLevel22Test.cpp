@@ -34,9 +34,7 @@ const std::string GHOST_ROWS =
     ghostRow("22lvl_green_ghost") + ghostRow("22lvl_blue_ghost") + ghostRow("22lvl_red_ghost");
 
 const std::string GHOST_PARTS =
-    childText("mark") + childText("bubble", "", false) +
-    "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"image\"/></Properties>"
-    "<States><State Name=\"work\"/></States></SceneNode>";
+    childText("mark") + childText("bubble", "", false) + childText("image", statesText({"work"}));
 
 // An item that lies hidden on the point until something uncovers it.
 std::string hiddenObject(const std::string& templateName, int point)
@@ -83,7 +81,7 @@ TEST_F(Level22Test, ThreeGhostsHandTheirItemsOn)
     GUniversalObjectNode* green = at(1);
 
     green->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level22_2_Ghost"}));
+    EXPECT_EQ(dialogues(), Keys({"Level22_2_Ghost Hero ghost2"}));
     EXPECT_TRUE(objectiveDone(126));
     EXPECT_TRUE(revealed(127));
     EXPECT_EQ(objectives()->getHiddenCount(), 3u);
@@ -103,7 +101,7 @@ TEST_F(Level22Test, ThreeGhostsHandTheirItemsOn)
     objectOf(127, 2)->onWorkDone(nullptr);
     ASSERT_EQ(itemCount(), 1u);
     green->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level22_2_Ghost"}));
+    EXPECT_EQ(dialogues(), Keys({"Level22_2_Ghost Hero ghost2"}));
     EXPECT_FALSE(part(1, "bubble")->isVisible());
     EXPECT_EQ(part(1, "image")->getCurrentState()->getName(), krv::core::CString("work"));
     EXPECT_FALSE(green->getCanBeHit());
@@ -121,7 +119,7 @@ TEST_F(Level22Test, ThreeGhostsHandTheirItemsOn)
     EXPECT_TRUE(blue->isActive());
     objectOf(128, 1)->onWorkDone(nullptr);
     blue->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level22_1_Ghost", "Level22_2_Ghost"}));
+    EXPECT_EQ(dialogues(), Keys({"Level22_1_Ghost Hero ghost3", "Level22_2_Ghost Hero ghost2"}));
     EXPECT_FALSE(spot(3)->isVisible());
     EXPECT_TRUE(spot(4)->isVisible());
     EXPECT_EQ(itemCount(), 0u);
@@ -132,14 +130,16 @@ TEST_F(Level22Test, ThreeGhostsHandTheirItemsOn)
     GUniversalObjectNode* red = at(4);
     GUniversalObjectNode* cow = at(5);
     red->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level22_1_Ghost", "Level22_2_Ghost", "Level22_Ghost"}));
+    EXPECT_EQ(dialogues(), Keys({"Level22_1_Ghost Hero ghost3", "Level22_2_Ghost Hero ghost2",
+                                 "Level22_Ghost Hero ghost1"}));
     EXPECT_TRUE(revealed(129));
     EXPECT_TRUE(part(4, "bubble")->isVisible());
     EXPECT_TRUE(red->isActive());
     EXPECT_EQ(owned(124), 0);
     objectOf(129, 3)->onWorkDone(nullptr);
     red->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level22_1_Ghost", "Level22_2_Ghost", "Level22_3_Ghost", "Level22_Ghost"}));
+    EXPECT_EQ(dialogues(), Keys({"Level22_1_Ghost Hero ghost3", "Level22_2_Ghost Hero ghost2",
+                                 "Level22_3_Ghost Hero ghost1", "Level22_Ghost Hero ghost1"}));
     EXPECT_FALSE(spot(4)->isVisible());
     EXPECT_EQ(itemCount(), 0u);
     EXPECT_TRUE(revealed(131));
@@ -187,7 +187,7 @@ TEST_F(Level22Test, RedGhostVanishesOnTheAlternativeLevel)
     setLevel(1022);
     GUniversalObjectNode* red = at(4);
     red->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level22_Ghost_arcade"}));
+    EXPECT_EQ(dialogues(), Keys({"Level22_Ghost_arcade Hero ghost1"}));
     EXPECT_TRUE(objectiveDone(124));
     for (krv::s32 kind : {129, 8, 219})
     {
@@ -204,7 +204,7 @@ TEST_F(Level22Test, RedGhostVanishesOnTheAlternativeLevel)
     EXPECT_TRUE(red->row().start_dialog);
 
     red->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level22_Ghost_arcade", "Level22_Ghost_arcade"}));
+    EXPECT_EQ(dialogues(), Keys({"Level22_Ghost_arcade Hero ghost1", "Level22_Ghost_arcade Hero ghost1"}));
     EXPECT_EQ(owned(124), 0);
     EXPECT_EQ(at(5)->row().stage, 0);
 

@@ -34,18 +34,13 @@ std::string priceText(const std::string& name, int food, int wood, int gold, int
     return text + "</stringwArray>";
 }
 
-// A child that can play the named states.
-std::string stateChild(const std::string& name, const std::vector<std::string>& states, bool visible = true,
-                       const std::string& more = "")
+// The stone of a stone place, lying at the depth.
+std::string stoneText(const std::string& depth, bool visible)
 {
-    std::string text = "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"" + name +
-                       "\"/>" + (visible ? "" : "<bool Name=\"Visible\" Value=\"false\"/>") + more +
-                       "</Properties><States>";
-    for (const std::string& state : states)
-    {
-        text += "<State Name=\"" + state + "\"/>";
-    }
-    return text + "</States></SceneNode>";
+    return CGameHarness::nodeText("BaseNode", "stone",
+                                  "<vector3d Name=\"Position\" Value=\"0;0;" + depth + "\"/>" +
+                                      (visible ? "" : "<bool Name=\"Visible\" Value=\"false\"/>"),
+                                  statesText({"work"}));
 }
 
 class Levels2To15Test : public CUniversalLevelTest
@@ -101,8 +96,8 @@ const std::string MARKS =
 // places of the cow quest.
 TEST_F(Levels2To15Test, Level10ManTradesRubiesForTheCart)
 {
-    const std::string hayPlace =
-        childText("turn", childText("3")) + childText("points") + stateChild("active", {"default"});
+    const std::string hayPlace = childText("turn", childText("3")) + childText("points") +
+                                 childText("active", statesText({"default"}));
     enter(objectText("10lvl_man", 1, MARKS) + objectText("10lvl_telega", 2) +
               objectText("hay_place", 3, childText("start_cow_quest") + hayPlace) +
               objectText("hay_place", 4, hayPlace),
@@ -116,7 +111,7 @@ TEST_F(Levels2To15Test, Level10ManTradesRubiesForTheCart)
     cart->setActive(false);
 
     man->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level10_Man"}));
+    EXPECT_EQ(dialogues(), Keys({"Level10_Man Hero man2"}));
     EXPECT_FALSE(man->row().start_dialog);
     EXPECT_TRUE(man->isActive());
     EXPECT_TRUE(blocked(1));
@@ -128,7 +123,7 @@ TEST_F(Levels2To15Test, Level10ManTradesRubiesForTheCart)
     level->addInventoryItem(69);
     level->addInventoryItem(69);
     man->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level10_1_Man", "Level10_Man"}));
+    EXPECT_EQ(dialogues(), Keys({"Level10_1_Man Hero man2", "Level10_Man Hero man2"}));
     EXPECT_EQ(items(69), 0);
     EXPECT_FALSE(shown("1/bubble/1"));
     EXPECT_TRUE(shown("1/bubble/2"));
@@ -146,7 +141,8 @@ TEST_F(Levels2To15Test, Level10ManTradesRubiesForTheCart)
     // With hay already brought, the first place's active mark plays at once.
     level->addOwnedType(6);
     man->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level10_1_Man", "Level10_2_Man", "Level10_Man"}));
+    EXPECT_EQ(dialogues(),
+              Keys({"Level10_1_Man Hero man2", "Level10_2_Man Hero man2", "Level10_Man Hero man2"}));
     EXPECT_FALSE(shown("1/mark"));
     EXPECT_FALSE(shown("1/bubble"));
     EXPECT_FALSE(man->getCanBeHit());
@@ -177,7 +173,8 @@ TEST_F(Levels2To15Test, Level10RubiesTextByLevel)
         man->row().need_food = 0;
         man->onWorkDone(nullptr);
     }
-    EXPECT_EQ(dialogues(), Keys({"Level10_1_Man", "Level10_1_Man", "Level10_1_Man_arcade"}));
+    EXPECT_EQ(dialogues(),
+              Keys({"Level10_1_Man Hero man2", "Level10_1_Man Hero man2", "Level10_1_Man_arcade Hero man2"}));
     EXPECT_EQ(owned(25), 0);
 }
 
@@ -195,7 +192,7 @@ TEST_F(Levels2To15Test, Level10EasyManAndAManOfAnotherStage)
     at(2)->setActive(false);
 
     man->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level10_Man_easy"}));
+    EXPECT_EQ(dialogues(), Keys({"Level10_Man_easy Hero man2"}));
     EXPECT_EQ(man->row().need_gold, 7);
     EXPECT_EQ(man->row().need_wood, 6);
     EXPECT_EQ(man->row().need_food, 0);
@@ -206,7 +203,7 @@ TEST_F(Levels2To15Test, Level10EasyManAndAManOfAnotherStage)
     EXPECT_EQ(owned(25), 0);
 
     man->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level10_Man_easy"}));
+    EXPECT_EQ(dialogues(), Keys({"Level10_Man_easy Hero man2"}));
     EXPECT_TRUE(objectiveDone(84));
     EXPECT_FALSE(man->getCanBeHit());
     EXPECT_TRUE(at(2)->isVisible());
@@ -215,7 +212,7 @@ TEST_F(Levels2To15Test, Level10EasyManAndAManOfAnotherStage)
 
     at(3)->setStage(2);
     at(3)->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level10_Man_easy"}));
+    EXPECT_EQ(dialogues(), Keys({"Level10_Man_easy Hero man2"}));
     EXPECT_TRUE(at(3)->getCanBeHit());
     EXPECT_TRUE(shown("3/mark"));
     EXPECT_FALSE(at(3)->isActive());
@@ -229,15 +226,15 @@ TEST_F(Levels2To15Test, Level10ManPaidWithoutCartOrHayPlaces)
     at(1)->row().need_food = 5;
     level->addOwnedType(6);
     at(1)->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level10_2_Man"}));
+    EXPECT_EQ(dialogues(), Keys({"Level10_2_Man Hero man2"}));
     EXPECT_EQ(owned(25), 1);
 }
 
 TEST_F(Levels2To15Test, CartTakesTheCowAway)
 {
     enter(objectText("10lvl_telega", 1,
-                     stateChild("cow", {"work"}, false) + stateChild("anim", {"work"}) +
-                         stateChild("wheel", {"work"}) + childText("hero", "", false)) +
+                     childText("cow", statesText({"work"}), false) + childText("anim", statesText({"work"})) +
+                         childText("wheel", statesText({"work"})) + childText("hero", "", false)) +
               objectText("angry_cow", 2),
           "", "", castleText());
     GCastleNode* castle = level->getCastle();
@@ -264,19 +261,20 @@ TEST_F(Levels2To15Test, CartTakesTheCowAway)
 // level he shows an artefact part.
 TEST_F(Levels2To15Test, Level2BoyAndHisCat)
 {
-    enter(objectText("2lvl_boy", 1, childText("mark") + childText("bubble", "", false)) +
-              objectText("2lvl_cat", 2, childText("pos") + stateChild("image", {"stop"})) +
-              objectText("artef_part", 3, childText("name", childText("artef1_1"))) +
-              objectText("2lvl_castle", 4, stateChild("anim_castle", {"stop"}) + childText("zone")),
-          rowText("2lvl_boy", boolText("start_dialog", true)) +
-              rowText("2lvl_cat", intText("working_time", 2500)),
-          objectiveText(23) + objectiveText(16, true) + objectiveText(23, true) + objectiveText(179, true));
+    enter(
+        objectText("2lvl_boy", 1, childText("mark") + childText("bubble", "", false)) +
+            objectText("2lvl_cat", 2, childText("pos") + childText("image", statesText({"stop"}))) +
+            objectText("artef_part", 3, childText("name", childText("artef1_1"))) +
+            objectText("2lvl_castle", 4, childText("anim_castle", statesText({"stop"})) + childText("zone")),
+        rowText("2lvl_boy", boolText("start_dialog", true)) +
+            rowText("2lvl_cat", intText("working_time", 2500)),
+        objectiveText(23) + objectiveText(16, true) + objectiveText(23, true) + objectiveText(179, true));
     GUniversalObjectNode* boy = at(1);
     GUniversalObjectNode* cat = at(2);
     at(3)->setVisible(false);
 
     boy->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level2_Boy"}));
+    EXPECT_EQ(dialogues(), Keys({"Level2_Boy Hero kid"}));
     EXPECT_FALSE(shown("1/mark"));
     EXPECT_TRUE(shown("1/bubble"));
     EXPECT_TRUE(objectiveDone(23));
@@ -305,7 +303,7 @@ TEST_F(Levels2To15Test, Level2BoyAndHisCat)
     EXPECT_EQ(owned(16), 1);
 
     boy->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level2_1_Boy", "Level2_Boy"}));
+    EXPECT_EQ(dialogues(), Keys({"Level2_1_Boy Hero kid2", "Level2_Boy Hero kid"}));
     EXPECT_TRUE(revealed(179));
     EXPECT_TRUE(at(3)->isVisible());
     EXPECT_EQ(items(16), 0);
@@ -314,7 +312,7 @@ TEST_F(Levels2To15Test, Level2BoyAndHisCat)
     EXPECT_EQ(owned(23), 1);
 
     at(4)->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level2_1_Boy", "Level2_2_House", "Level2_Boy"}));
+    EXPECT_EQ(dialogues(), Keys({"Level2_1_Boy Hero kid2", "Level2_2_House Hero ", "Level2_Boy Hero kid"}));
     EXPECT_EQ(state("4/anim_castle"), "stop");
     EXPECT_FALSE(shown("4/zone"));
     EXPECT_EQ(owned(24), 1);
@@ -333,7 +331,7 @@ TEST_F(Levels2To15Test, Level2BoyOnAReplay)
     setLevel(2);
     at(3)->setVisible(false);
     at(1)->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level2_1_Boy_replay"}));
+    EXPECT_EQ(dialogues(), Keys({"Level2_1_Boy_replay Hero kid2"}));
     EXPECT_FALSE(at(3)->isVisible());
     EXPECT_FALSE(revealed(179));
     EXPECT_EQ(owned(23), 1);
@@ -343,13 +341,8 @@ TEST_F(Levels2To15Test, Level2BoyOnAReplay)
 TEST_F(Levels2To15Test, Level12StonesGolemsAndRubies)
 {
     const auto stonePlace = [](int depth)
-    {
-        return childText("zone") +
-               stateChild("stone", {"work"}, false,
-                          "<vector3d Name=\"Position\" Value=\"0;0;" + std::to_string(depth) + "\"/>") +
-               childText("shadow", "", false);
-    };
-    enter(objectText("12lvl_stones", 1, MARKS + stateChild("gates", {"work"})) +
+    { return childText("zone") + stoneText(std::to_string(depth), false) + childText("shadow", "", false); };
+    enter(objectText("12lvl_stones", 1, MARKS + childText("gates", statesText({"work"}))) +
               objectText("12lvl_small_golem", 2) + objectText("12lvl_small_golem_arcade", 3) +
               objectText("12lvl_stone_place", 4, stonePlace(12)) +
               objectText("12lvl_stone_place", 5, stonePlace(13)),
@@ -362,7 +355,7 @@ TEST_F(Levels2To15Test, Level12StonesGolemsAndRubies)
     GUniversalObjectNode* stones = at(1);
 
     stones->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level12_Stones"}));
+    EXPECT_EQ(dialogues(), Keys({"Level12_Stones Golem stone"}));
     EXPECT_TRUE(objectiveDone(19));
     EXPECT_TRUE(revealed(17));
     EXPECT_EQ(owned(19), 0);
@@ -377,7 +370,7 @@ TEST_F(Levels2To15Test, Level12StonesGolemsAndRubies)
     ASSERT_GT(items(17), 0);
 
     stones->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level12_1_Stones", "Level12_Stones"}));
+    EXPECT_EQ(dialogues(), Keys({"Level12_1_Stones Golem stone", "Level12_Stones Golem stone"}));
     EXPECT_FALSE(shown("1/bubble/1"));
     EXPECT_TRUE(shown("1/bubble/2"));
     // The rubies' objective comes first in the list.
@@ -418,7 +411,8 @@ TEST_F(Levels2To15Test, Level12StonesGolemsAndRubies)
     EXPECT_EQ(owned(69), 2);
 
     stones->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level12_1_Stones", "Level12_2_Stones", "Level12_Stones"}));
+    EXPECT_EQ(dialogues(), Keys({"Level12_1_Stones Golem stone", "Level12_2_Stones Golem stone",
+                                 "Level12_Stones Golem stone"}));
     EXPECT_EQ(state("1/gates"), "work");
     EXPECT_FALSE(shown("1/mark"));
     EXPECT_FALSE(shown("1/bubble"));
@@ -440,12 +434,8 @@ TEST_F(Levels2To15Test, StonePlaceRubyByDepth)
     int point = 0;
     for (const auto& c : cases)
     {
-        objects += objectText(
-            "12lvl_stone_place", point++,
-            c.depth == nullptr
-                ? std::string()
-                : stateChild("stone", {}, true,
-                             std::string("<vector3d Name=\"Position\" Value=\"0;0;") + c.depth + "\"/>"));
+        objects += objectText("12lvl_stone_place", point++,
+                              c.depth == nullptr ? std::string() : stoneText(c.depth, true));
     }
     enter(objects);
     point = 0;
@@ -465,13 +455,11 @@ TEST_F(Levels2To15Test, StonePlaceRubyByDepth)
 // only lights up and goes out of play, its kind not owned.
 TEST_F(Levels2To15Test, Level14RadiatorAndSwitch)
 {
-    const std::string image =
-        "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"image\"/>"
-        "</Properties><States><State Name=\"broken\"/><State Name=\"full\"/>"
-        "<State Name=\"active\"/></States></SceneNode>";
-    enter(objectText("radiator", 1, image + stateChild("light", {"on"})) + objectText("radiator", 2, image) +
-              objectText("radiator", 3) +
-              objectText("tumbler", 4, childText("count", childText("1")) + stateChild("tumbler", {"work"})),
+    const std::string image = childText("image", statesText({"broken", "full", "active"}));
+    enter(objectText("radiator", 1, image + childText("light", statesText({"on"}))) +
+              objectText("radiator", 2, image) + objectText("radiator", 3) +
+              objectText("tumbler", 4,
+                         childText("count", childText("1")) + childText("tumbler", statesText({"work"}))),
           rowText("radiator", intText("need_wood", 5) + intText("need_gold", 2) + intText("people_count", 1) +
                                   intText("working_time", 4000)));
     node("1/image")->setState(krv::core::CNameId("broken"), nullptr, krv::core::CNameId());
@@ -516,7 +504,7 @@ TEST_F(Levels2To15Test, Level14ManTalksThenHandsOutFood)
     ASSERT_TRUE(man->isActive());
     ASSERT_FALSE(shown("1/timing"));
     man->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level14_Man"}));
+    EXPECT_EQ(dialogues(), Keys({"Level14_Man Hero man5"}));
     EXPECT_FALSE(man->isActive());
     EXPECT_FALSE(blocked(1));
     EXPECT_TRUE(man->getScriptStage());
@@ -534,7 +522,7 @@ TEST_F(Levels2To15Test, Level14ManTalksThenHandsOutFood)
     man->setWorkTime(10);
     node("1/res")->setVisible(true);
     man->onWorkDone(nullptr);
-    EXPECT_EQ(dialogues(), Keys({"Level14_Man"}));
+    EXPECT_EQ(dialogues(), Keys({"Level14_Man Hero man5"}));
     EXPECT_EQ(piles(), (std::vector<std::pair<krv::s32, krv::s32>>{{0, 1}, {0, 1}}));
     EXPECT_EQ(man->getPhaseTimer(), 1.0f);
     EXPECT_EQ(man->getWorkTime(), 7000);
@@ -565,11 +553,13 @@ TEST_F(Levels2To15Test, Level14TeleportSendsTheBlast)
 TEST_F(Levels2To15Test, Level15Props)
 {
     enter(objectText("15lvl_wall", 1,
-                     stateChild("image", {"stop"}) + childText("glow") + childText("light1") +
+                     childText("image", statesText({"stop"})) + childText("glow") + childText("light1") +
                          childText("light2")) +
-          objectText("15lvl_bridge", 2, stateChild("image", {"work"})) +
-          objectText("15lvl_gates", 3, stateChild("image", {"work"}) + stateChild("light", {"default"})) +
-          objectText("15lvl_road", 4, stateChild("image", {"work"}) + stateChild("image2", {"work"})));
+          objectText("15lvl_bridge", 2, childText("image", statesText({"work"}))) +
+          objectText("15lvl_gates", 3,
+                     childText("image", statesText({"work"})) + childText("light", statesText({"default"}))) +
+          objectText("15lvl_road", 4,
+                     childText("image", statesText({"work"})) + childText("image2", statesText({"work"}))));
     for (int point = 1; point <= 4; ++point)
     {
         at(point)->onWorkDone(nullptr);

@@ -142,8 +142,8 @@ protected:
 
     int owned(int kind) const { return level->countOwnedTypes(kind); }
 
-    // The text keys of every dialogue the level opened, sorted: each stands beside the level, in
-    // the scene manager, while it is on show. Needs the dialogue scene from dialogueSceneFile.
+    // Every dialogue the level opened as "key left right", sorted: each stands beside the level,
+    // in the scene manager, while it is on show. Needs the dialogue scene from dialogueSceneFile.
     std::vector<std::string> dialogues() const
     {
         std::vector<std::string> keys;
@@ -152,7 +152,9 @@ protected:
         {
             if (auto* dialog = krv::scene::nodeCast<GDialogScene>(holder->getChild(i)))
             {
-                keys.emplace_back(dialog->getTextKey().cStr());
+                keys.push_back(std::string(dialog->getTextKey().cStr()) + " " +
+                               krv::core::CString(dialog->getLeftSpeaker()).cStr() + " " +
+                               krv::core::CString(dialog->getRightSpeaker()).cStr());
             }
         }
         std::sort(keys.begin(), keys.end());
