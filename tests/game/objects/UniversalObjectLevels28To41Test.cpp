@@ -84,7 +84,7 @@ protected:
     // The scripts read the level number when they run.
     void onLevel(int number) { game.controller()->setLevelIndex(number - 1); }
 
-    // The text keys of the dialogues opened so far, oldest first.
+    // The dialogues opened so far, oldest first, as "key first/second" (speakers by name).
     std::vector<std::string> dialogues() const
     {
         std::vector<std::string> keys;
@@ -93,7 +93,9 @@ protected:
         {
             if (auto* dialog = krv::scene::nodeCast<GDialogScene>(manager->getChild(i)))
             {
-                keys.emplace_back(dialog->getTextKey().cStr());
+                keys.push_back(std::string(dialog->getTextKey().cStr()) + " " +
+                               krv::core::CString(dialog->getLeftSpeaker()).cStr() + "/" +
+                               krv::core::CString(dialog->getRightSpeaker()).cStr());
             }
         }
         return keys;
@@ -253,7 +255,7 @@ TEST_F(Levels28To41Test, RobotIsSentBrokenAndTakenApart)
 
     // The attack: the old man stands at stage 2, so the first broken robot closes the current.
     EXPECT_FALSE(finish(2));
-    EXPECT_EQ(dialogues(), std::vector<std::string>{"Level41_Hero_start"});
+    EXPECT_EQ(dialogues(), std::vector<std::string>{"Level41_Hero_start Golem/"});
     EXPECT_EQ(owned(214), 1);
     EXPECT_EQ(owned(189), 1);
     EXPECT_EQ(stateAt(2, "image"), "broken");
@@ -275,7 +277,7 @@ TEST_F(Levels28To41Test, RobotIsSentBrokenAndTakenApart)
     EXPECT_EQ(items(172), 1);
     EXPECT_EQ(items(145), 1);
     EXPECT_EQ(shown(), (std::vector<int>{146, 146}));
-    EXPECT_EQ(lastDialogue(), "Level41_Hero");
+    EXPECT_EQ(lastDialogue(), "Level41_Hero Hero/");
     EXPECT_EQ(achievements()->crystalCount, 1);
     EXPECT_EQ(achievements()->roboCount, 1);
     EXPECT_EQ(stateAt(2, "image"), "full");
@@ -295,7 +297,7 @@ TEST_F(Levels28To41Test, RobotIsSentBrokenAndTakenApart)
     EXPECT_EQ(owned(214), 1);
     EXPECT_EQ(stateOf(node("Scene/electro")), "work");
     EXPECT_TRUE(finish(3));
-    EXPECT_EQ(dialogues(), (std::vector<std::string>{"Level41_Hero_start", "Level41_Hero"}));
+    EXPECT_EQ(dialogues(), (std::vector<std::string>{"Level41_Hero_start Golem/", "Level41_Hero Hero/"}));
     EXPECT_EQ(owned(172), 1);
     EXPECT_EQ(items(172), 1);
     EXPECT_EQ(owned(145), 2);
@@ -470,7 +472,7 @@ TEST_F(Levels28To41Test, BridgeCollapsesStepByStepAndWakesTheFirstDinosaurInView
     EXPECT_FALSE(bridge->getCanBeHit());
     EXPECT_EQ(stateAt(1, "robo/rocket1"), "work");
     EXPECT_EQ(stateAt(1, "image"), "finish");
-    EXPECT_EQ(dialogues(), std::vector<std::string>{"Level28_Oldman"});
+    EXPECT_EQ(dialogues(), std::vector<std::string>{"Level28_Oldman Hero/oldman"});
 
     EXPECT_TRUE(finish(1));
     EXPECT_EQ(stateAt(2, "image"), "openclose");
@@ -538,7 +540,7 @@ TEST_F(Levels28To41Test, FedDinosaurEatsFruitOrTheFlowersOfTheAlternativeLevel)
     }
     EXPECT_FALSE(finish(2));
     EXPECT_EQ(dino->getWorkTime(), 200);
-    EXPECT_EQ(lastDialogue(), "Level28_1_Dino_arcade");
+    EXPECT_EQ(lastDialogue(), "Level28_1_Dino_arcade Dragon/Dino4");
     EXPECT_TRUE(shownAt(2, "flower"));
     for (int flower : {8, 51, 52})
     {
@@ -572,7 +574,7 @@ TEST_F(Levels28To41Test, Level29DinosaurIsTalkedToGivenItsHornAndFed)
     EXPECT_FALSE(finish(1));
     EXPECT_FALSE(dino->row().start_dialog);
     EXPECT_TRUE(dino->isActive());
-    EXPECT_EQ(lastDialogue(), "Level29_Dino");
+    EXPECT_EQ(lastDialogue(), "Level29_Dino Ghost/dino2");
     EXPECT_EQ(done(169), 1);
     EXPECT_EQ(shown(), (std::vector<int>{169, 147, 169}));
     EXPECT_FALSE(shownAt(1, "mark"));
@@ -582,7 +584,7 @@ TEST_F(Levels28To41Test, Level29DinosaurIsTalkedToGivenItsHornAndFed)
 
     // The horn is brought: it now wants food from the dragon.
     EXPECT_FALSE(finish(1));
-    EXPECT_EQ(lastDialogue(), "Level29_1_Dino");
+    EXPECT_EQ(lastDialogue(), "Level29_1_Dino Ghost/dino1");
     EXPECT_EQ(done(169), 1);
     EXPECT_EQ(items(147), 0);
     EXPECT_EQ(dino->row().need_object_type, 100);
@@ -625,13 +627,13 @@ TEST_F(Levels28To41Test, Level29DinosaurOnTheAlternativeLevelTalksTwice)
     onLevel(1029);
     GUniversalObjectNode* dino = at(1);
     EXPECT_FALSE(finish(1));
-    EXPECT_EQ(lastDialogue(), "Level29_Dino_arcade");
+    EXPECT_EQ(lastDialogue(), "Level29_Dino_arcade Dragon/dino1");
     EXPECT_EQ(shown(), (std::vector<int>{169, 221, 147, 169}));
     retireDone();
 
     const int needType = dino->row().need_object_type;
     EXPECT_FALSE(finish(1));
-    EXPECT_EQ(lastDialogue(), "Level29_1_Dino_arcade");
+    EXPECT_EQ(lastDialogue(), "Level29_1_Dino_arcade Dragon/dino1");
     EXPECT_EQ(done(169), 1);
     EXPECT_FALSE(dino->getCanBeHit());
     EXPECT_FALSE(shownAt(1, "mark"));
@@ -657,7 +659,7 @@ TEST_F(Levels28To41Test, RobotOfLevel30AsksForCrystalsAndHandsOverTheKey)
     EXPECT_EQ(sam->row().need_object_type, 145);
     EXPECT_EQ(sam->row().need_object_count, 3);
     EXPECT_EQ(sam->row().stage, 1);
-    EXPECT_EQ(lastDialogue(), "Level30_sam");
+    EXPECT_EQ(lastDialogue(), "Level30_sam Hero/robot");
     EXPECT_EQ(done(151), 1);
     EXPECT_EQ(shown(), (std::vector<int>{151, 145, 151, 96}));
     EXPECT_TRUE(sam->isActive());
@@ -780,7 +782,7 @@ TEST_F(Levels28To41Test, SuperBeeOfLevel31AsksForTheBeesThenForFlowers)
     EXPECT_TRUE(bee->getScriptStage());
     EXPECT_FALSE(bee->row().start_dialog);
     EXPECT_EQ(bee->row().need_object_type, 150);
-    EXPECT_EQ(lastDialogue(), "Level31_Bee");
+    EXPECT_EQ(lastDialogue(), "Level31_Bee Dragon/Bee2");
     EXPECT_EQ(done(181), 1);
     EXPECT_EQ(shown(), (std::vector<int>{181, 150, 181}));
     retireDone();
@@ -793,7 +795,7 @@ TEST_F(Levels28To41Test, SuperBeeOfLevel31AsksForTheBeesThenForFlowers)
     EXPECT_EQ(bee->row().need_object_count, 3);
     EXPECT_FALSE(shownAt(1, "bubble/1"));
     EXPECT_TRUE(shownAt(1, "bubble/2"));
-    EXPECT_EQ(lastDialogue(), "Level31_Robo");
+    EXPECT_EQ(lastDialogue(), "Level31_Robo Dragon/Bee2");
 
     // The flowers are brought: the robot starts and the scripted scene plays.
     give(149, 3);
@@ -823,7 +825,7 @@ TEST_F(Levels28To41Test, SuperBeeOfLevel1031WantsFiveFlowersAndCollectsNectar)
     EXPECT_FALSE(finish(1));
     EXPECT_EQ(bee->row().need_object_type, 149);
     EXPECT_EQ(bee->row().need_object_count, 5);
-    EXPECT_EQ(lastDialogue(), "Level31_Bee_arcade");
+    EXPECT_EQ(lastDialogue(), "Level31_Bee_arcade Dragon/Bee2");
     EXPECT_EQ(shown(), (std::vector<int>{149, 181}));
 
     give(149, 5);
@@ -846,7 +848,7 @@ TEST_F(Levels28To41Test, SuperBeeOfLevel32TalksTwice)
 
     onLevel(32);
     EXPECT_FALSE(finish(1));
-    EXPECT_EQ(lastDialogue(), "Level32_Bee");
+    EXPECT_EQ(lastDialogue(), "Level32_Bee Dragon/Bee2");
     EXPECT_EQ(done(178), 1);
     EXPECT_EQ(shown(), (std::vector<int>{178, 153, 150}));
     // Asleep until the bees and hives are beaten.
@@ -857,7 +859,7 @@ TEST_F(Levels28To41Test, SuperBeeOfLevel32TalksTwice)
 
     onLevel(1032);
     EXPECT_FALSE(finish(2));
-    EXPECT_EQ(lastDialogue(), "Level32_Bee_arcade");
+    EXPECT_EQ(lastDialogue(), "Level32_Bee_arcade Dragon/Bee1");
     EXPECT_TRUE(at(2)->getCanBeHit());
     EXPECT_TRUE(shownAt(2, "bubble"));
     EXPECT_EQ(at(2)->row().need_object_type, 149);
@@ -867,7 +869,7 @@ TEST_F(Levels28To41Test, SuperBeeOfLevel32TalksTwice)
 
     give(149, 10);
     EXPECT_FALSE(finish(2));
-    EXPECT_EQ(lastDialogue(), "Level32_1_Bee_arcade");
+    EXPECT_EQ(lastDialogue(), "Level32_1_Bee_arcade Dragon/Bee1");
     EXPECT_EQ(items(149), 0);
     EXPECT_EQ(done(178), 1);
     EXPECT_FALSE(at(2)->getCanBeHit());
@@ -876,7 +878,7 @@ TEST_F(Levels28To41Test, SuperBeeOfLevel32TalksTwice)
     onLevel(32);
     give(149, 1);
     EXPECT_FALSE(finish(1));
-    EXPECT_EQ(lastDialogue(), "Level32_1_Bee");
+    EXPECT_EQ(lastDialogue(), "Level32_1_Bee Dragon/Bee1");
     EXPECT_EQ(items(149), 1);
     EXPECT_TRUE(scriptedScene());
     EXPECT_TRUE(at(1)->isActive());
