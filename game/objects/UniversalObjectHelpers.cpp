@@ -251,4 +251,14 @@ krv::s32 GUniversalObjectNode::levelNumber() const
     return scene != nullptr ? scene->getLevelNumber() : 0;
 }
 
+void GUniversalObjectNode::playSaluteAt(const char* hudName, const krv::core::CVector3d& at,
+                                        const char* state)
+{
+    if (krv::scene::CBaseNode* salute = hudChild(hudName))
+    {
+        salute->setPosition(at);
+        play(salute, state);
+    }
+}
+
 } // namespace game

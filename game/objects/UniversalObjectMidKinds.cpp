@@ -44,16 +44,6 @@ GUniversalObjectNode::ScriptTable GUniversalObjectNode::midKindScripts()
     return scripts;
 }
 
-void GUniversalObjectNode::playSaluteAt(const char* hudName, const krv::core::CVector3d& at,
-                                        const char* state)
-{
-    if (krv::scene::CBaseNode* salute = hudChild(hudName))
-    {
-        salute->setPosition(at);
-        play(salute, state);
-    }
-}
-
 bool GUniversalObjectNode::doneHole(GPeopleNode*)
 {
     hideSelf();

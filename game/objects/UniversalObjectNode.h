@@ -230,8 +230,6 @@ private:
     bool doneBug(GPeopleNode*);
     // Aims the level's spell effect "cast" at the target and plays it.
     void castLevelSpellAt(const krv::core::CVector3d& target);
-    // Moves the HUD's celebration node to the place and plays the state on it.
-    void playSaluteAt(const char* hudName, const krv::core::CVector3d& at, const char* state);
 
     // ---- Levels 1 to 9 and 13 (UniversalObjectLevels1To13.cpp) ----
     bool doneBeeMan(GPeopleNode*);
@@ -476,6 +474,9 @@ private:
     // The play scene's needs tooltip for this object.
     void showNeedsTooltip(bool on);
     void stopOwnedSound();
+    // Moves the HUD's celebration node (such as "building_salut") to the place and plays the
+    // state on it.
+    void playSaluteAt(const char* hudName, const krv::core::CVector3d& at, const char* state);
 
     GPeopleNode* linkedNode = nullptr;
     krv::s32 tooltipKind = 5;
