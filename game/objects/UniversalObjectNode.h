@@ -198,6 +198,73 @@ private:
     static ScriptTable highKindScripts(); // UniversalObjectHighKinds.cpp
 
     // ---- Timer and activation steps (UniversalObjectTimer.cpp) ----
+    // The level characters' steps (UniversalObjectTimer.cpp) and the props' steps
+    // (UniversalObjectTimerProps.cpp); a character step returns true when it ends the activation
+    // step, so that neither the mark reset nor a prop step follows.
+    using TimerStep = bool (GUniversalObjectNode::*)();
+    struct STimerStep
+    {
+        krv::s32 kind;
+        TimerStep step;
+    };
+    static TimerStep findTimerStep(std::span<const STimerStep> steps, krv::s32 kind);
+    static std::span<const STimerStep> characterTimerSteps();
+    static std::span<const STimerStep> propTimerSteps();
+    static bool isMarkResetKind(krv::s32 kind);
+    // The character's request is over: its mark shows again and it no longer blocks its point.
+    void resetMark();
+    // A phase of that length from its start; the same length again; no phase.
+    void startPhase(krv::s32 lengthMs);
+    void restartPhase();
+    void stopTimer();
+    void deactivate();
+    void refreshBlocking();
+    void openQuestReplay();
+    // Plays one of the old man's three mumbles.
+    void playOldManMumble();
+    // Finishes the first count objects of the kind in objects-list order.
+    void finishObjectsOfKind(krv::s32 kind, krv::s32 count);
+    // The objects of the kind in objects-list order; only those in play when activeOnly.
+    krv::core::CArray<GObjectNode*> objectsOfKind(krv::s32 kind, bool activeOnly) const;
+    static krv::u32 randomBelow(krv::u32 count);
+    bool timerLevel41Ded();
+    bool timerLevel34Ded();
+    bool timerLevel38Dino();
+    bool timerTurtle();
+    bool timerLevel40Dino();
+    bool timerLevel28Bridge();
+    bool timerLift();
+    bool timerRobot();
+    bool timerQuestReplay();
+    bool timerConveyor33();
+    bool timerLevel28Dino();
+    bool timerArcadeLevel28Dino();
+    void feedLevel28Dino();
+    bool timerFlyingCow();
+    bool timerBeeMan();
+    bool timerAngryCow();
+    bool timerTumbler();
+    bool timerStonePlace();
+    bool timerMana();
+    bool timerCat();
+    bool timerLevel2Castle();
+    bool timerGhost();
+    bool timerConveyorItem();
+    bool timerBigPig();
+    // The big pig's attack begins on the side the controller stands on, and lands.
+    void startPigAttack(GObjectNode* controller);
+    void landPigAttack(GUniversalObjectNode* controller);
+    bool timerController();
+    bool timerConveyorPig();
+    bool timerTeleport();
+    bool timerLevel14Man();
+    bool timerLevel15Gates();
+    bool timerPump();
+    bool timerPrisoner();
+    bool timerShip();
+    // Aims the bullet of shot n at the offset, replacing the second key frame's value.
+    void aimBullet(krv::s32 shot, const krv::core::CVector3d& offset);
+    bool timerFinishSelf();
 
     // ---- Level 11 (UniversalObjectLevel11.cpp) ----
     bool doneConveyorMana(GPeopleNode*);

@@ -1,11 +1,585 @@
-// The activation steps by kind: the level characters first, then the mark reset and the props.
+// The activation steps by kind: the level characters first, then the mark reset and the props
+// (UniversalObjectTimerProps.cpp).
 
+#include "engine/core/EngineServices.h"
+#include "engine/core/Logger.h"
+#include "engine/core/Random.h"
 #include "game/level/GamePlayScene.h"
+#include "game/level/GraphMov.h"
+#include "game/level/LevelNodes.h"
+#include "game/level/LevelObjectives.h"
+#include "game/level/LevelPoint.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
 {
+namespace
+{
 
-void GUniversalObjectNode::onTimer() {}
+// The dinosaur of level 28 frees this point once it has eaten.
+constexpr krv::s32 DINO_POINT = 21;
+// The cow's patience runs out once the level has run this long.
+constexpr krv::u32 COW_PATIENCE_TEST_MS = 189000;
+// The robot's countdown before the quest is lost.
+constexpr krv::s32 ROBOT_COUNTDOWN_MS = 210000;
+constexpr krv::s32 ROBOT_FIRST_ALARM_MS = 90000;
+
+} // namespace
+
+void GUniversalObjectNode::onTimer()
+{
+    const krv::s32 kind = objectType;
+    if (TimerStep step = findTimerStep(characterTimerSteps(), kind); step != nullptr && (this->*step)())
+    {
+        return;
+    }
+    // The kind is read again: a character step may have changed it.
+    if (isMarkResetKind(objectType))
+    {
+        resetMark();
+    }
+    if (TimerStep step = findTimerStep(propTimerSteps(), objectType))
+    {
+        (this->*step)();
+    }
+}
+
+GUniversalObjectNode::TimerStep GUniversalObjectNode::findTimerStep(std::span<const STimerStep> steps,
+                                                                    krv::s32 kind)
+{
+    for (const STimerStep& entry : steps)
+    {
+        if (entry.kind == kind)
+        {
+            return entry.step;
+        }
+    }
+    return nullptr;
+}
+
+std::span<const GUniversalObjectNode::STimerStep> GUniversalObjectNode::characterTimerSteps()
+{
+    static const STimerStep steps[] = {
+        {143, &GUniversalObjectNode::timerLevel41Ded},  {187, &GUniversalObjectNode::timerLevel34Ded},
+        {176, &GUniversalObjectNode::timerLevel38Dino}, {213, &GUniversalObjectNode::timerTurtle},
+        {170, &GUniversalObjectNode::timerLevel40Dino}, {160, &GUniversalObjectNode::timerLevel28Bridge},
+        {175, &GUniversalObjectNode::timerLift},        {152, &GUniversalObjectNode::timerRobot},
+        {150, &GUniversalObjectNode::timerQuestReplay}, {210, &GUniversalObjectNode::timerQuestReplay},
+        {155, &GUniversalObjectNode::timerConveyor33},  {161, &GUniversalObjectNode::timerLevel28Dino},
+        {131, &GUniversalObjectNode::timerFlyingCow},   {37, &GUniversalObjectNode::timerBeeMan},
+        {10, &GUniversalObjectNode::timerAngryCow},     {68, &GUniversalObjectNode::timerTumbler},
+        {70, &GUniversalObjectNode::timerStonePlace},   {130, &GUniversalObjectNode::timerStonePlace},
+        {0, &GUniversalObjectNode::timerMana},          {16, &GUniversalObjectNode::timerCat},
+        {24, &GUniversalObjectNode::timerLevel2Castle}, {88, &GUniversalObjectNode::timerGhost},
+    };
+    return steps;
+}
+
+// ---- Small steps every table uses ----
+
+void GUniversalObjectNode::startPhase(krv::s32 lengthMs)
+{
+    timer = 1.0f;
+    workTime = lengthMs;
+}
+
+void GUniversalObjectNode::restartPhase()
+{
+    timer = 1.0f;
+}
+
+void GUniversalObjectNode::stopTimer()
+{
+    timer = 0.0f;
+}
+
+void GUniversalObjectNode::deactivate()
+{
+    blocksPoint = false;
+}
+
+void GUniversalObjectNode::refreshBlocking()
+{
+    if (scene != nullptr)
+    {
+        scene->updatePointBlocking();
+    }
+}
+
+void GUniversalObjectNode::openQuestReplay()
+{
+    if (scene != nullptr)
+    {
+        scene->openQuestReplay();
+    }
+}
+
+krv::u32 GUniversalObjectNode::randomBelow(krv::u32 count)
+{
+    krv::core::CRandomGenerator* random = krv::CEngineServices::instance().getRandomGenerator();
+    return random != nullptr && count != 0 ? random->next() % count : 0;
+}
+
+void GUniversalObjectNode::playOldManMumble()
+{
+    static const char* const mumbles[] = {"3Set_Oldman1", "3Set_Oldman2", "3Set_Oldman3"};
+    playCue(mumbles[randomBelow(3)]);
+}
+
+krv::core::CArray<GObjectNode*> GUniversalObjectNode::objectsOfKind(krv::s32 kind, bool activeOnly) const
+{
+    krv::core::CArray<GObjectNode*> found;
+    const krv::u32 count = scene != nullptr ? scene->getObjectCount() : 0;
+    for (krv::u32 i = 0; i < count; ++i)
+    {
+        GObjectNode* object = scene->getObject(i);
+        if (object != nullptr && object->getObjectType() == kind && (!activeOnly || object->isPointBlocker()))
+        {
+            found.pushBack(object);
+        }
+    }
+    return found;
+}
+
+void GUniversalObjectNode::finishObjectsOfKind(krv::s32 kind, krv::s32 count)
+{
+    krv::core::CArray<GObjectNode*> objects = objectsOfKind(kind, false);
+    for (krv::u32 i = 0; i < objects.size() && static_cast<krv::s32>(i) < count; ++i)
+    {
+        objects[i]->onWorkDone(nullptr);
+    }
+}
+
+// ---- The level characters ----
+
+bool GUniversalObjectNode::timerLevel41Ded()
+{
+    if (descriptor.start_dialog)
+    {
+        startPhase(3000);
+        descriptor.start_dialog = false;
+        playCue("3Set_Mvahaha");
+        openDialogue("Level41_Ded", "Hero", "oldman");
+        revealObjectiveAtFront(144);
+        revealObjectiveAtFront(189);
+        return true;
+    }
+    play(levelChild("electro"), "open");
+    finishObjectsOfKind(144, descriptor.stage);
+    playCue("3Set_Robot_alarm_2");
+    if (krv::scene::CBaseNode* wave = child("wave"))
+    {
+        wave->setVisible(false);
+        for (krv::u32 i = 0; i < wave->getChildCount(); ++i)
+        {
+            play(wave->getChild(i), "stop");
+        }
+    }
+    play(child("light"), "on");
+    deactivate();
+    stopTimer();
+    return false;
+}
+
+bool GUniversalObjectNode::timerLevel34Ded()
+{
+    if (descriptor.stage == 0)
+    {
+        playCue("3Set_Oldman1");
+        openDialogue("Level34_Ded", "Hero", "oldman");
+        startPhase(7000);
+        descriptor.stage = 1;
+    }
+    else
+    {
+        restartPhase();
+        playOldManMumble();
+    }
+    return false;
+}
+
+bool GUniversalObjectNode::timerLevel38Dino()
+{
+    const bool story = getTemplateName() == "38lvl_dino";
+    if (descriptor.stage != 0)
+    {
+        if (story)
+        {
+            onWorkDone(nullptr);
+        }
+        return false;
+    }
+    stopTimer();
+    playCue("3Set_dino_eat");
+    descriptor.stage = 1;
+    if (story)
+    {
+        openDialogue("Level38_Dino", "Dragon", "dino4");
+        markObjectiveDone(176);
+        for (krv::s32 kind : {177, 174, 176})
+        {
+            revealObjective(kind);
+        }
+    }
+    else
+    {
+        workTime = 0;
+        openDialogue("Level38_Dino_arcade", "Dragon", "dino4");
+        markObjectiveDone(176);
+        revealObjective(193);
+        revealObjective(176);
+    }
+    return false;
+}
+
+bool GUniversalObjectNode::timerTurtle()
+{
+    stopTimer();
+    const krv::s32 level = levelNumber();
+    if (level == 18 || level == 10018)
+    {
+        openDialogue("Level18_Turt", "Hero", "turt_old");
+        for (krv::s32 kind : {211, 210, 212})
+        {
+            revealObjective(kind);
+        }
+    }
+    else if (level == 1018)
+    {
+        openDialogue("Level18_Turt_arcade", "Hero", "turt_old");
+        revealObjective(210);
+    }
+    else if (level == 1017)
+    {
+        openDialogue("Level17_Turt", "Hero", "turt_old");
+        revealObjective(216);
+    }
+    return false;
+}
+
+bool GUniversalObjectNode::timerLevel40Dino()
+{
+    stopTimer();
+    onWorkDone(nullptr);
+    return false;
+}
+
+bool GUniversalObjectNode::timerLevel28Bridge()
+{
+    if (descriptor.stage == 0)
+    {
+        playOldManMumble();
+        restartPhase();
+    }
+    else
+    {
+        stopTimer();
+        onWorkDone(nullptr);
+    }
+    return false;
+}
+
+bool GUniversalObjectNode::timerLift()
+{
+    if (descriptor.need_object_type == 184)
+    {
+        return false;
+    }
+    deactivate();
+    play(child("light_red"), "work");
+    descriptor.need_object_type = 184;
+    descriptor.need_object_count = 4;
+    krv::core::CArray<GObjectNode*> places = objectsOfKind(130, false);
+    for (krv::u32 i = 0; i < places.size(); ++i)
+    {
+        show(findDirectChild(places[i], "zone"), true);
+    }
+    revealObjective(184);
+    revealObjective(175);
+    show(child("bubble/1"), false);
+    show(child("bubble/2"), true);
+    openDialogue("Level39_Hero", "Hero", "");
+    return false;
+}
+
+bool GUniversalObjectNode::timerRobot()
+{
+    if (descriptor.need_object_type == 150 || workTime == ROBOT_FIRST_ALARM_MS)
+    {
+        playCue("3Set_Robot_alarm_1");
+        play(this, "move");
+        descriptor.need_object_type = 100;
+        descriptor.need_object_count = 0;
+        startPhase(3000);
+    }
+    else if (descriptor.stage == 0)
+    {
+        playCue("3Set_Robot_alarm_2");
+        descriptor.stage = 1;
+        stopTimer();
+        deactivate();
+        if (krv::scene::CBaseNode* health = child("health"))
+        {
+            health->setVisible(true);
+            startPhase(ROBOT_COUNTDOWN_MS);
+        }
+    }
+    else if (descriptor.stage == 1 && workTime == ROBOT_COUNTDOWN_MS)
+    {
+        openQuestReplay();
+    }
+    return false;
+}
+
+bool GUniversalObjectNode::timerQuestReplay()
+{
+    openQuestReplay();
+    return false;
+}
+
+bool GUniversalObjectNode::timerConveyor33()
+{
+    if (levelNumber() == 10030)
+    {
+        return true;
+    }
+    krv::core::CArray<GObjectNode*> ready = objectsOfKind(154, true);
+    if (ready.size() == 0)
+    {
+        return false;
+    }
+    GObjectNode* chosen = ready[randomBelow(ready.size())];
+    playCue("3Set_Robot_ready");
+    play(findDirectChild(chosen, "image2"), "work");
+    startPhase(7000 + static_cast<krv::s32>(randomBelow(9000 - 7000 + 1)));
+    return false;
+}
+
+bool GUniversalObjectNode::timerLevel28Dino()
+{
+    if (levelNumber() == 1028)
+    {
+        return timerArcadeLevel28Dino();
+    }
+    if (descriptor.stage == 1)
+    {
+        stopTimer();
+        workTime = 0;
+        descriptor.stage = 2;
+        openDialogue(child("first_dino") != nullptr ? "Level28_Dino" : "Level28_1_Dino", "Dragon", "Dino4");
+    }
+    if (workTime == 500)
+    {
+        play(child("dino/image1"), "fast");
+        playCue("3Set_dino_eat");
+        startPhase(1500);
+    }
+    else if (workTime == 1500)
+    {
+        feedLevel28Dino();
+    }
+    return false;
+}
+
+// The dinosaur has eaten: its point is free, it is owned and the next hidden one comes out.
+void GUniversalObjectNode::feedLevel28Dino()
+{
+    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    if (GLevelPoint* point = graph != nullptr ? graph->getPoint(DINO_POINT) : nullptr)
+    {
+        point->setFixedBlocked(false);
+    }
+    show(child("fr1"), false);
+    show(child("fr2"), false);
+    show(child("dino/image1/fr"), true);
+    stopTimer();
+    if (scene != nullptr)
+    {
+        scene->addOwnedType(161);
+    }
+    deactivate();
+    refreshBlocking();
+    makeUnclickable();
+    krv::core::CArray<GObjectNode*> dinos = objectsOfKind(161, false);
+    for (krv::u32 i = 0; i < dinos.size(); ++i)
+    {
+        if (!dinos[i]->isVisible())
+        {
+            dinos[i]->setVisible(true);
+            play(findDirectChild(dinos[i], "dino"), "open");
+            show(findDirectChild(dinos[i], "image"), true);
+            dinos[i]->onWorkDone(nullptr);
+            break;
+        }
+    }
+    playCue("3Set_dino_eat");
+}
+
+bool GUniversalObjectNode::timerArcadeLevel28Dino()
+{
+    if (descriptor.stage == 1)
+    {
+        playCue("3Set_dino_eat");
+        stopTimer();
+        workTime = 0;
+        descriptor.stage = 2;
+        openDialogue("Level28_Dino_arcade", "Dragon", "Dino4");
+        for (krv::s32 kind : {8, 51, 52, 161})
+        {
+            revealObjective(kind);
+        }
+    }
+    else if (workTime == 200)
+    {
+        krv::scene::CBaseNode* dino = levelChild("dino");
+        play(dino, "open");
+        startPhase(500);
+        play(findDirectChild(dino, "dino"), "finish");
+    }
+    else if (workTime == 500)
+    {
+        playCue("3Set_dino_eat");
+        krv::scene::CBaseNode* image = child("dino/image1");
+        play(image, "fast");
+        for (krv::u32 i = 0; i < 3; ++i)
+        {
+            show(image != nullptr ? image->getChild(i) : nullptr, true);
+        }
+        show(child("flower"), false);
+        stopTimer();
+        markObjectiveDone(161);
+    }
+    return true;
+}
+
+bool GUniversalObjectNode::timerFlyingCow()
+{
+    if (descriptor.stage != 1)
+    {
+        return false;
+    }
+    playCue("1Set_Cow2");
+    play(child("blast"), "work");
+    play(child("image"), "work");
+    show(child("shadow"), false);
+    play(this, "work");
+    workTime = 0;
+    deactivate();
+    return false;
+}
+
+bool GUniversalObjectNode::timerBeeMan()
+{
+    scriptFlag = false;
+    play(child("man"), "end");
+    show(child("mark"), true);
+    show(child("bubble"), false);
+    deactivate();
+    refreshBlocking();
+    return false;
+}
+
+bool GUniversalObjectNode::timerAngryCow()
+{
+    playCue("1Set_Cow1");
+    restartPhase();
+    if (progressFullSprite != nullptr && scene != nullptr && scene->getLevelTime() > COW_PATIENCE_TEST_MS)
+    {
+        krv::scene::CBaseNode* health = child("cow/health");
+        if (health != nullptr && health->isVisible())
+        {
+            openQuestReplay();
+        }
+        else
+        {
+            // Without its bar shown the cow is fed: the test is not made again.
+            progressFullSprite = nullptr;
+        }
+    }
+    return false;
+}
+
+bool GUniversalObjectNode::timerTumbler()
+{
+    deactivate();
+    play(child("image"), "work");
+    revealObjective(68);
+    play(child("light"), "on");
+    return false;
+}
+
+bool GUniversalObjectNode::timerStonePlace()
+{
+    deactivate();
+    show(child("zone"), true);
+    return false;
+}
+
+bool GUniversalObjectNode::timerMana()
+{
+    play(templateChild("image"), "default");
+    show(templateChild("shadow"), true);
+    play(templateChild("anim"), "work");
+    setCanBeHit(true);
+    if (getChildCount() == 0)
+    {
+        return false;
+    }
+    krv::scene::CBaseNode* place = getChild(randomBelow(getChildCount()));
+    const krv::core::CNameId name = place->getName();
+    const krv::s32 point = pointFromName(name.str());
+    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    GLevelPoint* target = graph != nullptr && point >= 0 ? graph->getPoint(point) : nullptr;
+    if (target == nullptr)
+    {
+        // A child that names no level point of the level would take the mana off the map.
+        krv::core::logLine(krv::core::LogWarning, "%s: the child '%s' names no level point; the mana stays",
+                           getTemplateName().cStr(), name.str().cStr());
+        return false;
+    }
+    pointIndex = point;
+    setName(name);
+    setPosition(target->getPosition());
+    setPositionZ(200.0f);
+    return false;
+}
+
+bool GUniversalObjectNode::timerCat()
+{
+    restartPhase();
+    krv::scene::CBaseNode* pos = child("pos");
+    if (pos != nullptr && pos->getChildCount() >= 1)
+    {
+        play(child("anim"), "work");
+        playCue("1Set_Get_Kitty");
+    }
+    return false;
+}
+
+bool GUniversalObjectNode::timerLevel2Castle()
+{
+    deactivate();
+    setVisible(true);
+    descriptor.need_object_type = 100;
+    descriptor.need_object_count = 0;
+    descriptor.need_mana = 10;
+    revealObjective(24);
+    return false;
+}
+
+bool GUniversalObjectNode::timerGhost()
+{
+    if (descriptor.stage != 1)
+    {
+        return false;
+    }
+    descriptor.need_object_count = 0;
+    descriptor.need_object_type = 100;
+    descriptor.stage = 0;
+    show(child("mark"), true);
+    markObjectiveDone(1000);
+    revealObjective(88);
+    return true;
+}
 
 } // namespace game
