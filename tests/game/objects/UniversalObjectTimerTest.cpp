@@ -625,10 +625,10 @@ TEST_F(UniversalTimerTest, ConveyorOfLevel33ReadiesARandomActiveRobot)
     }
     EXPECT_EQ(stateOf(4, "image2"), "work");
     EXPECT_EQ(stateOf(3, "image2"), "");
+    EXPECT_EQ(stateOf(2, "image2"), "");
 
     setLevel(10030);
     conveyor->setPhaseTimer(0.0f);
-    levelNode("Scene/objects/4/image2")->setState(krv::core::CNameId(), nullptr, krv::core::CNameId());
     conveyor->onTimer();
     EXPECT_EQ(conveyor->getPhaseTimer(), 0.0f);
 }
