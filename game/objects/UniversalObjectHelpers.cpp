@@ -3,6 +3,9 @@
 #include "engine/core/Logger.h"
 #include "engine/core/NameRegistry.h"
 #include "engine/device/Device.h"
+#include "engine/properties/PropertyTypes.h"
+#include "engine/scene/KeyFrameAnimator.h"
+#include "engine/scene/NodeState.h"
 #include "game/level/AchivController.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
@@ -229,6 +232,21 @@ void GUniversalObjectNode::dropPiles(krv::s32 resource, krv::s32 amount, krv::s3
 GObjectNode* GUniversalObjectNode::objectOfKind(krv::s32 kind) const
 {
     return scene != nullptr ? scene->findObjectByType(kind) : nullptr;
+}
+
+bool GUniversalObjectNode::setFlightEnd(krv::scene::CBaseNode* node, const char* state,
+                                        const krv::core::CVector3d& end) const
+{
+    krv::scene::CNodeState* found = node != nullptr ? node->findState(krv::core::CNameId(state)) : nullptr;
+    auto* animator =
+        dynamic_cast<krv::scene::CKeyFrameAnimator*>(found != nullptr ? found->getAnimator(0) : nullptr);
+    krv::scene::KeyFrameList* frames = animator != nullptr ? &animator->getKeyFrames() : nullptr;
+    if (frames == nullptr || frames->size() < 2 || (*frames)[1].values.size() == 0)
+    {
+        return false;
+    }
+    (*frames)[1].values[0] = krv::CPropertyDataPtr(new krv::CPropertyDataVector3d(end));
+    return true;
 }
 
 bool GUniversalObjectNode::hasNeeds() const

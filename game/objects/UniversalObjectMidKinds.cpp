@@ -120,20 +120,12 @@ bool GUniversalObjectNode::doneBug(GPeopleNode*)
 void GUniversalObjectNode::castLevelSpellAt(const krv::core::CVector3d& target)
 {
     krv::scene::CBaseNode* cast = levelChild("cast");
-    krv::scene::CNodeState* work = cast != nullptr ? cast->findState(krv::core::CNameId("work")) : nullptr;
-    auto* animator =
-        dynamic_cast<krv::scene::CKeyFrameAnimator*>(work != nullptr ? work->getAnimator(0) : nullptr);
-    krv::scene::KeyFrameList* frames = animator != nullptr ? &animator->getKeyFrames() : nullptr;
-    if (frames == nullptr || frames->size() < 2 || (*frames)[1].values.size() == 0)
+    if (!setFlightEnd(cast, "work", target))
     {
         // The scene file should give the spell a flight to aim; without one it plays where it is.
         krv::core::logLine(krv::core::LogWarning,
                            "%s at %d: the level's \"cast\" has no \"work\" flight of two key frames",
                            getTemplateName().cStr(), static_cast<int>(pointIndex));
-    }
-    else
-    {
-        (*frames)[1].values[0] = krv::CPropertyDataPtr(new krv::CPropertyDataVector3d(target));
     }
     play(cast, "work");
 }

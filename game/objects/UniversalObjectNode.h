@@ -535,6 +535,10 @@ private:
     void announce(const char* name);
     void dropPiles(krv::s32 resource, krv::s32 amount, krv::s32 count, const krv::core::CVector3d& at);
     GObjectNode* objectOfKind(krv::s32 kind) const;
+    // Puts the value as the end of a flight: key frame 1 of the first animator of the node's state,
+    // replacing the stored value (copies of the state share it). False, changing nothing, when the
+    // state, a key-frame animator or that key frame is missing.
+    bool setFlightEnd(krv::scene::CBaseNode* node, const char* state, const krv::core::CVector3d& end) const;
     krv::s32 levelNumber() const;
     // Any of the six needs is not 0.
     bool hasNeeds() const;

@@ -2,8 +2,6 @@
 // the level-11 conveyor and its big pig, the ship of level 20.
 
 #include "engine/core/Logger.h"
-#include "engine/properties/PropertyTypes.h"
-#include "engine/scene/KeyFrameAnimator.h"
 #include "engine/scene/NodeState.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/SpriteNode.h"
@@ -147,12 +145,9 @@ void GUniversalObjectNode::landPigAttack(GUniversalObjectNode* controller)
         // The player stayed on the side the pig aimed at.
         controller->onTimer();
         play(levelChild("enemy_cast"), "work1");
-        if (krv::scene::CBaseNode* salute = hudChild("building_salut"))
-        {
-            salute->setPosition(controller->getPosition());
-            salute->setPositionZ(1000.0f);
-            play(salute, "work");
-        }
+        krv::core::CVector3d at = controller->getPosition();
+        at.z = 1000.0f;
+        playSaluteAt("building_salut", at, "work");
     }
     startPhase(PIG_PAUSE_MS);
 }
@@ -282,23 +277,14 @@ bool GUniversalObjectNode::timerShip()
 
 void GUniversalObjectNode::aimBullet(krv::s32 shot, const krv::core::CVector3d& offset)
 {
-    krv::scene::CBaseNode* bullet = child("bullet");
     const krv::core::CString name(shot);
-    krv::scene::CNodeState* state =
-        bullet != nullptr ? bullet->findState(krv::core::CNameId(name.cStr())) : nullptr;
-    auto* animator =
-        dynamic_cast<krv::scene::CKeyFrameAnimator*>(state != nullptr ? state->getAnimator(0) : nullptr);
-    if (animator == nullptr || animator->getKeyFrames().size() < 2 ||
-        animator->getKeyFrames()[1].values.size() == 0)
+    if (!setFlightEnd(child("bullet"), name.cStr(), offset))
     {
         krv::core::logLine(
             krv::core::LogWarning,
             "%s: \"bullet\" has no state \"%s\" with a key frame 1 to aim; the shot is not aimed",
             getTemplateName().cStr(), name.cStr());
-        return;
     }
-    // A new value, not a change of the stored one: copies of the state share their values.
-    animator->getKeyFrames()[1].values[0] = krv::CPropertyDataPtr(new krv::CPropertyDataVector3d(offset));
 }
 
 bool GUniversalObjectNode::timerFinishSelf()

@@ -138,27 +138,27 @@ protected:
 
 struct SStepRow
 {
-    const char* label;
-    const char* templateName;
-    std::string children;
+    const char* label{};
+    const char* templateName{};
+    std::string children{};
     int level = 1;
     // More objects on points 2 and on, and more "Scene" children.
-    std::string others;
-    std::string scene;
+    std::string others{};
+    std::string scene{};
     // Set on the object (on point 1) before the step.
-    std::function<void(GUniversalObjectNode&)> before;
+    std::function<void(GUniversalObjectNode&)> before{};
     // Expected after it. Paths are below the object; "@" starts one at the play scene.
     bool active = false;
     float phase = -1.0f;
     int workTime = INT_MIN;
     int stage = INT_MIN;
-    std::vector<std::string> shown;
-    std::vector<std::string> hidden;
-    std::vector<std::pair<std::string, std::string>> states;
-    std::vector<std::pair<std::string, std::string>> texts;
-    std::vector<int> revealed;
-    std::vector<int> done;
-    std::string dialogue;
+    std::vector<std::string> shown{};
+    std::vector<std::string> hidden{};
+    std::vector<std::pair<std::string, std::string>> states{};
+    std::vector<std::pair<std::string, std::string>> texts{};
+    std::vector<int> revealed{};
+    std::vector<int> done{};
+    std::string dialogue{};
     bool questReplay = false;
 };
 
