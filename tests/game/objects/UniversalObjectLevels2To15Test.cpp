@@ -9,6 +9,7 @@
 #include "game/level/LevelNodes.h"
 #include "game/level/LevelObjective.h"
 #include "game/level/LevelObjectives.h"
+#include "game/level/LevelTutorial.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
 #include "game/objects/ObjectResourceNode.h"
@@ -552,14 +553,17 @@ TEST_F(Levels2To15Test, Level14TeleportSendsTheBlast)
 // scripted scene and end at once.
 TEST_F(Levels2To15Test, Level15Props)
 {
-    enter(objectText("15lvl_wall", 1,
-                     childText("image", statesText({"stop"})) + childText("glow") + childText("light1") +
-                         childText("light2")) +
-          objectText("15lvl_bridge", 2, childText("image", statesText({"work"}))) +
-          objectText("15lvl_gates", 3,
-                     childText("image", statesText({"work"})) + childText("light", statesText({"default"}))) +
-          objectText("15lvl_road", 4,
-                     childText("image", statesText({"work"})) + childText("image2", statesText({"work"}))));
+    enter(
+        objectText("15lvl_wall", 1,
+                   childText("image", statesText({"stop"})) + childText("glow") + childText("light1") +
+                       childText("light2")) +
+            objectText("15lvl_bridge", 2, childText("image", statesText({"work"}))) +
+            objectText("15lvl_gates", 3,
+                       childText("image", statesText({"work"})) +
+                           childText("light", statesText({"default"}))) +
+            objectText("15lvl_road", 4,
+                       childText("image", statesText({"work"})) + childText("image2", statesText({"work"}))),
+        "", "", castleText());
     for (int point = 1; point <= 4; ++point)
     {
         at(point)->onWorkDone(nullptr);
@@ -578,6 +582,9 @@ TEST_F(Levels2To15Test, Level15Props)
     EXPECT_EQ(state("4/image2"), "work");
     EXPECT_TRUE(at(3)->isActive());
     EXPECT_EQ(owned(73), 0);
+    // The gates started the level's scripted scene; a level without one keeps its input free.
+    EXPECT_TRUE(game.logContains("Level 1 has no scripted scene"));
+    EXPECT_FALSE(level->getTutorial()->isScriptRunning());
     for (krv::s32 kind : {71, 72, 74})
     {
         EXPECT_EQ(owned(kind), 1) << kind;
