@@ -69,9 +69,10 @@ protected:
 TEST_F(Level22Test, ThreeGhostsHandTheirItemsOn)
 {
     enter(objectText("22lvl_green_ghost", 1, GHOST_PARTS) + hiddenObject("22lvl_map", 1) +
-              objectText("22lvl_sword_place", 2) + hiddenObject("22lvl_sword", 2) +
-              objectText("22lvl_blue_ghost", 3, GHOST_PARTS) + hiddenObject("22lvl_gun", 3) +
-              objectText("22lvl_red_ghost", 4, GHOST_PARTS) + objectText("22lvl_fly_cow", 5),
+              objectText("22lvl_sword_place", 2, childText("zone", "", false)) +
+              hiddenObject("22lvl_sword", 2) + objectText("22lvl_blue_ghost", 3, GHOST_PARTS) +
+              hiddenObject("22lvl_gun", 3) + objectText("22lvl_red_ghost", 4, GHOST_PARTS) +
+              objectText("22lvl_fly_cow", 5),
           GHOST_ROWS,
           objectiveText(126) + objectiveText(125) + objectiveText(124) + objectiveText(127, true) +
               objectiveText(126, true) + objectiveText(128, true) + objectiveText(129, true) +
@@ -89,6 +90,9 @@ TEST_F(Level22Test, ThreeGhostsHandTheirItemsOn)
     EXPECT_TRUE(part(1, "bubble")->isVisible());
     EXPECT_FALSE(green->row().start_dialog);
     EXPECT_EQ(green->row().need_gold, 10);
+    // The sword place opens for digging.
+    EXPECT_TRUE(part(2, "zone")->isVisible());
+    EXPECT_FALSE(at(2)->isActive());
     EXPECT_TRUE(green->isActive());
     EXPECT_EQ(owned(126), 0);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -342,7 +343,10 @@ TEST_F(Levels2To15Test, Level2BoyOnAReplay)
 TEST_F(Levels2To15Test, Level12StonesGolemsAndRubies)
 {
     const auto stonePlace = [](int depth)
-    { return childText("zone") + stoneText(std::to_string(depth), false) + childText("shadow", "", false); };
+    {
+        return childText("zone", "", false) + stoneText(std::to_string(depth), false) +
+               childText("shadow", "", false);
+    };
     enter(objectText("12lvl_stones", 1, MARKS + childText("gates", statesText({"work"}))) +
               objectText("12lvl_small_golem", 2) + objectText("12lvl_small_golem_arcade", 3) +
               objectText("12lvl_stone_place", 4, stonePlace(12)) +
@@ -381,6 +385,12 @@ TEST_F(Levels2To15Test, Level12StonesGolemsAndRubies)
     EXPECT_EQ(stones->row().need_object_type, 69);
     EXPECT_TRUE(stones->isActive());
     EXPECT_EQ(items(17), 0);
+    // The stone places open: out of play, their zones shown.
+    for (const char* place : {"4", "5"})
+    {
+        EXPECT_TRUE(shown(std::string(place) + "/zone")) << place;
+        EXPECT_FALSE(at(std::atoi(place))->isActive()) << place;
+    }
 
     // Each stone place: the stone is placed, then its ruby is taken.
     GUniversalObjectNode* place = at(4);
