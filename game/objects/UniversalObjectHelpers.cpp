@@ -279,4 +279,29 @@ void GUniversalObjectNode::playSaluteAt(const char* hudName, const krv::core::CV
     }
 }
 
+void GUniversalObjectNode::addOwned(krv::s32 kind)
+{
+    if (scene != nullptr)
+    {
+        scene->addOwnedType(kind);
+    }
+}
+
+void GUniversalObjectNode::removeOwned(krv::s32 kind, krv::s32 count)
+{
+    if (scene != nullptr)
+    {
+        scene->removeOwnedTypes(kind, count);
+    }
+}
+
+void GUniversalObjectNode::removeSomeItems(krv::s32 kind, krv::s32 count)
+{
+    // A count below 0 would read as "every item"; only the scripts that say so take them all.
+    if (scene != nullptr && count > 0)
+    {
+        scene->removeInventoryItems(kind, static_cast<krv::u32>(count));
+    }
+}
+
 } // namespace game

@@ -1,14 +1,360 @@
-// The scripts of levels 34 to 37.
+// The scripts of levels 34 to 37: the balloon and the old man, the mushrooms, the frog and the
+// caveman, the lock and the snake, the turtle and its prison.
 
+#include "engine/core/Logger.h"
 #include "game/level/GamePlayScene.h"
+#include "game/level/LevelNodes.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
 {
+namespace
+{
+
+constexpr krv::s32 ITEM_KEY = 4;
+constexpr krv::s32 ITEM_CAT = 16;
+constexpr krv::s32 ITEM_MUSHROOM = 148;
+constexpr krv::s32 ITEM_FLOWER = 149;
+constexpr krv::s32 ITEM_PART = 190;
+constexpr krv::s32 ITEM_GIFT = 195;
+constexpr krv::s32 ITEM_RED_MUSHROOM = 196;
+constexpr krv::s32 ITEM_YELLOW_MUSHROOM = 197;
+constexpr krv::s32 KIND_FROG = 157;
+constexpr krv::s32 KIND_SNAKE = 164;
+constexpr krv::s32 KIND_SNAKE_WOMAN = 194;
+constexpr krv::s32 LEVEL_37_ARCADE = 1037;
+
+} // namespace
+
+void GUniversalObjectNode::takeDelivered(krv::s32 kind, krv::s32 count)
+{
+    removeSomeItems(kind, count);
+    removeOwned(kind, count);
+}
+
+void GUniversalObjectNode::callObjectOfKind(krv::s32 kind)
+{
+    if (GObjectNode* other = objectOfKind(kind))
+    {
+        other->setCanBeHit(true);
+        show(findDirectChild(other, "mark"), true);
+    }
+}
+
+// The balloon of level 34 never takes the common ending: it asks for the parts, then for the
+// flowers, and flies off in the level's scripted scene.
+bool GUniversalObjectNode::doneBalloon(GPeopleNode*)
+{
+    if (getTemplateName() == "34lvl_aerostat_arcade")
+    {
+        markObjectiveDone(objectType);
+        closeMenu();
+        return true;
+    }
+    if (descriptor.stage == 0 && descriptor.start_dialog)
+    {
+        descriptor.start_dialog = false;
+        scriptFlag = true;
+        show(child("mark"), false);
+        show(child("bubble"), true);
+        play(child("bubble"), "close");
+        closeMenu();
+        descriptor.need_object_type = ITEM_PART;
+        descriptor.need_object_count = 4;
+        descriptor.need_wood = 20;
+        markObjectiveDone(objectType);
+        revealObjective(94);
+        revealObjective(ITEM_PART);
+        revealObjective(objectType);
+        descriptor.stage = 1;
+        openDialogue("Level34_Aerostat", "Hero", "");
+        return true;
+    }
+    if (descriptor.stage == 1)
+    {
+        show(child("mark"), false);
+        show(child("bubble"), true);
+        show(child("bubble/1"), false);
+        show(child("bubble/2"), true);
+        play(child("bubble"), "close");
+        play(child("image"), "finish");
+        show(child("part"), true);
+        takeDelivered(ITEM_PART, 4);
+        descriptor.need_object_type = ITEM_FLOWER;
+        descriptor.need_object_count = 4;
+        descriptor.need_wood = 0;
+        markObjectiveDone(objectType);
+        revealObjective(ITEM_FLOWER);
+        revealObjective(objectType);
+        descriptor.stage = 2;
+        closeMenu();
+        openDialogue("Level34_1_Aerostat", "Hero", "");
+        return true;
+    }
+    takeDelivered(ITEM_FLOWER, 4);
+    show(child("mark"), false);
+    show(child("bubble"), false);
+    makeUnclickable();
+    startTutorialScene();
+    closeMenu();
+    return true;
+}
+
+bool GUniversalObjectNode::doneLevel34OldMan(GPeopleNode*)
+{
+    blocksPoint = false;
+    play(child("ded"), "move");
+    timer = 0.0f;
+    return false;
+}
+
+// The mushroom's colour is told by the depth its scene file gives its "aura".
+bool GUniversalObjectNode::doneMushroom(GPeopleNode*)
+{
+    hideSelf();
+    makeUnclickable();
+    krv::s32 item = ITEM_MUSHROOM;
+    if (krv::scene::CBaseNode* aura = child("aura"))
+    {
+        const krv::f32 depth = aura->getPosition().z;
+        if (depth == 12.0f)
+        {
+            item = ITEM_YELLOW_MUSHROOM;
+        }
+        else if (depth == 13.0f)
+        {
+            item = ITEM_RED_MUSHROOM;
+        }
+    }
+    else
+    {
+        krv::core::logLine(krv::core::LogWarning, "%s at %d: no \"aura\" child; a plain mushroom",
+                           getTemplateName().cStr(), static_cast<int>(pointIndex));
+    }
+    addItem(item);
+    return false;
+}
+
+bool GUniversalObjectNode::doneFrog(GPeopleNode*)
+{
+    if (getTemplateName() == "35lvl_frog_arcade")
+    {
+        return doneArcadeFrog();
+    }
+    if (descriptor.need_food != 0 && descriptor.need_object_type != ITEM_FLOWER)
+    {
+        return doneFrogMushrooms();
+    }
+    return doneFrogFlowers();
+}
+
+bool GUniversalObjectNode::doneArcadeFrog()
+{
+    playCue("3Set_Frog_talk");
+    playCue("3Set_Buzzing");
+    closeMenu();
+    removeItems(ITEM_MUSHROOM);
+    removeItems(ITEM_RED_MUSHROOM);
+    removeItems(ITEM_YELLOW_MUSHROOM);
+    removeOwned(ITEM_MUSHROOM, 6);
+    show(child("fly1"), true);
+    show(child("fly2"), true);
+    play(child("shadow"), "work");
+    show(child("mark"), false);
+    play(this, "move");
+    makeUnclickable();
+    startTutorialScene();
+    return true;
+}
+
+// The mushrooms are brought: the frog asks for three flowers and falls asleep.
+bool GUniversalObjectNode::doneFrogMushrooms()
+{
+    playCue("3Set_Frog_talk");
+    openDialogue("Level35_Frog", "Hero", "frog");
+    descriptor.need_object_count = 3;
+    descriptor.need_object_type = ITEM_FLOWER;
+    descriptor.need_food = 0;
+    closeMenu();
+    removeItems(ITEM_MUSHROOM);
+    removeOwned(ITEM_MUSHROOM, levelNumber() == 10035 ? 6 : 3);
+    show(child("mark"), false);
+    show(child("bubble"), true);
+    show(child("bubble/m1"), false);
+    show(child("bubble/m2"), false);
+    show(child("bubble/m3"), true);
+    show(child("bubble/text1"), false);
+    show(child("bubble/text2"), false);
+    show(child("bubble/text3"), true);
+    markObjectiveDone(objectType);
+    revealObjective(ITEM_FLOWER);
+    revealObjective(objectType);
+    show(child("eye"), true);
+    show(child("zzz"), true);
+    play(child("zzz"), "work");
+    play(child("image1"), "sleep");
+    return true;
+}
+
+bool GUniversalObjectNode::doneFrogFlowers()
+{
+    playCue("3Set_Buzzing");
+    playCue("3Set_Frog_sleep");
+    show(child("zzz"), false);
+    show(child("nektar"), true);
+    play(child("nektar"), "work");
+    makeUnclickable();
+    startTutorialScene();
+    removeItems(ITEM_FLOWER);
+    removeOwned(ITEM_FLOWER, 3);
+    closeMenu();
+    show(child("mark"), false);
+    show(child("bubble"), false);
+    blocksPoint = false;
+    return false;
+}
+
+bool GUniversalObjectNode::doneLevel35Caveman(GPeopleNode*)
+{
+    playCue("3Set_Talk");
+    if (getTemplateName() == "35lvl_caveman")
+    {
+        openDialogue("Level35_Caveman", "Hero", "caveman");
+    }
+    else
+    {
+        openDialogue("Level35_Caveman_arcade", "Hero", "caveman");
+    }
+    if (GObjectNode* frog = objectOfKind(KIND_FROG))
+    {
+        play(findDirectChild(frog, "bubble"), "close");
+    }
+    markObjectiveDone(objectType);
+    revealObjective(ITEM_MUSHROOM);
+    revealObjective(KIND_FROG);
+    hideSelf();
+    makeUnclickable();
+    return false;
+}
+
+bool GUniversalObjectNode::doneLock(GPeopleNode*)
+{
+    playCue("3Set_Destroy_cage");
+    playCue("3Set_Snake2");
+    makeUnclickable();
+    show(child("image"), false);
+    show(child("image1"), true);
+    show(child("image2"), true);
+    removeItems(ITEM_KEY);
+    revealObjective(KIND_SNAKE);
+    callObjectOfKind(KIND_SNAKE);
+    return false;
+}
+
+// The snake talks twice and never takes the common ending: the first talk names what it wants
+// (the lock opened, or the snake woman given a gift), the second ends its part.
+bool GUniversalObjectNode::doneSnake(GPeopleNode*)
+{
+    const bool normal = getTemplateName() == "36lvl_snake";
+    if (descriptor.stage == 0)
+    {
+        playCue("3Set_Snake1");
+        if (normal)
+        {
+            openDialogue("Level36_Snake", "Dragon", "snake");
+            markObjectiveDone(objectType);
+            revealObjective(145);
+            revealObjective(151);
+            revealObjective(158);
+            descriptor.need_object_type = 158;
+            descriptor.need_object_count = 1;
+        }
+        else
+        {
+            openDialogue("Level36_Snake_arcade", "Dragon", "snake");
+            markObjectiveDone(objectType);
+            revealObjective(KIND_SNAKE_WOMAN);
+            descriptor.need_object_type = KIND_SNAKE_WOMAN;
+            descriptor.need_object_count = 1;
+            addOwned(ITEM_GIFT);
+            addItem(ITEM_GIFT);
+            callObjectOfKind(KIND_SNAKE_WOMAN);
+        }
+        show(child("mark"), false);
+        closeMenu();
+        descriptor.stage = 1;
+        return true;
+    }
+    playCue("3Set_Snake2");
+    openDialogue(normal ? "Level36_1_Snake" : "Level36_Snake_2_arcade", "Dragon", "snake");
+    markObjectiveDone(objectType);
+    show(child("mark"), false);
+    makeUnclickable();
+    closeMenu();
+    return true;
+}
+
+bool GUniversalObjectNode::doneTurtle(GPeopleNode*)
+{
+    playCue("3Set_Turt");
+    const bool arcade = levelNumber() == LEVEL_37_ARCADE;
+    if (descriptor.start_dialog && blocksPoint)
+    {
+        show(child("mark"), false);
+        descriptor.start_dialog = false;
+        scriptFlag = true;
+        openDialogue(arcade ? "Level37_Turt_arcade" : "Level37_Turt", "Dragon", "turt");
+        closeMenu();
+        revealObjective(222);
+        markObjectiveDone(objectType);
+        revealObjective(145);
+        revealObjective(186);
+        revealObjective(objectType);
+        return true;
+    }
+    show(child("mark"), false);
+    if (arcade)
+    {
+        removeItems(ITEM_CAT);
+        openDialogue("Level37_1_Turt_arcade", "Dragon", "turt");
+        show(child("cats"), true);
+    }
+    else
+    {
+        openDialogue("Level37_1_Turt", "Dragon", "turt");
+    }
+    markObjectiveDone(objectType);
+    return false;
+}
+
+// The prison hands over what its own row asks for, whatever kind that is, and counts itself once
+// here and once more in the common ending.
+bool GUniversalObjectNode::doneTurtlePrison(GPeopleNode*)
+{
+    playCue("3Set_Little_turt");
+    playCue("3Set_Destroy_cage");
+    makeUnclickable();
+    show(child("bubble"), false);
+    removeOwned(descriptor.need_object_type, descriptor.need_object_count);
+    removeSomeItems(descriptor.need_object_type, descriptor.need_object_count);
+    for (const char* name : {"image", "image1", "t1", "t2"})
+    {
+        play(child(name), "finish");
+    }
+    addOwned(objectType);
+    return false;
+}
 
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels34To37Scripts()
 {
-    return {};
+    static const SKindScript scripts[] = {
+        {148, &GUniversalObjectNode::doneMushroom},       {157, &GUniversalObjectNode::doneFrog},
+        {158, &GUniversalObjectNode::doneLock},           {162, &GUniversalObjectNode::doneBalloon},
+        {163, &GUniversalObjectNode::doneLevel35Caveman}, {164, &GUniversalObjectNode::doneSnake},
+        {185, &GUniversalObjectNode::doneTurtle},         {186, &GUniversalObjectNode::doneTurtlePrison},
+        {187, &GUniversalObjectNode::doneLevel34OldMan},
+    };
+    return scripts;
 }
 
 } // namespace game

@@ -1,14 +1,334 @@
-// The scripts of levels 38 to 40.
+// The scripts of levels 38 to 40: the bucket, the burning dam and the dinosaur, the lift with
+// its lever and wheel, and the robots, the character, the caveman, the cannon and the dinosaur.
 
+#include <cmath>
+#include <limits>
+
+#include "game/level/AchivController.h"
 #include "game/level/GamePlayScene.h"
+#include "game/level/LevelNodes.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
 {
+namespace
+{
+
+constexpr krv::s32 NO_KIND = 100;
+constexpr krv::s32 ITEM_EMPTY_BUCKET = 59;
+constexpr krv::s32 ITEM_FULL_BUCKET = 60;
+constexpr krv::s32 KIND_RIVER_PLACE = 61;
+constexpr krv::s32 ITEM_DYNAMITE = 109;
+constexpr krv::s32 ITEM_CRYSTAL = 145;
+constexpr krv::s32 KIND_CANNON = 168;
+constexpr krv::s32 KIND_DINO_40 = 170;
+constexpr krv::s32 ITEM_ELASTIC = 171;
+constexpr krv::s32 MARK_DAM_POURED = 177;
+constexpr krv::s32 ITEM_WHEEL = 182;
+constexpr krv::s32 MARK_LIFT_PART = 184;
+constexpr krv::s32 MARK_CHARACTER = 188;
+constexpr krv::s32 ITEM_BALL = 193;
+constexpr krv::s32 MARK_CHARACTER_ARCADE = 229;
+// The cannon's shots when its scene gives no "count".
+constexpr krv::s32 DEFAULT_SHOTS = 3;
+
+// The whole number of a depth read from a scene file, toward zero; a depth beyond the integers
+// (or not a number) keeps to the nearest end instead of overflowing.
+krv::s32 truncatedDepth(krv::f32 depth)
+{
+    if (std::isnan(depth))
+    {
+        return 0;
+    }
+    const double whole = std::trunc(static_cast<double>(depth));
+    if (whole <= static_cast<double>(std::numeric_limits<krv::s32>::min()))
+    {
+        return std::numeric_limits<krv::s32>::min();
+    }
+    if (whole >= static_cast<double>(std::numeric_limits<krv::s32>::max()))
+    {
+        return std::numeric_limits<krv::s32>::max();
+    }
+    return static_cast<krv::s32>(whole);
+}
+
+} // namespace
+
+bool GUniversalObjectNode::doneBucket(GPeopleNode* worker)
+{
+    doneItem(worker);
+    show(objectOfKind(KIND_RIVER_PLACE), true);
+    return false;
+}
+
+// The full bucket puts the fire out; the empty one comes back while the river place still has
+// water to give. The dam then asks for food, and that payment ends it.
+bool GUniversalObjectNode::doneBurningDam(GPeopleNode*)
+{
+    if (descriptor.stage != 0)
+    {
+        hideSelf();
+        return false;
+    }
+    addOwned(MARK_DAM_POURED);
+    descriptor.need_food = descriptor.upgrade1_price.food;
+    descriptor.stage = 1;
+    descriptor.need_object_type = NO_KIND;
+    descriptor.need_object_count = 0;
+    playCue("1Set_Fire");
+    show(child("fire"), false);
+    closeMenu();
+    removeSomeItems(ITEM_FULL_BUCKET, 1);
+    removeOwned(ITEM_FULL_BUCKET, 1);
+    GObjectNode* river = objectOfKind(KIND_RIVER_PLACE);
+    if (river != nullptr && river->getDescriptor().stage < 3)
+    {
+        river->setVisible(true);
+        addOwned(ITEM_EMPTY_BUCKET);
+        addItem(ITEM_EMPTY_BUCKET);
+    }
+    return true;
+}
+
+bool GUniversalObjectNode::doneLevel38Dino(GPeopleNode*)
+{
+    playCue("3Set_dino_eat");
+    if (getTemplateName() == "38lvl_dino")
+    {
+        play(child("image"), "stop");
+        play(this, "move");
+        startTutorialScene();
+        blocksPoint = false;
+        return true;
+    }
+    show(child("mark"), false);
+    play(this, "stop");
+    play(child("image"), "fast");
+    show(child("ball"), true);
+    markObjectiveDone(objectType);
+    removeOwned(ITEM_BALL, 3);
+    removeSomeItems(ITEM_BALL, 3);
+    return false;
+}
+
+bool GUniversalObjectNode::doneLiftPart(GPeopleNode* worker)
+{
+    doneItem(worker);
+    addOwned(MARK_LIFT_PART);
+    return false;
+}
+
+bool GUniversalObjectNode::doneLift(GPeopleNode*)
+{
+    if (descriptor.stage != 0)
+    {
+        startTutorialScene();
+        closeMenu();
+        return true;
+    }
+    // The four parts are fitted: the lift runs.
+    descriptor.stage = 1;
+    descriptor.need_object_type = NO_KIND;
+    descriptor.need_object_count = 0;
+    show(child("bubble"), false);
+    markObjectiveDone(objectType);
+    revealObjective(objectType);
+    show(child("light_red"), false);
+    show(child("light_green"), true);
+    play(child("light_green"), "work");
+    if (krv::scene::CBaseNode* image = child("image"))
+    {
+        for (krv::u32 i = 0; i < image->getChildCount(); ++i)
+        {
+            show(image->getChild(i), true);
+        }
+    }
+    openDialogue("Level39_1_Hero", "Hero", "");
+    closeMenu();
+    return true;
+}
+
+bool GUniversalObjectNode::doneLevel40Robot(GPeopleNode*)
+{
+    if (getTemplateName() == "40lvl_robo")
+    {
+        addOwned(ITEM_ELASTIC);
+        addItem(ITEM_ELASTIC);
+    }
+    else
+    {
+        addItem(ITEM_WHEEL);
+        addOwned(MARK_LIFT_PART);
+    }
+    hideSelf();
+    makeUnclickable();
+    return false;
+}
+
+bool GUniversalObjectNode::doneLevel40Sam(GPeopleNode*)
+{
+    playCue("3Set_SAM");
+    if (getTemplateName() == "40lvl_sam_arcade")
+    {
+        addOwned(ITEM_DYNAMITE);
+        addOwned(MARK_CHARACTER_ARCADE);
+        addItem(ITEM_DYNAMITE);
+    }
+    else
+    {
+        addOwned(MARK_CHARACTER);
+        addOwned(ITEM_CRYSTAL);
+        countAchievement(&GAchivController::crystalCount);
+        addItem(ITEM_CRYSTAL);
+    }
+    closeMenu();
+    return true;
+}
+
+// The caveman asks for the elastic, then for wood, gold and stone, and at last arms the cannon.
+bool GUniversalObjectNode::doneLevel40Caveman(GPeopleNode*)
+{
+    playCue("3Set_Talk");
+    if (descriptor.stage == 0)
+    {
+        openDialogue("Level40_1_Caveman", "Hero", "caveman");
+        markObjectiveDone(objectType);
+        revealObjective(objectType);
+        revealObjectiveAtFront(ITEM_ELASTIC);
+        descriptor.need_object_type = ITEM_ELASTIC;
+        descriptor.need_object_count = 1;
+        descriptor.stage = 1;
+        show(child("bubble"), true);
+        show(child("mark"), false);
+        closeMenu();
+        return true;
+    }
+    if (descriptor.stage == 1)
+    {
+        markObjectiveDone(objectType);
+        revealObjective(objectType);
+        openDialogue("Level40_Caveman", "Hero", "caveman");
+        blocksPoint = true;
+        descriptor.need_wood = descriptor.upgrade1_price.wood;
+        descriptor.need_gold = descriptor.upgrade1_price.gold;
+        descriptor.need_stone = descriptor.upgrade1_price.stone;
+        descriptor.need_object_type = NO_KIND;
+        descriptor.need_object_count = 0;
+        removeItems(ITEM_ELASTIC);
+        removeOwned(ITEM_ELASTIC, 1);
+        descriptor.stage = 2;
+        show(child("bubble/1"), false);
+        show(child("bubble/2"), true);
+        show(child("mark"), false);
+        show(child("bubble"), true);
+        closeMenu();
+        return true;
+    }
+    markObjectiveDone(objectType);
+    hideSelf();
+    makeUnclickable();
+    if (GObjectNode* cannon = objectOfKind(KIND_CANNON))
+    {
+        cannon->setCanBeHit(true);
+        show(findDirectChild(cannon, "elastic"), true);
+    }
+    revealObjective(MARK_CHARACTER);
+    revealObjective(KIND_CANNON);
+    return false;
+}
+
+// Each shot costs a crystal and counts one owned cannon entry; the shot that brings the count to
+// the cannon's number of shots finishes the dinosaur. Its work start has counted the shot in
+// stage, which names the robot it moves.
+bool GUniversalObjectNode::doneCannon(GPeopleNode*)
+{
+    removeSomeItems(ITEM_CRYSTAL, 1);
+    removeOwned(ITEM_CRYSTAL, 1);
+    addOwned(objectType);
+    krv::s32 shots = DEFAULT_SHOTS;
+    if (krv::scene::CBaseNode* count = child("count"))
+    {
+        shots = truncatedDepth(count->getPosition().z);
+    }
+    if (scene != nullptr && scene->countOwnedTypes(objectType) == shots)
+    {
+        if (GObjectNode* dino = objectOfKind(KIND_DINO_40))
+        {
+            dino->onWorkDone(nullptr);
+        }
+    }
+    if (static_cast<krv::u32>(descriptor.stage) <= static_cast<krv::u32>(shots))
+    {
+        playCue("2Set_Boom");
+        playCue("3Set_Robot_alarm_1");
+        play(levelChild(krv::core::CString("robo") + krv::core::CString(descriptor.stage)), "move");
+        countAchievement(&GAchivController::roboCount);
+    }
+    closeMenu();
+    return true;
+}
+
+// The dinosaur of level 40 is finished three times: by the last shot (it talks and waits 150 ms),
+// by the end of that phase (it flies off) and by the end of a 500 ms phase that its completion at
+// stage 1 starts (the last words, then the common ending).
+bool GUniversalObjectNode::doneLevel40Dino(GPeopleNode*)
+{
+    switch (descriptor.stage)
+    {
+        case 0:
+            if (workTime == 0)
+            {
+                startPhase(150);
+                playCue("1Set_Talk");
+                deactivate();
+                refreshBlocking();
+                if (getTemplateName() == "40lvl_dino_arcade")
+                {
+                    openDialogue("Level40_Dino_arcade", "Dragon", "dino3");
+                    markObjectiveDone(objectType);
+                    revealObjective(ITEM_DYNAMITE);
+                    revealObjective(192);
+                }
+                else
+                {
+                    openDialogue("Level40_Dino", "Dragon", "dino3");
+                    markObjectiveDone(objectType);
+                    revealObjective(167);
+                }
+                return true;
+            }
+            playCue("3Set_Pterodactile");
+            play(this, "work");
+            show(child("mark"), false);
+            makeUnclickable();
+            descriptor.stage = 1;
+            closeMenu();
+            return true;
+        case 1:
+            revealObjective(objectType);
+            startPhase(500);
+            descriptor.stage = 2;
+            return true;
+        case 2:
+            markObjectiveDone(objectType);
+            openDialogue("Level40_1_Dino", "Dragon", "dino3");
+            return false;
+        default:
+            return false;
+    }
+}
 
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels38To40Scripts()
 {
-    return {};
+    static const SKindScript scripts[] = {
+        {59, &GUniversalObjectNode::doneBucket},          {174, &GUniversalObjectNode::doneBurningDam},
+        {176, &GUniversalObjectNode::doneLevel38Dino},    {183, &GUniversalObjectNode::doneLiftPart},
+        {182, &GUniversalObjectNode::doneLiftPart},       {175, &GUniversalObjectNode::doneLift},
+        {166, &GUniversalObjectNode::doneLevel40Robot},   {165, &GUniversalObjectNode::doneLevel40Sam},
+        {167, &GUniversalObjectNode::doneLevel40Caveman}, {168, &GUniversalObjectNode::doneCannon},
+        {170, &GUniversalObjectNode::doneLevel40Dino},
+    };
+    return scripts;
 }
 
 } // namespace game

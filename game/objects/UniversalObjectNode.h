@@ -463,10 +463,53 @@ private:
     void wakeLevel32SuperBee();
 
     // ---- Levels 34 to 37 (UniversalObjectLevels34To37.cpp) ----
+    bool doneBalloon(GPeopleNode*);
+    bool doneLevel34OldMan(GPeopleNode*);
+    bool doneMushroom(GPeopleNode*);
+    bool doneFrog(GPeopleNode*);
+    bool doneArcadeFrog();
+    bool doneFrogMushrooms();
+    bool doneFrogFlowers();
+    bool doneLevel35Caveman(GPeopleNode*);
+    bool doneLock(GPeopleNode*);
+    bool doneSnake(GPeopleNode*);
+    bool doneTurtle(GPeopleNode*);
+    bool doneTurtlePrison(GPeopleNode*);
+    // Takes the count of items off the panel and as many owned entries of the kind.
+    void takeDelivered(krv::s32 kind, krv::s32 count);
+    // Makes the object of the kind clickable and shows its "mark", when the level has one.
+    void callObjectOfKind(krv::s32 kind);
 
     // ---- Levels 38 to 40 (UniversalObjectLevels38To40.cpp) ----
+    bool doneBucket(GPeopleNode*);
+    bool doneBurningDam(GPeopleNode*);
+    bool doneLevel38Dino(GPeopleNode*);
+    // The lever and the wheel: collected, and one more part for the lift.
+    bool doneLiftPart(GPeopleNode*);
+    bool doneLift(GPeopleNode*);
+    bool doneLevel40Robot(GPeopleNode*);
+    bool doneLevel40Sam(GPeopleNode*);
+    bool doneLevel40Caveman(GPeopleNode*);
+    bool doneCannon(GPeopleNode*);
+    bool doneLevel40Dino(GPeopleNode*);
 
     // ---- Kinds 192 to 226 (UniversalObjectHighKinds.cpp) ----
+    bool doneArcadeRobot(GPeopleNode*);
+    bool doneSnakeWoman(GPeopleNode*);
+    bool doneDragonChest(GPeopleNode*);
+    bool donePirate(GPeopleNode*);
+    bool doneLevel7Woman(GPeopleNode*);
+    bool doneLevel18Altar(GPeopleNode*);
+    bool doneLair(GPeopleNode*);
+    bool doneRadio(GPeopleNode*);
+    bool doneKid(GPeopleNode*);
+    bool doneArcadePrisoner(GPeopleNode*);
+    bool doneRecruit(GPeopleNode*);
+    bool doneFirePlace(GPeopleNode*);
+    bool doneLevel21Woman(GPeopleNode*);
+    bool doneCat37(GPeopleNode*);
+    bool doneLevel39Prison(GPeopleNode*);
+    bool doneDocument(GPeopleNode*);
 
     // ---- End of the groups' scripts ----
 
@@ -540,6 +583,11 @@ private:
     // state, a key-frame animator or that key frame is missing.
     bool setFlightEnd(krv::scene::CBaseNode* node, const char* state, const krv::core::CVector3d& end) const;
     krv::s32 levelNumber() const;
+    void addOwned(krv::s32 kind);
+    // Erases up to count owned entries of the kind, newest first.
+    void removeOwned(krv::s32 kind, krv::s32 count);
+    // Takes up to count items of the kind off the panel.
+    void removeSomeItems(krv::s32 kind, krv::s32 count);
     // Any of the six needs is not 0.
     bool hasNeeds() const;
     // The play scene's needs tooltip for this object.
