@@ -240,7 +240,7 @@ bool GUniversalObjectNode::doneLevel40Caveman(GPeopleNode*)
 // Each shot costs a crystal and counts one owned cannon entry; the shot that brings the count to
 // the cannon's number of shots finishes the dinosaur. Its work start has counted the shot in
 // stage, which names the robot it moves.
-bool GUniversalObjectNode::doneCannon(GPeopleNode*)
+bool GUniversalObjectNode::doneLevel40Cannon(GPeopleNode*)
 {
     removeSomeItems(ITEM_CRYSTAL, 1);
     removeOwned(ITEM_CRYSTAL, 1);
@@ -325,7 +325,7 @@ GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels38To40Scripts()
         {176, &GUniversalObjectNode::doneLevel38Dino},    {183, &GUniversalObjectNode::doneLiftPart},
         {182, &GUniversalObjectNode::doneLiftPart},       {175, &GUniversalObjectNode::doneLift},
         {166, &GUniversalObjectNode::doneLevel40Robot},   {165, &GUniversalObjectNode::doneLevel40Sam},
-        {167, &GUniversalObjectNode::doneLevel40Caveman}, {168, &GUniversalObjectNode::doneCannon},
+        {167, &GUniversalObjectNode::doneLevel40Caveman}, {168, &GUniversalObjectNode::doneLevel40Cannon},
         {170, &GUniversalObjectNode::doneLevel40Dino},
     };
     return scripts;

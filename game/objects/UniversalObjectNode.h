@@ -490,7 +490,7 @@ private:
     bool doneLevel40Robot(GPeopleNode*);
     bool doneLevel40Sam(GPeopleNode*);
     bool doneLevel40Caveman(GPeopleNode*);
-    bool doneCannon(GPeopleNode*);
+    bool doneLevel40Cannon(GPeopleNode*);
     bool doneLevel40Dino(GPeopleNode*);
 
     // ---- Kinds 192 to 226 (UniversalObjectHighKinds.cpp) ----

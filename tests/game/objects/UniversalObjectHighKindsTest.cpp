@@ -34,17 +34,17 @@ TEST_F(HighKindsTest, KindsWithoutAStepTakeTheCommonEnding)
 // play after both.
 TEST_F(HighKindsTest, AlternativeRobotIsChargedThenLoaded)
 {
-    enter(objectText("40lvl_robo_arcade", 1,
-                     stateChild("image", {"full"}) + stateChild("light", {"on"}) +
-                         childText("dinamit", "", false)),
-          rowText("40lvl_robo_arcade", intText("need_food", 5) + intText("need_gold", 6)),
-          objectivesText({192}, {192, 192}));
+    enter(
+        objectText("40lvl_robo_arcade", 1,
+                   partText("image", {"full"}) + partText("light", {"on"}) + childText("dinamit", "", false)),
+        rowText("40lvl_robo_arcade", intText("need_food", 5) + intText("need_gold", 6)),
+        scriptObjectivesText({192}, {192, 192}));
     GUniversalObjectNode* robot = at(1);
     robot->onWorkDone(nullptr);
-    EXPECT_EQ(state(1, "image"), "full");
-    EXPECT_EQ(state(1, "light"), "on");
+    EXPECT_EQ(stateAt(1, "image"), "full");
+    EXPECT_EQ(stateAt(1, "light"), "on");
     EXPECT_TRUE(objectiveDone(192));
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{192, 192}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{192, 192}));
     EXPECT_EQ(robot->row().need_food, 0);
     EXPECT_EQ(robot->row().need_gold, 0);
     EXPECT_EQ(robot->row().need_object_type, 109);
@@ -58,7 +58,7 @@ TEST_F(HighKindsTest, AlternativeRobotIsChargedThenLoaded)
     EXPECT_TRUE(shown(1, "dinamit"));
     EXPECT_EQ(owned(109), 1);
     EXPECT_EQ(items(109), 1);
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{192, 192, 192}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{192, 192, 192}));
     EXPECT_FALSE(robot->getCanBeHit());
     EXPECT_TRUE(tutorialSceneAsked());
     EXPECT_TRUE(robot->isActive());
@@ -159,11 +159,11 @@ TEST_F(HighKindsTest, PirateOfLevels14And27)
     const std::string pirate = childText("mark") + childText("bubble", "", false);
     enter(objectText("14lvl_pirate", 1, pirate) + objectText("14lvl_pirate", 2, pirate) +
               objectText("14lvl_teleport", 3),
-          "", objectivesText({204}, {204, 129, 204, 18, 18}));
+          "", scriptObjectivesText({204}, {204, 129, 204, 18, 18}));
     GUniversalObjectNode* teleport = at(3);
     teleport->setCanBeHit(false);
 
-    setLevel(1014);
+    onLevel(1014);
     at(1)->onWorkDone(nullptr);
     EXPECT_EQ(dialogue(), "Level14_Pirate_arcade");
     EXPECT_EQ(at(1)->row().need_gold, 20);
@@ -172,24 +172,24 @@ TEST_F(HighKindsTest, PirateOfLevels14And27)
     EXPECT_FALSE(shown(1, "mark"));
     EXPECT_TRUE(shown(1, "bubble"));
     EXPECT_TRUE(objectiveDone(204));
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{204, 204}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{204, 204}));
     EXPECT_TRUE(at(1)->isActive());
     at(1)->onWorkDone(nullptr);
     EXPECT_EQ(dialogue(), "Level14_Pirate_1_arcade");
     EXPECT_FALSE(at(1)->isVisible());
     EXPECT_FALSE(at(1)->getCanBeHit());
     EXPECT_FALSE(teleport->getCanBeHit());
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{204, 204, 18}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{204, 204, 18}));
     EXPECT_EQ(owned(204), 1);
 
-    setLevel(1027);
+    onLevel(1027);
     at(2)->onWorkDone(nullptr);
     EXPECT_EQ(dialogue(), "Level27_Pirate_arcade");
     EXPECT_EQ(at(2)->row().need_wood, 50);
     EXPECT_EQ(at(2)->row().need_stone, 50);
     EXPECT_EQ(at(2)->row().need_object_type, 129);
     EXPECT_EQ(at(2)->row().need_object_count, 2);
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{204, 204, 18, 129, 204}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{204, 204, 18, 129, 204}));
     at(2)->onWorkDone(nullptr);
     EXPECT_EQ(dialogue(), "Level27_Pirate_1_arcade");
     EXPECT_TRUE(teleport->getCanBeHit());
@@ -202,13 +202,13 @@ TEST_F(HighKindsTest, Level7WomanOpensTheHayPlaces)
         childText("turn", childText("1")) + childText("points", "", false) + childText("active", "", false);
     enter(objectText("7lvl_woman", 1, childText("mark")) + objectText("hay_place", 2, marks) +
               objectText("hay_place", 3, marks) + objectText("hay_place", 4, marks),
-          "", objectivesText({}, {10}));
+          "", scriptObjectivesText({}, {10}));
     at(4)->setObjectType(54);
     at(1)->onWorkDone(nullptr);
     EXPECT_EQ(dialogue(), "Level7_Woman");
     EXPECT_FALSE(shown(1, "mark"));
     EXPECT_FALSE(at(1)->getCanBeHit());
-    EXPECT_EQ(shownObjectives(), std::vector<int>{10});
+    EXPECT_EQ(shownKinds(), std::vector<int>{10});
     for (int point = 2; point <= 4; ++point)
     {
         EXPECT_TRUE(shown(point, "points")) << point;
@@ -224,7 +224,7 @@ TEST_F(HighKindsTest, Level18AltarClearsTheCrabsThenFills)
     enter(objectText("18lvl_altar", 1,
                      childText("crab1") + childText("crab2") + childText("crab3") + childText("health") +
                          childText("image_health") + childText("image") + childText("image_full", "", false) +
-                         stateChild("wind", {"start"}) + stateChild("end_anim1", {"work"})),
+                         partText("wind", {"start"}) + partText("end_anim1", {"work"})),
           rowText("18lvl_altar", intText("need_food", 9)));
     GUniversalObjectNode* altar = at(1);
     altar->setPhaseTimer(500.0f);
@@ -246,8 +246,8 @@ TEST_F(HighKindsTest, Level18AltarClearsTheCrabsThenFills)
     altar->onWorkDone(nullptr);
     EXPECT_FALSE(shown(1, "image"));
     EXPECT_TRUE(shown(1, "image_full"));
-    EXPECT_EQ(state(1, "wind"), "start");
-    EXPECT_EQ(state(1, "end_anim1"), "work");
+    EXPECT_EQ(stateAt(1, "wind"), "start");
+    EXPECT_EQ(stateAt(1, "end_anim1"), "work");
     EXPECT_FALSE(altar->getCanBeHit());
     EXPECT_EQ(owned(210), 1);
 }
@@ -307,7 +307,7 @@ TEST_F(HighKindsTest, RecruitsTalkByTheirImageDepthAndBoard)
 
 TEST_F(HighKindsTest, Level21WomanGivesTheQuestThenTakesTheCrystals)
 {
-    enter(objectText("21lvl_woman", 1, childText("mark")), "", objectivesText({220}, {114}));
+    enter(objectText("21lvl_woman", 1, childText("mark")), "", scriptObjectivesText({220}, {114}));
     GUniversalObjectNode* woman = at(1);
     woman->onWorkDone(nullptr);
     EXPECT_FALSE(woman->isActive());
@@ -317,7 +317,7 @@ TEST_F(HighKindsTest, Level21WomanGivesTheQuestThenTakesTheCrystals)
     EXPECT_FALSE(shown(1, "mark"));
     EXPECT_FALSE(woman->getCanBeHit());
     EXPECT_TRUE(objectiveDone(220));
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{220, 114}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{220, 114}));
     EXPECT_EQ(owned(220), 0);
 
     deliver(89, 3);
@@ -333,7 +333,7 @@ TEST_F(HighKindsTest, Level21WomanGivesTheQuestThenTakesTheCrystals)
 TEST_F(HighKindsTest, PropsOfSeveralLevels)
 {
     enter(objectText("18lvl_lair", 1, childText("hg", "", false)) +
-          objectText("1015_radio", 2, stateChild("image", {"work"})) +
+          objectText("1015_radio", 2, partText("image", {"work"})) +
           objectText("19lvl_prisoner_arcade", 3, childText("hg")) +
           objectText("22lvl_fire_place", 4, childText("fire", "", false)) +
           objectText("39lvl_prison", 5, childText("mark") + childText("hg") + childText("bg")));
@@ -346,7 +346,7 @@ TEST_F(HighKindsTest, PropsOfSeveralLevels)
     }
     EXPECT_TRUE(shown(1, "hg"));
     EXPECT_FALSE(at(1)->getCanBeHit());
-    EXPECT_EQ(state(2, "image"), "work");
+    EXPECT_EQ(stateAt(2, "image"), "work");
     EXPECT_FALSE(shown(3, "hg"));
     EXPECT_FALSE(at(3)->getCanBeHit());
     EXPECT_EQ(owned(8), 1);

@@ -25,22 +25,22 @@ TEST_F(Levels34To40Test, BalloonAsksForPartsThenFlowersThenFliesOff)
 {
     enter(objectText("34lvl_aerostat", 1,
                      childText("mark") +
-                         stateChild("bubble", {"close"}, childText("1") + childText("2", "", false), false) +
-                         stateChild("image", {"finish"}) + childText("part", "", false)),
+                         partText("bubble", {"close"}, childText("1") + childText("2", "", false), false) +
+                         partText("image", {"finish"}) + childText("part", "", false)),
           rowText("34lvl_aerostat", "<bool Name=\"start_dialog\" Value=\"true\"/>"),
-          objectivesText({162}, {94, 190, 162, 149, 162}));
+          scriptObjectivesText({162}, {94, 190, 162, 149, 162}));
     GUniversalObjectNode* balloon = at(1);
 
     balloon->onWorkDone(nullptr);
     EXPECT_FALSE(balloon->row().start_dialog);
     EXPECT_FALSE(shown(1, "mark"));
     EXPECT_TRUE(shown(1, "bubble"));
-    EXPECT_EQ(state(1, "bubble"), "close");
+    EXPECT_EQ(stateAt(1, "bubble"), "close");
     EXPECT_EQ(balloon->row().need_object_type, 190);
     EXPECT_EQ(balloon->row().need_object_count, 4);
     EXPECT_EQ(balloon->row().need_wood, 20);
     EXPECT_EQ(balloon->row().stage, 1);
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{162, 94, 190, 162}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{162, 94, 190, 162}));
     EXPECT_TRUE(objectiveDone(162));
     EXPECT_EQ(dialogue(), "Level34_Aerostat");
 
@@ -48,14 +48,14 @@ TEST_F(Levels34To40Test, BalloonAsksForPartsThenFlowersThenFliesOff)
     balloon->onWorkDone(nullptr);
     EXPECT_FALSE(shown(1, "bubble/1"));
     EXPECT_TRUE(shown(1, "bubble/2"));
-    EXPECT_EQ(state(1, "image"), "finish");
+    EXPECT_EQ(stateAt(1, "image"), "finish");
     EXPECT_TRUE(shown(1, "part"));
     EXPECT_EQ(owned(190), 1);
     EXPECT_EQ(items(190), 1);
     EXPECT_EQ(balloon->row().need_object_type, 149);
     EXPECT_EQ(balloon->row().need_wood, 0);
     EXPECT_EQ(balloon->row().stage, 2);
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{162, 94, 190, 162, 149, 162}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{162, 94, 190, 162, 149, 162}));
     EXPECT_EQ(dialogue(), "Level34_1_Aerostat");
 
     deliver(149, 4);
@@ -76,7 +76,7 @@ TEST_F(Levels34To40Test, BalloonWithoutFirstTalkAndOnTheAlternativeLevel)
 {
     enter(objectText("34lvl_aerostat", 1, childText("mark") + childText("bubble")) +
               objectText("34lvl_aerostat_arcade", 2, childText("mark")),
-          "", objectivesText({162}, {}));
+          "", scriptObjectivesText({162}, {}));
     deliver(149, 4);
     at(1)->onWorkDone(nullptr);
     EXPECT_EQ(owned(149), 0);
@@ -96,10 +96,10 @@ TEST_F(Levels34To40Test, BalloonWithoutFirstTalkAndOnTheAlternativeLevel)
 
 TEST_F(Levels34To40Test, OldManWalksOffAndEnds)
 {
-    enter(objectText("34lvl_ded", 1, stateChild("ded", {"move"})));
+    enter(objectText("34lvl_ded", 1, partText("ded", {"move"})));
     ASSERT_GT(at(1)->getPhaseTimer(), 0.0f);
     at(1)->onWorkDone(nullptr);
-    EXPECT_EQ(state(1, "ded"), "move");
+    EXPECT_EQ(stateAt(1, "ded"), "move");
     EXPECT_EQ(at(1)->getPhaseTimer(), 0.0f);
     EXPECT_FALSE(blocked(1));
     EXPECT_EQ(owned(187), 1);
@@ -130,8 +130,8 @@ std::string frogChildren()
                      childText("m1") + childText("m2") + childText("m3", "", false) + childText("text1") +
                          childText("text2") + childText("text3", "", false),
                      false) +
-           childText("eye", "", false) + stateChild("zzz", {"work"}, "", false) +
-           stateChild("image1", {"sleep"}) + stateChild("nektar", {"work"}, "", false);
+           childText("eye", "", false) + partText("zzz", {"work"}, "", false) +
+           partText("image1", {"sleep"}) + partText("nektar", {"work"}, "", false);
 }
 
 // Mushrooms brought: the frog asks for three flowers and sleeps; flowers brought: the nectar, the
@@ -139,7 +139,7 @@ std::string frogChildren()
 TEST_F(Levels34To40Test, FrogTakesMushroomsThenFlowers)
 {
     enter(objectText("35lvl_frog", 1, frogChildren()), rowText("35lvl_frog", intText("need_food", 10)),
-          objectivesText({157}, {149, 157}));
+          scriptObjectivesText({157}, {149, 157}));
     GUniversalObjectNode* frog = at(1);
     deliver(148, 7);
     frog->onWorkDone(nullptr);
@@ -158,11 +158,11 @@ TEST_F(Levels34To40Test, FrogTakesMushroomsThenFlowers)
     EXPECT_TRUE(shown(1, "bubble/m3"));
     EXPECT_TRUE(shown(1, "bubble/text3"));
     EXPECT_TRUE(objectiveDone(157));
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{157, 149, 157}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{157, 149, 157}));
     EXPECT_TRUE(shown(1, "eye"));
     EXPECT_TRUE(shown(1, "zzz"));
-    EXPECT_EQ(state(1, "zzz"), "work");
-    EXPECT_EQ(state(1, "image1"), "sleep");
+    EXPECT_EQ(stateAt(1, "zzz"), "work");
+    EXPECT_EQ(stateAt(1, "image1"), "sleep");
     EXPECT_TRUE(frog->isActive());
     EXPECT_EQ(owned(157), 0);
 
@@ -170,7 +170,7 @@ TEST_F(Levels34To40Test, FrogTakesMushroomsThenFlowers)
     frog->onWorkDone(nullptr);
     EXPECT_FALSE(shown(1, "zzz"));
     EXPECT_TRUE(shown(1, "nektar"));
-    EXPECT_EQ(state(1, "nektar"), "work");
+    EXPECT_EQ(stateAt(1, "nektar"), "work");
     EXPECT_FALSE(frog->getCanBeHit());
     EXPECT_TRUE(tutorialSceneAsked());
     EXPECT_EQ(owned(149), 0);
@@ -185,7 +185,7 @@ TEST_F(Levels34To40Test, FrogMushroomCountAndFlowerRequestFirst)
 {
     enter(objectText("35lvl_frog", 1, frogChildren()) + objectText("35lvl_frog", 2, frogChildren()),
           rowText("35lvl_frog", intText("need_food", 10)));
-    setLevel(10035);
+    onLevel(10035);
     deliver(148, 7);
     at(1)->onWorkDone(nullptr);
     EXPECT_EQ(owned(148), 1);
@@ -205,7 +205,7 @@ TEST_F(Levels34To40Test, AlternativeFrogFliesOffAtOnce)
 {
     enter(objectText("35lvl_frog_arcade", 1,
                      statesText({"move"}) + childText("fly1", "", false) + childText("fly2", "", false) +
-                         stateChild("shadow", {"work"}) + childText("mark")));
+                         partText("shadow", {"work"}) + childText("mark")));
     deliver(148, 8);
     deliver(196, 1);
     deliver(197, 2);
@@ -214,8 +214,8 @@ TEST_F(Levels34To40Test, AlternativeFrogFliesOffAtOnce)
     EXPECT_EQ(owned(148), 2);
     EXPECT_TRUE(shown(1, "fly1"));
     EXPECT_TRUE(shown(1, "fly2"));
-    EXPECT_EQ(state(1, "shadow"), "work");
-    EXPECT_EQ(state(1), "move");
+    EXPECT_EQ(stateAt(1, "shadow"), "work");
+    EXPECT_EQ(stateAt(1, ""), "move");
     EXPECT_FALSE(shown(1, "mark"));
     EXPECT_FALSE(at(1)->getCanBeHit());
     EXPECT_TRUE(tutorialSceneAsked());
@@ -225,14 +225,14 @@ TEST_F(Levels34To40Test, AlternativeFrogFliesOffAtOnce)
 
 TEST_F(Levels34To40Test, CavemanSendsTheHeroToTheFrog)
 {
-    enter(objectText("35lvl_caveman", 1) + objectText("35lvl_frog", 2, stateChild("bubble", {"close"})) +
+    enter(objectText("35lvl_caveman", 1) + objectText("35lvl_frog", 2, partText("bubble", {"close"})) +
               objectText("35lvl_caveman_arcade", 3),
-          "", objectivesText({163}, {148, 157}));
+          "", scriptObjectivesText({163}, {148, 157}));
     at(1)->onWorkDone(nullptr);
     EXPECT_EQ(dialogue(), "Level35_Caveman");
-    EXPECT_EQ(state(2, "bubble"), "close");
+    EXPECT_EQ(stateAt(2, "bubble"), "close");
     EXPECT_TRUE(objectiveDone(163));
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{163, 148, 157}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{163, 148, 157}));
     EXPECT_FALSE(at(1)->isVisible());
     EXPECT_FALSE(at(1)->getCanBeHit());
     EXPECT_EQ(owned(163), 1);
@@ -249,7 +249,7 @@ TEST_F(Levels34To40Test, LockAndSnake)
     enter(objectText("36lvl_lock", 1,
                      childText("image") + childText("image1", "", false) + childText("image2", "", false)) +
               objectText("36lvl_snake", 2, childText("mark", "", false)),
-          "", objectivesText({164}, {164, 145, 151, 158}));
+          "", scriptObjectivesText({164}, {164, 145, 151, 158}));
     GUniversalObjectNode* snake = at(2);
     snake->setCanBeHit(false);
     deliver(4, 2);
@@ -259,7 +259,7 @@ TEST_F(Levels34To40Test, LockAndSnake)
     EXPECT_TRUE(shown(1, "image2"));
     EXPECT_FALSE(at(1)->getCanBeHit());
     EXPECT_TRUE(itemKinds().empty());
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{164, 164}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{164, 164}));
     EXPECT_TRUE(snake->getCanBeHit());
     EXPECT_TRUE(shown(2, "mark"));
     EXPECT_EQ(owned(158), 1);
@@ -267,7 +267,7 @@ TEST_F(Levels34To40Test, LockAndSnake)
     snake->onWorkDone(nullptr);
     EXPECT_EQ(dialogue(), "Level36_Snake");
     EXPECT_TRUE(objectiveDone(164));
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{164, 164, 145, 151, 158}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{164, 164, 145, 151, 158}));
     EXPECT_EQ(snake->row().need_object_type, 158);
     EXPECT_EQ(snake->row().need_object_count, 1);
     EXPECT_FALSE(shown(2, "mark"));
@@ -285,13 +285,13 @@ TEST_F(Levels34To40Test, AlternativeSnakeAndTheSnakeWoman)
 {
     enter(objectText("36lvl_snake_arcade", 1, childText("mark")) +
               objectText("36lvl_snake_woman", 2, childText("mark", "", false)),
-          "", objectivesText({164}, {194, 164}));
+          "", scriptObjectivesText({164}, {194, 164}));
     GUniversalObjectNode* snake = at(1);
     GUniversalObjectNode* woman = at(2);
     woman->setCanBeHit(false);
     snake->onWorkDone(nullptr);
     EXPECT_EQ(dialogue(), "Level36_Snake_arcade");
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{164, 194}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{164, 194}));
     EXPECT_EQ(snake->row().need_object_type, 194);
     EXPECT_EQ(owned(195), 1);
     EXPECT_EQ(itemKinds(), std::vector<int>{195});
@@ -305,7 +305,7 @@ TEST_F(Levels34To40Test, AlternativeSnakeAndTheSnakeWoman)
     EXPECT_FALSE(shown(2, "mark"));
     EXPECT_FALSE(woman->getCanBeHit());
     EXPECT_TRUE(itemKinds().empty());
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{164, 194, 164}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{164, 194, 164}));
     EXPECT_TRUE(snake->getCanBeHit());
     EXPECT_TRUE(shown(1, "mark"));
     EXPECT_EQ(owned(194), 1);
@@ -326,13 +326,13 @@ TEST_F(Levels34To40Test, TurtleFirstTalkAndHandOver)
               objectText("37lvl_turt", 2, childText("mark") + childText("cats", "", false)) +
               objectText("37lvl_turt", 3, childText("mark") + childText("cats", "", false)),
           rowText("37lvl_turt", "<bool Name=\"start_dialog\" Value=\"true\"/>"),
-          objectivesText({185}, {222, 145, 186, 185}));
+          scriptObjectivesText({185}, {222, 145, 186, 185}));
     at(1)->onWorkDone(nullptr);
     EXPECT_EQ(dialogue(), "Level37_Turt");
     EXPECT_FALSE(at(1)->row().start_dialog);
     EXPECT_FALSE(shown(1, "mark"));
     EXPECT_TRUE(objectiveDone(185));
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{185, 222, 145, 186, 185}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{185, 222, 145, 186, 185}));
     EXPECT_TRUE(at(1)->isActive());
     EXPECT_EQ(owned(185), 0);
 
@@ -343,7 +343,7 @@ TEST_F(Levels34To40Test, TurtleFirstTalkAndHandOver)
     EXPECT_TRUE(at(2)->row().start_dialog);
     EXPECT_EQ(owned(185), 1);
 
-    setLevel(1037);
+    onLevel(1037);
     deliver(16, 3);
     at(1)->onWorkDone(nullptr);
     EXPECT_EQ(dialogue(), "Level37_1_Turt_arcade");
@@ -360,8 +360,8 @@ TEST_F(Levels34To40Test, TurtleFirstTalkAndHandOver)
 TEST_F(Levels34To40Test, TurtlePrisonTakesItsOwnRequest)
 {
     enter(objectText("37lvl_prison", 1,
-                     stateChild("image", {"finish"}) + stateChild("image1", {"finish"}) +
-                         stateChild("t1", {"finish"}) + stateChild("t2", {"finish"}) + childText("bubble")),
+                     partText("image", {"finish"}) + partText("image1", {"finish"}) +
+                         partText("t1", {"finish"}) + partText("t2", {"finish"}) + childText("bubble")),
           rowText("37lvl_prison", intText("need_object_type", 52) + intText("need_object_count", 2)));
     deliver(52, 3);
     at(1)->onWorkDone(nullptr);
@@ -369,7 +369,7 @@ TEST_F(Levels34To40Test, TurtlePrisonTakesItsOwnRequest)
     EXPECT_EQ(items(52), 1);
     for (const char* name : {"image", "image1", "t1", "t2"})
     {
-        EXPECT_EQ(state(1, name), "finish") << name;
+        EXPECT_EQ(stateAt(1, name), "finish") << name;
     }
     EXPECT_FALSE(shown(1, "bubble"));
     EXPECT_FALSE(at(1)->getCanBeHit());
@@ -440,14 +440,14 @@ TEST_F(Levels34To40Test, BucketAndBurningDam)
 // balls and ends.
 TEST_F(Levels34To40Test, Level38DinosaurByTemplate)
 {
-    enter(objectText("38lvl_dino", 1, statesText({"move"}) + stateChild("image", {"stop"})) +
+    enter(objectText("38lvl_dino", 1, statesText({"move"}) + partText("image", {"stop"})) +
               objectText("38lvl_dino_arcade", 2,
-                         statesText({"stop"}) + childText("mark") + stateChild("image", {"fast"}) +
+                         statesText({"stop"}) + childText("mark") + partText("image", {"fast"}) +
                              childText("ball", "", false)),
-          "", objectivesText({176}, {}));
+          "", scriptObjectivesText({176}, {}));
     at(1)->onWorkDone(nullptr);
-    EXPECT_EQ(state(1, "image"), "stop");
-    EXPECT_EQ(state(1), "move");
+    EXPECT_EQ(stateAt(1, "image"), "stop");
+    EXPECT_EQ(stateAt(1, ""), "move");
     EXPECT_TRUE(tutorialSceneAsked());
     EXPECT_FALSE(at(1)->isActive());
     EXPECT_EQ(owned(176), 0);
@@ -456,8 +456,8 @@ TEST_F(Levels34To40Test, Level38DinosaurByTemplate)
     deliver(193, 4);
     at(2)->onWorkDone(nullptr);
     EXPECT_FALSE(shown(2, "mark"));
-    EXPECT_EQ(state(2), "stop");
-    EXPECT_EQ(state(2, "image"), "fast");
+    EXPECT_EQ(stateAt(2, ""), "stop");
+    EXPECT_EQ(stateAt(2, "image"), "fast");
     EXPECT_TRUE(shown(2, "ball"));
     EXPECT_TRUE(objectiveDone(176));
     EXPECT_EQ(owned(193), 1);
@@ -474,9 +474,9 @@ TEST_F(Levels34To40Test, LiftPartsAndTheLift)
     enter(objectText("39lvl_lever", 1) + objectText("39lvl_wheel", 2) + objectText("39lvl_robo_arcade", 3) +
               objectText("39lvl_lift", 4,
                          childText("bubble") + childText("light_red") +
-                             stateChild("light_green", {"work"}, "", false) +
+                             partText("light_green", {"work"}, "", false) +
                              childText("image", childText("a", "", false) + childText("b", "", false))),
-          "", objectivesText({175}, {175}));
+          "", scriptObjectivesText({175}, {175}));
     for (int point = 1; point <= 3; ++point)
     {
         at(point)->onWorkDone(nullptr);
@@ -498,10 +498,10 @@ TEST_F(Levels34To40Test, LiftPartsAndTheLift)
     EXPECT_EQ(lift->row().need_object_count, 0);
     EXPECT_FALSE(shown(4, "bubble"));
     EXPECT_TRUE(objectiveDone(175));
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{175, 175}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{175, 175}));
     EXPECT_FALSE(shown(4, "light_red"));
     EXPECT_TRUE(shown(4, "light_green"));
-    EXPECT_EQ(state(4, "light_green"), "work");
+    EXPECT_EQ(stateAt(4, "light_green"), "work");
     EXPECT_TRUE(shown(4, "image/a"));
     EXPECT_TRUE(shown(4, "image/b"));
     EXPECT_EQ(dialogue(), "Level39_1_Hero");
@@ -547,7 +547,7 @@ TEST_F(Levels34To40Test, CavemanArmsTheCannon)
                      childText("mark") +
                          childText("bubble", childText("1") + childText("2", "", false), false)) +
               objectText("40lvl_cannon", 2, childText("elastic", "", false)),
-          "", objectivesText({165, 167}, {167, 171, 167, 188, 168}));
+          "", scriptObjectivesText({165, 167}, {167, 171, 167, 188, 168}));
     GUniversalObjectNode* caveman = at(1);
     GUniversalObjectNode* cannon = at(2);
     cannon->setCanBeHit(false);
@@ -558,7 +558,7 @@ TEST_F(Levels34To40Test, CavemanArmsTheCannon)
     caveman->onWorkDone(nullptr);
     EXPECT_EQ(dialogue(), "Level40_1_Caveman");
     EXPECT_TRUE(objectiveDone(167));
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{171, 165, 167, 167}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{171, 165, 167, 167}));
     EXPECT_EQ(caveman->row().need_object_type, 171);
     EXPECT_EQ(caveman->row().need_object_count, 1);
     EXPECT_EQ(caveman->row().stage, 1);
@@ -569,7 +569,7 @@ TEST_F(Levels34To40Test, CavemanArmsTheCannon)
     deliver(171, 2);
     caveman->onWorkDone(nullptr);
     EXPECT_EQ(dialogue(), "Level40_Caveman");
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{171, 165, 167, 167, 167}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{171, 165, 167, 167, 167}));
     EXPECT_TRUE(caveman->isActive());
     EXPECT_EQ(caveman->row().need_wood, 5);
     EXPECT_EQ(caveman->row().need_gold, 6);
@@ -588,14 +588,14 @@ TEST_F(Levels34To40Test, CavemanArmsTheCannon)
     EXPECT_FALSE(caveman->getCanBeHit());
     EXPECT_TRUE(cannon->getCanBeHit());
     EXPECT_TRUE(shown(2, "elastic"));
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{171, 165, 167, 167, 167, 188, 168}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{171, 165, 167, 167, 167, 188, 168}));
     EXPECT_EQ(dialogue(), "");
     EXPECT_EQ(owned(167), 1);
 }
 
 std::string robotsText()
 {
-    return stateChild("robo1", {"move"}) + stateChild("robo2", {"move"}) + stateChild("robo3", {"move"});
+    return partText("robo1", {"move"}) + partText("robo2", {"move"}) + partText("robo3", {"move"});
 }
 
 // Each shot costs a crystal and counts; the shot whose count equals the number of shots (the
@@ -605,7 +605,7 @@ TEST_F(Levels34To40Test, CannonShotsAndTheDinosaur)
 {
     enter(objectText("40lvl_cannon", 1, depthChild("count", 2.9f)) +
               objectText("40lvl_dino", 2, statesText({"work"}) + childText("mark")),
-          "", objectivesText({170}, {167, 170}), robotsText());
+          "", scriptObjectivesText({170}, {167, 170}), robotsText());
     GUniversalObjectNode* cannon = at(1);
     GUniversalObjectNode* dino = at(2);
     dino->setWorkTime(0);
@@ -616,14 +616,14 @@ TEST_F(Levels34To40Test, CannonShotsAndTheDinosaur)
     cannon->onWorkDone(nullptr);
     EXPECT_EQ(owned(145), 2);
     EXPECT_EQ(owned(168), 1);
-    EXPECT_EQ(levelState("robo1"), "move");
+    EXPECT_EQ(levelStateOf("robo1"), "move");
     EXPECT_EQ(achievements->roboCount, 1);
     EXPECT_TRUE(cannon->isActive());
     EXPECT_EQ(dialogue(), "");
 
     cannon->setStage(2);
     cannon->onWorkDone(nullptr);
-    EXPECT_EQ(levelState("robo2"), "move");
+    EXPECT_EQ(levelStateOf("robo2"), "move");
     EXPECT_EQ(achievements->roboCount, 2);
     // The dinosaur's first call: it talks and waits 150 ms out of play.
     EXPECT_EQ(dialogue(), "Level40_Dino");
@@ -632,7 +632,7 @@ TEST_F(Levels34To40Test, CannonShotsAndTheDinosaur)
     EXPECT_FALSE(dino->isActive());
     EXPECT_FALSE(blocked(2));
     EXPECT_TRUE(objectiveDone(170));
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{170, 167}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{170, 167}));
     EXPECT_EQ(dino->row().stage, 0);
 
     EXPECT_EQ(items(145), 1);
@@ -641,18 +641,18 @@ TEST_F(Levels34To40Test, CannonShotsAndTheDinosaur)
     EXPECT_EQ(owned(145), 0);
     EXPECT_EQ(items(145), 0);
     EXPECT_EQ(owned(168), 3);
-    EXPECT_EQ(levelState("robo3"), "");
+    EXPECT_EQ(levelStateOf("robo3"), "");
     EXPECT_EQ(achievements->roboCount, 2);
     EXPECT_EQ(dialogue(), "");
 
     dino->onWorkDone(nullptr);
-    EXPECT_EQ(state(2), "work");
+    EXPECT_EQ(stateAt(2, ""), "work");
     EXPECT_FALSE(shown(2, "mark"));
     EXPECT_FALSE(dino->getCanBeHit());
     EXPECT_EQ(dino->row().stage, 1);
 
     dino->onWorkDone(nullptr);
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{170, 167, 170}));
+    EXPECT_EQ(shownKinds(), (std::vector<int>{170, 167, 170}));
     EXPECT_EQ(dino->getWorkTime(), 500);
     EXPECT_EQ(dino->row().stage, 2);
     EXPECT_EQ(owned(170), 0);
@@ -672,7 +672,7 @@ TEST_F(Levels34To40Test, CannonShotsAndTheDinosaur)
 TEST_F(Levels34To40Test, CannonOfThreeShotsAndTheAlternativeDinosaur)
 {
     enter(objectText("40lvl_cannon", 1) + objectText("40lvl_dino_arcade", 2), "",
-          objectivesText({170}, {109, 192}), robotsText());
+          scriptObjectivesText({170}, {109, 192}), robotsText());
     at(2)->setWorkTime(0);
     for (krv::s32 shot = 1; shot <= 3; ++shot)
     {
@@ -680,8 +680,8 @@ TEST_F(Levels34To40Test, CannonOfThreeShotsAndTheAlternativeDinosaur)
         at(1)->onWorkDone(nullptr);
         EXPECT_EQ(dialogue(), shot == 3 ? "Level40_Dino_arcade" : "") << shot;
     }
-    EXPECT_EQ(levelState("robo3"), "move");
-    EXPECT_EQ(shownObjectives(), (std::vector<int>{170, 109, 192}));
+    EXPECT_EQ(levelStateOf("robo3"), "move");
+    EXPECT_EQ(shownKinds(), (std::vector<int>{170, 109, 192}));
 }
 
 } // namespace

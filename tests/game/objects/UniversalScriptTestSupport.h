@@ -13,28 +13,10 @@
 #include "game/level/LevelNodes.h"
 #include "game/level/LevelObjective.h"
 #include "game/level/LevelObjectives.h"
-#include "tests/game/objects/UniversalTestSupport.h"
+#include "tests/game/objects/UniversalQuestTestSupport.h"
 
 namespace game::test
 {
-
-// A child node that knows the states named.
-inline std::string stateChild(const std::string& name, std::initializer_list<const char*> states,
-                              const std::string& children = "", bool visible = true)
-{
-    std::string text =
-        "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"" + name + "\"/>";
-    if (!visible)
-    {
-        text += "<bool Name=\"Visible\" Value=\"false\"/>";
-    }
-    text += "</Properties><States>";
-    for (const char* state : states)
-    {
-        text += std::string("<State Name=\"") + state + "\"/>";
-    }
-    return text + "</States>" + children + "</SceneNode>";
-}
 
 // A child placed at that depth.
 inline std::string depthChild(const std::string& name, float z)
@@ -44,74 +26,35 @@ inline std::string depthChild(const std::string& name, float z)
 }
 
 // An objective of the kind, shown or waiting to be revealed.
-inline std::string objectiveText(int kind, bool shown)
+inline std::string scriptObjectiveText(int kind, bool shown)
 {
     // Out of reach of the owned count, so that only a script marks it done.
     return "<Objective Type=\"Obj_universal\" Object=\"" + std::to_string(kind) +
            "\" Value=\"99\" InfoStr=\"Task\"" + (shown ? "" : " Invisible=\"1\"") + "/>";
 }
 
-inline std::string objectivesText(std::initializer_list<int> shown, std::initializer_list<int> hidden)
+inline std::string scriptObjectivesText(std::initializer_list<int> shown, std::initializer_list<int> hidden)
 {
     std::string text;
     for (int kind : shown)
     {
-        text += objectiveText(kind, true);
+        text += scriptObjectiveText(kind, true);
     }
     for (int kind : hidden)
     {
-        text += objectiveText(kind, false);
+        text += scriptObjectiveText(kind, false);
     }
     return text;
 }
 
-class CUniversalScriptTest : public CUniversalLevelTest
+class CUniversalScriptTest : public CQuestLevelTest
 {
 protected:
-    void SetUp() override
-    {
-        extraFiles.insert(dialogueSceneFile());
-        extraFiles["assets/scenes/Interface.kscn"] = itemsHudText();
-    }
-
-    // The object's node (empty path) or its child by path, null when missing.
-    krv::scene::CBaseNode* part(int point, const std::string& path = "") const
-    {
-        krv::scene::CBaseNode* node = at(point);
-        std::size_t begin = 0;
-        while (node != nullptr && begin < path.size())
-        {
-            const std::size_t end = std::min(path.find('/', begin), path.size());
-            node = findDirectChild(node, path.substr(begin, end - begin).c_str());
-            begin = end + 1;
-        }
-        return node;
-    }
-
-    bool shown(int point, const std::string& path) const
-    {
-        krv::scene::CBaseNode* node = part(point, path);
-        EXPECT_NE(node, nullptr) << point << "/" << path;
-        return node != nullptr && node->isVisible();
-    }
-
-    std::string state(int point, const std::string& path = "") const { return stateOf(part(point, path)); }
-
-    static std::string stateOf(const krv::scene::CBaseNode* node)
-    {
-        const krv::scene::CNodeState* current = node != nullptr ? node->getCurrentState() : nullptr;
-        return current != nullptr ? std::string(current->getName().cStr()) : std::string();
-    }
-
-    std::string levelState(const char* name) const
-    {
-        return stateOf(findDirectChild(level->getSceneNode(), name));
-    }
-
-    void setLevel(krv::s32 number) { game.controller()->setLevelIndex(number - 1); }
+    // The dialogue scene comes with the quest fixture; the HUD here has the six item slots.
+    CUniversalScriptTest() { extraFiles["assets/scenes/Interface.kscn"] = itemsHudText(); }
 
     // The kinds of the shown objectives, in their order.
-    std::vector<int> shownObjectives() const
+    std::vector<int> shownKinds() const
     {
         std::vector<int> kinds;
         GLevelObjectives* objectives = level->getGraph()->getObjectives();
