@@ -1,20 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/scene/NodeState.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/ui/TextNode.h"
-#include "game/app/GameController.h"
 #include "game/level/AchivController.h"
 #include "game/level/LevelObjective.h"
 #include "game/level/LevelObjectives.h"
-#include "game/level/LevelTutorial.h"
 #include "game/objects/UniversalObjectNode.h"
-#include "game/scenes/DialogScene.h"
 #include "tests/game/objects/UniversalTestSupport.h"
 
 namespace game::test
@@ -23,17 +17,17 @@ namespace
 {
 
 // Every state the scripts of these levels play, so that the one played shows as the current one.
-const std::string STATES = "<States><State Name=\"work\"/><State Name=\"finish\"/><State Name=\"move\"/>"
-                           "<State Name=\"open\"/><State Name=\"openclose\"/><State Name=\"close\"/>"
-                           "<State Name=\"broken\"/><State Name=\"full\"/><State Name=\"off\"/>"
-                           "<State Name=\"stop\"/><State Name=\"wait\"/></States>";
+std::string states()
+{
+    return statesText(
+        {"work", "finish", "move", "open", "openclose", "close", "broken", "full", "off", "stop", "wait"});
+}
 
 // A child that can play those states.
 std::string part(const std::string& name, const std::string& children = "", bool visible = true)
 {
-    return "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"" + name + "\"/>" +
-           (visible ? "" : "<bool Name=\"Visible\" Value=\"false\"/>") + "</Properties>" + STATES + children +
-           "</SceneNode>\n";
+    return CGameHarness::nodeText("BaseNode", name, visible ? "" : boolText("Visible", false),
+                                  states() + children);
 }
 
 std::string hiddenPart(const std::string& name, const std::string& children = "")
@@ -41,72 +35,20 @@ std::string hiddenPart(const std::string& name, const std::string& children = ""
     return part(name, children, false);
 }
 
-// An objective of the kind that only a script completes (its target is out of reach).
-std::string objective(int kind, bool hidden = true)
-{
-    return "<Objective Type=\"Obj_universal\" Object=\"" + std::to_string(kind) +
-           "\" Value=\"99\" Invisible=\"" + (hidden ? "1" : "0") + "\" InfoStr=\"Task\"/>";
-}
-
-// The items panel: six slots counting their items, and the salute the blasts move.
-std::string interfaceText()
-{
-    std::string slots;
-    for (int i = 1; i <= 6; ++i)
-    {
-        slots += CGameHarness::nodeText(
-            "BaseNode", std::to_string(i), "",
-            CGameHarness::nodeText("TextNode", "count", "<stringw Name=\"Text\" Value=\"1\"/>") +
-                CGameHarness::nodeText("BaseNode", "count_text"));
-    }
-    return CGameHarness::sceneText("BaseNode", CGameHarness::nodeText("BaseNode", "objects", "", slots) +
-                                                   part("building_salut") +
-                                                   CGameHarness::nodeText("BaseNode", "panel_bottom"));
-}
+using Said = std::vector<std::string>;
 
 class Levels28To41Test : public CUniversalLevelTest
 {
 protected:
     Levels28To41Test()
     {
-        beforeEntering = [this]
-        {
-            write("assets/scenes/DialogScene.kscn", CGameHarness::sceneText("GDialogScene"));
-            write("assets/scenes/Interface.kscn", interfaceText());
-        };
+        // The HUD holds the items panel, the salute the blasts move and the bottom panel a
+        // scripted scene hides.
+        extraFiles.insert(dialogueSceneFile());
+        extraFiles["assets/scenes/Interface.kscn"] =
+            itemsHudText(part("building_salut") + CGameHarness::nodeText("BaseNode", "panel_bottom"));
     }
 
-    void write(const std::string& path, const std::string& text) const
-    {
-        std::ofstream(game.workingFolder() + "/" + path) << text;
-    }
-
-    // The scripts read the level number when they run.
-    void onLevel(int number) { game.controller()->setLevelIndex(number - 1); }
-
-    // The dialogues opened so far, oldest first, as "key first/second" (speakers by name).
-    std::vector<std::string> dialogues() const
-    {
-        std::vector<std::string> keys;
-        krv::scene::CSceneManager* manager = game.controller()->getSceneManager();
-        for (krv::u32 i = 0; i < manager->getChildCount(); ++i)
-        {
-            if (auto* dialog = krv::scene::nodeCast<GDialogScene>(manager->getChild(i)))
-            {
-                keys.push_back(std::string(dialog->getTextKey().cStr()) + " " +
-                               krv::core::CString(dialog->getLeftSpeaker()).cStr() + "/" +
-                               krv::core::CString(dialog->getRightSpeaker()).cStr());
-            }
-        }
-        return keys;
-    }
-    std::string lastDialogue() const
-    {
-        const std::vector<std::string> keys = dialogues();
-        return keys.empty() ? std::string() : keys.back();
-    }
-
-    GLevelObjectives* objectives() const { return level->getGraph()->getObjectives(); }
     // The kinds of the shown objectives, in their order.
     std::vector<int> shown() const
     {
@@ -141,21 +83,6 @@ protected:
         }
     }
 
-    // How many items of the kind the panel holds.
-    int items(int kind) const
-    {
-        const krv::core::CArray<krv::s32>& kinds = level->getItemKinds();
-        for (krv::u32 i = 0; i < kinds.size(); ++i)
-        {
-            if (kinds[i] == kind)
-            {
-                const auto* count = krv::scene::nodeCast<krv::scene::CTextNode>(
-                    hud("objects/" + std::to_string(i + 1) + "/count"));
-                return count != nullptr ? krv::core::CString(count->getText()).toInt() : -1;
-            }
-        }
-        return 0;
-    }
     void give(int kind, int count)
     {
         for (int i = 0; i < count; ++i)
@@ -220,13 +147,13 @@ protected:
 
 std::string robotText(int point, const std::string& glass)
 {
-    return objectText("41lvl_robo", point, STATES + part("light") + part("image") + part(glass));
+    return objectText("41lvl_robo", point, states() + part("light") + part("image") + part(glass));
 }
 
 std::string oldManText(int point)
 {
     return objectText("41lvl_ded", point,
-                      STATES + part("light") + part("head", part("eye")) + hiddenPart("head1") +
+                      states() + part("light") + part("head", part("eye")) + hiddenPart("head1") +
                           part("image") + hiddenPart("oldman") + hiddenPart("wave", part("w1") + part("w2")));
 }
 
@@ -243,7 +170,7 @@ std::string apparatusText(int point)
 TEST_F(Levels28To41Test, RobotIsSentBrokenAndTakenApart)
 {
     enter(oldManText(1) + robotText(2, "glass") + robotText(3, "glass1"), "",
-          objective(146) + objective(146) + objective(144), part("electro"));
+          objectiveText(146, true) + objectiveText(146, true) + objectiveText(144, true), part("electro"));
     GUniversalObjectNode* robot = at(2);
     robot->setVisible(false);
 
@@ -255,7 +182,7 @@ TEST_F(Levels28To41Test, RobotIsSentBrokenAndTakenApart)
 
     // The attack: the old man stands at stage 2, so the first broken robot closes the current.
     EXPECT_FALSE(finish(2));
-    EXPECT_EQ(dialogues(), std::vector<std::string>{"Level41_Hero_start Golem/"});
+    EXPECT_EQ(dialogues(), Said{"Level41_Hero_start Golem "});
     EXPECT_EQ(owned(214), 1);
     EXPECT_EQ(owned(189), 1);
     EXPECT_EQ(stateAt(2, "image"), "broken");
@@ -277,7 +204,7 @@ TEST_F(Levels28To41Test, RobotIsSentBrokenAndTakenApart)
     EXPECT_EQ(items(172), 1);
     EXPECT_EQ(items(145), 1);
     EXPECT_EQ(shown(), (std::vector<int>{146, 146}));
-    EXPECT_EQ(lastDialogue(), "Level41_Hero Hero/");
+    EXPECT_EQ(dialogues(), (Said{"Level41_Hero Hero ", "Level41_Hero_start Golem "}));
     EXPECT_EQ(achievements()->crystalCount, 1);
     EXPECT_EQ(achievements()->roboCount, 1);
     EXPECT_EQ(stateAt(2, "image"), "full");
@@ -297,7 +224,7 @@ TEST_F(Levels28To41Test, RobotIsSentBrokenAndTakenApart)
     EXPECT_EQ(owned(214), 1);
     EXPECT_EQ(stateOf(node("Scene/electro")), "work");
     EXPECT_TRUE(finish(3));
-    EXPECT_EQ(dialogues(), (std::vector<std::string>{"Level41_Hero_start Golem/", "Level41_Hero Hero/"}));
+    EXPECT_EQ(dialogues(), (Said{"Level41_Hero Hero ", "Level41_Hero_start Golem "}));
     EXPECT_EQ(owned(172), 1);
     EXPECT_EQ(items(172), 1);
     EXPECT_EQ(owned(145), 2);
@@ -308,7 +235,8 @@ TEST_F(Levels28To41Test, RobotIsSentBrokenAndTakenApart)
 
 TEST_F(Levels28To41Test, ApparatusTakesTheGlassThenLoadsCrystalsAgainstTheOldMan)
 {
-    enter(oldManText(1) + apparatusText(4), "", objective(146, false) + objective(144) + objective(189));
+    enter(oldManText(1) + apparatusText(4), "",
+          objectiveText(146) + objectiveText(144, true) + objectiveText(189, true));
     GUniversalObjectNode* apparatus = at(4);
     GUniversalObjectNode* oldMan = at(1);
     give(172, 2);
@@ -445,7 +373,7 @@ TEST_F(Levels28To41Test, BridgeCollapsesStepByStepAndWakesTheFirstDinosaurInView
     enter(objectText("28lvl_bridge", 1,
                      part("robo", part("rocket1")) + part("image") + part("dust") + part("image1")) +
               objectText("28lvl_cave_door", 2, part("image")) + dinoText(3) + dinoText(4) + dinoText(5),
-          "", objective(161) + objective(96) + objective(161));
+          "", objectiveText(161, true) + objectiveText(96, true) + objectiveText(161, true));
     GUniversalObjectNode* bridge = at(1);
     at(3)->setVisible(false);
 
@@ -472,7 +400,7 @@ TEST_F(Levels28To41Test, BridgeCollapsesStepByStepAndWakesTheFirstDinosaurInView
     EXPECT_FALSE(bridge->getCanBeHit());
     EXPECT_EQ(stateAt(1, "robo/rocket1"), "work");
     EXPECT_EQ(stateAt(1, "image"), "finish");
-    EXPECT_EQ(dialogues(), std::vector<std::string>{"Level28_Oldman Hero/oldman"});
+    EXPECT_EQ(dialogues(), Said{"Level28_Oldman Hero oldman"});
 
     EXPECT_TRUE(finish(1));
     EXPECT_EQ(stateAt(2, "image"), "openclose");
@@ -533,14 +461,14 @@ TEST_F(Levels28To41Test, FedDinosaurEatsFruitOrTheFlowersOfTheAlternativeLevel)
     EXPECT_EQ(owned(159), 3);
     EXPECT_TRUE(dino->isActive());
 
-    onLevel(1028);
+    setLevel(1028);
     for (int flower : {8, 51, 52})
     {
         give(flower, 4);
     }
     EXPECT_FALSE(finish(2));
     EXPECT_EQ(dino->getWorkTime(), 200);
-    EXPECT_EQ(lastDialogue(), "Level28_1_Dino_arcade Dragon/Dino4");
+    EXPECT_EQ(dialogues(), Said{"Level28_1_Dino_arcade Dragon Dino4"});
     EXPECT_TRUE(shownAt(2, "flower"));
     for (int flower : {8, 51, 52})
     {
@@ -565,7 +493,7 @@ TEST_F(Levels28To41Test, Level29DinosaurIsTalkedToGivenItsHornAndFed)
 {
     enter(level29DinoText(1) + level29DinoText(2),
           rowText("29lvl_dino", "<bool Name=\"start_dialog\" Value=\"true\"/>"),
-          objective(169, false) + objective(147) + objective(169) + objective(221),
+          objectiveText(169) + objectiveText(147, true) + objectiveText(169, true) + objectiveText(221, true),
           part("bone") + part("bone1"));
     GUniversalObjectNode* dino = at(1);
     dino->row().upgrade1_price.food = 30;
@@ -574,7 +502,7 @@ TEST_F(Levels28To41Test, Level29DinosaurIsTalkedToGivenItsHornAndFed)
     EXPECT_FALSE(finish(1));
     EXPECT_FALSE(dino->row().start_dialog);
     EXPECT_TRUE(dino->isActive());
-    EXPECT_EQ(lastDialogue(), "Level29_Dino Ghost/dino2");
+    EXPECT_EQ(dialogues(), Said{"Level29_Dino Ghost dino2"});
     EXPECT_EQ(done(169), 1);
     EXPECT_EQ(shown(), (std::vector<int>{169, 147, 169}));
     EXPECT_FALSE(shownAt(1, "mark"));
@@ -584,7 +512,7 @@ TEST_F(Levels28To41Test, Level29DinosaurIsTalkedToGivenItsHornAndFed)
 
     // The horn is brought: it now wants food from the dragon.
     EXPECT_FALSE(finish(1));
-    EXPECT_EQ(lastDialogue(), "Level29_1_Dino Ghost/dino1");
+    EXPECT_EQ(dialogues(), (Said{"Level29_1_Dino Ghost dino1", "Level29_Dino Ghost dino2"}));
     EXPECT_EQ(done(169), 1);
     EXPECT_EQ(items(147), 0);
     EXPECT_EQ(dino->row().need_object_type, 100);
@@ -623,17 +551,18 @@ TEST_F(Levels28To41Test, Level29DinosaurIsTalkedToGivenItsHornAndFed)
 TEST_F(Levels28To41Test, Level29DinosaurOnTheAlternativeLevelTalksTwice)
 {
     enter(level29DinoText(1), rowText("29lvl_dino", "<bool Name=\"start_dialog\" Value=\"true\"/>"),
-          objective(169, false) + objective(147) + objective(169) + objective(221));
-    onLevel(1029);
+          objectiveText(169) + objectiveText(147, true) + objectiveText(169, true) +
+              objectiveText(221, true));
+    setLevel(1029);
     GUniversalObjectNode* dino = at(1);
     EXPECT_FALSE(finish(1));
-    EXPECT_EQ(lastDialogue(), "Level29_Dino_arcade Dragon/dino1");
+    EXPECT_EQ(dialogues(), Said{"Level29_Dino_arcade Dragon dino1"});
     EXPECT_EQ(shown(), (std::vector<int>{169, 221, 147, 169}));
     retireDone();
 
     const int needType = dino->row().need_object_type;
     EXPECT_FALSE(finish(1));
-    EXPECT_EQ(lastDialogue(), "Level29_1_Dino_arcade Dragon/dino1");
+    EXPECT_EQ(dialogues(), (Said{"Level29_1_Dino_arcade Dragon dino1", "Level29_Dino_arcade Dragon dino1"}));
     EXPECT_EQ(done(169), 1);
     EXPECT_FALSE(dino->getCanBeHit());
     EXPECT_FALSE(shownAt(1, "mark"));
@@ -648,8 +577,9 @@ TEST_F(Levels28To41Test, RobotOfLevel30AsksForCrystalsAndHandsOverTheKey)
     enter(objectText("30lvl_sam", 1, part("mark") + part("bubble")) +
               objectText("30lvl_sam_monolog", 2, part("bubble")) + objectText("30lvl_sam", 3, part("mark")) +
               objectText("3lvl_key", 5),
-          "", objective(151, false) + objective(96) + objective(151) + objective(145));
-    onLevel(30);
+          "",
+          objectiveText(151) + objectiveText(96, true) + objectiveText(151, true) + objectiveText(145, true));
+    setLevel(30);
     GUniversalObjectNode* sam = at(1);
     at(5)->setVisible(false);
     give(145, 3);
@@ -659,7 +589,7 @@ TEST_F(Levels28To41Test, RobotOfLevel30AsksForCrystalsAndHandsOverTheKey)
     EXPECT_EQ(sam->row().need_object_type, 145);
     EXPECT_EQ(sam->row().need_object_count, 3);
     EXPECT_EQ(sam->row().stage, 1);
-    EXPECT_EQ(lastDialogue(), "Level30_sam Hero/robot");
+    EXPECT_EQ(dialogues(), Said{"Level30_sam Hero robot"});
     EXPECT_EQ(done(151), 1);
     EXPECT_EQ(shown(), (std::vector<int>{151, 145, 151, 96}));
     EXPECT_TRUE(sam->isActive());
@@ -674,11 +604,11 @@ TEST_F(Levels28To41Test, RobotOfLevel30AsksForCrystalsAndHandsOverTheKey)
     // Without its mark, or on another level, the first talk is skipped.
     EXPECT_TRUE(finish(2));
     EXPECT_FALSE(shownAt(2, "bubble"));
-    onLevel(1030);
+    setLevel(1030);
     EXPECT_TRUE(finish(3));
     EXPECT_FALSE(shownAt(3, "mark"));
     EXPECT_EQ(at(3)->row().stage, 0);
-    EXPECT_EQ(dialogues().size(), 1u);
+    EXPECT_EQ(dialogues(), Said{"Level30_sam Hero robot"});
 }
 
 // ---- Levels 31 to 33 ----
@@ -704,7 +634,7 @@ TEST_F(Levels28To41Test, LastBigBeeOrHiveWakesTheSuperBee)
     }
     enter(bees + objectText("32lvl_hive", 6, part("image")) + objectText("32lvl_hive", 7, part("image")) +
               objectText("32lvl_super_bee", 9, hiddenPart("mark")),
-          "", objective(178));
+          "", objectiveText(178, true));
     GUniversalObjectNode* superBee = at(9);
     superBee->setCanBeHit(false);
 
@@ -745,7 +675,7 @@ TEST_F(Levels28To41Test, LastBigBeeOrHiveWakesTheSuperBee)
 
 TEST_F(Levels28To41Test, WithoutASuperBeeOnlyTheHiveRevealsItsObjective)
 {
-    enter(objectText("31lvl_big_bee", 1) + objectText("32lvl_hive", 2), "", objective(178));
+    enter(objectText("31lvl_big_bee", 1) + objectText("32lvl_hive", 2), "", objectiveText(178, true));
     for (int i = 0; i < 4; ++i)
     {
         level->addOwnedType(150);
@@ -762,7 +692,7 @@ TEST_F(Levels28To41Test, WithoutASuperBeeOnlyTheHiveRevealsItsObjective)
 std::string superBee31Text(int point)
 {
     return objectText("31lvl_super_bee", point,
-                      STATES + part("mark") + hiddenPart("bubble", part("1") + hiddenPart("2")) +
+                      states() + part("mark") + hiddenPart("bubble", part("1") + hiddenPart("2")) +
                           hiddenPart("nektar") + part("bee"));
 }
 
@@ -771,7 +701,8 @@ TEST_F(Levels28To41Test, SuperBeeOfLevel31AsksForTheBeesThenForFlowers)
     enter(superBee31Text(1) + superBee31Text(2) + objectText("31lvl_robo", 8, hiddenPart("nektar")),
           rowText("31lvl_super_bee",
                   "<bool Name=\"start_dialog\" Value=\"true\"/>" + intText("need_object_type", 150)),
-          objective(181, false) + objective(150) + objective(149) + objective(181) + objective(152));
+          objectiveText(181) + objectiveText(150, true) + objectiveText(149, true) +
+              objectiveText(181, true) + objectiveText(152, true));
     GUniversalObjectNode* bee = at(1);
 
     EXPECT_FALSE(finish(1));
@@ -782,7 +713,7 @@ TEST_F(Levels28To41Test, SuperBeeOfLevel31AsksForTheBeesThenForFlowers)
     EXPECT_TRUE(bee->getScriptStage());
     EXPECT_FALSE(bee->row().start_dialog);
     EXPECT_EQ(bee->row().need_object_type, 150);
-    EXPECT_EQ(lastDialogue(), "Level31_Bee Dragon/Bee2");
+    EXPECT_EQ(dialogues(), Said{"Level31_Bee Dragon Bee2"});
     EXPECT_EQ(done(181), 1);
     EXPECT_EQ(shown(), (std::vector<int>{181, 150, 181}));
     retireDone();
@@ -795,7 +726,7 @@ TEST_F(Levels28To41Test, SuperBeeOfLevel31AsksForTheBeesThenForFlowers)
     EXPECT_EQ(bee->row().need_object_count, 3);
     EXPECT_FALSE(shownAt(1, "bubble/1"));
     EXPECT_TRUE(shownAt(1, "bubble/2"));
-    EXPECT_EQ(lastDialogue(), "Level31_Robo Dragon/Bee2");
+    EXPECT_EQ(dialogues(), (Said{"Level31_Bee Dragon Bee2", "Level31_Robo Dragon Bee2"}));
 
     // The flowers are brought: the robot starts and the scripted scene plays.
     give(149, 3);
@@ -811,7 +742,7 @@ TEST_F(Levels28To41Test, SuperBeeOfLevel31AsksForTheBeesThenForFlowers)
     // Asking for anything else it just ends.
     bee->row().need_object_type = 100;
     EXPECT_TRUE(finish(1));
-    EXPECT_EQ(dialogues().size(), 2u);
+    EXPECT_EQ(dialogues(), (Said{"Level31_Bee Dragon Bee2", "Level31_Robo Dragon Bee2"}));
 }
 
 TEST_F(Levels28To41Test, SuperBeeOfLevel1031WantsFiveFlowersAndCollectsNectar)
@@ -819,13 +750,13 @@ TEST_F(Levels28To41Test, SuperBeeOfLevel1031WantsFiveFlowersAndCollectsNectar)
     enter(superBee31Text(1) + objectText("31lvl_robo", 8, hiddenPart("nektar")),
           rowText("31lvl_super_bee",
                   "<bool Name=\"start_dialog\" Value=\"true\"/>" + intText("need_object_type", 150)),
-          objective(149) + objective(181) + objective(150));
-    onLevel(1031);
+          objectiveText(149, true) + objectiveText(181, true) + objectiveText(150, true));
+    setLevel(1031);
     GUniversalObjectNode* bee = at(1);
     EXPECT_FALSE(finish(1));
     EXPECT_EQ(bee->row().need_object_type, 149);
     EXPECT_EQ(bee->row().need_object_count, 5);
-    EXPECT_EQ(lastDialogue(), "Level31_Bee_arcade Dragon/Bee2");
+    EXPECT_EQ(dialogues(), Said{"Level31_Bee_arcade Dragon Bee2"});
     EXPECT_EQ(shown(), (std::vector<int>{149, 181}));
 
     give(149, 5);
@@ -841,14 +772,15 @@ TEST_F(Levels28To41Test, SuperBeeOfLevel1031WantsFiveFlowersAndCollectsNectar)
 
 TEST_F(Levels28To41Test, SuperBeeOfLevel32TalksTwice)
 {
-    const std::string bee = STATES + hiddenPart("mark") + hiddenPart("bubble");
+    const std::string bee = states() + hiddenPart("mark") + hiddenPart("bubble");
     enter(objectText("32lvl_super_bee", 1, bee) + objectText("32lvl_super_bee", 2, bee), "",
-          objective(178, false) + objective(153) + objective(150) + objective(149) + objective(178) +
-              objective(153) + objective(150));
+          objectiveText(178) + objectiveText(153, true) + objectiveText(150, true) +
+              objectiveText(149, true) + objectiveText(178, true) + objectiveText(153, true) +
+              objectiveText(150, true));
 
-    onLevel(32);
+    setLevel(32);
     EXPECT_FALSE(finish(1));
-    EXPECT_EQ(lastDialogue(), "Level32_Bee Dragon/Bee2");
+    EXPECT_EQ(dialogues(), Said{"Level32_Bee Dragon Bee2"});
     EXPECT_EQ(done(178), 1);
     EXPECT_EQ(shown(), (std::vector<int>{178, 153, 150}));
     // Asleep until the bees and hives are beaten.
@@ -857,9 +789,9 @@ TEST_F(Levels28To41Test, SuperBeeOfLevel32TalksTwice)
     EXPECT_EQ(at(1)->row().need_object_type, 100);
     retireDone();
 
-    onLevel(1032);
+    setLevel(1032);
     EXPECT_FALSE(finish(2));
-    EXPECT_EQ(lastDialogue(), "Level32_Bee_arcade Dragon/Bee1");
+    EXPECT_EQ(dialogues(), (Said{"Level32_Bee Dragon Bee2", "Level32_Bee_arcade Dragon Bee1"}));
     EXPECT_TRUE(at(2)->getCanBeHit());
     EXPECT_TRUE(shownAt(2, "bubble"));
     EXPECT_EQ(at(2)->row().need_object_type, 149);
@@ -869,16 +801,18 @@ TEST_F(Levels28To41Test, SuperBeeOfLevel32TalksTwice)
 
     give(149, 10);
     EXPECT_FALSE(finish(2));
-    EXPECT_EQ(lastDialogue(), "Level32_1_Bee_arcade Dragon/Bee1");
+    EXPECT_EQ(dialogues(), (Said{"Level32_1_Bee_arcade Dragon Bee1", "Level32_Bee Dragon Bee2",
+                                 "Level32_Bee_arcade Dragon Bee1"}));
     EXPECT_EQ(items(149), 0);
     EXPECT_EQ(done(178), 1);
     EXPECT_FALSE(at(2)->getCanBeHit());
     EXPECT_FALSE(scriptedScene());
 
-    onLevel(32);
+    setLevel(32);
     give(149, 1);
     EXPECT_FALSE(finish(1));
-    EXPECT_EQ(lastDialogue(), "Level32_1_Bee Dragon/Bee1");
+    EXPECT_EQ(dialogues(), (Said{"Level32_1_Bee Dragon Bee1", "Level32_1_Bee_arcade Dragon Bee1",
+                                 "Level32_Bee Dragon Bee2", "Level32_Bee_arcade Dragon Bee1"}));
     EXPECT_EQ(items(149), 1);
     EXPECT_TRUE(scriptedScene());
     EXPECT_TRUE(at(1)->isActive());
@@ -936,7 +870,7 @@ TEST_F(Levels28To41Test, HoleIsBlownUpOnTheAlternativeAndHeroicLevels)
     };
     for (const SCase& c : {SCase{1033, 2, 0}, SCase{10030, 3, 1}})
     {
-        onLevel(c.level);
+        setLevel(c.level);
         EXPECT_TRUE(finish(c.point)) << c.level;
         EXPECT_EQ(stateAt(c.point, "image"), "finish");
         EXPECT_EQ(achievements()->roboCount, c.robots) << c.level;

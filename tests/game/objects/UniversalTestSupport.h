@@ -217,8 +217,9 @@ protected:
     }
 };
 
-// A HUD whose items panel has its six slots, each with the count of its items.
-inline std::string itemsHudText()
+// A HUD whose items panel has its six slots, each with the count of its items, and more HUD
+// nodes beside it.
+inline std::string itemsHudText(const std::string& more = "")
 {
     std::string slots;
     for (int i = 1; i <= 6; ++i)
@@ -228,7 +229,8 @@ inline std::string itemsHudText()
             CGameHarness::nodeText("TextNode", "count_text", "<bool Name=\"Visible\" Value=\"false\"/>") +
                 CGameHarness::nodeText("TextNode", "count", "<stringw Name=\"Text\" Value=\"1\"/>"));
     }
-    return CGameHarness::sceneText("BaseNode", CGameHarness::nodeText("BaseNode", "objects", "", slots));
+    return CGameHarness::sceneText("BaseNode",
+                                   CGameHarness::nodeText("BaseNode", "objects", "", slots) + more);
 }
 
 // The dialogue scene a level opens its character dialogues in.
