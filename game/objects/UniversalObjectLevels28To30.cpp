@@ -206,15 +206,13 @@ bool GUniversalObjectNode::doneLevel29Dino(GPeopleNode*)
             openDialogue("Level29_1_Dino_arcade", "Dragon", "dino1");
             closeMenu();
             makeUnclickable();
-            show(child("mark"), false);
-            show(child("bubble"), false);
+            clearMarks();
             return true;
         }
         turnLevel29DinoHungry();
         return true;
     }
-    show(child("mark"), false);
-    show(child("bubble"), false);
+    clearMarks();
     blocksPoint = false;
     makeUnclickable();
     startTutorialScene();
@@ -269,8 +267,7 @@ bool GUniversalObjectNode::doneSam(GPeopleNode*)
         revealObjective(KIND_CAVE_DOOR);
         return true;
     }
-    show(child("bubble"), false);
-    show(mark, false);
+    clearMarks();
     makeUnclickable();
     if (GObjectNode* key = objectOfKind(KIND_KEY))
     {

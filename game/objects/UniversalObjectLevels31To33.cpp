@@ -94,11 +94,7 @@ bool GUniversalObjectNode::doneLevel32Hive(GPeopleNode*)
 
 void GUniversalObjectNode::wakeLevel32SuperBee()
 {
-    if (GObjectNode* bee = objectOfKind(KIND_LEVEL32_SUPER_BEE))
-    {
-        bee->setCanBeHit(true);
-        show(findDirectChild(bee, "mark"), true);
-    }
+    callOver(objectOfKind(KIND_LEVEL32_SUPER_BEE));
     revealObjective(KIND_LEVEL32_SUPER_BEE);
 }
 
@@ -154,8 +150,7 @@ bool GUniversalObjectNode::doneLevel31SuperBee(GPeopleNode*)
         return false;
     }
     removeItems(KIND_FLOWER);
-    show(child("mark"), false);
-    show(child("bubble"), false);
+    clearMarks();
     if (arcade)
     {
         playCue("3Set_Buzzing");
