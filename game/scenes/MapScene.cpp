@@ -197,6 +197,18 @@ void GMapScene::setUp()
         g_gameController->setLevelIndex(static_cast<krv::s32>(selectedLevel) - 1);
     }
     chooseLevelSet(profile, currentLevel);
+    // Without a button for it the arrow would stand over the previous level while the play
+    // button started a level the campaign does not hold.
+    if (const krv::u32 shown = levelWithButton(selectedLevel); shown != selectedLevel)
+    {
+        krv::core::logLine(krv::core::LogInfo, "Level map: level %u has no button; level %u stays selected",
+                           static_cast<unsigned>(selectedLevel), static_cast<unsigned>(shown));
+        selectedLevel = shown;
+        if (g_gameController != nullptr)
+        {
+            g_gameController->setLevelIndex(static_cast<krv::s32>(selectedLevel) - 1);
+        }
+    }
     placeArrow(selectedLevel);
     restyleSet(sceneChild("1Scene"), 1, SET1_LAST_LEVEL);
     restyleSet(sceneChild("2Scene"), SET1_LAST_LEVEL + 1, SET2_LAST_LEVEL);
@@ -354,6 +366,22 @@ void GMapScene::placeArrow(krv::u32 levelNumber)
     position.y -= ARROW_RISE;
     position.z = ARROW_Z;
     arrow->setPosition(position);
+}
+
+krv::u32 GMapScene::levelWithButton(krv::u32 levelNumber) const
+{
+    if (currentSet == nullptr)
+    {
+        return levelNumber;
+    }
+    for (krv::u32 n = levelNumber; n >= 1; --n)
+    {
+        if (currentSet->findChild(krv::core::CNameId(decimal(n)), 1) != nullptr)
+        {
+            return n;
+        }
+    }
+    return levelNumber;
 }
 
 void GMapScene::restyleSet(krv::scene::CBaseNode* setNode, krv::u32 from, krv::u32 to)

@@ -119,6 +119,9 @@ private:
     void setBackground(const char* setName, const krv::core::CString& path);
     // Puts the arrow above the current set's button of that number; nothing without one.
     void placeArrow(krv::u32 levelNumber);
+    // The level the progress names, or the last one before it that the current set has a button
+    // for: a campaign with fewer levels than the set keeps its last level selected.
+    krv::u32 levelWithButton(krv::u32 levelNumber) const;
     // updateLevelButton for every number from..to (and its alternative and heroic level) the set
     // node holds.
     void restyleSet(krv::scene::CBaseNode* setNode, krv::u32 from, krv::u32 to);

@@ -153,6 +153,18 @@ void GMapScene::announceAfterDelay()
     switch (announcementState)
     {
         case ANNOUNCE_IDLE:
+            // A campaign without the alternative level has nothing to point at: the popup would
+            // announce a level that no button opens.
+            if (currentSet == nullptr ||
+                currentSet->findChild(krv::core::CNameId(krv::core::CString(FIRST_ALTERNATIVE_LEVEL)), 1) ==
+                    nullptr)
+            {
+                krv::core::logLine(
+                    krv::core::LogInfo,
+                    "Level map: no button for level %u; the new kind of level is not announced",
+                    static_cast<unsigned>(FIRST_ALTERNATIVE_LEVEL));
+                return;
+            }
             kind = 4;
             playNodeState(sceneChild("tutorial"), "work");
             showHint("arcade_level_text");

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "engine/content/ProfileManager.h"
@@ -46,10 +48,21 @@ inline void applyProfile(krv::CProfile* profile, const ProfileValues& values)
     }
 }
 
-// The sample game at its main menu with the player "Ann".
+// The sample data with the map of tests/data/game/MapSceneAllLevels.kscn, whose first set holds
+// every kind of level button (the sample's own map holds only its campaign's levels).
+inline void useMapWithAllLevels(CGameHarness& game)
+{
+    std::ifstream file(std::string(KRV_TEST_DATA_DIR) + "/game/MapSceneAllLevels.kscn", std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    game.useSampleDataWith({{"assets/scenes/MapScene.kscn", text.str()}});
+}
+
+// The sample game, with the map of every level button, at its main menu with the player "Ann".
 inline void startAtMainMenu(CGameHarness& game)
 {
-    game.useSampleData();
+    useMapWithAllLevels(game);
     ASSERT_TRUE(game.start()) << game.log();
     ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
     ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
