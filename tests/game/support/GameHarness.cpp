@@ -1,6 +1,7 @@
 #include "tests/game/support/GameHarness.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/TemplateCollectionNode.h"
 #include "engine/ui/TextNode.h"
+#include "engine/video/VideoParameters.h"
 #include "game/app/GameController.h"
 #include "game/app/SceneLoading.h"
 #include "game/level/GamePlayScene.h"
@@ -152,6 +154,17 @@ void CGameHarness::useDisplay()
     unsetenv("KRV_VIDEO_DRIVER");
 }
 
+void CGameHarness::useScreenSize(krv::s32 width, krv::s32 height)
+{
+    m_screenWidth = width;
+    m_screenHeight = height;
+}
+
+void CGameHarness::useVideoDriver(const std::string& name)
+{
+    setenv("KRV_VIDEO_DRIVER", name.c_str(), 1);
+}
+
 std::string CGameHarness::settingsText()
 {
     return "# Test keys\n"
@@ -210,6 +223,19 @@ bool CGameHarness::start()
         krv::SAudioParameters audio;
         audio.DriverType = krv::AUDIO_DRIVER_NULL;
         (void)dev->setAudioParameters(audio);
+    }
+    if (started && dev != nullptr && m_screenWidth > 0 && m_screenHeight > 0)
+    {
+        krv::SVideoParameters video = dev->getVideoParameters();
+        video.Width = m_screenWidth;
+        video.Height = m_screenHeight;
+        video.Fullscreen = 0;
+        if (!dev->setVideoParameters(video))
+        {
+            return false;
+        }
+        m_controller->updateLayout(false);
+        runFrames(1);
     }
     krv::CEngineServices::instance().getRandomGenerator()->seed(RANDOM_SEED);
     return started;
@@ -292,9 +318,24 @@ void CGameHarness::runFrames(krv::u32 count, krv::u32 frameMs)
         {
             dev->getTimer()->setTime(dev->getTimer()->getTime() + frameMs);
         }
+        const auto updateStart = std::chrono::steady_clock::now();
         sendEvent(new krv::CEventSystemFlowUpdate(static_cast<krv::s32>(frameMs)));
-        sendEvent(new krv::CEventSystemFlowRender());
+        if (m_frameObserver)
+        {
+            m_frameObserver(static_cast<krv::u64>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                      std::chrono::steady_clock::now() - updateStart)
+                                                      .count()));
+        }
+        if (m_rendering)
+        {
+            sendEvent(new krv::CEventSystemFlowRender());
+        }
     }
+}
+
+void CGameHarness::renderFrame()
+{
+    sendEvent(new krv::CEventSystemFlowRender());
 }
 
 void CGameHarness::runFor(krv::u32 totalMs, krv::u32 frameMs)

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "engine/core/Types.h"
 
@@ -76,6 +77,12 @@ public:
     // A window on the display the test runs under, with the game's own video driver (for display
     // tests); call before start.
     void useDisplay();
+    // The video driver the game gets ("null", "d3d8", "d3d9", "opengl"; headless unless with
+    // useDisplay); call before start.
+    void useVideoDriver(const std::string& name);
+    // A window of that size instead of the one the game chooses, set as soon as the game has
+    // started (for frames of a known shape without a display); call before start.
+    void useScreenSize(krv::s32 width, krv::s32 height);
     // A settings file with the test keys.
     static std::string settingsText();
     // A scene file whose root is of the class (falling back to a plain scene node) with the
@@ -112,6 +119,17 @@ public:
     // ---- Time ----
     // Each frame also moves the device's clock on by its length.
     void runFrames(krv::u32 count, krv::u32 frameMs = FRAME_MS);
+    // Called after each frame with the wall-clock time its update took, in microseconds (for
+    // timing the game; null to stop).
+    void setFrameObserver(std::function<void(krv::u64 updateMicros)> observer)
+    {
+        m_frameObserver = std::move(observer);
+    }
+    // Draws one frame without moving the game on (for reading it back).
+    void renderFrame();
+    // Whether runFrames draws each frame (it does unless told otherwise; a slow software driver
+    // may draw only the frames read back).
+    void setRendering(bool drawEachFrame) { m_rendering = drawEachFrame; }
     // Frames of frameMs until at least totalMs have passed.
     void runFor(krv::u32 totalMs, krv::u32 frameMs = FRAME_MS);
     // Frames until done() holds, at most maxMs; whether it came to hold.
@@ -216,6 +234,10 @@ private:
     std::map<std::string, std::string> m_savedEnvironment;
     std::string m_logFile;
     game::GGameController* m_controller = nullptr;
+    std::function<void(krv::u64)> m_frameObserver;
+    bool m_rendering = true;
+    krv::s32 m_screenWidth = 0;
+    krv::s32 m_screenHeight = 0;
 };
 
 } // namespace game::test

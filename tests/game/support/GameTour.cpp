@@ -1,0 +1,792 @@
+#include "tests/game/support/GameTour.h"
+
+#include <utility>
+
+#include "engine/content/ProfileManager.h"
+#include "engine/core/String.h"
+#include "engine/scene/ControlNode.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/ui/ButtonNode.h"
+#include "engine/ui/TextNode.h"
+#include "game/app/GameController.h"
+#include "game/level/GamePlayScene.h"
+#include "game/level/LevelTutorial.h"
+#include "game/objects/BuildingNode.h"
+#include "game/objects/CastleNode.h"
+#include "game/objects/HeroNode.h"
+#include "game/objects/ObjectNode.h"
+#include "game/objects/ObjectResourceFieldNode.h"
+#include "game/objects/ObjectSkillNode.h"
+#include "game/objects/WorkerNode.h"
+#include "game/scenes/IntroScene.h"
+#include "game/scenes/MapScene.h"
+#include "tests/game/support/GameHarness.h"
+
+namespace game::test
+{
+
+namespace
+{
+
+constexpr krv::s32 KEY_BACKSPACE = 8;
+constexpr krv::s32 KEY_ESCAPE = 27;
+// The longest a level may take to play out at the tour's pace, in game time.
+constexpr krv::u32 LEVEL_MS = 120000;
+// The celebration lasts four seconds; the results open after it.
+constexpr krv::u32 CELEBRATION_MS = 6000;
+
+std::string utf8(const krv::core::CStringW& text)
+{
+    return krv::core::CString(text).cStr();
+}
+
+// The text a text node shows (UTF-8), or empty.
+std::string textOfNode(krv::scene::CBaseNode* node)
+{
+    auto* text = krv::scene::nodeCast<krv::scene::CTextNode>(node);
+    return text != nullptr ? utf8(text->getText()) : std::string();
+}
+
+} // namespace
+
+CGameTour::CGameTour(CGameHarness& game) : m_game(game)
+{
+    addStartSteps();
+    addLevelOneSteps();
+    addLevelTwoSteps();
+    addBookSteps();
+    addLevelThreeSteps();
+    addAchievementSteps();
+    addLeavingSteps();
+}
+
+void CGameTour::add(const std::string& name, const std::string& sceneClass, const std::string& landmark,
+                    std::function<bool()> play)
+{
+    m_steps.push_back(STourStep{name, sceneClass, landmark, std::move(play)});
+}
+
+bool CGameTour::run(const std::function<void(const STourStep&)>& onScreen)
+{
+    m_failure.clear();
+    for (const STourStep& step : m_steps)
+    {
+        m_step = step.name;
+        if (!step.play())
+        {
+            if (m_failure.empty())
+            {
+                fail("the step did not finish");
+            }
+            return false;
+        }
+        if (!step.sceneClass.empty() && m_game.activeSceneClass() != step.sceneClass)
+        {
+            return fail("ended on " + m_game.activeSceneClass() + " instead of " + step.sceneClass);
+        }
+        if (onScreen)
+        {
+            onScreen(step);
+        }
+    }
+    return true;
+}
+
+bool CGameTour::fail(const std::string& why)
+{
+    if (m_failure.empty())
+    {
+        m_failure = "[" + m_step + "] " + why + " (active scene " + m_game.activeSceneClass() + ")";
+    }
+    return false;
+}
+
+bool CGameTour::check(bool condition, const std::string& what)
+{
+    return condition || fail(what);
+}
+
+bool CGameTour::pressTo(const std::string& node, const std::string& sceneClass, krv::u32 maxMs)
+{
+    if (!m_game.press(node))
+    {
+        return fail("no \"" + node + "\" to press");
+    }
+    return check(m_game.runUntilScene(sceneClass, maxMs),
+                 "pressing \"" + node + "\" did not lead to " + sceneClass);
+}
+
+// ---- From the first start to the map ----
+
+void CGameTour::addStartSteps()
+{
+    add("logos", "GLogosScene", "Logo2",
+        [this]
+        {
+            if (!m_game.start())
+            {
+                return fail("the game did not start: " + m_game.log());
+            }
+            // The first logo fades in, before the second crosses over it.
+            m_game.runFor(900);
+            return check(m_game.findNode("Logo2") != nullptr, "the splash shows no logo");
+        });
+    add("loading screen", "GIntroScene", "Background",
+        [this]
+        {
+            // Each click cuts the logo on screen short.
+            for (int i = 0; i < 4 && m_game.activeSceneClass() == "GLogosScene"; ++i)
+            {
+                m_game.click(683, 384);
+                m_game.runFor(600);
+            }
+            return check(m_game.runUntilScene("GIntroScene", 6000),
+                         "the logos did not give way to the loading");
+        });
+    add("name entry", "GSelectPlayerInputNameScene", "OkButton",
+        [this]
+        {
+            // A first start has no player: the main menu opens the name entry over the list.
+            if (!m_game.runUntilScene("GSelectPlayerInputNameScene", CGameHarness::START_TO_MENU_MS))
+            {
+                return fail("no name entry at the first start");
+            }
+            m_game.runFrames(10);
+            const std::string offered = m_game.textOf("NameText");
+            for (size_t i = 0; i < offered.size(); ++i)
+            {
+                m_game.keyDown(KEY_BACKSPACE);
+                m_game.keyUp(KEY_BACKSPACE);
+            }
+            m_game.typeText(PLAYER);
+            m_game.runFrames(1);
+            return check(m_game.textOf("NameText") == utf8(PLAYER),
+                         "typed \"" + m_game.textOf("NameText") + "\"");
+        });
+    add("player list", "GSelectPlayerScene", "OkButton",
+        [this]
+        {
+            if (!pressTo("OkButton", "GSelectPlayerScene"))
+            {
+                return false;
+            }
+            m_game.runFrames(10);
+            return true;
+        });
+    add("main menu", "GChoiceLevelScene", "GameButton",
+        [this]
+        {
+            if (!pressTo("OkButton", "GChoiceLevelScene"))
+            {
+                return false;
+            }
+            m_game.runFrames(10);
+            return check(m_game.displayTextOf("WelcomeText") == "Welcome, " + utf8(PLAYER) + "!",
+                         "the greeting says \"" + m_game.displayTextOf("WelcomeText") + "\"") &&
+                   check(m_game.playerProfile() != nullptr &&
+                             m_game.playerProfile()->getName() == krv::core::CStringW(PLAYER),
+                         "the typed player is not the current one");
+        });
+    add("opening cartoon", "GCartoonScene", "SkipButton",
+        [this]
+        {
+            if (!pressTo("GameButton", "GCartoonScene"))
+            {
+                return false;
+            }
+            m_game.runFor(3000);
+            return check(m_game.findNode("SkipButton") != nullptr, "the cartoon has no skip button");
+        });
+    add("level map", "GMapScene", "Scene/1Scene/bg",
+        [this]
+        {
+            if (!pressTo("SkipButton", "GMapScene"))
+            {
+                return false;
+            }
+            m_game.runFrames(20);
+            auto* map = krv::scene::nodeCast<GMapScene>(m_game.activeScene());
+            return check(map != nullptr && map->getSelectedLevel() == 1, "the map does not select level 1") &&
+                   check(m_game.isShownAt("Scene/1Scene/1") && !m_game.isShownAt("Scene/1Scene/2"),
+                         "a new player's map shows more than level 1") &&
+                   check(m_game.playerProfile()->getBool("Cartoon"), "the cartoon is not marked as seen");
+        });
+}
+
+// ---- Levels ----
+
+bool CGameTour::openBriefing(const std::string& levelButton)
+{
+    if (!m_game.press(levelButton))
+    {
+        return fail("the map has no level button " + levelButton);
+    }
+    if (m_game.activeSceneClass() == "GMapScene" && !m_game.press(levelButton))
+    {
+        return fail("the level button went away");
+    }
+    return check(m_game.runUntilScene("GStartLevelScene", 20000),
+                 "level " + levelButton + " opens no briefing");
+}
+
+void CGameTour::addBriefingStep(krv::s32 levelNumber, const std::string& title)
+{
+    const std::string number = std::to_string(levelNumber);
+    add("level " + number + " briefing", "GStartLevelScene", "PlayButton",
+        [this, levelNumber, number, title]
+        {
+            if (!openBriefing(number))
+            {
+                return false;
+            }
+            m_game.runFrames(10);
+            return checkBriefing(levelNumber, title);
+        });
+}
+
+bool CGameTour::checkBriefing(krv::s32 levelNumber, const std::string& title)
+{
+    return check(m_game.textOf("InfoText") == "Level " + std::to_string(levelNumber),
+                 "the briefing's level line says \"" + m_game.textOf("InfoText") + "\"") &&
+           check(m_game.displayTextOf("art_text") == title,
+                 "the briefing's title says \"" + m_game.displayTextOf("art_text") + "\"");
+}
+
+bool CGameTour::startLevel(krv::s32 levelNumber)
+{
+    if (!pressTo("PlayButton", "GGamePlayScene"))
+    {
+        return false;
+    }
+    GGamePlayScene* level = m_game.playScene();
+    if (level == nullptr || level->isLevelBroken())
+    {
+        return fail("level " + std::to_string(levelNumber) + " did not set up: " + m_game.log());
+    }
+    m_game.runFrames(2);
+    return check(level->getLevelNumber() == levelNumber,
+                 "the play scene runs level " + std::to_string(level->getLevelNumber())) &&
+           check(m_game.textOf("task_count").rfind("Objectives: 0/", 0) == 0,
+                 "the objectives panel says \"" + m_game.textOf("task_count") + "\"");
+}
+
+bool CGameTour::finishLevel(krv::s32 levelNumber)
+{
+    GGamePlayScene* level = m_game.playScene();
+    if (level == nullptr)
+    {
+        return fail("no level is playing");
+    }
+    if (!m_game.runUntil([&] { return level->isLevelWon(); }, LEVEL_MS))
+    {
+        return fail("level " + std::to_string(levelNumber) + " was not won: " + m_game.textOf("task_count"));
+    }
+    m_medals[levelNumber - 1] = level->getMedal();
+    if (!m_game.runUntilScene("GLevelResultsScene", CELEBRATION_MS))
+    {
+        return fail("the celebration did not lead to the results");
+    }
+    m_game.runFrames(20);
+    krv::CProfile* profile = m_game.playerProfile();
+    const krv::core::CString key = krv::core::CString("Level").append(levelNumber);
+    return check(m_medals[levelNumber - 1] >= 1 && m_medals[levelNumber - 1] <= 3,
+                 "no medal time for level " + std::to_string(levelNumber)) &&
+           check(profile != nullptr && profile->getInt(key) == m_medals[levelNumber - 1],
+                 "the profile keeps no medal for level " + std::to_string(levelNumber)) &&
+           check(profile->getInt("CurrentLevel") == levelNumber + 1, "the next level is not opened");
+}
+
+bool CGameTour::continueToMap()
+{
+    if (!pressTo("ContinueButton", "GMapScene"))
+    {
+        return false;
+    }
+    // What the won level unlocked is announced on the map; each popup closes on its button.
+    for (int shown = 0; shown < 6; ++shown)
+    {
+        if (!m_game.runUntilScene("GNewObjectScene", 1500))
+        {
+            break;
+        }
+        krv::scene::CSceneNode* popup = m_game.activeScene();
+        m_game.runUntil([&] { return !m_game.controller()->getSceneManager()->isNavigating(popup); }, 1000);
+        m_game.press("bottom");
+        if (!m_game.runUntil([&] { return m_game.activeScene() != popup; }, 1000))
+        {
+            return fail("an announcement does not close");
+        }
+    }
+    m_game.runFrames(20);
+    return check(m_game.activeSceneClass() == "GMapScene", "the announcements did not go back to the map");
+}
+
+void CGameTour::addLevelOneSteps()
+{
+    addBriefingStep(1, "The First Harvest");
+    add("level 1", "GGamePlayScene", "Scene/0",
+        [this]
+        {
+            if (!startLevel(1))
+            {
+                return false;
+            }
+            GGamePlayScene* level = m_game.playScene();
+            return check(level->getTutorial() != nullptr && level->getTutorial()->getTaskCount() > 0,
+                         "level 1 has no tutorial") &&
+                   check(level->isAwaitingFirstClick(), "level 1 does not wait for the first click");
+        });
+    add("level 1 fields", "GGamePlayScene", "Scene/objects/1",
+        [this]
+        {
+            GGamePlayScene* level = m_game.playScene();
+            auto* pumpkins = dynamic_cast<GObjectResourceFieldNode*>(level->getObjectAtPoint(2));
+            auto* vein = dynamic_cast<GObjectResourceFieldNode*>(level->getObjectAtPoint(1));
+            if (pumpkins == nullptr || vein == nullptr)
+            {
+                return fail("level 1 lacks its pumpkin field or metal vein");
+            }
+            const krv::u32 food = level->getFood();
+            if (!m_game.pressNode(pumpkins) ||
+                !m_game.runUntil([&] { return level->getFood() > food; }, 30000))
+            {
+                return fail("the pumpkins brought no food");
+            }
+            // The tutorial's hint points at the vein while the first metal is not in.
+            krv::scene::CBaseNode* hint = m_game.findNode("tutorial_list");
+            if (!check(level->getTutorial()->isTaskStarted() && hint != nullptr && hint->isVisible(),
+                       "the tutorial shows no hint") ||
+                !check(textOfNode(hint->findChild(krv::core::CNameId("text"), 1)) ==
+                           "Click the metal vein: a worker digs its metal",
+                       "the tutorial's hint says \"" +
+                           textOfNode(hint->findChild(krv::core::CNameId("text"), 1)) + "\""))
+            {
+                return false;
+            }
+            if (!m_game.pressNode(vein) || !m_game.runUntil([&] { return level->getMetal() > 0; }, 30000))
+            {
+                return fail("the vein brought no metal");
+            }
+            m_game.runFrames(2);
+            return check(level->getTutorial()->getCurrentTask() != 0 ||
+                             !level->getTutorial()->isTaskStarted(),
+                         "the tutorial did not finish its task with the first metal") &&
+                   check(m_game.textOf("task_count") == "Objectives: 0/1",
+                         "the objectives panel says \"" + m_game.textOf("task_count") + "\"");
+        });
+    add("level 1 results", "GLevelResultsScene", "ContinueButton",
+        [this]
+        {
+            GGamePlayScene* level = m_game.playScene();
+            auto* vein = dynamic_cast<GObjectResourceFieldNode*>(level->getObjectAtPoint(1));
+            if (!m_game.runUntil([&] { return level->getCastle()->getWorker(0)->getTarget() == nullptr; },
+                                 20000) ||
+                !m_game.pressNode(vein))
+            {
+                return fail("the worker is not free for the vein again");
+            }
+            return finishLevel(1);
+        });
+    add("level map after level 1", "GMapScene", "Scene/1Scene/2",
+        [this]
+        {
+            if (!continueToMap())
+            {
+                return false;
+            }
+            return check(m_game.isShownAt("Scene/1Scene/2"), "the map does not show level 2");
+        });
+}
+
+bool CGameTour::pressObject(krv::s32 point, const std::string& what, const std::function<bool()>& done)
+{
+    GGamePlayScene* level = m_game.playScene();
+    GObjectNode* object = level != nullptr ? level->getObjectAtPoint(point) : nullptr;
+    if (object == nullptr)
+    {
+        return fail("no " + what + " on point " + std::to_string(point));
+    }
+    if (!m_game.pressNode(object))
+    {
+        return fail("the " + what + " takes no press");
+    }
+    return check(m_game.runUntil(done, 60000), "the " + what + " did not do its work");
+}
+
+bool CGameTour::pressUpgrade(GObjectNode* object, const std::string& what, const std::function<bool()>& done)
+{
+    krv::scene::CBaseNode* button = object != nullptr ? object->getUpgradeNode() : nullptr;
+    if (button == nullptr || !button->isVisible())
+    {
+        return fail("the " + what + " shows no upgrade button");
+    }
+    if (!m_game.pressNode(button))
+    {
+        return fail("the " + what + "'s upgrade button takes no press");
+    }
+    return check(m_game.runUntil(done, 60000), "the " + what + " was not upgraded");
+}
+
+void CGameTour::addLevelTwoSteps()
+{
+    addBriefingStep(2, "Woods by the River");
+    add("level 2", "GGamePlayScene", "Scene/0", [this] { return startLevel(2); });
+    add("level 2 hero", "GGamePlayScene", "Scene/0",
+        [this]
+        {
+            GGamePlayScene* level = m_game.playScene();
+            GHeroNode* hero = level->getCastle()->getHero();
+            if (hero == nullptr)
+            {
+                return fail("level 2's castle has no hero");
+            }
+            // The first press starts the level as well.
+            if (!m_game.press("hero_golem_button") ||
+                !m_game.runUntil([&] { return hero->getForm() == GHeroNode::FORM_GOLEM; }, 5000))
+            {
+                return fail("the hero does not take the golem's form");
+            }
+            if (!check(!level->isAwaitingFirstClick(), "the first press did not start the level") ||
+                !check(level->countOwnedTypes(115) == 1, "the golem's form is not counted as used"))
+            {
+                return false;
+            }
+            if (!m_game.press("hero_human_button") ||
+                !m_game.runUntil([&] { return hero->getForm() == GHeroNode::FORM_HUMAN; }, 5000))
+            {
+                return fail("the hero does not take the human form again");
+            }
+            return true;
+        });
+    add("level 2 castle upgrade", "GGamePlayScene", "Scene/0",
+        [this]
+        {
+            GGamePlayScene* level = m_game.playScene();
+            GCastleNode* castle = level->getCastle();
+            const krv::u32 food = level->getFood();
+            if (!pressUpgrade(castle, "castle", [&] { return castle->getLevel() == 2; }))
+            {
+                return false;
+            }
+            return check(castle->getWorkerCount() == 2, "the castle's upgrade brought no second worker") &&
+                   check(level->getFood() == food - 20,
+                         "the castle's upgrade cost " + std::to_string(food - level->getFood()) + " food");
+        });
+    add("level 2 repair", "GGamePlayScene", "Scene/objects/6",
+        [this]
+        {
+            auto* factory = dynamic_cast<GBuildingNode*>(m_game.playScene()->getObjectAtPoint(6));
+            if (factory == nullptr || !factory->isBroken())
+            {
+                return fail("level 2 has no broken factory");
+            }
+            return pressObject(6, "broken factory", [&] { return !factory->isBroken(); });
+        });
+    add("level 2 building upgrade", "GGamePlayScene", "Scene/objects/3",
+        [this]
+        {
+            auto* mill = dynamic_cast<GBuildingNode*>(m_game.playScene()->getObjectAtPoint(3));
+            if (mill == nullptr)
+            {
+                return fail("level 2 has no mill");
+            }
+            return pressUpgrade(mill, "mill", [&] { return mill->getLevel() == 2 && !mill->isUpgrading(); });
+        });
+    add("level 2 scripted objects", "GGamePlayScene", "Scene/objects/8",
+        [this]
+        {
+            GGamePlayScene* level = m_game.playScene();
+            GObjectNode* dynamite = level->findObjectByType(109);
+            if (dynamite == nullptr)
+            {
+                return fail("level 2 has no dynamite under its box");
+            }
+            if (!pressObject(9, "box", [&] { return dynamite->isVisible(); }))
+            {
+                return false;
+            }
+            if (!m_game.pressNode(dynamite) ||
+                !m_game.runUntil([&] { return level->countOwnedTypes(109) == 1; }, 60000))
+            {
+                return fail("the dynamite was not picked up");
+            }
+            return pressObject(8, "cave", [&] { return level->countOwnedTypes(44) == 1; });
+        });
+    add("level 2 construction", "GGamePlayScene", "Scene/objects/1",
+        [this]
+        {
+            GGamePlayScene* level = m_game.playScene();
+            auto* place = dynamic_cast<GBuildingNode*>(level->getObjectAtPoint(1));
+            if (place == nullptr || !m_game.pressNode(place))
+            {
+                return fail("level 2 has no build place to press");
+            }
+            if (!check(level->isBuildPanelOpen(), "the build place opens no build panel") ||
+                !check(m_game.press("mill_button") && place->getPendingKind() != 0,
+                       "the mill cannot be chosen") ||
+                !check(m_game.press("ok_building_button") && !level->isBuildPanelOpen(),
+                       "the build panel does not confirm"))
+            {
+                return false;
+            }
+            m_game.runFrames(2);
+            return check(m_game.textOf("task_count") == "Objectives: 0/1",
+                         "the objectives panel says \"" + m_game.textOf("task_count") + "\"");
+        });
+    add("level 2 results", "GLevelResultsScene", "ContinueButton", [this] { return finishLevel(2); });
+    add("level map after level 2", "GMapScene", "Scene/1Scene/3",
+        [this]
+        {
+            if (!continueToMap())
+            {
+                return false;
+            }
+            return check(m_game.isShownAt("Scene/StatButton"), "the map shows no hero book button");
+        });
+}
+
+void CGameTour::addBookSteps()
+{
+    add("hero book", "GAwardScene", "ExitButton",
+        [this]
+        {
+            if (!pressTo("StatButton", "GAwardScene"))
+            {
+                return false;
+            }
+            m_game.runFrames(20);
+            krv::CProfile* profile = m_game.playerProfile();
+            return check(m_game.textAt("Scene/flag_1/Data/name_text") == utf8(PLAYER),
+                         "the statistics page names \"" + m_game.textAt("Scene/flag_1/Data/name_text") +
+                             "\"") &&
+                   check(profile->getInt("levels_over") == 2,
+                         "the profile counts " + std::to_string(profile->getInt("levels_over")) +
+                             " won levels");
+        });
+    add("hero book skills", "GAwardScene", "LearnButton",
+        [this]
+        {
+            if (!m_game.press("SkillButton"))
+            {
+                return fail("the hero book has no skills tab");
+            }
+            m_game.runFrames(10);
+            krv::CProfile* profile = m_game.playerProfile();
+            const krv::s32 points = profile->getInt("player_exp_points");
+            if (points <= 0)
+            {
+                return fail("two won levels gave no experience point to learn a skill with (level " +
+                            std::to_string(profile->getInt("player_level")) + ")");
+            }
+            if (!m_game.press("human_skill_speedUp") || !m_game.press("LearnButton"))
+            {
+                return fail("the skill cannot be chosen and learnt");
+            }
+            return check(profile->getInt("human_skill_speedUp") == 1, "the skill was not learnt") &&
+                   check(profile->getInt("player_exp_points") < points, "learning the skill cost nothing");
+        });
+    add("level map from the hero book", "GMapScene", "Scene/StatButton",
+        [this]
+        {
+            if (!pressTo("ExitButton", "GMapScene"))
+            {
+                return false;
+            }
+            m_game.runFrames(20);
+            return true;
+        });
+}
+
+void CGameTour::addLevelThreeSteps()
+{
+    addBriefingStep(3, "The Old Mine");
+    add("level 3", "GGamePlayScene", "Scene/0", [this] { return startLevel(3); });
+    add("level 3 hero forms", "GGamePlayScene", "Scene/0",
+        [this]
+        {
+            GGamePlayScene* level = m_game.playScene();
+            GHeroNode* hero = level->getCastle()->getHero();
+            const struct
+            {
+                const char* button;
+                krv::s32 form;
+            } forms[] = {{"hero_dragon_button", GHeroNode::FORM_DRAGON},
+                         {"hero_golem_button", GHeroNode::FORM_GOLEM},
+                         {"hero_human_button", GHeroNode::FORM_HUMAN}};
+            for (const auto& form : forms)
+            {
+                if (!m_game.press(form.button) ||
+                    !m_game.runUntil([&] { return hero->getForm() == form.form; }, 5000))
+                {
+                    return fail(std::string("the hero does not change form by \"") + form.button + "\"");
+                }
+            }
+            return check(level->countOwnedTypes(115) == 1 && level->countOwnedTypes(116) == 1,
+                         "the forms used are not counted");
+        });
+    add("level 3 mana and skill", "GGamePlayScene", "Scene/objects/3",
+        [this]
+        {
+            GGamePlayScene* level = m_game.playScene();
+            const krv::u32 mana = level->getMana();
+            if (!pressObject(2, "mana spring", [&] { return level->getMana() > mana; }))
+            {
+                return false;
+            }
+            // The skill learnt in the hero book, paid with the spring's mana.
+            GObjectSkillNode* skill = nullptr;
+            for (krv::u32 i = 0; i < level->getSkills().size() && skill == nullptr; ++i)
+            {
+                auto* candidate = dynamic_cast<GObjectSkillNode*>(level->getSkills()[i]);
+                skill = candidate != nullptr &&
+                                candidate->getSkillName() == krv::core::CString("human_skill_speedUp")
+                            ? candidate
+                            : nullptr;
+            }
+            if (skill == nullptr || skill->getButton() == nullptr || !skill->getButton()->isVisible())
+            {
+                return fail("the learnt skill has no button in the level");
+            }
+            const krv::s32 spells = m_game.playerProfile()->getInt("spells_made");
+            if (!m_game.pressNode(skill->getButton()))
+            {
+                return fail("the skill's button takes no press");
+            }
+            return check(skill->getActiveTime() != 0,
+                         "the skill did not start (mana " + std::to_string(level->getMana()) + ")") &&
+                   check(m_game.playerProfile()->getInt("spells_made") == spells + 1,
+                         "the cast is not counted");
+        });
+    add("level 3 fields and flower", "GGamePlayScene", "Scene/objects/3",
+        [this]
+        {
+            GGamePlayScene* level = m_game.playScene();
+            const krv::u32 wood = level->getWood();
+            return pressObject(1, "tree", [&] { return level->getWood() > wood; }) &&
+                   pressObject(4, "red flower", [&] { return level->countOwnedTypes(203) == 1; });
+        });
+    add("level 3 results", "GLevelResultsScene", "ContinueButton",
+        [this]
+        {
+            GGamePlayScene* level = m_game.playScene();
+            GObjectNode* dam = level->getObjectAtPoint(3);
+            if (dam == nullptr || !m_game.pressNode(dam))
+            {
+                return fail("level 3 has no dam to press");
+            }
+            return finishLevel(3);
+        });
+    add("level map after level 3", "GMapScene", "Scene/1Scene/3",
+        [this]
+        {
+            if (!continueToMap())
+            {
+                return false;
+            }
+            // The sample campaign ends here: its last level stays selected.
+            auto* map = krv::scene::nodeCast<GMapScene>(m_game.activeScene());
+            return check(m_game.playerProfile()->getInt("red_flower") == 1,
+                         "the flower did not reach the profile") &&
+                   check(map != nullptr && map->getSelectedLevel() == 3,
+                         "the map selects level " +
+                             std::to_string(map != nullptr ? map->getSelectedLevel() : 0) +
+                             " past the campaign's last") &&
+                   check(m_game.findPath("Scene/1Scene/4") == nullptr,
+                         "the map offers a level past the campaign");
+        });
+}
+
+void CGameTour::addAchievementSteps()
+{
+    add("achievements", "GAchivmentsScene", "ExitButton",
+        [this]
+        {
+            if (!pressTo("AchivButton", "GAchivmentsScene"))
+            {
+                return false;
+            }
+            m_game.runFrames(20);
+            return true;
+        });
+    add("level map from the achievements", "GMapScene", "Scene/AchivButton",
+        [this]
+        {
+            m_game.keyUp(KEY_ESCAPE);
+            if (!m_game.runUntilScene("GMapScene", 2000))
+            {
+                return fail("Escape does not leave the achievements");
+            }
+            m_game.runFrames(20);
+            return true;
+        });
+}
+
+void CGameTour::addLeavingSteps()
+{
+    add("options", "GOptionsScene", "BackButton",
+        [this]
+        {
+            if (!pressTo("BackButton", "GChoiceLevelScene"))
+            {
+                return false;
+            }
+            m_game.runFrames(10);
+            if (!pressTo("OptionsButton", "GOptionsScene"))
+            {
+                return false;
+            }
+            m_game.runFrames(20);
+            krv::CProfile* profile = m_game.playerProfile();
+            const bool tutorial = profile->getBool("TutorialActive");
+            m_tutorialWasActive = tutorial;
+            if (!m_game.press("TutorialButton"))
+            {
+                return fail("the options have no tutorial switch");
+            }
+            return check(profile->getBool("TutorialActive") != tutorial,
+                         "the tutorial switch changed nothing");
+        });
+    add("quit question", "GQuitScene", "YesButton",
+        [this]
+        {
+            if (!pressTo("BackButton", "GChoiceLevelScene"))
+            {
+                return false;
+            }
+            m_game.runFrames(10);
+            m_game.keyUp(KEY_ESCAPE);
+            return check(m_game.runUntilScene("GQuitScene", 2000), "Escape on the main menu asks nothing");
+        });
+    add("next start", "GChoiceLevelScene", "GameButton",
+        [this]
+        {
+            if (!m_game.press("YesButton"))
+            {
+                return fail("the quit question has no yes");
+            }
+            m_game.runFrames(5);
+            if (!m_game.restart())
+            {
+                return fail("the game did not start again");
+            }
+            if (!m_game.runUntilScene("GChoiceLevelScene", CGameHarness::START_TO_MENU_MS))
+            {
+                return fail("the next start did not reach the main menu");
+            }
+            m_game.runFrames(10);
+            krv::CProfile* profile = m_game.playerProfile();
+            return check(profile != nullptr && profile->getName() == krv::core::CStringW(PLAYER),
+                         "the player is not current at the next start") &&
+                   check(profile->getInt("Level1") == m_medals[0] &&
+                             profile->getInt("Level2") == m_medals[1] &&
+                             profile->getInt("Level3") == m_medals[2],
+                         "a level's medal is lost") &&
+                   check(profile->getInt("CurrentLevel") == 4, "the progress is lost") &&
+                   check(profile->getInt("human_skill_speedUp") == 1, "the learnt skill is lost") &&
+                   check(!profile->getBool("TutorialActive") == m_tutorialWasActive,
+                         "the options' change is lost");
+        });
+}
+
+} // namespace game::test

@@ -1,0 +1,102 @@
+#pragma once
+
+// The whole game as a new player meets it, on the sample campaign: a list of steps, each played
+// by presses and keys through the harness and each ending on a screen the tour checks. The same
+// steps run under any driver the harness starts with (headless, a window, another video driver);
+// the caller hears of every screen reached, to look at it, keep a picture of it or time it.
+//
+//   CGameHarness game;
+//   game.useSampleData();
+//   CGameTour tour(game);
+//   EXPECT_TRUE(tour.run([&](const STourStep& step) { ... })) << tour.failure();
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Types.h"
+
+namespace game
+{
+class GObjectNode;
+}
+
+namespace game::test
+{
+
+class CGameHarness;
+
+struct STourStep
+{
+    // Names the screen the step ends on ("main menu", "level 1 won").
+    std::string name;
+    // The class of the active scene once the step is played.
+    std::string sceneClass;
+    // A node the screen shows (a name, or a path of names below the active scene), whose picture
+    // screenshots look for where it stands; empty for none.
+    std::string landmark;
+    // The presses and keys of the step and the checks of what they lead to; false, with the
+    // failure set through CGameTour::fail, when a link is broken.
+    std::function<bool()> play;
+};
+
+class CGameTour
+{
+public:
+    // The tour on the harness, whose working folder is chosen and which is not started yet.
+    explicit CGameTour(CGameHarness& game);
+
+    // The player the tour creates by typing its name.
+    static constexpr const char16_t* PLAYER = u"Tourist";
+
+    const std::vector<STourStep>& steps() const { return m_steps; }
+    // Plays the steps in order and calls onScreen after each one that ends on its screen; false at
+    // the first broken link (failure() says which).
+    bool run(const std::function<void(const STourStep&)>& onScreen = nullptr);
+    const std::string& failure() const { return m_failure; }
+
+    // Records why the step failed; answers false, for `return fail(...)`.
+    bool fail(const std::string& why);
+    // fail(what) unless the condition holds.
+    bool check(bool condition, const std::string& what);
+
+private:
+    void addStartSteps();
+    void addLevelOneSteps();
+    void addLevelTwoSteps();
+    void addBookSteps();
+    void addLevelThreeSteps();
+    void addAchievementSteps();
+    void addLeavingSteps();
+    void add(const std::string& name, const std::string& sceneClass, const std::string& landmark,
+             std::function<bool()> play);
+
+    // Presses the named node and runs until the scene of that class is active.
+    bool pressTo(const std::string& node, const std::string& sceneClass, krv::u32 maxMs = 20000);
+    // The second press on a level button of the map, through the loading screen to its briefing.
+    bool openBriefing(const std::string& levelButton);
+    // The step that opens the level's briefing from the map and finds its line and title there.
+    void addBriefingStep(krv::s32 levelNumber, const std::string& title);
+    // The briefing shows the level's line and title.
+    bool checkBriefing(krv::s32 levelNumber, const std::string& title);
+    // The briefing's play button, on to the level set up and waiting for its first click.
+    bool startLevel(krv::s32 levelNumber);
+    // Runs the level until its celebration has given way to the results, which show the medal the
+    // level ended with.
+    bool finishLevel(krv::s32 levelNumber);
+    // Presses the map object on that point and runs until done() holds.
+    bool pressObject(krv::s32 point, const std::string& what, const std::function<bool()>& done);
+    // Presses the object's upgrade button and runs until done() holds.
+    bool pressUpgrade(GObjectNode* object, const std::string& what, const std::function<bool()>& done);
+    // The results' continue button, back on the map with every announcement closed.
+    bool continueToMap();
+
+    CGameHarness& m_game;
+    std::vector<STourStep> m_steps;
+    std::string m_failure;
+    std::string m_step;
+    krv::s32 m_medals[3] = {0, 0, 0};
+    bool m_tutorialWasActive = false;
+};
+
+} // namespace game::test
