@@ -17,11 +17,7 @@ namespace game
 namespace
 {
 
-struct SKindName
-{
-    const char* templateName;
-    krv::s32 kind;
-};
+using SKindName = GUniversalObjectNode::SKindName;
 
 // Template names and their kind codes. Names are unique; the first match wins.
 constexpr SKindName KIND_TABLE[] = {
@@ -272,6 +268,11 @@ krv::s32 tooltipKindOf(const krv::core::CString& templateName)
 }
 
 } // namespace
+
+std::span<const GUniversalObjectNode::SKindName> GUniversalObjectNode::kindTable()
+{
+    return KIND_TABLE;
+}
 
 krv::s32 GUniversalObjectNode::kindOfTemplate(const krv::core::CString& templateName)
 {

@@ -58,6 +58,16 @@ public:
     // The kind code of a template name; 100 when the name is none of the scripted kinds. Exact
     // and case-sensitive.
     static krv::s32 kindOfTemplate(const krv::core::CString& templateName);
+    struct SKindName
+    {
+        const char* templateName;
+        krv::s32 kind;
+    };
+    // Every template name with its kind code, in the order names are matched.
+    static std::span<const SKindName> kindTable();
+    // True when one of the three completion chains holds a script of the kind's own; the other
+    // kinds run only the preparation and the common ending.
+    static bool hasCompletionScript(krv::s32 kind);
 
     // ---- Script state ----
     bool isActive() const { return blocksPoint; }

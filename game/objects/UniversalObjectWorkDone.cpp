@@ -33,6 +33,17 @@ GUniversalObjectNode::Script GUniversalObjectNode::findMainScript(krv::s32 kind)
     return findScript(tables, kind);
 }
 
+bool GUniversalObjectNode::hasCompletionScript(krv::s32 kind)
+{
+    const ScriptTable tables[] = {
+        commonScripts(),       itemScripts(),         levels1To13Scripts(),  levels2To15Scripts(),
+        level11Scripts(),      levels15To19Scripts(), levels20To21Scripts(), level22Scripts(),
+        levels23To28Scripts(), midKindScripts(),      level41Scripts(),      levels28To30Scripts(),
+        levels31To33Scripts(), levels34To37Scripts(), levels38To40Scripts(), highKindScripts(),
+    };
+    return findScript(tables, kind) != nullptr;
+}
+
 void GUniversalObjectNode::onWorkDone(GPeopleNode* worker)
 {
     prepareWorkDone();
