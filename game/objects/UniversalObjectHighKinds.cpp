@@ -223,7 +223,7 @@ bool GUniversalObjectNode::doneLevel18Altar(GPeopleNode* worker)
         {
             show(health, false);
             show(child("image_health"), false);
-            timer = 0.0f;
+            stopTimer();
         }
         return true;
     }

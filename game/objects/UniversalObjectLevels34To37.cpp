@@ -102,9 +102,9 @@ bool GUniversalObjectNode::doneBalloon(GPeopleNode*)
 
 bool GUniversalObjectNode::doneLevel34OldMan(GPeopleNode*)
 {
-    blocksPoint = false;
+    deactivate();
     play(child("ded"), "move");
-    timer = 0.0f;
+    stopTimer();
     return false;
 }
 
@@ -210,7 +210,7 @@ bool GUniversalObjectNode::doneFrogFlowers()
     closeMenu();
     show(child("mark"), false);
     show(child("bubble"), false);
-    blocksPoint = false;
+    deactivate();
     return false;
 }
 

@@ -98,7 +98,7 @@ bool GUniversalObjectNode::doneLevel38Dino(GPeopleNode*)
         play(child("image"), "stop");
         play(this, "move");
         startTutorialScene();
-        blocksPoint = false;
+        deactivate();
         return true;
     }
     show(child("mark"), false);
