@@ -81,20 +81,14 @@ bool GUniversalObjectNode::doneLevel41Robot(GPeopleNode*)
     if (krv::scene::CBaseNode* glass = child("glass"))
     {
         // Renamed so that each robot gives its glass once.
-        if (scene != nullptr)
-        {
-            scene->addOwnedType(KIND_GLASS);
-        }
+        addOwned(KIND_GLASS);
         addItem(KIND_GLASS);
         glass->setName(krv::core::CNameId("glass1"));
         revealObjectiveAtFront(KIND_APPARATUS);
         revealObjectiveAtFront(KIND_APPARATUS);
         openDialogue("Level41_Hero", "Hero", "");
     }
-    if (scene != nullptr)
-    {
-        scene->addOwnedType(KIND_CRYSTAL);
-    }
+    addOwned(KIND_CRYSTAL);
     countAchievement(&GAchivController::crystalCount);
     addItem(KIND_CRYSTAL);
     play(child("image"), "full");
@@ -126,10 +120,7 @@ bool GUniversalObjectNode::doneApparatus(GPeopleNode*)
         descriptor.need_object_type = KIND_CRYSTAL;
         descriptor.need_object_count = 2;
         removeItems(KIND_GLASS);
-        if (scene != nullptr)
-        {
-            scene->removeOwnedTypes(KIND_GLASS, 1);
-        }
+        removeOwned(KIND_GLASS, 1);
         workTime = 6000;
         closeMenu();
         return true;
@@ -144,13 +135,10 @@ bool GUniversalObjectNode::doneApparatus(GPeopleNode*)
         show(child((slot + "/line").c_str()), false);
     }
     markObjectiveDone(KIND_APPARATUS);
-    if (scene != nullptr)
-    {
-        scene->removeOwnedTypes(KIND_ROBOT, descriptor.need_object_count);
-        scene->removeOwnedTypes(MARK_ROBOT_BROKEN, descriptor.need_object_count);
-        removeItems(KIND_CRYSTAL);
-        scene->removeOwnedTypes(KIND_CRYSTAL, descriptor.stage);
-    }
+    removeOwned(KIND_ROBOT, descriptor.need_object_count);
+    removeOwned(MARK_ROBOT_BROKEN, descriptor.need_object_count);
+    removeItems(KIND_CRYSTAL);
+    removeOwned(KIND_CRYSTAL, descriptor.stage);
     play(child("line"), "stop");
     ++descriptor.stage;
     ++descriptor.need_object_count;

@@ -25,13 +25,6 @@ constexpr krv::s32 KIND_EGG = 221;
 constexpr krv::s32 FLOWER_KINDS[] = {8, 51, 52};
 constexpr krv::s32 NO_OBJECT = 100;
 
-// A count read from the configuration: a negative one takes nothing (the items panel would read
-// it as "every item").
-krv::u32 countOf(krv::s32 count)
-{
-    return count > 0 ? static_cast<krv::u32>(count) : 0u;
-}
-
 } // namespace
 
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels28To30Scripts()
@@ -140,11 +133,8 @@ bool GUniversalObjectNode::doneLevel28Dino(GPeopleNode*)
         show(child("flower"), true);
         for (krv::s32 flower : FLOWER_KINDS)
         {
-            if (scene != nullptr)
-            {
-                scene->removeInventoryItems(flower, 3);
-                scene->removeOwnedTypes(flower, 3);
-            }
+            removeSomeItems(flower, 3);
+            removeOwned(flower, 3);
         }
         descriptor.need_object_type = NO_OBJECT;
         descriptor.need_object_count = 0;
@@ -153,11 +143,8 @@ bool GUniversalObjectNode::doneLevel28Dino(GPeopleNode*)
     play(child("dino"), "finish");
     show(child("fr1"), true);
     show(child("fr2"), true);
-    if (scene != nullptr)
-    {
-        scene->removeInventoryItems(KIND_FRUIT, countOf(descriptor.need_object_count));
-        scene->removeOwnedTypes(KIND_FRUIT, descriptor.need_object_count);
-    }
+    removeSomeItems(KIND_FRUIT, descriptor.need_object_count);
+    removeOwned(KIND_FRUIT, descriptor.need_object_count);
     return true;
 }
 

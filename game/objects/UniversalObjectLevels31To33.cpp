@@ -241,11 +241,8 @@ bool GUniversalObjectNode::doneLevel33Hole(GPeopleNode*)
     if (level == 1033 || level == 10030)
     {
         playCue("2Set_Boom");
-        if (scene != nullptr)
-        {
-            scene->removeInventoryItems(KIND_DYNAMITE, 1);
-            scene->removeOwnedTypes(KIND_DYNAMITE, 1);
-        }
+        removeSomeItems(KIND_DYNAMITE, 1);
+        removeOwned(KIND_DYNAMITE, 1);
         if (krv::scene::CBaseNode* salute = hudChild("building_salut"))
         {
             krv::core::CVector3d at = CBaseNode::getPosition();
