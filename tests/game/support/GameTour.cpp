@@ -11,6 +11,7 @@
 #include "engine/ui/TextNode.h"
 #include "game/app/GameController.h"
 #include "game/level/GamePlayScene.h"
+#include "game/level/LevelNodes.h"
 #include "game/level/LevelTutorial.h"
 #include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
@@ -59,6 +60,7 @@ CGameTour::CGameTour(CGameHarness& game) : m_game(game)
     addLevelThreeSteps();
     addAchievementSteps();
     addLeavingSteps();
+    addLaterCampaignSteps();
 }
 
 void CGameTour::add(const std::string& name, const std::string& sceneClass, const std::string& landmark,
@@ -719,6 +721,131 @@ void CGameTour::addAchievementSteps()
             }
             m_game.runFrames(20);
             return true;
+        });
+}
+
+void CGameTour::addLaterCampaignSteps()
+{
+    // The campaign brings potions in later than the sample's three levels reach: level 5 teaches
+    // brewing and gives its flowers, and the hero book's potion page opens at level 6. The player
+    // of the next start is given that progress, and brews, takes and drinks a potion from there.
+    add("a player further on", "GMapScene", "Scene/1Scene/3",
+        [this]
+        {
+            krv::CProfile* profile = m_game.playerProfile();
+            profile->setInt("CurrentLevel", 6);
+            profile->setInt("blue_flower", 3);
+            profile->setBool("bottle_hint", true);
+            profile->save();
+            if (!pressTo("GameButton", "GMapScene"))
+            {
+                return false;
+            }
+            m_game.runFrames(20);
+            // Levels 4 to 6 are not in the sample: its last level stays selected.
+            auto* map = krv::scene::nodeCast<GMapScene>(m_game.activeScene());
+            return check(map != nullptr && map->getSelectedLevel() == 3,
+                         "the map selects a level past the sample's last");
+        });
+    add("hero book potions", "GAwardScene", "ok_herb_button",
+        [this]
+        {
+            if (!pressTo("StatButton", "GAwardScene"))
+            {
+                return false;
+            }
+            m_game.runFrames(20);
+            if (!m_game.press("HerbButton"))
+            {
+                return fail("the hero book has no potion tab");
+            }
+            for (int flower = 0; flower < 3; ++flower)
+            {
+                if (!m_game.press("blue_button"))
+                {
+                    return fail("the potion page has no blue flowers");
+                }
+            }
+            krv::CProfile* profile = m_game.playerProfile();
+            if (!m_game.press("ok_herb_button"))
+            {
+                return fail("the potion page cannot brew");
+            }
+            return check(profile->getInt("blue_b_bottle") == 1 && profile->getInt("blue_flower") == 0,
+                         "three blue flowers brewed no mana potion");
+        });
+    add("level map with a potion", "GMapScene", "Scene/StatButton",
+        [this]
+        {
+            if (!pressTo("ExitButton", "GMapScene"))
+            {
+                return false;
+            }
+            m_game.runFrames(20);
+            return true;
+        });
+    add("level 3 briefing with a potion", "GStartLevelScene", "PlayButton",
+        [this]
+        {
+            if (!openBriefing("3"))
+            {
+                return false;
+            }
+            m_game.runFrames(10);
+            krv::scene::CBaseNode* play = m_game.findNode("PlayButton");
+            if (!check(play != nullptr && !play->isVisible(),
+                       "the briefing does not ask for a bottle first") ||
+                !m_game.press("blue"))
+            {
+                return fail("the briefing shows no mana potion to take");
+            }
+            m_game.runFrames(2);
+            return check(play->isVisible(), "the boxed potion does not free the play button") &&
+                   checkBriefing(3, "The Old Mine");
+        });
+    add("level 3 with a potion", "GGamePlayScene", "Scene/0",
+        [this]
+        {
+            if (!startLevel(3))
+            {
+                return false;
+            }
+            GGamePlayScene* level = m_game.playScene();
+            // The HUD slot that holds the potion is known by its name.
+            krv::scene::CBaseNode* potion = findDirectChild(level->getInterfaceNode(), "blue");
+            if (potion == nullptr || !potion->isVisible())
+            {
+                return fail("the level shows no mana potion");
+            }
+            const krv::u32 mana = level->getMana();
+            if (!m_game.pressNode(potion))
+            {
+                return fail("the potion takes no press");
+            }
+            return check(level->getMana() == mana + 100,
+                         "the mana potion gave " + std::to_string(level->getMana() - mana) + " mana") &&
+                   check(!potion->isVisible(), "the drunk potion stays in its slot");
+        });
+    add("pause menu", "GGameMenuScene", "ResumeButton",
+        [this]
+        {
+            if (!pressTo("menu_button", "GGameMenuScene"))
+            {
+                return false;
+            }
+            m_game.runFrames(20);
+            return true;
+        });
+    add("main menu from the pause menu", "GChoiceLevelScene", "GameButton",
+        [this]
+        {
+            if (!pressTo("ExitButton", "GChoiceLevelScene"))
+            {
+                return false;
+            }
+            m_game.runFrames(20);
+            return check(m_game.playerProfile()->getInt("blue_b_bottle") == 0,
+                         "the potion taken is still on the shelf");
         });
 }
 

@@ -68,6 +68,7 @@ private:
     void addLevelThreeSteps();
     void addAchievementSteps();
     void addLeavingSteps();
+    void addLaterCampaignSteps();
     void add(const std::string& name, const std::string& sceneClass, const std::string& landmark,
              std::function<bool()> play);
 
