@@ -157,8 +157,7 @@ bool GUniversalObjectNode::doneLevel41OldMan(GPeopleNode*)
     if (descriptor.stage != 4)
     {
         blocksPoint = true;
-        timer = 1.0f;
-        workTime = 1500;
+        startPhase(1500);
         play(child("light"), "off");
         play(child("head"), "stop");
         play(child("head/eye"), "stop");

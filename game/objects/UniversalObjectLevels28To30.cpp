@@ -61,7 +61,7 @@ bool GUniversalObjectNode::doneLevel28Bridge(GPeopleNode*)
             play(child("robo/rocket1"), "work");
             play(child("robo"), "finish");
             closeMenu();
-            timer = 1.0f;
+            restartPhase();
             descriptor.CD_timer = 1000;
             return true;
         case 1:
@@ -69,14 +69,14 @@ bool GUniversalObjectNode::doneLevel28Bridge(GPeopleNode*)
             play(child("image"), "finish");
             play(child("dust"), "work");
             playCue("3Set_bridge_broken");
-            timer = 1.0f;
+            restartPhase();
             descriptor.CD_timer = 1500;
             return true;
         case 2:
             playCue("3Set_Oldman3");
             openDialogue("Level28_Oldman", "Hero", "oldman");
             descriptor.stage = 3;
-            timer = 1.0f;
+            restartPhase();
             descriptor.CD_timer = 1500;
             return true;
         case 3:
@@ -117,15 +117,13 @@ bool GUniversalObjectNode::doneLevel28Dino(GPeopleNode*)
     if (descriptor.stage == 0)
     {
         descriptor.stage = 1;
-        timer = 1.0f;
-        workTime = 2000;
+        startPhase(2000);
         return true;
     }
     makeUnclickable();
     show(child("image"), false);
     closeMenu();
-    timer = 1.0f;
-    workTime = 500;
+    startPhase(500);
     if (levelNumber() == 1028)
     {
         workTime = 200;
@@ -200,7 +198,7 @@ bool GUniversalObjectNode::doneLevel29Dino(GPeopleNode*)
         return true;
     }
     clearMarks();
-    blocksPoint = false;
+    deactivate();
     makeUnclickable();
     startTutorialScene();
     countAchievement(&GAchivController::ghostCount);

@@ -70,7 +70,7 @@ bool GUniversalObjectNode::doneBigBee(GPeopleNode*)
     {
         show(health, false);
         show(child("image_health"), false);
-        timer = 0.0f;
+        stopTimer();
     }
     if (scene != nullptr && scene->countOwnedTypes(KIND_HIVE) == 2 &&
         scene->countOwnedTypes(KIND_BIG_BEE) == 4 && objectOfKind(KIND_LEVEL32_SUPER_BEE) != nullptr)
@@ -261,7 +261,7 @@ bool GUniversalObjectNode::doneLevel33Conveyor(GPeopleNode*)
     stopNodeState(child("res2"));
     play(child("light"), "off");
     play(child("light1"), "off");
-    timer = 0.0f;
+    stopTimer();
     return false;
 }
 
