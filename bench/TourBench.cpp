@@ -1,7 +1,7 @@
 // The whole game over the tour of the sample campaign (tests/game/support/GameTour.h), headless with
-// 30 ms frames: the slowest steady frame update of each screen beside the frame loop's 10 ms update
-// budget; the slowest frame that brought another scene in, and each level's load (the frame in
-// which the briefing gives way to the set-up level), beside the 200 ms stall budget; and the
+// 30 ms frames: the slowest steady frame update of each screen (and the 99th percentile of all) beside the
+// frame loop's 10 ms update budget; the slowest frame that brought another scene in, and each level's load
+// (the frame in which the briefing gives way to the set-up level), beside the 200 ms stall budget; and the
 // process's peak memory. The figures are printed; none is a test.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,8 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "engine/scene/SceneManager.h"
+#include "game/app/GameController.h"
 #include "tests/game/support/GameHarness.h"
 #include "tests/game/support/GameTour.h"
 
@@ -35,7 +37,19 @@ bool loadsLevel(const std::string& stepName)
     return stepName.rfind("level ", 0) == 0 && stepName.size() == 7;
 }
 
-void printFigures(const std::vector<SStepFigures>& figures)
+// The update time that all but one in a hundred steady frames stay under: unlike the slowest
+// frame, it does not jump when the machine is busy with other work for one frame.
+double percentile99(std::vector<double> updates)
+{
+    if (updates.empty())
+    {
+        return 0.0;
+    }
+    std::sort(updates.begin(), updates.end());
+    return updates[(updates.size() - 1) * 99 / 100];
+}
+
+void printFigures(const std::vector<SStepFigures>& figures, const std::vector<double>& steadyUpdates)
 {
     double slowestUpdateMs = 0.0;
     double slowestSwitchMs = 0.0;
@@ -56,6 +70,8 @@ void printFigures(const std::vector<SStepFigures>& figures)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("slowest steady frame update: %.2f ms (budget %.0f ms)\n", slowestUpdateMs, UPDATE_BUDGET_MS);
+    std::printf("99th percentile of %zu steady frame updates: %.2f ms (budget %.0f ms)\n",
+                steadyUpdates.size(), percentile99(steadyUpdates), UPDATE_BUDGET_MS);
     std::printf("slowest scene switch: %.2f ms (stall budget %.0f ms)\n", slowestSwitchMs, STALL_BUDGET_MS);
     for (const SStepFigures& step : figures)
     {
@@ -71,29 +87,44 @@ void printFigures(const std::vector<SStepFigures>& figures)
 void BM_TourOfTheSampleCampaign(benchmark::State& state)
 {
     std::vector<SStepFigures> figures;
+    std::vector<double> steadyUpdates;
     for (auto _ : state)
     {
         figures.clear();
+        steadyUpdates.clear();
         game::test::CGameHarness game;
         game.useSampleData();
         game::test::CGameTour tour(game);
         SStepFigures current;
         const void* shownScene = nullptr;
+        krv::u32 shownCount = 0;
+        krv::u32 shownNavigations = 0;
         game.setFrameObserver(
             [&](krv::u64 micros)
             {
                 const double ms = static_cast<double>(micros) / 1000.0;
-                // A frame that brought another scene in read its file and set it up: a stall, not
-                // a steady update.
+                // A frame that brought another scene in, or opened or closed a pop-up over the
+                // one shown, read its file and set it up: a stall, not a steady update.
                 const void* scene = game.activeScene();
-                if (scene != shownScene)
+                krv::scene::CSceneManager* scenes = game.controller()->getSceneManager();
+                const krv::u32 sceneCount = scenes != nullptr ? scenes->getChildCount() : 0;
+                const krv::u32 navigations = scenes != nullptr ? scenes->getNavigationRecordCount() : 0;
+                // The loading screen reads a collection of pictures at each of its stages: those
+                // frames are loading too.
+                const std::string shownClass = game.activeSceneClass();
+                const bool loadingScreen = shownClass == "GIntroScene" || shownClass == "GLoadingLevelScene";
+                if (scene != shownScene || sceneCount != shownCount || navigations != shownNavigations ||
+                    loadingScreen)
                 {
                     current.slowestSwitchMs = std::max(current.slowestSwitchMs, ms);
                     shownScene = scene;
+                    shownCount = sceneCount;
+                    shownNavigations = navigations;
                 }
                 else
                 {
                     current.slowestUpdateMs = std::max(current.slowestUpdateMs, ms);
+                    steadyUpdates.push_back(ms);
                 }
             });
         auto stepStart = std::chrono::steady_clock::now();
@@ -114,7 +145,7 @@ void BM_TourOfTheSampleCampaign(benchmark::State& state)
             state.SkipWithError(tour.failure().c_str());
         }
     }
-    printFigures(figures);
+    printFigures(figures, steadyUpdates);
 }
 BENCHMARK(BM_TourOfTheSampleCampaign)->Iterations(1)->Unit(benchmark::kMillisecond);
 
