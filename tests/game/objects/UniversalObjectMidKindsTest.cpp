@@ -38,19 +38,6 @@ protected:
     {
         return level->getInterfaceNode()->findChild(krv::core::CNameId(name), 1);
     }
-
-    bool hasItem(krv::s32 kind) const
-    {
-        const krv::core::CArray<krv::s32>& items = level->getItemKinds();
-        for (krv::u32 i = 0; i < items.size(); ++i)
-        {
-            if (items[i] == kind)
-            {
-                return true;
-            }
-        }
-        return false;
-    }
 };
 
 // The second chain hands a kind whose script wants the common ending on through the third chain

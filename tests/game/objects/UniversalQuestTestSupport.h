@@ -190,19 +190,6 @@ protected:
         return stateOf(findDirectChild(level->getLevelSceneNode(), name));
     }
 
-    bool hasItem(krv::s32 kind) const
-    {
-        const krv::core::CArray<krv::s32>& items = level->getItemKinds();
-        for (krv::u32 i = 0; i < items.size(); ++i)
-        {
-            if (items[i] == kind)
-            {
-                return true;
-            }
-        }
-        return false;
-    }
-
     // Owns the kind count times, as finished objects would.
     void own(krv::s32 kind, int count)
     {

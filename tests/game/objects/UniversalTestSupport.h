@@ -184,6 +184,20 @@ protected:
     // The points of the level's row.
     int pointCount = 10;
 
+    // Whether the items panel holds an item of the kind.
+    bool hasItem(krv::s32 kind) const
+    {
+        const krv::core::CArray<krv::s32>& items = level->getItemKinds();
+        for (krv::u32 i = 0; i < items.size(); ++i)
+        {
+            if (items[i] == kind)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // How many items of the kind the items panel counts; needs a HUD from itemsHudText.
     int items(int kind) const
     {
