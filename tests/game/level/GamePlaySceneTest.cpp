@@ -92,8 +92,8 @@ TEST(GamePlaySceneTest, FirstLevelOfTheSampleSetsUpGraphHudStockAndBird)
     EXPECT_EQ(level->getResourcesCollected(), 20);
     EXPECT_TRUE(game.findNode("start_level_text")->isVisible());
     // The objective count and the info-text rows of the tooltip move right of where the file has
-    // them (20, 150 and 174).
-    EXPECT_FLOAT_EQ(game.findNode("task_count")->getPosition().x, 30.0f);
+    // them (200, 150 and 174).
+    EXPECT_FLOAT_EQ(game.findNode("task_count")->getPosition().x, 210.0f);
     EXPECT_FLOAT_EQ(game.findNode("text_mid_left")->getPosition().x, 163.0f);
     EXPECT_FLOAT_EQ(game.findNode("bottom")->getPosition().x, 187.0f);
     EXPECT_EQ(level->getBubble(), game.findNode("bubble"));
