@@ -175,7 +175,7 @@ TEST(LevelEquipmentSlotsTest, PotionsCloseUpAndArtefactsKeepTheirSlots)
     krv::scene::CBaseNode* red = hudChild(level, "red");
     ASSERT_NE(red, nullptr);
     EXPECT_TRUE(red->isVisible());
-    EXPECT_EQ(red->getPosition(), krv::core::CVector3d(700.0f, 640.0f, 0.0f));
+    EXPECT_EQ(red->getPosition(), krv::core::CVector3d(720.0f, 640.0f, 0.0f));
     EXPECT_TRUE(red->findChild(krv::core::CNameId("red"), 1)->isVisible());
     EXPECT_EQ(hudChild(level, "potion3"), nullptr);
     EXPECT_FALSE(hudChild(level, "potion1")->isVisible());
