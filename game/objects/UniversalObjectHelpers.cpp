@@ -249,6 +249,21 @@ bool GUniversalObjectNode::setFlightEnd(krv::scene::CBaseNode* node, const char*
     return true;
 }
 
+krv::core::CArray<GObjectNode*> GUniversalObjectNode::objectsOfKind(krv::s32 kind, bool activeOnly) const
+{
+    krv::core::CArray<GObjectNode*> found;
+    const krv::u32 count = scene != nullptr ? scene->getObjectCount() : 0;
+    for (krv::u32 i = 0; i < count; ++i)
+    {
+        GObjectNode* object = scene->getObject(i);
+        if (object != nullptr && object->getObjectType() == kind && (!activeOnly || object->isPointBlocker()))
+        {
+            found.pushBack(object);
+        }
+    }
+    return found;
+}
+
 bool GUniversalObjectNode::hasNeeds() const
 {
     const SObjectDescriptor& row = descriptor;

@@ -100,7 +100,7 @@ bool GUniversalObjectNode::doneSnakeWoman(GPeopleNode*)
     makeUnclickable();
     removeItems(ITEM_GIFT);
     revealObjective(KIND_SNAKE);
-    callObjectOfKind(KIND_SNAKE);
+    callOver(objectOfKind(KIND_SNAKE));
     playCue("3Set_Snake1");
     openDialogue("Level36_Snake_1_arcade", "Dragon", "snake_woman");
     return false;
@@ -190,16 +190,10 @@ bool GUniversalObjectNode::doneLevel7Woman(GPeopleNode*)
     openDialogue("Level7_Woman", "Hero", "woman");
     revealObjective(10);
     showMarks(objectOfKind(KIND_HAY_PLACE_54));
-    if (scene != nullptr)
+    const krv::core::CArray<GObjectNode*> places = objectsOfKind(KIND_HAY_PLACE, false);
+    for (krv::u32 i = 0; i < places.size(); ++i)
     {
-        for (krv::u32 i = 0; i < scene->getObjectCount(); ++i)
-        {
-            GObjectNode* object = scene->getObject(i);
-            if (object != nullptr && object->getObjectType() == KIND_HAY_PLACE)
-            {
-                showMarks(object);
-            }
-        }
+        showMarks(places[i]);
     }
     return false;
 }

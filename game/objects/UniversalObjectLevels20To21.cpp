@@ -150,20 +150,13 @@ bool GUniversalObjectNode::doneLevel20Pirate(GPeopleNode*)
 
 void GUniversalObjectNode::openHousesForRepair()
 {
-    if (scene == nullptr)
+    const krv::core::CArray<GObjectNode*> houses = objectsOfKind(86, false);
+    for (krv::u32 i = 0; i < houses.size(); ++i)
     {
-        return;
-    }
-    for (krv::u32 i = 0; i < scene->getObjectCount(); ++i)
-    {
-        GObjectNode* object = scene->getObject(i);
-        if (object != nullptr && object->getObjectType() == 86)
+        houses[i]->setCanBeHit(true);
+        if (auto* house = dynamic_cast<GUniversalObjectNode*>(houses[i]))
         {
-            object->setCanBeHit(true);
-            if (auto* house = dynamic_cast<GUniversalObjectNode*>(object))
-            {
-                house->setActive(true);
-            }
+            house->setActive(true);
         }
     }
 }

@@ -80,16 +80,10 @@ bool GUniversalObjectNode::doneLevel26Pirate(GPeopleNode*)
         descriptor.need_object_count = 4;
         markObjectiveDone(104);
         revealObjective(218);
-        if (scene != nullptr)
+        const krv::core::CArray<GObjectNode*> recruits = objectsOfKind(218, false);
+        for (krv::u32 i = 0; i < recruits.size(); ++i)
         {
-            for (krv::u32 i = 0; i < scene->getObjectCount(); ++i)
-            {
-                GObjectNode* object = scene->getObject(i);
-                if (object != nullptr && object->getObjectType() == 218)
-                {
-                    object->setVisible(true);
-                }
-            }
+            recruits[i]->setVisible(true);
         }
         hideSelf();
         show(findDirectChild(levelChild("ship"), "cap"), true);

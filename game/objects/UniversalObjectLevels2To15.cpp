@@ -25,13 +25,10 @@ void GUniversalObjectNode::endFirstTalk()
 
 void GUniversalObjectNode::runTimersOfKind(krv::s32 kind)
 {
-    for (krv::u32 i = 0; scene != nullptr && i < scene->getObjectCount(); ++i)
+    const krv::core::CArray<GObjectNode*> objects = objectsOfKind(kind, false);
+    for (krv::u32 i = 0; i < objects.size(); ++i)
     {
-        GObjectNode* object = scene->getObject(i);
-        if (object != nullptr && object->getObjectType() == kind)
-        {
-            object->onTimer();
-        }
+        objects[i]->onTimer();
     }
 }
 
@@ -122,14 +119,11 @@ bool GUniversalObjectNode::doneLevel10ManPaid()
     GObjectNode* firstPlace = objectOfKind(54);
     show(findDirectChild(firstPlace, "points"), true);
     show(findDirectChild(firstPlace, "active"), true);
-    for (krv::u32 i = 0; scene != nullptr && i < scene->getObjectCount(); ++i)
+    const krv::core::CArray<GObjectNode*> places = objectsOfKind(5, false);
+    for (krv::u32 i = 0; i < places.size(); ++i)
     {
-        GObjectNode* object = scene->getObject(i);
-        if (object != nullptr && object->getObjectType() == 5)
-        {
-            show(findDirectChild(object, "points"), true);
-            show(findDirectChild(object, "active"), true);
-        }
+        show(findDirectChild(places[i], "points"), true);
+        show(findDirectChild(places[i], "active"), true);
     }
     if (scene != nullptr && scene->countOwnedTypes(6) > 0)
     {

@@ -32,15 +32,6 @@ void GUniversalObjectNode::takeDelivered(krv::s32 kind, krv::s32 count)
     removeOwned(kind, count);
 }
 
-void GUniversalObjectNode::callObjectOfKind(krv::s32 kind)
-{
-    if (GObjectNode* other = objectOfKind(kind))
-    {
-        other->setCanBeHit(true);
-        show(findDirectChild(other, "mark"), true);
-    }
-}
-
 // The balloon of level 34 never takes the common ending: it asks for the parts, then for the
 // flowers, and flies off in the level's scripted scene.
 bool GUniversalObjectNode::doneBalloon(GPeopleNode*)
@@ -247,7 +238,7 @@ bool GUniversalObjectNode::doneLock(GPeopleNode*)
     show(child("image2"), true);
     removeItems(ITEM_KEY);
     revealObjective(KIND_SNAKE);
-    callObjectOfKind(KIND_SNAKE);
+    callOver(objectOfKind(KIND_SNAKE));
     return false;
 }
 
@@ -278,7 +269,7 @@ bool GUniversalObjectNode::doneSnake(GPeopleNode*)
             descriptor.need_object_count = 1;
             addOwned(ITEM_GIFT);
             addItem(ITEM_GIFT);
-            callObjectOfKind(KIND_SNAKE_WOMAN);
+            callOver(objectOfKind(KIND_SNAKE_WOMAN));
         }
         show(child("mark"), false);
         closeMenu();

@@ -234,8 +234,6 @@ private:
     void playOldManMumble();
     // Finishes the first count objects of the kind in objects-list order.
     void finishObjectsOfKind(krv::s32 kind, krv::s32 count);
-    // The objects of the kind in objects-list order; only those in play when activeOnly.
-    krv::core::CArray<GObjectNode*> objectsOfKind(krv::s32 kind, bool activeOnly) const;
     static krv::u32 randomBelow(krv::u32 count);
     bool timerLevel41Ded();
     bool timerLevel34Ded();
@@ -487,8 +485,6 @@ private:
     bool doneTurtlePrison(GPeopleNode*);
     // Takes the count of items off the panel and as many owned entries of the kind.
     void takeDelivered(krv::s32 kind, krv::s32 count);
-    // Makes the object of the kind clickable and shows its "mark", when the level has one.
-    void callObjectOfKind(krv::s32 kind);
 
     // ---- Levels 38 to 40 (UniversalObjectLevels38To40.cpp) ----
     bool doneBucket(GPeopleNode*);
@@ -588,6 +584,8 @@ private:
     void announce(const char* name);
     void dropPiles(krv::s32 resource, krv::s32 amount, krv::s32 count, const krv::core::CVector3d& at);
     GObjectNode* objectOfKind(krv::s32 kind) const;
+    // The objects of the kind in objects-list order; only those in play when activeOnly.
+    krv::core::CArray<GObjectNode*> objectsOfKind(krv::s32 kind, bool activeOnly) const;
     // Puts the value as the end of a flight: key frame 1 of the first animator of the node's state,
     // replacing the stored value (copies of the state share it). False, changing nothing, when the
     // state, a key-frame animator or that key frame is missing.

@@ -126,21 +126,6 @@ void GUniversalObjectNode::playOldManMumble()
     playCue(mumbles[randomBelow(3)]);
 }
 
-krv::core::CArray<GObjectNode*> GUniversalObjectNode::objectsOfKind(krv::s32 kind, bool activeOnly) const
-{
-    krv::core::CArray<GObjectNode*> found;
-    const krv::u32 count = scene != nullptr ? scene->getObjectCount() : 0;
-    for (krv::u32 i = 0; i < count; ++i)
-    {
-        GObjectNode* object = scene->getObject(i);
-        if (object != nullptr && object->getObjectType() == kind && (!activeOnly || object->isPointBlocker()))
-        {
-            found.pushBack(object);
-        }
-    }
-    return found;
-}
-
 void GUniversalObjectNode::finishObjectsOfKind(krv::s32 kind, krv::s32 count)
 {
     krv::core::CArray<GObjectNode*> objects = objectsOfKind(kind, false);
