@@ -3,7 +3,7 @@
 #   tools/test.sh             normal build (g++) in build/
 #   tools/test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build (clang) in
 #                             build-sanitize/, with the libFuzzer targets run for a short time
-# Tests that need a window (label "display") run under xvfb-run.
+# Tests that need a window (label "display") run under xvfb-run. KRV_JOBS caps the parallel jobs.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mode=normal
@@ -14,7 +14,7 @@ case "${1:-}" in
 esac
 
 bash "$root/tools/setup.sh"
-jobs=$(nproc)
+jobs=${KRV_JOBS:-$(nproc)}
 
 if [ "$mode" = sanitize ]; then
   build="$root/build-sanitize"
