@@ -126,6 +126,8 @@ void CEditNode::applyTemplate()
         if (m_textPart != nullptr)
         {
             m_textPart->addReference();
+            // The edit shows what was typed: a typed "%key%" is text, not a dictionary reference.
+            m_textPart->setLiteral(true);
             m_cursor = m_textPart->findChild(cursorName(), -1);
             if (m_cursor != nullptr)
             {
@@ -320,34 +322,42 @@ bool CEditNode::OnEventInputMouseLeftDown(CEventInputMouseLeftDown* event)
     return true;
 }
 
+u32 CEditNode::cursorTextIndex() const
+{
+    return m_textPart->textIndexOf(static_cast<u32>(m_cursorLine), static_cast<u32>(m_cursorColumn + 1));
+}
+
+void CEditNode::moveCursorToTextIndex(u32 index)
+{
+    s32 line = 0;
+    s32 column = -1;
+    m_textPart->placeOfTextIndex(index, line, column);
+    m_cursorLine = line;
+    m_cursorColumn = column;
+}
+
 bool CEditNode::deleteBackward()
 {
-    if (m_cursorColumn >= 0)
-    {
-        m_textPart->deleteChar(static_cast<u32>(m_cursorLine), static_cast<u32>(m_cursorColumn));
-        --m_cursorColumn;
-        return true;
-    }
-    if (m_cursorLine == 0)
+    // The very start of the text: nothing before it, even where centring hides leading blanks.
+    if (m_cursorLine == 0 && m_cursorColumn < 0)
     {
         return false;
     }
-    // At the start of a line: the line joins the one before it, and the cursor stands where the
-    // previous line ended. A line that ended at a break loses the break; a wrapped one its last
-    // character, the one before the cursor.
-    const s32 previous = m_cursorLine - 1;
-    s32 length = lineLength(previous);
-    if (m_textPart->getLineBreak(static_cast<u32>(previous)))
+    const core::CStringW& shown = m_textPart->getText();
+    const u32 index = cursorTextIndex();
+    if (index == 0 || index > shown.length())
     {
-        m_textPart->deleteChar(static_cast<u32>(previous), static_cast<u32>(length));
+        return false;
     }
-    else if (length > 0)
+    // A CR LF pair goes at once, as one break.
+    const wchar* text = shown.cStr();
+    u32 at = index - 1;
+    if (at > 0 && text[at] == LINE_FEED && text[at - 1] == CARRIAGE_RETURN)
     {
-        --length;
-        m_textPart->deleteChar(static_cast<u32>(previous), static_cast<u32>(length));
+        --at;
     }
-    m_cursorLine = previous;
-    m_cursorColumn = length - 1;
+    m_textPart->deleteCharAt(at);
+    moveCursorToTextIndex(at);
     return true;
 }
 
@@ -368,17 +378,18 @@ bool CEditNode::OnEventInputKeyDown(CEventInputKeyDown* event)
             edited = true;
             break;
         case KEY_ENTER:
+        {
             if ((m_maxTextLength != -1 && static_cast<s32>(m_text.length()) >= m_maxTextLength) ||
                 !isCharacterAllowed(LINE_FEED))
             {
                 return true;
             }
-            m_textPart->insertChar(LINE_FEED, static_cast<u32>(m_cursorLine),
-                                   static_cast<u32>(m_cursorColumn + 1));
-            ++m_cursorLine;
-            m_cursorColumn = -1;
+            const u32 index = cursorTextIndex();
+            m_textPart->insertCharAt(LINE_FEED, index);
+            moveCursorToTextIndex(index + 1);
             edited = true;
             break;
+        }
         case KEY_END:
             m_cursorColumn = lineLength(m_cursorLine) - 1;
             break;
@@ -432,9 +443,13 @@ bool CEditNode::OnEventInputKeyDown(CEventInputKeyDown* event)
             }
             break;
         case KEY_DELETE:
-            m_textPart->deleteChar(static_cast<u32>(m_cursorLine), static_cast<u32>(m_cursorColumn + 1));
+        {
+            const u32 index = cursorTextIndex();
+            m_textPart->deleteCharAt(index);
+            moveCursorToTextIndex(index);
             edited = true;
             break;
+        }
         default:
         {
             const wchar character = event->character;
@@ -446,9 +461,9 @@ bool CEditNode::OnEventInputKeyDown(CEventInputKeyDown* event)
             {
                 return true;
             }
-            m_textPart->insertChar(character, static_cast<u32>(m_cursorLine),
-                                   static_cast<u32>(m_cursorColumn + 1));
-            ++m_cursorColumn;
+            const u32 index = cursorTextIndex();
+            m_textPart->insertCharAt(character, index);
+            moveCursorToTextIndex(index + 1);
             edited = true;
             break;
         }

@@ -90,8 +90,12 @@ private:
     void clampCursor();
     s32 lineCount() const;
     s32 lineLength(s32 line) const;
-    // Backspace: the character before the cursor; at the start of a line, the line joins the one
-    // before it.
+    // The index of the text part's raw text at the cursor (before the character after it).
+    u32 cursorTextIndex() const;
+    // The cursor goes before the character at the index of the text part's raw text.
+    void moveCursorToTextIndex(u32 index);
+    // Backspace: the character before the cursor in the text (at the start of a line, what ends
+    // the line before: its break, or the space dropped at its wrap); false at the very start.
     bool deleteBackward();
     // Whether keys are still locked out after the last text set.
     bool isLockedOut() const;

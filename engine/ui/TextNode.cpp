@@ -23,6 +23,7 @@ namespace
 constexpr wchar CR = 13;
 constexpr wchar LF = 10;
 constexpr wchar SPACE = 32;
+constexpr wchar TAB = 9;
 
 f32 roundToPixel(f32 value)
 {
@@ -59,6 +60,7 @@ CTextNode::CTextNode(const content::SContentKey& key, CBaseNode* parent, CSceneM
     // Glyph quads reach half a texel past their glyph: the page's border colour lies beyond it.
     m_material.layers[0].wrapMode = 3;
     m_lines.pushBack(core::CStringW());
+    m_lineStarts.pushBack(0);
     m_lineBreaks.pushBack(false);
 }
 
@@ -83,8 +85,25 @@ CBaseNode* CTextNode::clone(CBaseNode* parent, CSceneManager* sceneManager)
 
 void CTextNode::expandText()
 {
-    CDictionary* words = dictionary();
+    CDictionary* words = m_literal ? nullptr : dictionary();
     m_displayText = words != nullptr ? words->expand(m_text) : m_text;
+}
+
+void CTextNode::setLiteral(bool literal)
+{
+    if (literal == m_literal)
+    {
+        return;
+    }
+    m_literal = literal;
+    edited();
+}
+
+void CTextNode::edited()
+{
+    expandText();
+    layoutText();
+    placeLines();
 }
 
 void CTextNode::setText(const core::CStringW& text)
@@ -173,8 +192,10 @@ void CTextNode::setVAlign(s32 align)
 void CTextNode::layoutText()
 {
     m_lines.clear();
+    m_lineStarts.clear();
     m_lineBreaks.clear();
     m_lines.pushBack(core::CStringW());
+    m_lineStarts.pushBack(0);
     m_lineBreaks.pushBack(false);
 
     bool charWrap = false;
@@ -272,6 +293,7 @@ void CTextNode::layoutText()
         ++i;
         lineStart = i;
         lineLength = 0;
+        m_lineStarts.pushBack(lineStart);
     }
     if (lineLength > 0)
     {
@@ -282,6 +304,16 @@ void CTextNode::layoutText()
     {
         for (u32 j = 0; j < m_lines.size(); ++j)
         {
+            // The line now starts past the blanks trimmed off its front.
+            const wchar* units = m_lines[j].cStr();
+            const u32 count = m_lines[j].length();
+            u32 lead = 0;
+            while (lead < count &&
+                   (units[lead] == SPACE || units[lead] == TAB || units[lead] == CR || units[lead] == LF))
+            {
+                ++lead;
+            }
+            m_lineStarts[j] += lead;
             m_lines[j].trim();
         }
     }
@@ -363,6 +395,7 @@ void CTextNode::placeLines()
     m_glyphQuads.clear();
     m_drawList.clear();
     m_lineWidths.clear();
+    m_charRects.clear();
     if (m_font == nullptr)
     {
         return;
@@ -379,6 +412,10 @@ void CTextNode::placeLines()
     if (m_glyphQuads.allocatedSize() < m_displayText.length())
     {
         m_glyphQuads.reallocate(m_displayText.length());
+    }
+    if (m_charRects.allocatedSize() < m_displayText.length())
+    {
+        m_charRects.reallocate(m_displayText.length());
     }
     // Consecutive glyphs mostly share a page.
     const content::CTextureContent* lastPage = nullptr;
@@ -425,6 +462,9 @@ void CTextNode::placeLines()
             content::CTextureContent* page = drawablePage(m_font, glyph);
             if (page == nullptr)
             {
+                // No quad and no advance; the caret still finds the character, as an empty glyph
+                // at the pen.
+                m_charRects.pushBack(core::CRect<f32>(x - 0.5f, y, x + 0.5f, y + lineHeight()));
                 continue;
             }
             if (page != lastPage)
@@ -476,6 +516,7 @@ void CTextNode::placeLines()
             }
             width += x - start;
             m_glyphQuads.pushBack(quad);
+            m_charRects.pushBack(core::CRect<f32>(x1, y1, x2, y2));
         }
         m_lineWidths.pushBack(width);
         m_textWidth = std::max(m_textWidth, width);
@@ -616,13 +657,18 @@ core::CRect<f32> CTextNode::getGlyphRect(u32 quad) const
 
 core::CRect<f32> CTextNode::getGlyphRectAt(u32 line, u32 character) const
 {
-    // Each character of a line has one quad; line breaks have none.
-    u32 quad = 0;
+    // Characters, not quads: one whose glyph cannot be drawn has a rectangle but no quad.
+    u32 index = 0;
     for (u32 j = 0; j < line && j < m_lines.size(); ++j)
     {
-        quad += m_lines[j].length();
+        index += m_lines[j].length();
     }
-    return getGlyphRect(quad + character);
+    index += character;
+    if (index >= m_charRects.size())
+    {
+        return getGlyphRect(m_glyphQuads.size());
+    }
+    return m_charRects[index];
 }
 
 s32 CTextNode::findGlyphAt(const core::CVector2d& point, s32& line, s32& character) const
@@ -657,53 +703,135 @@ s32 CTextNode::findGlyphAt(const core::CVector2d& point, s32& line, s32& charact
         character = static_cast<s32>(m_lines[static_cast<u32>(count - 1)].length()) - 1;
         return total;
     }
-    s32 quad = 0;
+    s32 index = 0;
     for (s32 j = 0; j < row; ++j)
     {
-        quad += static_cast<s32>(m_lines[static_cast<u32>(j)].length());
+        index += static_cast<s32>(m_lines[static_cast<u32>(j)].length());
     }
     const s32 length = static_cast<s32>(m_lines[static_cast<u32>(row)].length());
     s32 passed = 0;
-    while (passed < length && static_cast<u32>(quad) < m_glyphQuads.size())
+    while (passed < length && static_cast<u32>(index) < m_charRects.size())
     {
-        const video::SQuadVertex* corners = m_glyphQuads[static_cast<u32>(quad)].vertices;
-        if ((corners[0].x + corners[1].x) * 0.5f >= point.x)
+        const core::CRect<f32>& rect = m_charRects[static_cast<u32>(index)];
+        if ((rect.x1 + rect.x2) * 0.5f >= point.x)
         {
             break;
         }
         ++passed;
-        ++quad;
+        ++index;
     }
     line = row;
     character = passed - 1;
-    return quad;
+    return index;
+}
+
+// ---- Editing ----
+
+void CTextNode::unchangedEnds(u32& prefix, u32& suffix) const
+{
+    const wchar* raw = m_text.cStr();
+    const wchar* shown = m_displayText.cStr();
+    const u32 rawLength = m_text.length();
+    const u32 shownLength = m_displayText.length();
+    const u32 shorter = std::min(rawLength, shownLength);
+    prefix = 0;
+    while (prefix < shorter && raw[prefix] == shown[prefix])
+    {
+        ++prefix;
+    }
+    suffix = 0;
+    while (suffix < shorter - prefix && raw[rawLength - 1 - suffix] == shown[shownLength - 1 - suffix])
+    {
+        ++suffix;
+    }
+}
+
+u32 CTextNode::shownToRaw(u32 shown) const
+{
+    if (m_displayText == m_text)
+    {
+        return shown;
+    }
+    // Expansion changed the middle of the text: the ends map one to one, the middle (the
+    // expanded references) has no place in the raw text.
+    u32 prefix = 0;
+    u32 suffix = 0;
+    unchangedEnds(prefix, suffix);
+    const u32 shownLength = m_displayText.length();
+    if (shown <= prefix)
+    {
+        return shown;
+    }
+    if (shown >= shownLength - suffix)
+    {
+        return m_text.length() - (shownLength - shown);
+    }
+    return m_text.length() + 1;
+}
+
+u32 CTextNode::rawToShown(u32 raw) const
+{
+    if (m_displayText == m_text)
+    {
+        return raw;
+    }
+    u32 prefix = 0;
+    u32 suffix = 0;
+    unchangedEnds(prefix, suffix);
+    const u32 rawLength = m_text.length();
+    if (raw <= prefix)
+    {
+        return raw;
+    }
+    if (raw >= rawLength - suffix)
+    {
+        return m_displayText.length() - (rawLength - raw);
+    }
+    // Inside a key reference: where its expansion ends.
+    return m_displayText.length() - suffix;
 }
 
 u32 CTextNode::textIndexOf(u32 line, u32 position) const
 {
-    const wchar* text = m_text.cStr();
-    const u32 length = m_text.length();
-    u32 index = 0;
-    for (u32 j = 0; j < line && j < m_lines.size(); ++j)
+    const u32 start = line < m_lineStarts.size() ? m_lineStarts[line] : m_displayText.length();
+    return shownToRaw(start + position);
+}
+
+void CTextNode::placeOfTextIndex(u32 index, s32& line, s32& character) const
+{
+    const u32 shown = rawToShown(index);
+    u32 j = m_lineStarts.size() > 0 ? m_lineStarts.size() - 1 : 0;
+    while (j > 0 && m_lineStarts[j] > shown)
     {
-        index += m_lines[j].length();
-        if (index < length && text[index] == CR)
-        {
-            ++index;
-        }
-        if (index < length && text[index] == LF)
-        {
-            ++index;
-        }
+        --j;
     }
-    return index + position;
+    const u32 start = j < m_lineStarts.size() ? m_lineStarts[j] : 0;
+    const u32 length = j < m_lines.size() ? m_lines[j].length() : 0;
+    if (shown > start + length && j + 1 < m_lines.size())
+    {
+        // Among the characters dropped after the line: the caret goes to the next line's start.
+        line = static_cast<s32>(j + 1);
+        character = -1;
+        return;
+    }
+    line = static_cast<s32>(j);
+    const u32 column = std::min(shown > start ? shown - start : 0, length);
+    character = static_cast<s32>(column) - 1;
 }
 
 void CTextNode::insertChar(wchar character, u32 line, u32 position)
 {
-    const u32 index = textIndexOf(line, position);
-    const u32 length = m_text.length();
-    if (index > length)
+    insertCharAt(character, textIndexOf(line, position));
+}
+
+void CTextNode::deleteChar(u32 line, u32 position)
+{
+    deleteCharAt(textIndexOf(line, position));
+}
+
+void CTextNode::insertCharAt(wchar character, u32 index)
+{
+    if (index > m_text.length())
     {
         return;
     }
@@ -711,14 +839,11 @@ void CTextNode::insertChar(wchar character, u32 line, u32 position)
     edited.append(character);
     edited.append(m_text.subStringFrom(index));
     m_text = edited;
-    expandText();
-    layoutText();
-    placeLines();
+    this->edited();
 }
 
-void CTextNode::deleteChar(u32 line, u32 position)
+void CTextNode::deleteCharAt(u32 index)
 {
-    const u32 index = textIndexOf(line, position);
     const u32 length = m_text.length();
     if (index >= length)
     {
@@ -727,9 +852,7 @@ void CTextNode::deleteChar(u32 line, u32 position)
     const wchar* text = m_text.cStr();
     const u32 count = text[index] == CR && index + 1 < length && text[index + 1] == LF ? 2 : 1;
     m_text.erase(index, count);
-    expandText();
-    layoutText();
-    placeLines();
+    edited();
 }
 
 // ---- Events and copies ----
@@ -742,8 +865,15 @@ bool CTextNode::OnEventSceneId44(CEvent*)
         return false;
     }
     expandText();
-    const core::CStringW name = m_font->getContentKey().getName();
-    manager->removeFromCache(m_font);
+    const content::SContentKey& key = m_font->getContentKey();
+    const core::CStringW name = key.getName();
+    // Every text node hears the event: the first of those sharing this font reads it again and
+    // caches the new one, which the others then find under the name. Only a cache entry that is
+    // this very font goes; another one is that reloaded font.
+    if (manager->findCached(content::ECT_FONT, content::SContentKey(manager, name)) == m_font)
+    {
+        manager->removeFromCache(m_font);
+    }
     content::IContentObject* loaded = manager->getContent(content::ECT_FONT, name, true);
     if (loaded != nullptr && loaded->getContentType() != content::ECT_FONT)
     {
@@ -778,6 +908,7 @@ void CTextNode::copyFrom(const CBaseNode* source, CSceneManager* sceneManager)
     m_hAlign = text->m_hAlign;
     m_vAlign = text->m_vAlign;
     m_wordWrap = text->m_wordWrap;
+    m_literal = text->m_literal;
     m_material = text->m_material;
     m_text = text->m_text;
     m_displayText = text->m_displayText;

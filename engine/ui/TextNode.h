@@ -63,6 +63,10 @@ public:
 
     // Nothing when the text is the same; otherwise stores, expands, lays out and places.
     void setText(const core::CStringW& text);
+    // A literal node shows its text as it stands, key references and all: an input control shows
+    // what was typed. Expands (or not) and lays out again.
+    void setLiteral(bool literal);
+    bool isLiteral() const { return m_literal; }
     const core::CStringW& getText() const { return m_text; }
     const core::CStringW& getDisplayText() const { return m_displayText; }
     // Nothing for the current font; otherwise holds the new one (null allowed), lays out and places.
@@ -99,15 +103,31 @@ public:
     // The first and third corners of the glyph quad; an empty rectangle at the first line's
     // origin when there is no such quad.
     core::CRect<f32> getGlyphRect(u32 quad) const;
-    // The glyph of the character of the line: the quads of the lines before it come first, one
-    // per character (line breaks have none).
+    // The rectangle of the character of the line, counting the characters of the lines before it
+    // (line breaks count none). A character whose glyph cannot be drawn keeps its place as an
+    // empty rectangle at the pen; past the last character, getGlyphRect's empty rectangle.
     core::CRect<f32> getGlyphRectAt(u32 line, u32 character) const;
-    // The quad index of the caret place nearest the point (node coordinates), with its line and
-    // the character before it; -1 without a font or above the text.
+    // The character index (counted as getGlyphRectAt counts) of the caret place nearest the point
+    // (node coordinates), with its line and the character before it; -1 without a font or above
+    // the text.
     s32 findGlyphAt(const core::CVector2d& point, s32& line, s32& character) const;
-    // Edit the raw text at a place given in laid-out lines, then expand, lay out and place.
+
+    // The index of the raw text at which a laid-out place lies: the characters the layout drops
+    // (the space at a wrap, one space after a break, blanks trimmed for centred and justified
+    // lines) keep their places in the text. A place inside an expanded key reference lies
+    // nowhere: the length of the text plus one or more.
+    u32 textIndexOf(u32 line, u32 position) const;
+    // The laid-out place of the caret before the character at the index of the raw text: its
+    // line and the character before it (-1 at the line's start).
+    void placeOfTextIndex(u32 index, s32& line, s32& character) const;
+    // Edit the raw text at a place given in laid-out lines or at an index of the raw text, then
+    // expand, lay out and place. An insertion goes before the character at the place (appended
+    // at the end, nothing past it); a deletion removes that character, or both of a CR LF pair
+    // that starts there, and nothing at or past the end.
     void insertChar(wchar character, u32 line, u32 position);
     void deleteChar(u32 line, u32 position);
+    void insertCharAt(wchar character, u32 index);
+    void deleteCharAt(u32 index);
 
     void layoutText();
     void placeLines();
@@ -120,9 +140,13 @@ public:
     const video::SRenderMaterial& getMaterial() const { return m_material; }
 
 private:
-    // The index of `m_text` at which the laid-out place lies.
-    u32 textIndexOf(u32 line, u32 position) const;
     void expandText();
+    void edited();
+    // Between indices of the shown text and the raw text, which differ only where key
+    // references were expanded.
+    u32 shownToRaw(u32 shown) const;
+    u32 rawToShown(u32 raw) const;
+    void unchangedEnds(u32& prefix, u32& suffix) const;
     f32 lineHeight() const;
     f32 lineGap() const;
 
@@ -134,13 +158,19 @@ private:
     s32 m_hAlign = 1;
     s32 m_vAlign = 1;
     bool m_wordWrap = false;
+    bool m_literal = false;
     core::CStringW m_displayText;
     core::CArray<core::CStringW> m_lines;
+    // The index in `m_displayText` of each line's first character.
+    core::CArray<u32> m_lineStarts;
     core::CArray<f32> m_lineWidths;
     core::CArray<bool> m_lineBreaks;
     video::SRenderMaterial m_material;
     core::CArray<video::SBatchQuad> m_glyphQuads;
     core::CArray<const video::SBatchQuad*> m_drawList;
+    // One rectangle per character of the lines, in line order: its quad's first and third
+    // corners, or an empty one at the pen for a character that has no quad.
+    core::CArray<core::CRect<f32>> m_charRects;
     // One material per glyph page in use; quads point at these, which stay where they are until
     // the font changes.
     core::CMap<content::CTextureContent*, video::SRenderMaterial> m_pageMaterials;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/Dictionary.h"
+#include "engine/core/EngineServices.h"
 #include "engine/properties/PropertyCollection.h"
 #include "engine/ui/EditNode.h"
 #include "engine/ui/TextNode.h"
@@ -291,6 +293,73 @@ TEST_F(EditNodeTest, TheCursorFollowsTheTextShowsWithFocusAndMovesToAClick)
     EXPECT_EQ(cursor->getPosition().x, right + 10.0f);
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_TRUE(cursor->isVisible());
+}
+
+// Edits go to the character shown at the cursor, though the layout drops the space at a wrap and
+// the space after a break; the caret stands after a character whose glyph cannot be drawn.
+TEST_F(EditNodeTest, EditsInWrappedTextLandOnTheShownCharacter)
+{
+    test::SUiFixture fonts;
+    fonts.addPage(u"fonts/page.png", test::SUiFixture::makeImage(256, 256, 0xFFFFFFFFu));
+    content::CFont* font = fonts.loadFont(u"fonts/grid.kfnt", test::gridFontDescription());
+    ASSERT_NE(font, nullptr);
+    CEditNode* edit = showForm();
+    ASSERT_NE(edit, nullptr);
+    CTextNode* text = edit->getTextPart();
+    ASSERT_NE(text, nullptr);
+    text->setFont(font);
+    font->release();
+    // Three characters a line: "ab cd" shows as "ab" / "cd".
+    text->setBounds(core::CVector3d(35, 100, 0));
+    text->setWordWrap(true);
+
+    struct SCase
+    {
+        const char* what;
+        std::u16string text;
+        std::vector<SKey> keys;
+        std::string expected;
+    };
+    const SCase cases[] = {
+        {"delete at the start of a wrapped line", u"ab cd", std::vector<SKey>{HOME, DEL}, "ab d|1,-1 +1"},
+        {"typing at the start of a wrapped line", u"ab cd", std::vector<SKey>{HOME} + typed(u"X"),
+         "ab Xcd|1,0 +1"},
+        {"backspace at the start of a wrapped line takes the hidden space", u"ab cd",
+         std::vector<SKey>{HOME, BACKSPACE}, "abcd|0,1 +1"},
+        {"a space typed after a break keeps its order", u"",
+         typed(u"a") + std::vector<SKey>{ENTER} + typed(u" b"), "a\\n b|1,0 +4"},
+    };
+    for (const SCase& c : cases)
+    {
+        edit->setText(CStringW(c.text.c_str()));
+        setTime(3000);
+        log.clear();
+        press(c.keys);
+        EXPECT_EQ(state(edit), c.expected) << c.what;
+        setTime(1000);
+    }
+
+    // "x" lies on a page that did not load: the caret after "axb" stands after "b".
+    text->setWordWrap(false);
+    edit->setText(CStringW(u"axb"));
+    EXPECT_EQ(edit->getCursorColumn(), 2);
+    EXPECT_EQ(edit->getCursor()->getPosition().x, 20.5f);
+}
+
+// The edit shows what was typed: "%k%" is text, not a key reference of the dictionary.
+TEST_F(EditNodeTest, TypedKeyReferencesAreShownAsTyped)
+{
+    CDictionary* dictionary = CEngineServices::instance().getDictionary();
+    dictionary->set("k", u"LONGWORD");
+    CEditNode* edit = showForm();
+    ASSERT_NE(edit, nullptr);
+    setTime(3000);
+    press(typed(u"%k%x"));
+    EXPECT_EQ(state(edit), "%k%x|0,3 +4");
+    EXPECT_EQ(edit->getTextPart()->getLine(0), CStringW(u"%k%x"));
+    press({END, BACKSPACE, HOME, DEL});
+    EXPECT_EQ(state(edit), "k%|0,-1 +2");
+    dictionary->clear();
 }
 
 TEST_F(EditNodeTest, WithoutATextPartKeysAreTakenAndChangeNothing)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -225,10 +226,25 @@ TEST_F(TextNodeTest, JustifiedLinesShareTheFreeWidthAmongTheirSpaces)
 TEST_F(TextNodeTest, GlyphsOfAPageThatCannotBeDrawnAreSkipped)
 {
     // "x" lies on a page that did not load: no quad and no advance.
+    node->setBounds(core::CVector3d(100, 100, 0));
     node->setText(u"axb");
     ASSERT_EQ(node->getGlyphQuadCount(), 2u);
     EXPECT_EQ(glyphX(1), 10.0f);
     EXPECT_EQ(node->getLineWidth(0), 20.0f);
+
+    // The caret helpers still address characters: "x" is an empty place at the pen between "a"
+    // and "b", and "b" keeps its own rectangle.
+    const core::CRect<f32> x = node->getGlyphRectAt(0, 1);
+    EXPECT_EQ(x.x1, 9.5f);
+    EXPECT_EQ(x.x2, 10.5f);
+    EXPECT_EQ(node->getGlyphRectAt(0, 2).x1, 9.5f);
+    EXPECT_EQ(node->getGlyphRectAt(0, 2).x2, 20.5f);
+    s32 line = -9;
+    s32 character = -9;
+    EXPECT_EQ(node->findGlyphAt(core::CVector2d(16, 50), line, character), 3);
+    EXPECT_EQ(character, 2);
+    EXPECT_EQ(node->findGlyphAt(core::CVector2d(12, 50), line, character), 2);
+    EXPECT_EQ(character, 1);
 }
 
 TEST_F(TextNodeTest, SettersLayOutWhenTheyShouldAndOnlyThen)
@@ -341,6 +357,90 @@ TEST_F(TextNodeTest, EditsInLaidOutPlaces)
     EXPECT_EQ(node->getLineCount(), 1u);
 }
 
+// The characters the layout drops (the space at a wrap, one space after a break, blanks trimmed
+// off centred lines) keep their places in the text: an edit at a shown place lands there.
+TEST_F(TextNodeTest, EditsLandOnTheShownCharacterAcrossDroppedOnes)
+{
+    struct SCase
+    {
+        const char16_t* text;
+        f32 width;
+        bool wrap;
+        s32 align;
+        bool insert;
+        u32 line;
+        u32 position;
+        const char16_t* expected;
+    };
+    const SCase cases[] = {
+        // "ab" / "cd": the space at the wrap is hidden.
+        {u"ab cd", 35, true, 1, false, 1, 0, u"ab d"},
+        {u"ab cd", 35, true, 1, true, 1, 0, u"ab Xcd"},
+        {u"ab cd", 35, true, 1, true, 0, 2, u"abX cd"},
+        // Two wraps: both hidden spaces count.
+        {u"ab cd ef", 35, true, 1, false, 2, 1, u"ab cd e"},
+        // "A" / "B": the space after the break is hidden.
+        {u"A\n B", 100, false, 1, false, 1, 0, u"A\n "},
+        {u"A\r\n BC", 100, false, 1, true, 1, 1, u"A\r\n BXC"},
+        // Centred and justified lines lose their blanks at both ends.
+        {u" ab", 100, false, 2, false, 0, 0, u" b"},
+        {u"  ab \n cd", 100, false, 2, false, 1, 1, u"  ab \n c"},
+        {u"ab \n  cd", 100, false, 4, true, 1, 0, u"ab \n  Xcd"},
+    };
+    for (const SCase& c : cases)
+    {
+        layOut(c.text, c.width, c.wrap, c.align);
+        if (c.insert)
+            node->insertChar(u'X', c.line, c.position);
+        else
+            node->deleteChar(c.line, c.position);
+        EXPECT_EQ(toU16(node->getText()), std::u16string(c.expected))
+            << toU16(SUiFixture::wide(c.text)).size() << " units, line " << c.line << " place " << c.position;
+    }
+
+    // And back: the caret before a character of the text stands at its shown place; one among
+    // the dropped characters goes to the next line's start.
+    layOut(u"ab cd", 35, true);
+    const struct
+    {
+        u32 index;
+        s32 line;
+        s32 character;
+    } places[] = {{0, 0, -1}, {2, 0, 1}, {3, 1, -1}, {4, 1, 0}, {5, 1, 1}, {9, 1, 1}};
+    for (const auto& place : places)
+    {
+        s32 line = -9;
+        s32 character = -9;
+        node->placeOfTextIndex(place.index, line, character);
+        EXPECT_EQ(line, place.line) << place.index;
+        EXPECT_EQ(character, place.character) << place.index;
+        if (place.index <= 5)
+            EXPECT_EQ(node->textIndexOf(static_cast<u32>(line), static_cast<u32>(character + 1)),
+                      place.index);
+    }
+}
+
+// Expanded key references change only the middle of the shown text: edits in its unchanged ends
+// land in the raw text, and an edit inside an expansion changes nothing.
+TEST_F(TextNodeTest, EditsAroundAnExpandedKeyLandInTheRawText)
+{
+    CEngineServices::instance().getDictionary()->set("k", u"LONG");
+    node->setText(u"a%k%b");
+    ASSERT_EQ(toU16(node->getLine(0)), u"aLONGb");
+    node->insertChar(u'X', 0, 5);
+    EXPECT_EQ(toU16(node->getText()), u"a%k%Xb");
+    node->deleteChar(0, 2);
+    EXPECT_EQ(toU16(node->getText()), u"a%k%Xb");
+    node->deleteChar(0, 0);
+    EXPECT_EQ(toU16(node->getText()), u"%k%Xb");
+
+    // A literal node shows its text as it stands.
+    node->setLiteral(true);
+    EXPECT_EQ(toU16(node->getLine(0)), u"%k%Xb");
+    node->deleteChar(0, 1);
+    EXPECT_EQ(toU16(node->getText()), u"%%Xb");
+}
+
 TEST_F(TextNodeTest, PropertiesRoundTripThroughACollection)
 {
     node->setKerning(core::CVector2d(1, 2));
@@ -403,6 +503,53 @@ TEST_F(TextNodeTest, RendersItsQuadsOnWholePixelsAndClips)
     list.clear();
     node->collectRenderables(list);
     EXPECT_EQ(list.size(), 0u);
+}
+
+// Event 44 reloads fonts: text nodes that shared one font share the one reloaded font, read once.
+TEST_F(TextNodeTest, AFontReloadReadsASharedFontOnceForAllItsNodes)
+{
+    class CReloadEvent : public CEvent
+    {
+    public:
+        CReloadEvent() : CEvent(32) {}
+        s32 getTypeId() const override { return 44; }
+    };
+    SHeld<scene::CBaseNode> root(
+        new scene::CBaseNode(content::SContentKey(fixture.manager, core::CStringW()), nullptr, nullptr));
+    std::vector<CTextNode*> texts;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* text =
+            new CTextNode(content::SContentKey(fixture.manager, core::CStringW()), root.get(), nullptr);
+        text->setFont(font);
+        text->setText(u"ab");
+        texts.push_back(text);
+        text->release();
+    }
+    fixture.files->opened.clear();
+
+    SHeld<CEvent> reload(new CReloadEvent());
+    root->dispatch(EVENT_PHASE_SELF_THEN_CHILDREN, reload.get());
+    node->onEvent(reload.get());
+
+    content::CFont* reloaded = texts[0]->getFont();
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_NE(reloaded, font);
+    for (CTextNode* text : texts)
+    {
+        EXPECT_EQ(text->getFont(), reloaded);
+        EXPECT_EQ(text->getGlyphQuadCount(), 2u);
+    }
+    EXPECT_EQ(node->getFont(), reloaded);
+    EXPECT_EQ(fixture.manager->findCached(content::ECT_FONT, reloaded->getContentKey()), reloaded);
+    EXPECT_EQ(std::count(fixture.files->opened.begin(), fixture.files->opened.end(), u"fonts/grid.kfnt"), 1);
+
+    // The next reload reads it once more.
+    fixture.files->opened.clear();
+    root->dispatch(EVENT_PHASE_SELF_THEN_CHILDREN, reload.get());
+    EXPECT_NE(texts[0]->getFont(), reloaded);
+    EXPECT_EQ(texts[2]->getFont(), texts[0]->getFont());
+    EXPECT_EQ(std::count(fixture.files->opened.begin(), fixture.files->opened.end(), u"fonts/grid.kfnt"), 1);
 }
 
 TEST_F(TextNodeTest, CopiesAndClones)
