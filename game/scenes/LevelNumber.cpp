@@ -1,5 +1,8 @@
 #include "game/scenes/LevelNumber.h"
 
+#include "engine/content/ProfileManager.h"
+#include "engine/core/Logger.h"
+
 namespace game
 {
 
@@ -24,6 +27,21 @@ bool SLevelNumber::exists() const
                             : variant == LEVEL_ALTERNATIVE ? ALTERNATIVE_BASE
                                                            : 0;
     return base >= 1 && base <= LEVEL_COUNT && number == offset + base;
+}
+
+krv::s32 campaignLevelOf(const krv::CProfile& profile, const char* reader)
+{
+    const krv::s32 stored = profile.getInt("CurrentLevel");
+    const krv::s32 last = static_cast<krv::s32>(SLevelNumber::LEVEL_COUNT);
+    if (stored >= 1 && stored <= last)
+    {
+        return stored;
+    }
+    const krv::s32 level = stored < 1 ? 1 : last;
+    krv::core::logLine(krv::core::LogWarning,
+                       "%s: \"CurrentLevel\" %d is no level of the campaign; level %d is taken", reader,
+                       stored, level);
+    return level;
 }
 
 } // namespace game

@@ -2,6 +2,11 @@
 
 #include "engine/core/Types.h"
 
+namespace krv
+{
+class CProfile;
+} // namespace krv
+
 namespace game
 {
 
@@ -36,5 +41,10 @@ struct SLevelNumber
     // The plain level's number.
     krv::u32 base;
 };
+
+// The player's "CurrentLevel" taken as a plain level number for the one who reads it (named in the
+// log): a value outside 1 to 41, as an edited or damaged save may hold, counts as the nearest end,
+// with one warning giving the value. The stored value is left as it is.
+krv::s32 campaignLevelOf(const krv::CProfile& profile, const char* reader);
 
 } // namespace game

@@ -10,6 +10,7 @@
 #include "engine/scene/NodeState.h"
 #include "engine/ui/TextNode.h"
 #include "game/app/GameController.h"
+#include "game/level/IntRange.h"
 #include "game/scenes/LevelNumber.h"
 
 namespace game
@@ -171,7 +172,8 @@ void GLevelResultsScene::unlockNextLevel(krv::CProfile* profile)
     {
         return;
     }
-    const krv::s32 current = profile->getInt("CurrentLevel");
+    // Never past the last level, whatever the save held.
+    const krv::s32 current = campaignLevelOf(*profile, "Level results");
     if (current != static_cast<krv::s32>(SLevelNumber::LEVEL_COUNT) &&
         controllerLevelIndex() < UNLOCKING_INDEX_LIMIT && !profile->has(levelKey(levelNumber)))
     {
@@ -238,13 +240,30 @@ void GLevelResultsScene::recordExperience(krv::CProfile* profile)
 {
     experienceGained = static_cast<krv::s32>(static_cast<krv::f32>(experienceGained) * experienceFactor);
     playerLevel = profile != nullptr ? profile->getInt("player_level") : 1;
-    krv::s32 points = profile != nullptr ? profile->getInt("player_exp_points") : 0;
+    krv::s64 points = profile != nullptr ? profile->getInt("player_exp_points") : 0;
     playerExperience = profile != nullptr ? profile->getInt("player_experiance") : 0;
+    // An edited or damaged save: below 0 there is no level to climb from, nor experience.
+    if (playerLevel < 0)
+    {
+        krv::core::logLine(krv::core::LogWarning, "Level results: \"player_level\" %d counts as 0",
+                           playerLevel);
+        playerLevel = 0;
+    }
+    if (playerExperience < 0)
+    {
+        krv::core::logLine(krv::core::LogWarning, "Level results: \"player_experiance\" %d counts as 0",
+                           playerExperience);
+        playerExperience = 0;
+    }
 
     krv::scene::CBaseNode* bar = node("exp_bg2");
     const krv::core::CVector3d barSize = bar != nullptr ? bar->getBounds() : krv::core::CVector3d();
     krv::core::CVector3d start;
-    krv::s64 needed = 100 * static_cast<krv::s64>(playerLevel) + 100;
+    // In 64 bits: the level and the experience are at most the int range each, so the total and
+    // the threshold fit, and since every level passed takes at least 100 more than the one before,
+    // the loop below passes at most a few thousand levels.
+    krv::s64 level = playerLevel;
+    krv::s64 needed = 100 * level + 100;
     krv::s64 total = static_cast<krv::s64>(playerExperience) + experienceGained;
     if (total < needed)
     {
@@ -257,15 +276,16 @@ void GLevelResultsScene::recordExperience(krv::CProfile* profile)
         {
             total -= needed;
             needed += 100;
-            ++playerLevel;
+            ++level;
             points += 2;
         }
+        playerLevel = clampToInt(level);
         if (profile != nullptr)
         {
             profile->setBool("wizard_mark", true);
             profile->setBool("skills_mark", true);
             profile->setInt("player_level", playerLevel);
-            profile->setInt("player_exp_points", points);
+            profile->setInt("player_exp_points", clampToInt(points));
         }
     }
     const krv::s64 progress = needed != 0 ? total % needed : 0;
@@ -281,8 +301,8 @@ void GLevelResultsScene::recordExperience(krv::CProfile* profile)
     setText(added, krv::core::CStringW("+") + krv::core::CStringW(experienceGained));
     playNodeState(added, "work");
     krv::scene::CBaseNode* line = node("Exp");
-    setText(line, krv::core::CStringW(krv::core::CString(static_cast<krv::s32>(progress)) + " / " +
-                                      krv::core::CString(static_cast<krv::s32>(needed))));
+    setText(line, krv::core::CStringW(krv::core::CString(clampToInt(progress)) + " / " +
+                                      krv::core::CString(clampToInt(needed))));
     playNodeState(line, "work");
 
     krv::scene::CBaseNode* levelNode = node("Level");
@@ -295,7 +315,7 @@ void GLevelResultsScene::recordExperience(krv::CProfile* profile)
     {
         return;
     }
-    profile->setInt("player_experiance", static_cast<krv::s32>(total));
+    profile->setInt("player_experiance", clampToInt(total));
     if (profile->getBool("wizard_mark"))
     {
         for (const char* name : {"AttentionText", "mark"})

@@ -11,6 +11,7 @@
 #include "engine/ui/SpriteNode.h"
 #include "engine/video/VideoDriver.h"
 #include "game/app/GameController.h"
+#include "game/scenes/LevelNumber.h"
 
 namespace game
 {
@@ -172,7 +173,9 @@ void GMapScene::setUp()
                                             krv::core::LogWarning);
         profiles->addProfile(u"test");
         profiles->saveUserProfiles();
-        profiles->setCurrentProfile(0u);
+        // By name: with other players in the list (one was just deleted) the first of them is
+        // someone else's game.
+        profiles->setCurrentProfile(krv::core::CStringW(u"test"));
     }
     krv::CProfile* profile = currentProfile();
     if (profile == nullptr)
@@ -186,7 +189,8 @@ void GMapScene::setUp()
     {
         playNodeState(statButton->findChild(nameId("mark"), 1), "work");
     }
-    const krv::s32 currentLevel = profile->getInt("CurrentLevel");
+    const krv::s32 currentLevel = campaignLevelOf(*profile, "Level map");
+    campaignLevel = currentLevel;
     selectedLevel = static_cast<krv::u32>(currentLevel);
     if (currentLevel < 3 && statButton != nullptr)
     {
@@ -374,14 +378,16 @@ krv::u32 GMapScene::levelWithButton(krv::u32 levelNumber) const
     {
         return levelNumber;
     }
-    for (krv::u32 n = levelNumber; n >= 1; --n)
+    krv::u32 found = 0;
+    for (krv::u32 i = 0; i < currentSet->getChildCount(); ++i)
     {
-        if (currentSet->findChild(krv::core::CNameId(decimal(n)), 1) != nullptr)
+        const krv::u32 n = levelButtonNumber(currentSet->getChild(i)->getName().str());
+        if (n >= 1 && n <= levelNumber && n <= LAST_LEVEL && n > found)
         {
-            return n;
+            found = n;
         }
     }
-    return levelNumber;
+    return found != 0 ? found : levelNumber;
 }
 
 void GMapScene::restyleSet(krv::scene::CBaseNode* setNode, krv::u32 from, krv::u32 to)
@@ -442,8 +448,7 @@ bool GMapScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event)
     {
         hints->setVisible(false);
     }
-    krv::CProfile* profile = currentProfile();
-    const krv::s32 currentLevel = profile != nullptr ? profile->getInt("CurrentLevel") : 1;
+    const krv::s32 currentLevel = campaignLevel;
 
     if (const krv::u32 number = levelButtonNumber(name))
     {

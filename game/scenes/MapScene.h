@@ -120,7 +120,8 @@ private:
     // Puts the arrow above the current set's button of that number; nothing without one.
     void placeArrow(krv::u32 levelNumber);
     // The level the progress names, or the last one before it that the current set has a button
-    // for: a campaign with fewer levels than the set keeps its last level selected.
+    // for: a campaign with fewer levels than the set keeps its last level selected. Only the
+    // set's own buttons are looked at, so no name is made for a number without one.
     krv::u32 levelWithButton(krv::u32 levelNumber) const;
     // updateLevelButton for every number from..to (and its alternative and heroic level) the set
     // node holds.
@@ -149,6 +150,8 @@ private:
     krv::scene::CBaseNode* arrow = nullptr;
     krv::scene::CBaseNode* currentSet = nullptr;
     krv::u32 selectedLevel = 0;
+    // The player's "CurrentLevel" as the set-up read it, within the campaign's levels.
+    krv::s32 campaignLevel = 1;
     krv::f32 rightEdge = 0.0f;
     krv::f32 leftEdge = 0.0f;
 };

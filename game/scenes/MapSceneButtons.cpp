@@ -47,8 +47,10 @@ void GMapScene::updateLevelButton(krv::u32 levelNumber, krv::scene::CBaseNode* s
     }
     const krv::core::CString medalKey = "Level" + krv::core::CString(levelNumber);
     const krv::s32 medal = profile->has(medalKey) ? profile->getInt(medalKey) : 0;
-    const krv::u32 currentLevel = static_cast<krv::u32>(profile->getInt("CurrentLevel"));
-    if (levelNumber > currentLevel && levelNumber < 50)
+    // Compared as signed numbers: the level numbers are small, the progress may not have been.
+    const krv::s32 currentLevel = campaignLevel;
+    const krv::s32 number = static_cast<krv::s32>(levelNumber);
+    if (number > currentLevel && number < 50)
     {
         button->setVisible(false);
         return;
@@ -59,18 +61,18 @@ void GMapScene::updateLevelButton(krv::u32 levelNumber, krv::scene::CBaseNode* s
     {
         control->setTemplateName(krv::core::CNameId(templateName));
     }
-    if (levelNumber > 50 && levelNumber < 10000 && levelNumber % 1000 >= currentLevel)
+    if (number > 50 && number < 10000 && number % 1000 >= currentLevel)
     {
         button->setVisible(false);
     }
     if (levelNumber > 10000)
     {
         const krv::u32 k = levelNumber % 1000;
-        if (currentLevel <= SET1_LAST_LEVEL)
+        if (currentLevel <= static_cast<krv::s32>(SET1_LAST_LEVEL))
         {
             button->setVisible(false);
         }
-        else if (currentLevel <= SET2_LAST_LEVEL)
+        else if (currentLevel <= static_cast<krv::s32>(SET2_LAST_LEVEL))
         {
             if (k > SET1_LAST_LEVEL)
             {

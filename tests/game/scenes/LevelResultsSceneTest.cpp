@@ -216,6 +216,62 @@ TEST(LevelResultsSceneTest, LevelUpAtTheExperienceThresholds)
     }
 }
 
+TEST(LevelResultsSceneTest, ProgressOutOfItsRangeIsTakenAtItsNearestEnd)
+{
+    // Edited or damaged saves. A first gold win of level 1 with 30 points: 130 gained.
+    constexpr krv::s32 lowest = -2147483647 - 1;
+    constexpr krv::s32 highest = 2147483647;
+    const struct
+    {
+        const char* what;
+        krv::s32 currentLevel;
+        krv::s32 level;
+        krv::s32 experience;
+        krv::s32 points;
+        krv::s32 currentLevelAfter;
+        krv::s32 levelAfter;
+        krv::s32 experienceAfter;
+        krv::s32 pointsAfter;
+        const char* warning;
+    } cases[] = {
+        {"progress below the first level", -1, 1, 0, 0, 2, 1, 130, 0, "\"CurrentLevel\" -1 is no level"},
+        {"progress at the bottom of the int range", lowest, 1, 0, 0, 2, 1, 130, 0,
+         "\"CurrentLevel\" -2147483648 is no level"},
+        {"progress past the last level", 42, 1, 0, 0, 42, 1, 130, 0, "\"CurrentLevel\" 42 is no level"},
+        {"progress at the top of the int range", highest, 1, 0, 0, highest, 1, 130, 0,
+         "\"CurrentLevel\" 2147483647 is no level"},
+        // Level 0 needs 100: one level up, 30 left of the 200 the next needs.
+        {"player level below 0", 1, -1, 0, 0, 2, 1, 30, 2, "\"player_level\" -1 counts as 0"},
+        {"player level at the bottom of the int range", 1, lowest, 0, 0, 2, 1, 30, 2,
+         "\"player_level\" -2147483648 counts as 0"},
+        {"experience below 0", 1, 1, -500, 0, 2, 1, 130, 0, "\"player_experiance\" -500 counts as 0"},
+        // Far from the next level: nothing rises, and the total stops at the end of the range.
+        {"player level and experience at the top", 1, highest, highest, 0, 2, highest, highest, 0, ""},
+        {"skill points at the top", 1, 1, 100, highest, 2, 2, 30, highest, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CGameHarness game;
+        startSample(game);
+        krv::CProfile* profile = game.playerProfile();
+        profile->setInt("CurrentLevel", c.currentLevel);
+        profile->setInt("player_level", c.level);
+        profile->setInt("player_experiance", c.experience);
+        profile->setInt("player_exp_points", c.points);
+        ASSERT_NE(showResults(game, win(0, 1, 30)), nullptr);
+        EXPECT_EQ(profile->getInt("Level1"), 1);
+        EXPECT_EQ(profile->getInt("CurrentLevel"), c.currentLevelAfter);
+        EXPECT_EQ(profile->getInt("player_level"), c.levelAfter);
+        EXPECT_EQ(profile->getInt("player_experiance"), c.experienceAfter);
+        EXPECT_EQ(profile->getInt("player_exp_points"), c.pointsAfter);
+        if (*c.warning != '\0')
+        {
+            EXPECT_EQ(game.logCount(c.warning), 1u) << game.log();
+        }
+    }
+}
+
 TEST(LevelResultsSceneTest, RewardsRowShowsAchievementsPartAndFlowers)
 {
     CGameHarness game;

@@ -256,6 +256,51 @@ TEST(MapSceneTest, TheLevelSetFollowsProgress)
     EXPECT_EQ(pictureOf(game, "Scene/3Scene/bg"), "images/bg/map/3set.png");
 }
 
+TEST(MapSceneTest, ACurrentLevelOutsideTheCampaignCountsAsItsNearestEnd)
+{
+    // An edited or damaged save: the map shows the nearest end of the campaign at once, says so
+    // once, and leaves the stored value alone.
+    const struct
+    {
+        krv::s32 stored;
+        const char* set;
+        // The selected level: the set's last button at or before the level taken.
+        krv::u32 selected;
+        const char* shownButton;
+        const char* hiddenButton;
+    } cases[] = {
+        {-1, "Scene/1Scene", 1, "Scene/1Scene/1", "Scene/1Scene/2"},
+        {-2147483647 - 1, "Scene/1Scene", 1, "Scene/1Scene/1", "Scene/1Scene/2"},
+        {0, "Scene/1Scene", 1, "Scene/1Scene/1", "Scene/1Scene/1003"},
+        {42, "Scene/3Scene", 28, "Scene/2Scene/10015", nullptr},
+        {2147483647, "Scene/3Scene", 28, "Scene/2Scene/10015", nullptr},
+    };
+    CGameHarness game;
+    startAtMainMenu(game);
+    // Past the arrivals at sets 2 and 3, which only the levels 15 and 28 give.
+    game.playerProfile()->setBool("1set_hint", true);
+    game.playerProfile()->setBool("2set_hint", true);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        const std::string warning =
+            "Level map: \"CurrentLevel\" " + std::to_string(c.stored) + " is no level";
+        const std::size_t warningsBefore = game.logCount(warning);
+        GMapScene* map = openMap(game, {{"CurrentLevel", c.stored}});
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->getCurrentSet(), game.findPath(c.set));
+        EXPECT_EQ(map->getSelectedLevel(), c.selected);
+        EXPECT_EQ(game.controller()->getLevelIndex(), static_cast<krv::s32>(c.selected) - 1);
+        EXPECT_TRUE(visible(game, c.shownButton));
+        if (c.hiddenButton != nullptr)
+        {
+            EXPECT_FALSE(visible(game, c.hiddenButton));
+        }
+        EXPECT_EQ(game.logCount(warning), warningsBefore + 1);
+        EXPECT_EQ(game.playerProfile()->getInt("CurrentLevel"), c.stored);
+    }
+}
+
 TEST(MapSceneTest, NoCurrentPlayerGetsTheTestPlayer)
 {
     CGameHarness game;
@@ -275,6 +320,25 @@ TEST(MapSceneTest, NoCurrentPlayerGetsTheTestPlayer)
     ASSERT_NE(game.playerProfile(), nullptr);
     EXPECT_EQ(game.playerProfile()->getName(), krv::core::CStringW(u"test"));
     EXPECT_TRUE(game.logContains("the player \"test\" is made"));
+}
+
+TEST(MapSceneTest, AfterADeletionTheTestPlayerIsMadeCurrentNotTheFirstPlayer)
+{
+    CGameHarness game;
+    startAtMainMenu(game);
+    ASSERT_TRUE(game.profiles()->addProfile(u"Bob"));
+    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Bob"));
+    game.profiles()->getProfile(0)->setInt("CurrentLevel", 7);
+    // Deleting the current player leaves the others without a current one.
+    game.profiles()->removeProfile(u"Bob");
+    ASSERT_EQ(game.playerProfile(), nullptr);
+    ASSERT_NE(openMap(game, {}), nullptr);
+    ASSERT_NE(game.playerProfile(), nullptr);
+    EXPECT_EQ(game.playerProfile()->getName(), krv::core::CStringW(u"test"));
+    EXPECT_EQ(game.profiles()->getProfileCount(), 2u);
+    // Ann's game is not the one the map plays on.
+    EXPECT_EQ(game.profiles()->findProfile(u"Ann")->getInt("CurrentLevel"), 7);
+    EXPECT_EQ(game.playerProfile()->getInt("CurrentLevel"), 1);
 }
 
 TEST(MapSceneTest, TheTooltipNamesTheLevelItsKindAndItsArtefactPart)
@@ -397,12 +461,20 @@ TEST(MapSceneTest, TheHeroBookButtonShowsItsNewsUntilTheBookIsOpened)
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(stateAt(game, "Scene/StatButton/mark"), "work");
 
+    krv::scene::CBaseNode* mark = game.findPath("Scene/StatButton/mark");
+    ASSERT_NE(mark, nullptr);
+
     // Opening the hero book takes the news away for good.
     ASSERT_TRUE(game.press("StatButton"));
     EXPECT_TRUE(map->wasHeroBookVisited());
+    EXPECT_EQ(game.activeSceneClass(), "GAwardScene");
+    // The map stays beneath the book, its mark stopped.
+    ASSERT_EQ(game.activeScene()->getParent(), map->getParent());
+    ASSERT_NE(mark->getCurrentState(), nullptr);
+    EXPECT_EQ(std::string(mark->getCurrentState()->getName().cStr()), "stop");
     EXPECT_FALSE(game.playerProfile()->getBool("wizard_mark"));
-    if (activeMap(game) == map)
-    {
-        EXPECT_EQ(stateAt(game, "Scene/StatButton/mark"), "stop");
-    }
+    // And the file says so before anything else is done.
+    ASSERT_TRUE(game.profiles()->loadUserProfiles());
+    ASSERT_NE(game.profiles()->findProfile(u"Ann"), nullptr);
+    EXPECT_FALSE(game.profiles()->findProfile(u"Ann")->getBool("wizard_mark"));
 }

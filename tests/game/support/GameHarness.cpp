@@ -717,4 +717,15 @@ bool CGameHarness::logContains(const std::string& text) const
     return log().find(text) != std::string::npos;
 }
 
+std::size_t CGameHarness::logCount(const std::string& text) const
+{
+    const std::string all = log();
+    std::size_t count = 0;
+    for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
+    {
+        ++count;
+    }
+    return count;
+}
+
 } // namespace game::test

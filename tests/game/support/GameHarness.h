@@ -14,6 +14,7 @@
 //   EXPECT_EQ(game.textOf("Title"), "Options");
 //   EXPECT_EQ(game.playerProfile()->getInt("CurrentLevel"), 1);
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -217,6 +218,8 @@ public:
     // Everything logged since the harness was made.
     std::string log() const;
     bool logContains(const std::string& text) const;
+    // How often the text stands in the log.
+    std::size_t logCount(const std::string& text) const;
 
 private:
     void sendEvent(krv::CEvent* event);
