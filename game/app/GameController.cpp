@@ -331,7 +331,7 @@ void GGameController::readDictionary()
     device->setWindowCaption(caption);
 }
 
-void GGameController::reloadCartoonConfig()
+void GGameController::reloadCartoonConfig(bool openingCartoon)
 {
     krv::io::IVirtualFileSystem* fileSystem = fileSystemOf(device);
     if (fileSystem == nullptr)
@@ -339,7 +339,7 @@ void GGameController::reloadCartoonConfig()
         return;
     }
     const char16_t* path =
-        levelIndex != 0 ? u"images/cartoon/CartoonFinal.xml" : u"images/cartoon/Cartoon.xml";
+        openingCartoon ? u"images/cartoon/Cartoon.xml" : u"images/cartoon/CartoonFinal.xml";
     krv::CReferenceHolder<krv::io::CXmlDocumentReader> reader(fileSystem->createXmlReader(path));
     if (reader)
     {

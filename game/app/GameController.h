@@ -126,8 +126,9 @@ public:
     krv::u32 getKeptAtlasCollectionCount() const { return keptAtlasCollections.size(); }
     krv::u32 getKeptFontCount() const { return keptFonts.size(); }
 
-    // Appends the cartoon of the current level index ("CartoonFinal.xml" past the first level).
-    void reloadCartoonConfig();
+    // Appends the slides of the opening cartoon ("Cartoon.xml") or of the final one
+    // ("CartoonFinal.xml").
+    void reloadCartoonConfig(bool openingCartoon);
 
     // ---- Saved games ----
     // Whether the name has the form the game gives saved games: "s" and six digits, nothing else.

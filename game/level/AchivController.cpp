@@ -18,6 +18,9 @@ namespace game
 namespace
 {
 
+// The achievement for having every other one.
+constexpr s32 ALL_ACHIEVEMENTS = 26;
+
 core::CString key(const char* prefix, s32 number, const char* suffix = "")
 {
     core::CString text(prefix);
@@ -317,6 +320,11 @@ bool GAchivController::allAchievementsDone(const CProfile& profile) const
 {
     for (s32 i = 1; i <= 29; ++i)
     {
+        // "All achievements" itself is what this decides: it is false until granted.
+        if (i == ALL_ACHIEVEMENTS)
+        {
+            continue;
+        }
         const core::CString name = achievementKey(i);
         const CPropertyDataPtr value = profile.get(name);
         if (const CPropertyDataBool* flag = propertyCast<CPropertyDataBool>(value.get()))
@@ -355,8 +363,8 @@ core::CArray<s32> GAchivController::evaluate()
     evaluateLevelsOver(*profile, level, earned);
     if (allAchievementsDone(*profile))
     {
-        earned.pushBack(26);
-        profile->setBool("achiv26", true);
+        earned.pushBack(ALL_ACHIEVEMENTS);
+        profile->setBool(achievementKey(ALL_ACHIEVEMENTS), true);
     }
     profile->save();
     return earned;

@@ -96,6 +96,8 @@ private:
     void sendHome(GPeopleNode* person, krv::s32 point);
     void sendHeroToCastle();
     void sendEverybodyHome(krv::s32 point);
+    // Everybody to the carrier's level point, or to the castle when the level lacks the carrier.
+    void sendEverybodyToCarrier(GObjectNode* carrier);
     // Whether the hero and every worker are idle; with hideIdle the idle ones are hidden.
     bool isEverybodyIdle(bool hideIdle);
     // Idle people still at the castle climb onto the carrier's spots ("hero_pos", "pos" + i).

@@ -137,6 +137,25 @@ void GLevelTutorial::sendEverybodyHome(s32 point)
     }
 }
 
+void GLevelTutorial::sendEverybodyToCarrier(GObjectNode* carrier)
+{
+    if (carrier != nullptr)
+    {
+        sendEverybodyHome(carrier->getPointIndex());
+        return;
+    }
+    // Point 0 is just some point of the level: without the carrier they go home to the castle.
+    GCastleNode* castle = scene->getCastle();
+    if (castle == nullptr)
+    {
+        warnMissing(levelNumber, "castle");
+        return;
+    }
+    core::logLine(core::LogWarning, "Level %d script: no carrier; the hero and the workers go to the castle",
+                  static_cast<int>(levelNumber));
+    sendEverybodyHome(castle->getPointIndex());
+}
+
 bool GLevelTutorial::isEverybodyIdle(bool hideIdle)
 {
     GCastleNode* castle = scene->getCastle();
@@ -329,8 +348,7 @@ void GLevelTutorial::startScript()
     }
     else if (isOneOf(n, {34, 10034}))
     {
-        GObjectNode* carrier = scriptObject(162);
-        sendEverybodyHome(carrier != nullptr ? carrier->getPointIndex() : 0);
+        sendEverybodyToCarrier(scriptObject(162));
         if (GObjectNode* lever = scriptObject(187))
         {
             lever->onWorkDone(nullptr);
@@ -358,7 +376,7 @@ void GLevelTutorial::startScript()
     else if (isOneOf(n, {39, 10039}))
     {
         GObjectNode* elevator = scriptObject(175);
-        sendEverybodyHome(elevator != nullptr ? elevator->getPointIndex() : 0);
+        sendEverybodyToCarrier(elevator);
         playNodeState(scriptChild(scriptChild(elevator, "image"), "lever"), "work");
         elapsed = 0;
         scriptStep = 0;

@@ -1,5 +1,7 @@
 #include "game/scenes/CartoonScene.h"
 
+#include <cstdint>
+
 #include "engine/audio/SoundManager.h"
 #include "engine/content/ContentManager.h"
 #include "engine/content/ProfileManager.h"
@@ -112,13 +114,17 @@ bool GCartoonScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNavi
     if (g_gameController != nullptr)
     {
         krv::CProfile* profile = currentProfile();
-        g_gameController->setLevelIndex((profile != nullptr ? profile->getInt("CurrentLevel") : 0) - 1);
+        const krv::s64 currentLevel = profile != nullptr ? profile->getInt("CurrentLevel") : 0;
+        // The controller keeps no index below 0, so the choice is made here, from the level itself:
+        // the same test the loading screen made when it chose this scene's file.
+        openingCartoon = currentLevel == 1;
+        g_gameController->setLevelIndex(
+            static_cast<krv::s32>(currentLevel > INT32_MIN ? currentLevel - 1 : 0));
         if (sounds != nullptr)
         {
-            sounds->playCue(nameId(g_gameController->getLevelIndex() == 0 ? "Music_Intro" : "Music_Final"),
-                            true, 0);
+            sounds->playCue(nameId(openingCartoon ? "Music_Intro" : "Music_Final"), true, 0);
         }
-        g_gameController->reloadCartoonConfig();
+        g_gameController->reloadCartoonConfig(openingCartoon);
     }
     return true;
 }
@@ -190,8 +196,8 @@ bool GCartoonScene::selectNextLogo()
         scene->setState(nameId("navTo"), nullptr, krv::core::CNameId());
     }
     ++slideStep;
-    const bool opening = g_gameController != nullptr && g_gameController->getLevelIndex() == 0;
-    (opening ? GCartoonScript::openingCartoon() : GCartoonScript::finalCartoon()).runStep(slideStep, this);
+    (openingCartoon ? GCartoonScript::openingCartoon() : GCartoonScript::finalCartoon())
+        .runStep(slideStep, this);
 
     GLogosConfig* slides = cartoonSlides();
     if (slides != nullptr && slides->getLogoCount() > 0)

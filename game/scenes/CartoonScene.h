@@ -67,6 +67,7 @@ public:
     krv::s32 getTimeLeft() const { return timeLeft; }
     bool isSlidesDone() const { return slidesDone; }
     krv::s32 getSlideStep() const { return slideStep; }
+    bool isOpeningCartoon() const { return openingCartoon; }
     krv::scene::CSpriteNode* getLogo1() const { return logo1; }
     krv::scene::CSpriteNode* getLogo2() const { return logo2; }
 
@@ -77,6 +78,9 @@ private:
     krv::scene::CSpriteNode* logo2 = nullptr;
     bool slidesDone = false;
     krv::s32 slideStep = 0;
+    // The opening cartoon plays for a player on the first level ("CurrentLevel" 1), the final one
+    // for every other profile, one without "CurrentLevel" or with 0 among them. Chosen on entry.
+    bool openingCartoon = false;
 };
 
 } // namespace game

@@ -130,7 +130,9 @@ void GLoadingLevelScene::advance(krv::u32 elapsedMs)
 {
     if (finished)
     {
-        // The time is up and the main menu was tried: the screen keeps its full bar.
+        // The time is up and the main menu did not show: the screen keeps its full bar and tries
+        // again on every tick, so a menu that comes to load still takes over.
+        openMainMenu();
         return;
     }
     elapsed += static_cast<krv::f32>(elapsedMs);
@@ -198,11 +200,14 @@ void GLoadingLevelScene::openMainMenu()
         flushContentCache();
         return;
     }
-    // Trying again on every tick would reload the file and empty the cache thirty times a second
-    // for nothing: the screen says so once and stays.
-    krv::core::logLine(
-        krv::core::LogError,
-        "Loading screen: the main menu \"scenes/MainMenuScene.kscn\" cannot be shown; staying");
+    // Said once; the tries go on.
+    if (!menuFailed)
+    {
+        menuFailed = true;
+        krv::core::logLine(
+            krv::core::LogError,
+            "Loading screen: the main menu \"scenes/MainMenuScene.kscn\" cannot be shown; trying again");
+    }
 }
 
 } // namespace game

@@ -71,6 +71,8 @@ private:
     krv::u32 nextCollection = 0;
     krv::core::CArray<krv::core::CStringW> collectionPaths;
     bool finished = false;
+    // The main menu could not be shown at least once (said once, tried on every tick).
+    bool menuFailed = false;
 };
 
 } // namespace game

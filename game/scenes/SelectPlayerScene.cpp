@@ -243,6 +243,9 @@ bool GSelectPlayerScene::OnEventInputKeyUp(krv::CEventInputKeyUp* event)
 
 bool GSelectPlayerScene::OnEventSceneMessageBoxResult(krv::CEventSceneMessageBoxResult* event)
 {
+    // Deleting is the delete confirmation's own step. Any message box closing over the list (a
+    // notice with one button answers 0 too) takes nothing from the players: the result is logged
+    // and that is all.
     GBaseScene::OnEventSceneMessageBoxResult(event);
     return true;
 }

@@ -518,6 +518,11 @@ bool GStartLevelScene::pressChoice(krv::scene::CBaseNode* pressed)
 
 void GStartLevelScene::commitChoice()
 {
+    // What the last briefing handed over is never the next level's choice.
+    if (g_gameController != nullptr)
+    {
+        g_gameController->getSelectedArtefacts().clear();
+    }
     // Without a set-up the shelves were never read: there is nothing to hand over.
     if (sceneRoot == nullptr)
     {
@@ -531,14 +536,13 @@ void GStartLevelScene::commitChoice()
             profile->setInt(numbered("current_artef", i), -1);
         }
     }
-    if (g_gameController != nullptr)
-    {
-        g_gameController->getSelectedArtefacts().clear();
-    }
+    // A level briefed without a choice is played without the artefacts the player could not see;
+    // the profile keeps them for the next briefing.
+    const bool handOver = !isNoChoiceLevel();
     for (krv::u32 i = 0; i < baggedArtefacts.size() && i < BAG_COUNT; ++i)
     {
         const krv::core::CNameId name = baggedArtefacts[i]->getName();
-        if (g_gameController != nullptr)
+        if (g_gameController != nullptr && handOver)
         {
             g_gameController->getSelectedArtefacts().pushBack(name);
         }

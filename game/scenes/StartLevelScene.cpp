@@ -25,18 +25,22 @@ namespace game
 namespace
 {
 
-// The levels briefed without any choice, by level index.
-bool isNoChoiceLevel(krv::s32 levelIndex)
-{
-    return levelIndex == 10 || levelIndex == 1010 || levelIndex == 10010;
-}
-
 krv::s32 levelIndex()
 {
     return g_gameController != nullptr ? g_gameController->getLevelIndex() : 0;
 }
 
 } // namespace
+
+bool GStartLevelScene::isNoChoiceLevel(krv::s32 levelIndex)
+{
+    return levelIndex == 10 || levelIndex == 1010 || levelIndex == 10010;
+}
+
+bool GStartLevelScene::isNoChoiceLevel()
+{
+    return isNoChoiceLevel(levelIndex());
+}
 
 GStartLevelScene::GStartLevelScene(const krv::content::SContentKey& key, krv::scene::CBaseNode* parent,
                                    krv::scene::CSceneManager* sceneManager)

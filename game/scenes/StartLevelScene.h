@@ -48,6 +48,11 @@ public:
     void onLoaded() override;
     void copyFrom(const krv::scene::CBaseNode* source, krv::scene::CSceneManager* sceneManager) override;
 
+    // The levels briefed without any choice, by level index; the controller's current level index
+    // when none is given.
+    static bool isNoChoiceLevel(krv::s32 levelIndex);
+    static bool isNoChoiceLevel();
+
     // Esc and Enter are taken and do nothing: the briefing is left only by starting the level.
     bool OnEventInputKeyUp(krv::CEventInputKeyUp* event) override;
     // The set-up when the briefing is entered, the hand-over when it is left.

@@ -6,6 +6,8 @@
 #include "engine/content/ProfileManager.h"
 #include "engine/io/VirtualFileSystem.h"
 #include "engine/platform/Utf8.h"
+#include "engine/properties/PropertyTypes.h"
+#include "game/app/ProfileDefaults.h"
 #include "game/level/AchivController.h"
 #include "tests/engine/io/ScratchFolder.h"
 #include "tests/game/level/LevelTestSupport.h"
@@ -45,6 +47,7 @@ protected:
         fileSystem = new io::CVirtualFileSystem(nullptr);
         fileSystem->setUserFolder(platform::fromUtf8(folder.path().c_str()));
         manager = new CProfileManager(fileSystem, nullptr);
+        prepare(*manager);
         ASSERT_TRUE(manager->addProfile(u"Anna"));
         ASSERT_TRUE(manager->setCurrentProfile(0u));
         profile = manager->getCurrentProfile();
@@ -57,6 +60,9 @@ protected:
         manager->release();
         fileSystem->release();
     }
+
+    // Before the player is added.
+    virtual void prepare(CProfileManager&) {}
 
     void load(const std::string& document)
     {
@@ -236,6 +242,46 @@ TEST_F(AchivControllerTest, AllDoneNeedsEveryCountAtItsThreshold)
     profile->setInt("achiv5", 3);
     EXPECT_EQ(evaluate(), std::vector<s32>{26});
     EXPECT_EQ(evaluate(), std::vector<s32>{26});
+}
+
+// A player as the game makes one: every achievement has its registered default.
+class AchivControllerPlayerTest : public AchivControllerTest
+{
+protected:
+    void prepare(CProfileManager& profiles) override { game::registerProfileDefaults(profiles); }
+};
+
+TEST_F(AchivControllerPlayerTest, AllAchievementsComesWhenEveryOtherOneIsDone)
+{
+    load(thresholdsDocument());
+    // "achiv26" itself is registered false, as every one-time achievement is.
+    ASSERT_TRUE(profile->has("achiv26"));
+    ASSERT_FALSE(profile->getBool("achiv26"));
+    for (s32 i = 1; i <= 29; ++i)
+    {
+        const core::CString key = core::CString("achiv").append(i);
+        if (i == 26)
+        {
+            continue;
+        }
+        if (propertyCast<CPropertyDataBool>(profile->get(key).get()) != nullptr)
+        {
+            profile->setBool(key, true);
+        }
+        else
+        {
+            // Every count at its top threshold, its mark already given.
+            profile->setInt(key, 1000);
+            profile->setBool(core::CString(key).append("Ready"), true);
+        }
+    }
+    EXPECT_EQ(evaluate(), std::vector<s32>{26});
+    EXPECT_TRUE(profile->getBool("achiv26"));
+    // One left undone keeps it back.
+    profile->setBool("achiv3", false);
+    profile->setBool("achiv26", false);
+    EXPECT_EQ(evaluate(), std::vector<s32>());
+    EXPECT_FALSE(profile->getBool("achiv26"));
 }
 
 TEST_F(AchivControllerTest, ArtefactParts)

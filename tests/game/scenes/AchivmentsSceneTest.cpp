@@ -202,13 +202,20 @@ TEST(AchivmentsSceneTest, TheBubbleNamesTheProgressOrTheLevel)
     EXPECT_FALSE(left->isEnabled());
 }
 
-TEST(AchivmentsSceneTest, EscapeAndTheExitButtonGoBack)
+TEST(AchivmentsSceneTest, EscapeAndTheExitButtonGoBackToTheMap)
 {
+    CGameHarness game;
+    ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.activeSceneClass();
+    krv::scene::CSceneNode* map = game.openScene("scenes/MapScene.kscn");
+    ASSERT_NE(map, nullptr);
+    game.runFrames(20);
+    ASSERT_EQ(game.activeScene(), map);
     for (const bool byKey : {true, false})
     {
         SCOPED_TRACE(byKey ? "Escape" : "ExitButton");
-        CGameHarness game;
-        openScreen(game, screenFiles(THRESHOLDS), [](krv::CProfile&) {});
+        ASSERT_TRUE(game.press("AchivButton"));
+        ASSERT_TRUE(game.runUntilScene("GAchivmentsScene", 1000)) << game.activeSceneClass();
+        game.runFrames(20);
         if (byKey)
         {
             game.keyUp(KEY_ESCAPE);
@@ -217,8 +224,9 @@ TEST(AchivmentsSceneTest, EscapeAndTheExitButtonGoBack)
         {
             ASSERT_TRUE(game.press("ExitButton"));
         }
-        game.runFrames(2);
-        EXPECT_NE(game.activeSceneClass(), "GAchivmentsScene");
+        ASSERT_TRUE(game.runUntil([&] { return game.activeScene() == map; }, 2000))
+            << game.activeSceneClass();
+        game.runFrames(20);
     }
 }
 

@@ -123,7 +123,12 @@ TEST(CartoonSceneTest, TheCurrentLevelChoosesTheCartoonAndItsSlidesThenTheMapLoa
         // The narration node the first step shows, and the one it leaves alone.
         const char* shown;
         const char* notShown;
-    } cases[] = {{1, 0, 3, 300, "list", "Text"}, {41, 40, 2, 500, "Text", "list"}};
+    } cases[] = {{1, 0, 3, 300, "list", "Text"},
+                 {41, 40, 2, 500, "Text", "list"},
+                 // A profile at 0 or without the key gets the final cartoon; the controller keeps
+                 // no index below 0.
+                 {0, 0, 2, 500, "Text", "list"},
+                 {-1, 0, 2, 500, "Text", "list"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.currentLevel);
@@ -131,6 +136,7 @@ TEST(CartoonSceneTest, TheCurrentLevelChoosesTheCartoonAndItsSlidesThenTheMapLoa
         GCartoonScene* cartoon = openCartoon(game, c.currentLevel);
         ASSERT_NE(cartoon, nullptr);
         EXPECT_EQ(game.controller()->getLevelIndex(), c.levelIndex);
+        EXPECT_EQ(cartoon->isOpeningCartoon(), c.currentLevel == 1);
         // The first step has run with the arrival: its slide is up and off the list.
         EXPECT_EQ(cartoon->getSlideStep(), 1);
         EXPECT_EQ(slidesOf(game)->getLogoCount(), c.slideCount - 1);
@@ -255,6 +261,20 @@ TEST(CartoonSampleTest, FirstGameStartPlaysTheOpeningCartoonWhichCanBeSkipped)
     EXPECT_EQ(intro->getMode(), 2);
     // The second start goes to the map without a cartoon.
     EXPECT_TRUE(game.playerProfile()->getBool("Cartoon"));
+}
+
+TEST(CartoonSampleTest, APlayerAtLevelZeroGetsTheFinalCartoonWithItsOwnMusicAndScript)
+{
+    CGameHarness game;
+    startCartoonFromMenu(game, 0);
+    ASSERT_EQ(game.activeSceneClass(), "GCartoonScene");
+    krv::sound::CSoundManager* sounds = game.device()->getSoundManager();
+    EXPECT_TRUE(sounds->isCuePlaying(name("Music_Final")));
+    EXPECT_FALSE(sounds->isCuePlaying(name("Music_Intro")));
+    // The final cartoon's fifteen slides, its narration node shown by its own first step.
+    EXPECT_EQ(slidesOf(game)->getLogoCount(), 14u);
+    EXPECT_TRUE(game.findNode("Text")->isVisible());
+    EXPECT_EQ(game.findNode("1_sky"), nullptr);
 }
 
 TEST(CartoonSampleTest, AfterTheLastLevelTheFinalCartoonPlaysToItsEnd)

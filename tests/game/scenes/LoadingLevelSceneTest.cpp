@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -49,16 +50,6 @@ GLoadingLevelScene* openLoading(CGameHarness& game)
     return screen;
 }
 
-size_t countOf(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    {
-        ++count;
-    }
-    return count;
-}
-
 } // namespace
 
 TEST(LoadingLevelSceneTest, CollectionsComeEveryHalfSecondAndTheMenuAtThreeSeconds)
@@ -99,7 +90,7 @@ TEST(LoadingLevelSceneTest, CollectionsComeEveryHalfSecondAndTheMenuAtThreeSecon
     EXPECT_EQ(game.activeSceneClass(), "GChoiceLevelScene");
 }
 
-TEST(LoadingLevelSceneTest, WithoutAMainMenuTheScreenSaysSoOnceAndStays)
+TEST(LoadingLevelSceneTest, WithoutAMainMenuTheScreenSaysSoOnceAndTriesOnEveryTick)
 {
     for (const char* menuClass : {"", "SceneNode"})
     {
@@ -112,13 +103,18 @@ TEST(LoadingLevelSceneTest, WithoutAMainMenuTheScreenSaysSoOnceAndStays)
         game.runFor(3100);
         EXPECT_TRUE(screen->isFinished());
         const krv::f32 stoppedAt = screen->getElapsed();
-        const std::string logBefore = game.log();
         game.runFor(2000);
         EXPECT_EQ(game.activeScene(), screen);
-        // No more tries, no more time: the bar stays where the clock stopped.
+        // The bar stays where the clock stopped.
         EXPECT_EQ(screen->getElapsed(), stoppedAt);
-        EXPECT_EQ(countOf(game.log(), "main menu \"scenes/MainMenuScene.kscn\" cannot be shown"), 1u);
-        EXPECT_EQ(game.log(), logBefore);
+        EXPECT_EQ(game.logCount("main menu \"scenes/MainMenuScene.kscn\" cannot be shown"), 1u);
+
+        // The tries go on: once the menu loads, the next tick shows it.
+        std::ofstream(game.workingFolder() + "/assets/scenes/MainMenuScene.kscn", std::ios::binary)
+            << CGameHarness::sceneText("GChoiceLevelScene");
+        game.runFrames(2);
+        EXPECT_EQ(game.activeSceneClass(), "GChoiceLevelScene");
+        EXPECT_EQ(game.logCount("main menu \"scenes/MainMenuScene.kscn\" cannot be shown"), 1u);
     }
 }
 

@@ -180,18 +180,12 @@ TEST(MapAnnouncementsTest, AFarmLeadsToTheHeroLevelAndTheHeroBookHint)
 
     ASSERT_TRUE(game.press("StatButton"));
     EXPECT_TRUE(map->wasHeroBookVisited());
-    if (activeMap(game) != map)
-    {
-        // The hero book opened over the map: back from it.
-        game.runFrames(20);
-        game.activeScene()->navigateBack(0, krv::scene::CSceneNode::stateNavBackFrom(),
-                                         krv::scene::CSceneNode::stateNavBackTo());
-        game.runFrames(20);
-    }
-    else
-    {
-        visitOverTheMap(game);
-    }
+    // The hero book opened over the map: back from it by its own exit.
+    ASSERT_EQ(game.activeSceneClass(), "GAwardScene");
+    game.runFrames(20);
+    ASSERT_TRUE(game.press("ExitButton"));
+    ASSERT_TRUE(game.runUntil([&] { return activeMap(game) == map; }, 2000)) << game.activeSceneClass();
+    game.runFrames(1);
     ASSERT_EQ(activeMap(game), map);
     EXPECT_EQ(map->getAnnouncementState(), GMapScene::ANNOUNCE_HINT_LEVEL3);
     EXPECT_EQ(game.findPath("Scene/arrow")->getPosition().x,

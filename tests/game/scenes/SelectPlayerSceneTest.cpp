@@ -234,3 +234,67 @@ TEST(SelectPlayerSceneTest, AnIndexNamingNoPlayerDeletesNothing)
         EXPECT_EQ(names(game.profiles()), "A;");
     }
 }
+
+TEST(SelectPlayerSceneTest, WithNoPlayersOkAndDeleteAreDisabledUntilThereIsOne)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    // The first start opens the name entry over the empty list; cancelling it leaves the list.
+    ASSERT_TRUE(game.runUntilScene("GSelectPlayerInputNameScene", 20000)) << game.activeSceneClass();
+    ASSERT_TRUE(game.press("CancelButton"));
+    game.runFrames(10);
+    ASSERT_EQ(game.activeSceneClass(), "GSelectPlayerScene");
+    EXPECT_EQ(playersList(game)->getItemsCount(), 0);
+    EXPECT_FALSE(enabled(game, "OkButton"));
+    EXPECT_FALSE(enabled(game, "DeletePlayerButton"));
+    EXPECT_TRUE(enabled(game, "NewPlayerButton"));
+    // Nobody to confirm: the list stays.
+    game.keyUp(KEY_ENTER);
+    game.runFrames(10);
+    EXPECT_EQ(game.activeSceneClass(), "GSelectPlayerScene");
+
+    // The first player made is selected, and both buttons come on.
+    ASSERT_TRUE(game.press("NewPlayerButton"));
+    game.runFrames(10);
+    ASSERT_EQ(game.activeSceneClass(), "GSelectPlayerInputNameScene");
+    typeName(game, u"Ann");
+    ASSERT_TRUE(game.press("OkButton"));
+    game.runFrames(10);
+    ASSERT_EQ(game.activeSceneClass(), "GSelectPlayerScene");
+    EXPECT_EQ(playersList(game)->getSelectedItem(), 0);
+    EXPECT_TRUE(enabled(game, "OkButton"));
+    EXPECT_TRUE(enabled(game, "DeletePlayerButton"));
+}
+
+TEST(SelectPlayerSceneTest, AMessageBoxClosingOverTheListDeletesNobody)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    for (const char16_t* player : {u"A", u"B"})
+    {
+        ASSERT_TRUE(game.profiles()->addProfile(player));
+    }
+    ASSERT_TRUE(game.profiles()->setCurrentProfile(u"B"));
+    ASSERT_TRUE(game.profiles()->saveUserProfiles());
+    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", 20000)) << game.activeSceneClass();
+    ASSERT_TRUE(game.press("ChangeLoginButton"));
+    game.runFrames(10);
+    ASSERT_EQ(game.activeSceneClass(), "GSelectPlayerScene");
+    ASSERT_EQ(playersList(game)->getSelectedItem(), 1);
+    // The result a closing box hands the scene beneath it; 0 is also a one-button notice's.
+    for (const krv::s32 result : {0, 1})
+    {
+        SCOPED_TRACE(result);
+        krv::CEventSceneMessageBoxResult* event = new krv::CEventSceneMessageBoxResult(result);
+        game.activeScene()->postEvent(game.activeScene(), krv::EVENT_PHASE_SELF, event);
+        event->release();
+        game.runFrames(2);
+        EXPECT_EQ(game.activeSceneClass(), "GSelectPlayerScene");
+        EXPECT_EQ(names(game.profiles()), "A;B;");
+        EXPECT_EQ(playersList(game)->getItemsCount(), 2);
+    }
+    ASSERT_TRUE(game.profiles()->loadUserProfiles());
+    EXPECT_EQ(names(game.profiles()), "A;B;");
+}

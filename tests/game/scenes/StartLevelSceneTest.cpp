@@ -300,7 +300,28 @@ TEST(StartLevelSceneTest, NoChoiceLevelsShowNoChoiceAndGiveBoxedBottlesBack)
         EXPECT_EQ(text(profile, "current_potion1"), "---");
         // The bottle that was in the box is back in the stock.
         EXPECT_EQ(profile->getInt("red_b_bottle"), 2);
+        // The artefact the player could not see stays out of the level, kept for the next
+        // briefing.
+        EXPECT_EQ(chosenArtefacts(game), "");
+        EXPECT_EQ(text(profile, "current_artef1"), "1");
     }
+}
+
+TEST(StartLevelSceneTest, ABriefingThatNeverSetUpHandsOverNoArtefactsOfTheLastOne)
+{
+    FixtureFiles files = CGameHarness::minimalFixture();
+    files["assets/scenes/StartLevelScene.kscn"] =
+        CGameHarness::sceneText("GStartLevelScene", CGameHarness::nodeText("TextNode", "InfoText"));
+    CGameHarness game;
+    game.useFixture(files);
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.usePlayer(u"Ann"));
+    // The previous level's choice.
+    game.controller()->getSelectedArtefacts().pushBack(krv::core::CNameId("4"));
+    ASSERT_NE(openBriefing(game, 0), nullptr);
+    EXPECT_TRUE(game.logContains("The briefing scene has no node \"Scene\""));
+    leaveBriefing(game, "scenes/LogosScene.kscn");
+    EXPECT_EQ(chosenArtefacts(game), "");
 }
 
 TEST(StartLevelSceneTest, PotionHintHidesPlayUntilABottleIsBoxed)
