@@ -71,7 +71,9 @@ bool COpenALAudioDriver::init()
     m_device = platform::openAudioDevice("Generic Software");
     if (m_device == nullptr)
     {
-        logger->log("Failed to open the OpenAL \"Generic Software\" audio device", core::LogError);
+        // OpenAL Soft offers no device of that name: missing it is no failure while another
+        // device opens.
+        logger->log("No OpenAL \"Generic Software\" audio device: opening the best one", core::LogInfo);
         m_device = platform::openAudioDevice(nullptr);
         if (m_device == nullptr)
         {

@@ -9,6 +9,8 @@
 // the helper in the handler instead would copy the crashed process, locks held and all, into it.
 #include "engine/platform/CrashHandler.h"
 
+#include "engine/platform/AlternateSignalStack.h"
+
 #include <SDL2/SDL.h>
 #include <atomic>
 #include <cerrno>
@@ -37,7 +39,9 @@ constexpr char kMessage = 'M';
 constexpr char kYes = 'y';
 
 CCrashHandler* g_handler = nullptr;
-std::atomic_flag g_writing = ATOMIC_FLAG_INIT; // one dump at a time when threads crash together
+// The thread writing the report, 0 before any crash: one report at a time when threads crash
+// together.
+std::atomic<pid_t> g_writer{0};
 CCrashHandler::AskFunction g_ask = nullptr;
 int g_toHelper = -1;   // questions go here
 int g_fromHelper = -1; // answers come from here
@@ -247,11 +251,29 @@ bool ask(const char* text, bool yesNo)
 void onSignal(int signal, siginfo_t* info, void*)
 {
     const int savedErrno = errno;
-    if (g_handler && !g_writing.test_and_set())
-        g_handler->writeDump(signal, info ? info->si_addr : nullptr);
+    const pid_t self = ::gettid();
+    pid_t none = 0;
+    if (g_writer.compare_exchange_strong(none, self))
+    {
+        if (g_handler)
+            g_handler->writeDump(signal, info ? info->si_addr : nullptr);
+    }
+    else if (none != self)
+    {
+        // Another thread is writing its report, perhaps still waiting for the user's answer:
+        // ending the process now would lose it. This thread waits for that handler to end the
+        // process.
+        for (;;)
+            ::pause();
+    }
+    // (The writing thread itself crashing again goes straight on to the default course.)
     errno = savedErrno;
-    // The default course: the handler was reset on entry, so the signal now ends the process.
-    std::signal(signal, SIG_DFL);
+    // The default course of this one signal: it ends the process once the handler returns (the
+    // signal stays blocked until then). The other signals keep the handler.
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
     std::raise(signal);
 }
 
@@ -292,16 +314,16 @@ void CCrashHandler::install(bool askUser, int dumpType)
     void* frames[4];
     ::backtrace(frames, 4);
 
-    // An own stack, so a stack overflow can still be reported.
-    static char alternateStack[64 * 1024];
-    stack_t stack = {};
-    stack.ss_sp = alternateStack;
-    stack.ss_size = sizeof alternateStack;
-    ::sigaltstack(&stack, nullptr);
+    // An own stack, so a stack overflow can still be reported. It stays for the whole run; the
+    // threads the engine starts make their own (platform::createThread).
+    static platform::CAlternateSignalStack* const stack = new platform::CAlternateSignalStack();
+    (void)stack;
 
+    // Not reset on delivery: a second thread that crashes meanwhile must still reach the handler
+    // (and wait there), rather than end the process under the first one's report.
     struct sigaction action = {};
     action.sa_sigaction = onSignal;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (int signal : kSignals)
         ::sigaction(signal, &action, nullptr);

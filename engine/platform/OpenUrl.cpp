@@ -6,6 +6,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "engine/platform/AlternateSignalStack.h"
 #include "engine/platform/Clock.h"
 
 extern char** environ;
@@ -107,6 +108,7 @@ bool openUrl(const std::string& url)
     std::thread(
         [child]()
         {
+            const CAlternateSignalStack signalStack;
             int status = 0;
             while (waitpid(child, &status, 0) < 0 && errno == EINTR)
             {

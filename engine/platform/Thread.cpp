@@ -1,5 +1,7 @@
 #include "engine/platform/Thread.h"
 
+#include "engine/platform/AlternateSignalStack.h"
+
 #include <new>
 #include <pthread.h>
 #include <sched.h>
@@ -18,6 +20,8 @@ namespace
 {
 void* threadMain(void* data)
 {
+    // Signal stacks are per thread: this one's lets the crash handler report its stack overflow.
+    const CAlternateSignalStack signalStack;
     auto* handle = static_cast<SThreadHandle*>(data);
     handle->entry(handle->argument);
     return nullptr;

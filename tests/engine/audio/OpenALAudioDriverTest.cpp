@@ -5,6 +5,9 @@
 #include "tests/engine/audio/OpenALTestSupport.h"
 #include "tests/support/StdoutCapture.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace krv::test
 {
 namespace
@@ -17,10 +20,12 @@ TEST_F(OpenALAudioDriver, FallsBackToTheDefaultDeviceAndFillsThePools)
     CStdoutCapture capture;
     openDriver();
     const std::string log = capture.text();
-    // OpenAL Soft has no "Generic Software" device: the default one is used after the message.
-    EXPECT_NE(log.find("ERR: Failed to open the OpenAL \"Generic Software\" audio device"),
-              std::string::npos);
-    EXPECT_EQ(log.find("best audio device"), std::string::npos);
+    // OpenAL Soft has no "Generic Software" device: the best one is used after a note, and a
+    // start whose audio works logs no error.
+    EXPECT_NE(log.find("INF: No OpenAL \"Generic Software\" audio device: opening the best one"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("ERR"), std::string::npos) << log;
     EXPECT_TRUE(driver->isActive());
     EXPECT_EQ(driver->getSourceCount(), 64u);
     EXPECT_EQ(driver->getFreeSourceCount(), 64u);
@@ -32,6 +37,27 @@ TEST_F(OpenALAudioDriver, FallsBackToTheDefaultDeviceAndFillsThePools)
     EXPECT_FALSE(driver->isActive());
     driver->setActive(true);
     EXPECT_TRUE(driver->isActive());
+}
+
+// Without any audio output at all the errors stay: no device opens, no driver is made. OpenAL Soft
+// reads its backends once per process, so this runs in a fresh one.
+TEST(OpenALAudioDriverDeathTest, NoAudioDeviceAtAllIsAnError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("ALSOFT_DRIVERS", "krv-no-such-output", 1);
+            ::unsetenv("ALSOFT_CONF");
+            CStdoutCapture capture;
+            SAudioParameters parameters;
+            parameters.DriverType = AUDIO_DRIVER_OPENAL;
+            CSoundDecoderRegistry* decoders = new CSoundDecoderRegistry();
+            sound::IAudioDriver* driver = sound::createOpenALAudioDriver(parameters, nullptr, decoders);
+            const std::string log = capture.text();
+            std::fprintf(stderr, "%s", log.c_str());
+            std::_Exit(driver == nullptr ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "ERR: Failed to open the OpenAL best audio device");
 }
 
 TEST_F(OpenALAudioDriver, StreamsWhatIsLargerThanTheThreshold)

@@ -14,7 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/platform/AlternateSignalStack.h"
 #include "engine/platform/CrashHandler.h"
+#include "engine/platform/Thread.h"
 
 TEST(CrashHandler, DumpPathIsFolderNameTimeAndExtension)
 {
@@ -200,4 +202,125 @@ TEST(CrashHandlerDeathTest, CrashInsideTheAllocatorWritesTheReportWhenTheUserSay
 TEST(CrashHandlerDeathTest, CrashInsideTheAllocatorWritesNothingWhenTheUserSaysNo)
 {
     crashInsideTheAllocatorAndAnswer(false);
+}
+
+namespace
+{
+
+// Runs in the helper process: the user takes a while to answer Yes.
+bool answerYesSlowly(const char*, bool)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return true;
+}
+
+int g_secondSignal = SIGSEGV;
+
+void crashNow()
+{
+    std::raise(SIGSEGV);
+}
+
+void crashWhileTheFirstReportIsAsked()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::raise(g_secondSignal);
+}
+
+// Deep enough for any thread's stack; each frame keeps its own bytes, so it cannot become a loop.
+__attribute__((noinline)) int recurse(unsigned depth)
+{
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth == 0)
+        return frame[0];
+    return recurse(depth - 1) + frame[0];
+}
+
+void overflowTheStack(void*)
+{
+    recurse(1u << 30);
+}
+
+} // namespace
+
+// A second thread that crashes while the first one's report waits for the user's answer waits
+// for that report: the process ends with the first crash's signal, and its report is there.
+void crashTwoThreads(int second)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const CCrashTurn turn;
+    const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(2);
+    g_secondSignal = second;
+    EXPECT_EXIT(
+        {
+            ::setenv("DISPLAY", ":krv-test", 1);
+            krv::CCrashHandler::setAskFunction(answerYesSlowly);
+            krv::CCrashHandler::install(true, 0);
+            ::alarm(20);
+            std::thread first(crashNow);
+            std::thread later(crashWhileTheFirstReportIsAsked);
+            first.join();
+            later.join();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    const std::vector<std::string> dumps = takeDumps(before);
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0].rfind("signal 11 (SIGSEGV)\n", 0), 0u) << dumps[0];
+}
+
+// The handler stays for the signal that came first...
+TEST(CrashHandlerDeathTest, TwoThreadsCrashingWithOneSignalLeaveOneReport)
+{
+    crashTwoThreads(SIGSEGV);
+}
+
+// ...and the second thread waits, whichever signal ends it.
+TEST(CrashHandlerDeathTest, TwoThreadsCrashingWithTwoSignalsLeaveOneReport)
+{
+    crashTwoThreads(SIGABRT);
+}
+
+// Every thread the engine starts has a signal stack of its own, so its stack overflow is reported.
+TEST(CrashHandlerDeathTest, AStackOverflowOnAnEngineThreadIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const CCrashTurn turn;
+    const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(2);
+    EXPECT_EXIT(
+        {
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            krv::CCrashHandler::install(true, 0);
+            ::alarm(20);
+            krv::platform::joinThread(krv::platform::createThread(overflowTheStack, nullptr));
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    const std::vector<std::string> dumps = takeDumps(before);
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0].rfind("signal 11 (SIGSEGV)\naddress 0x", 0), 0u) << dumps[0];
+}
+
+// The stack a thread had before (a sanitizer's, say) comes back when the engine's one ends.
+TEST(AlternateSignalStack, InstallsAndPutsBackThePreviousStack)
+{
+    std::thread(
+        []
+        {
+            stack_t before = {};
+            ::sigaltstack(nullptr, &before);
+            {
+                const krv::platform::CAlternateSignalStack own;
+                ASSERT_TRUE(own.isInstalled());
+                stack_t during = {};
+                ::sigaltstack(nullptr, &during);
+                EXPECT_EQ(during.ss_size, krv::platform::CAlternateSignalStack::Size);
+                EXPECT_EQ(during.ss_flags & SS_DISABLE, 0);
+            }
+            stack_t after = {};
+            ::sigaltstack(nullptr, &after);
+            EXPECT_EQ(after.ss_flags & SS_DISABLE, before.ss_flags & SS_DISABLE);
+            EXPECT_EQ(after.ss_sp, before.ss_sp);
+        })
+        .join();
 }
