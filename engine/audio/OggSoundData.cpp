@@ -80,9 +80,20 @@ COggSoundData::COggSoundData(io::IInputFile* file) : m_file(file), m_decoder(new
             else if (channels == 2)
                 sampleFormat = ESSF_STEREO16;
         }
+        const long links = ov_streams(&m_decoder->file);
+        for (long link = 1; sampleFormat != ESSF_NONE && link < links; ++link)
+        {
+            const vorbis_info* later = ov_info(&m_decoder->file, static_cast<int>(link));
+            if (later == nullptr || later->channels != channels || later->rate != sampleRate)
+                m_firstLinkOnly = true;
+        }
+        // Finding the links leaves the decoder past the first one: reads start at the first frame.
+        // A chain that cannot go back there is refused.
+        if (links > 1 && ov_pcm_seek(&m_decoder->file, 0) != 0)
+            sampleFormat = ESSF_NONE;
         if (sampleFormat != ESSF_NONE)
         {
-            const ogg_int64_t total = ov_pcm_total(&m_decoder->file, -1);
+            const ogg_int64_t total = ov_pcm_total(&m_decoder->file, m_firstLinkOnly ? 0 : -1);
             // A length beyond 32 bits cannot be told; such a stream is refused like an empty one.
             if (total > 0 && total <= std::numeric_limits<s32>::max())
                 length = static_cast<s32>(total);
@@ -125,7 +136,8 @@ s32 COggSoundData::read(void* destination, s32 frameCount)
         int section = 0;
         const long got = ov_read(&m_decoder->file, bytes + delivered, static_cast<int>(wanted - delivered), 0,
                                  2, 1, &section);
-        if (got == 0)
+        // With the first link only, the first frames of the next link end the sound.
+        if (got == 0 || (m_firstLinkOnly && got > 0 && section != 0))
             break;
         if (got < 0)
         {

@@ -16,7 +16,8 @@ class COggSoundData : public ISoundData
 {
 public:
     // Opens the stream; the length stays 0 when it is not Ogg Vorbis, has other than one or two
-    // channels, or holds no frames.
+    // channels, or holds no frames. A chained stream whose later links change the channel count or
+    // the sample rate is heard as its first link only: one format cannot tell the others.
     explicit COggSoundData(io::IInputFile* file);
     ~COggSoundData() override;
 
@@ -37,6 +38,7 @@ private:
     io::IInputFile* m_file;
     SDecoder* m_decoder;
     bool m_open = false;
+    bool m_firstLinkOnly = false;
 };
 
 } // namespace krv::sound

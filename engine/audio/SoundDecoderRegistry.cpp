@@ -6,6 +6,7 @@
 #include "engine/audio/SoundLoaderWav.h"
 #include "engine/audio/SoundWriterWav.h"
 #include "engine/content/CodecList.h"
+#include "engine/core/Logger.h"
 #include "engine/io/OutputFile.h"
 
 namespace krv
@@ -32,12 +33,19 @@ CSoundDecoderRegistry::~CSoundDecoderRegistry()
 sound::ISoundData* CSoundDecoderRegistry::createDecoder(io::IInputFile* file,
                                                         const content::SContentKey& key) const
 {
-    return chooseLoader<sound::ISoundLoader, sound::ISoundData>(
+    sound::ISoundData* data = chooseLoader<sound::ISoundLoader, sound::ISoundData>(
         m_loaders, file,
         [](sound::ISoundLoader* loader, const core::CStringW& extension)
         { return loader->isExtensionSupported(extension); },
         [](sound::ISoundLoader* loader, io::IInputFile* input) { return loader->probe(input); },
         [&key](sound::ISoundLoader* loader, io::IInputFile* input) { return loader->open(input, key); });
+    if (data == nullptr && file != nullptr)
+    {
+        core::CStringW line(u"Sound file not usable (not WAV PCM or Ogg Vorbis of one or two channels): ");
+        line.append(file->getFileName());
+        core::CLogger::instance()->log(line, core::LogWarning);
+    }
+    return data;
 }
 
 bool CSoundDecoderRegistry::writeSound(sound::ISoundData* data, io::IOutputFile* file, void*) const

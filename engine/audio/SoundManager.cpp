@@ -4,6 +4,7 @@
 #include "engine/audio/SoundCue.h"
 #include "engine/audio/SoundEvents.h"
 #include "engine/core/Event.h"
+#include "engine/core/Logger.h"
 
 namespace krv::sound
 {
@@ -141,6 +142,11 @@ CSoundCue* CSoundManager::playCue(core::CNameId name, bool onlyIfNotPlaying, s32
     CSoundCue* cue = findCue(name);
     if (cue == nullptr)
     {
+        // A misspelt or missing cue would otherwise be silent; one line per name is enough to find it.
+        if (name.getId() != -1 && m_unknownCues.insert(name.getId(), true).inserted)
+        {
+            core::logLine(core::LogWarning, "CSoundManager: no sound cue named \"%s\"", name.str().cStr());
+        }
         return nullptr;
     }
     if (fadeInMs == 0)

@@ -113,6 +113,8 @@ private:
     IAudioDriver* m_audioDriver;
     core::CMap<s32, SSoundGroupSettings> m_groups;
     core::CMap<s32, CSoundCue*> m_cues;
+    // Names played that no pack holds, each warned about once.
+    core::CMap<s32, bool> m_unknownCues;
     core::CArray<CSoundCue*> m_playing;
     core::CArray<core::CNameId> m_queue;
     IEventHandler* m_finishReceiver = nullptr;

@@ -13,6 +13,18 @@ constexpr u16 TAG_PCM = 1;
 constexpr u16 TAG_EXTENSIBLE = 0xFFFE;
 constexpr u32 PCM_BODY = 16;
 constexpr u32 EXTENSIBLE_BODY = 40;
+// KSDATAFORMAT_SUBTYPE_PCM. Encoders also write A-law, mu-law and float samples as extensible
+// files, told apart only by this identifier; those samples are not PCM and would play as noise.
+constexpr u8 PCM_SUB_FORMAT[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                   0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+bool hasPcmSubFormat(const SWavHeader& header)
+{
+    for (int i = 0; i < 16; ++i)
+        if (header.subFormat[i] != PCM_SUB_FORMAT[i])
+            return false;
+    return true;
+}
 
 u16 readU16(const u8* bytes)
 {
@@ -147,7 +159,7 @@ s32 getWavSampleFormat(const SWavHeader& header)
         if (header.channels == 2)
             return sixteen ? ESSF_STEREO16 : ESSF_STEREO8;
     }
-    else if (header.kind == SWavHeader::KIND_EXTENSIBLE)
+    else if (header.kind == SWavHeader::KIND_EXTENSIBLE && hasPcmSubFormat(header))
     {
         if (header.channels == 1 && header.channelMask == 4)
             return sixteen ? ESSF_MONO16 : ESSF_MONO8;

@@ -44,8 +44,8 @@ struct SWavHeader
 bool parseWavHeader(io::IInputFile* file, SWavHeader& header);
 
 // The sample format the header gives (1 to 4, see ESoundSampleFormat), 0 when it is not usable:
-// one or two channels (an extensible file's channel mask must say centre, or left and right) of
-// 8 or 16 bits.
+// one or two channels of 8 or 16 bits; an extensible file's sub-format must be PCM and its channel
+// mask must say centre, or left and right.
 s32 getWavSampleFormat(const SWavHeader& header);
 
 } // namespace krv::sound

@@ -52,6 +52,11 @@ void CBaseEmitter::copyBaseFrom(const CBaseEmitter& source)
 void CBaseEmitter::setColors(const core::CString& text)
 {
     m_colors.clear();
+    appendColors(text);
+}
+
+void CBaseEmitter::appendColors(const core::CString& text)
+{
     const char* item = text.cStr();
     for (;;)
     {
@@ -70,7 +75,13 @@ void CBaseEmitter::setColors(const core::CString& text)
 
 void CBaseEmitter::readXml(io::IXmlDocumentReader* reader)
 {
-    if (reader == nullptr || reader->isEmptyElement())
+    if (reader == nullptr)
+    {
+        return;
+    }
+    // The colour keys of every "Properties" element add up; a description read again starts anew.
+    m_colors.clear();
+    if (reader->isEmptyElement())
     {
         return;
     }
@@ -135,11 +146,9 @@ void CBaseEmitter::deserialize(CPropertyCollection* collection)
         }
     };
     apply(0, common);
-    // Each description's list replaces the one before: several "Properties" elements, or a second
-    // reading, must not repeat the keys.
     if (CPropertyDataPtr value = collection->get("ColorsRange"))
     {
-        setColors(getPropertyText(value));
+        appendColors(getPropertyText(value));
     }
     apply(common, table.size());
 }

@@ -55,14 +55,15 @@ public:
     // Every setting of the class (never the position, the pool or emission time not yet spent).
     virtual void copyFrom(const CBaseEmitter& source) { copyBaseFrom(source); }
 
-    // Reads the "ParticleEmitter" element the reader stands on, up to its end: each "Properties"
-    // element in it is applied in turn. A self-closing element holds nothing to read.
+    // Reads the "ParticleEmitter" element the reader stands on, up to its end: the colour keys are
+    // emptied, then each "Properties" element in it is applied in turn. A self-closing element
+    // holds nothing to read.
     void readXml(io::IXmlDocumentReader* reader);
 
     // Writes every property of the table under its file key, and the colour keys.
     void serialize(CPropertyCollection* collection) override;
-    // Takes the keys present: the common ones first, "ColorsRange" (which replaces the colour
-    // keys), then the class's in the order of its table.
+    // Takes the keys present: the common ones first, "ColorsRange" (whose colours are appended to
+    // the colour keys), then the class's in the order of its table.
     void deserialize(CPropertyCollection* collection) override;
 
     // A new emitter of the same class and key with every setting copied.
@@ -85,6 +86,8 @@ public:
     // Replaces the keys with the colours of a text of hexadecimal values joined by ';' (an empty
     // item is the colour 0).
     void setColors(const core::CString& text);
+    // Appends the colours of such a text to the keys.
+    void appendColors(const core::CString& text);
 
     // Where particles go; not owned. Its reserved storage is the most it may hold.
     void setParticlePool(ParticlePool* pool) { m_pool = pool; }

@@ -2,6 +2,7 @@
 
 #include "engine/content/ContentManager.h"
 #include "engine/core/EngineServices.h"
+#include "engine/core/Logger.h"
 #include "engine/io/XmlReader.h"
 #include "engine/particles/BaseEmitter.h"
 #include "engine/particles/ParticleEmitterFactory.h"
@@ -21,23 +22,23 @@ content::IContentObject* CParticleEmitterProcessor::readContent(content::IConten
     static const core::CStringW emitterElement(u"ParticleEmitter");
     static const core::CStringW typeAttribute(u"Type");
     CBaseEmitter* last = nullptr;
+    // Every description of the document is read: a known emitter consumes its own end element, and
+    // the end element of a description passed over is skipped like the rest of it.
     while (reader.read())
     {
-        if (reader.getNodeName() != emitterElement)
+        if (reader.getNodeType() != io::XNT_ELEMENT || reader.getNodeName() != emitterElement)
         {
             continue;
         }
-        if (reader.getNodeType() == io::XNT_ELEMENT_END)
-        {
-            break;
-        }
-        if (reader.getNodeType() != io::XNT_ELEMENT)
-        {
-            continue;
-        }
-        CBaseEmitter* emitter = factory->createEmitter(reader.getAttributeValue(typeAttribute), key);
+        const core::CStringW type = reader.getAttributeValue(typeAttribute);
+        CBaseEmitter* emitter = factory->createEmitter(type, key);
         if (emitter == nullptr)
         {
+            core::CStringW line(u"Particle emitter type \"");
+            line.append(type);
+            line.append(u"\" is unknown, its description is passed over: ");
+            line.append(key.getName());
+            core::CLogger::instance()->log(line, core::LogWarning);
             continue;
         }
         emitter->readXml(&reader);

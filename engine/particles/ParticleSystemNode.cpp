@@ -219,27 +219,34 @@ core::CStringW CParticleSystemNode::getEmitterName() const
     return key.contentManager != nullptr ? key.contentManager->makeRelativePath(path) : path;
 }
 
+const CBaseNode* CParticleSystemNode::findGlobalParent() const
+{
+    if (m_globalParentName.getId() == -1)
+    {
+        return nullptr;
+    }
+    // Looked up on every use rather than kept: the node or one of its ancestors may have moved to
+    // another parent since, and the ancestor found before may be gone.
+    for (const CBaseNode* ancestor = getParent(); ancestor != nullptr; ancestor = ancestor->getParent())
+    {
+        if (ancestor->getName() == m_globalParentName)
+        {
+            return ancestor;
+        }
+    }
+    return nullptr;
+}
+
 core::CVector3d CParticleSystemNode::getEmissionOrigin()
 {
     if (!m_global)
     {
         return core::CVector3d(0.0f, 0.0f, 0.0f);
     }
-    if (m_globalParent == nullptr && m_globalParentName.getId() != -1)
-    {
-        for (CBaseNode* ancestor = getParent(); ancestor != nullptr; ancestor = ancestor->getParent())
-        {
-            if (ancestor->getName() == m_globalParentName)
-            {
-                m_globalParent = ancestor;
-                break;
-            }
-        }
-    }
-    if (m_globalParent != nullptr)
+    if (const CBaseNode* parent = findGlobalParent())
     {
         core::CMatrix4 inverse;
-        if (!m_globalParent->getAbsoluteTransformation().getInverse(inverse))
+        if (!parent->getAbsoluteTransformation().getInverse(inverse))
         {
             inverse = core::CMatrix4();
             for (int i = 0; i < 16; ++i)
@@ -476,9 +483,9 @@ void CParticleSystemNode::render(video::IVideoDriver* driver, void*)
     }
     if (m_global)
     {
-        driver->setTransform(video::ETS_WORLD, m_globalParent != nullptr
-                                                   ? m_globalParent->getAbsoluteTransformation()
-                                                   : core::identityMatrix());
+        const CBaseNode* parent = findGlobalParent();
+        driver->setTransform(video::ETS_WORLD, parent != nullptr ? parent->getAbsoluteTransformation()
+                                                                 : core::identityMatrix());
     }
     else
     {

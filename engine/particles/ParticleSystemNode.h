@@ -94,16 +94,13 @@ public:
     s32 getPregenTime() const { return m_pregenTime; }
     void setGlobal(bool global) { m_global = global; }
     bool isGlobal() const { return m_global; }
-    // Forgets the ancestor found for the previous name.
-    void setGlobalParentName(core::CNameId name)
-    {
-        m_globalParentName = name;
-        m_globalParent = nullptr;
-    }
+    void setGlobalParentName(core::CNameId name) { m_globalParentName = name; }
     core::CNameId getGlobalParentName() const { return m_globalParentName; }
 
     // Where the emitter puts new particles: the node's origin in the particle space.
     core::CVector3d getEmissionOrigin();
+    // The nearest ancestor named GlobalParentName, or null: the space of global particles.
+    const CBaseNode* findGlobalParent() const;
 
     const ParticlePool& getParticles() const { return m_particles; }
     ParticlePool& getParticles() { return m_particles; }
@@ -145,8 +142,6 @@ private:
     SAtlasTexture* m_atlasTexture = nullptr;
     video::SRenderMaterial m_material;
     CBaseEmitter* m_emitter = nullptr;
-    // Resolved from GlobalParentName; a cache, not a reference.
-    CBaseNode* m_globalParent = nullptr;
     core::CArray<core::CColor> m_colorKeys;
     bool m_enabled = true;
     bool m_emitterEnabled = true;

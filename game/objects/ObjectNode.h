@@ -99,6 +99,8 @@ public:
     void setBubbleEnabled(bool enabled) { bubbleEnabled = enabled; }
     void setHoverEnabled(bool enabled) { hoverEnabled = enabled; }
     bool isPointBlocker() const { return blocksPoint; }
+    // The work sound the object keeps playing, or null.
+    krv::sound::CSoundCue* getOwnedSound() const { return ownedSound; }
     GGamePlayScene* getPlayScene() const { return scene; }
 
     // True while a walker works at the object; the walker sets and clears it.

@@ -21,6 +21,10 @@ constexpr krv::u32 COW_PATIENCE_MS = 190000;
 
 bool GUniversalObjectNode::execute(krv::u32 elapsedMs)
 {
+    if (blocksPoint)
+    {
+        questEnded = false;
+    }
     if (checkNeeds())
     {
         return true;

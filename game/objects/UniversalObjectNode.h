@@ -607,6 +607,9 @@ private:
 
     GPeopleNode* linkedNode = nullptr;
     krv::s32 tooltipKind = 5;
+    // Set by the common ending and cleared once the object is active again: a finished request
+    // character shows its mark and bubble no more.
+    bool questEnded = false;
     // Where the kinds that drop piles drop them: the node's position at depth 300, taken at the
     // start of the work completion.
     krv::core::CVector3d dropPosition;

@@ -124,8 +124,14 @@ void GUniversalObjectNode::closeMenu()
 
 void GUniversalObjectNode::updateUpgradeHint()
 {
+    if (blocksPoint)
+    {
+        questEnded = false;
+    }
+    // A character still waiting for its objects asks while inactive; one whose work is over does
+    // not ask again until a script brings it back into play.
     if (!isRequestMarkKind(objectType) || !(blocksPoint || descriptor.need_object_type != 100) ||
-        isMenuOpen())
+        questEnded || isMenuOpen())
     {
         return;
     }

@@ -74,6 +74,7 @@ void GUniversalObjectNode::prepareWorkDone()
 void GUniversalObjectNode::commonEnding()
 {
     blocksPoint = false;
+    questEnded = true;
     if (scene != nullptr)
     {
         scene->updatePointBlocking();

@@ -122,6 +122,41 @@ TEST(OggSoundData, DecodingGoesOnBehindAHole)
     static_cast<io::IInputFile*>(file)->release();
 }
 
+TEST(OggSoundData, AChainedStreamIsHeardWithTheFormatItsReadsDeliver)
+{
+    const std::vector<u8> mono = test::renderedSound(test::toneDescription(1, 22050, 0.5), true);
+    struct SCase
+    {
+        const char* what;
+        std::vector<u8> second;
+        s32 length;
+    };
+    const SCase cases[] = {
+        {"links alike: every link is heard", test::renderedSound(test::toneDescription(1, 22050, 0.25), true),
+         11025 + 5513},
+        {"second link stereo: the first link only",
+         test::renderedSound(test::toneDescription(2, 22050, 0.25), true), 11025},
+        {"second link at another rate: the first link only",
+         test::renderedSound(test::toneDescription(1, 44100, 0.25), true), 11025},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<u8> bytes = test::chainedOgg(mono, c.second);
+        io::CMemoryFile* file = test::soundFile(bytes, u"chained.ogg");
+        COggSoundData* data = new COggSoundData(file);
+        EXPECT_EQ(data->getSampleFormat(), ESSF_MONO16);
+        EXPECT_EQ(data->getSampleRate(), 22050);
+        EXPECT_EQ(data->getLength(), c.length);
+        // Small reads and large ones alike deliver exactly the length, again after a rewind.
+        EXPECT_EQ(readAll(data, 100), c.length);
+        ASSERT_TRUE(data->rewind());
+        EXPECT_EQ(readAll(data, 8192), c.length);
+        data->release();
+        static_cast<io::IInputFile*>(file)->release();
+    }
+}
+
 TEST(OggSoundData, NotOggVorbis)
 {
     const std::vector<std::vector<u8>> files = {

@@ -11,6 +11,7 @@
 #include "engine/audio/SoundWriterWav.h"
 #include "tests/engine/audio/SoundFixtures.h"
 #include "tests/engine/video/ImageTestFiles.h"
+#include "tests/support/StdoutCapture.h"
 
 using namespace krv;
 using namespace krv::test;
@@ -151,6 +152,28 @@ TEST(SoundDecoderRegistry, HoldsTheEngineCodecsInOrder)
     EXPECT_NE(dynamic_cast<CSoundLoaderOgg*>(registry->getLoaders()[1]), nullptr);
     ASSERT_EQ(registry->getWriters().size(), 1u);
     EXPECT_NE(dynamic_cast<CSoundWriterWav*>(registry->getWriters()[0]), nullptr);
+    registry->release();
+}
+
+TEST(SoundDecoderRegistry, ARefusedFileIsNamedInAWarning)
+{
+    CSoundDecoderRegistry* registry = new CSoundDecoderRegistry();
+    // An A-law file written as extensible by a common encoder: refused, and the log says which.
+    io::CMemoryFile* alaw =
+        test::CWavBuilder().format(0xFFFE, 1, 8000, 8, 40, 4, "fmt ", 6).data(64).file(u"sounds/Door.wav");
+    io::CMemoryFile* good = test::soundFile(test::renderedSound(test::toneDescription(1, 11025, 0.1), false),
+                                            u"sounds/Click.wav");
+    test::CStdoutCapture capture;
+    EXPECT_EQ(registry->createDecoder(alaw, content::SContentKey()), nullptr);
+    ISoundData* data = registry->createDecoder(good, content::SContentKey());
+    const std::string text = capture.text();
+    ASSERT_NE(data, nullptr);
+    data->release();
+    EXPECT_NE(text.find("WRN: Sound file not usable"), std::string::npos) << text;
+    EXPECT_NE(text.find("sounds/Door.wav"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Click"), std::string::npos) << text;
+    static_cast<io::IInputFile*>(alaw)->release();
+    static_cast<io::IInputFile*>(good)->release();
     registry->release();
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <ogg/ogg.h>
+
 #include "engine/core/Types.h"
 #include "tests/support/TestFiles.h"
 #include "tools/soundgen/SoundFile.h"
@@ -40,10 +42,13 @@ public:
     }
 
     // A "fmt " chunk of the given body size (16 for PCM, 40 for extensible; more bytes are zeros,
-    // fewer cut the fields off).
+    // fewer cut the fields off). An extensible body's sub-format is the format code in the
+    // standard base identifier (1 PCM, 3 float, 6 A-law, 7 mu-law).
     CWavBuilder& format(u16 tag, u16 channels, u32 rate, u16 bits, u32 bodySize = 16, u32 channelMask = 0,
-                        const char* id = "fmt ")
+                        const char* id = "fmt ", u16 subFormatCode = 1)
     {
+        static const u8 base[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                    0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
         std::vector<u8> body;
         putLe(body, tag, 2);
         putLe(body, channels, 2);
@@ -54,7 +59,8 @@ public:
         putLe(body, 22, 2);
         putLe(body, bits, 2);
         putLe(body, channelMask, 4);
-        body.resize(40, 0);
+        putLe(body, subFormatCode, 2);
+        body.insert(body.end(), base, base + 14);
         body.resize(bodySize, 0);
         return chunk(id, body);
     }
@@ -100,6 +106,31 @@ inline std::vector<u8> renderedSound(const soundgen::SSoundDescription& descript
     std::vector<u8> bytes;
     soundgen::renderSound(description, ogg, bytes);
     return bytes;
+}
+
+// Two Ogg streams one after the other, a chained stream of two links: the second's pages get
+// another serial number (with their checksums made again), as a chaining tool writes them.
+inline std::vector<u8> chainedOgg(const std::vector<u8>& first, std::vector<u8> second)
+{
+    size_t at = 0;
+    while (at + 27 <= second.size())
+    {
+        const size_t segments = second[at + 26];
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i)
+            body += second[at + 27 + i];
+        ogg_page page;
+        page.header = second.data() + at;
+        page.header_len = static_cast<long>(27 + segments);
+        page.body = second.data() + at + 27 + segments;
+        page.body_len = static_cast<long>(body);
+        second[at + 14] ^= 0x5A;
+        ogg_page_checksum_set(&page);
+        at += 27 + segments + body;
+    }
+    std::vector<u8> chained = first;
+    chained.insert(chained.end(), second.begin(), second.end());
+    return chained;
 }
 
 inline io::CMemoryFile* soundFile(const std::vector<u8>& bytes, const char16_t* name)

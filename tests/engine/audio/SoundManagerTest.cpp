@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/audio/AudioTestSupport.h"
+#include "tests/support/StdoutCapture.h"
 
 using namespace krv;
 using krv::test::AudioTest;
@@ -163,6 +164,22 @@ TEST_F(SoundManagerTest, OnlyIfNotPlayingRefusesWhileAnInstanceIsInTheList)
     second->stop(0);
     update(10);
     EXPECT_NE(play("Click", true), nullptr);
+}
+
+TEST_F(SoundManagerTest, AnUnknownCueIsWarnedAboutOncePerName)
+{
+    krv::test::CStdoutCapture capture;
+    EXPECT_EQ(play("Clik"), nullptr);
+    EXPECT_EQ(play("Clik"), nullptr);
+    EXPECT_EQ(play("Hitt", true), nullptr);
+    EXPECT_NE(play("Click"), nullptr);
+    const std::string text = capture.text();
+    const std::string clik = "WRN: CSoundManager: no sound cue named \"Clik\"";
+    const size_t first = text.find(clik);
+    EXPECT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(clik, first + 1), std::string::npos) << text;
+    EXPECT_NE(text.find("WRN: CSoundManager: no sound cue named \"Hitt\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("\"Click\""), std::string::npos) << text;
 }
 
 TEST_F(SoundManagerTest, StopCueStopsTheOldestOnlyWithTheGroupsFadeByDefault)

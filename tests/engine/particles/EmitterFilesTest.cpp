@@ -130,6 +130,26 @@ TEST_F(ParticleFiles, AnEmitterFileHandsOutCopiesAndRegistersItsName)
     EXPECT_EQ(loadEmitter(u"fx/missing.xml"), nullptr);
 }
 
+TEST_F(ParticleFiles, AnEmitterFileGoesOnBehindADescriptionOfUnknownType)
+{
+    fileSystem->add(u"fx/two.xml", "<Emitters>" + named("PointEmiter", "Typo") +
+                                       named("RectangleEmitter", "Good", "5;5") + "</Emitters>");
+    test::CLogLines log;
+    CBaseEmitter* loaded = loadEmitter(u"fx/two.xml");
+    const std::string text = log.take();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getTypeId(), 2);
+    EXPECT_EQ(loaded->getPPSRange().x, 5.0f);
+    ASSERT_NE(cachedEmitter(u"Good"), nullptr);
+    EXPECT_EQ(cachedEmitter(u"Typo"), nullptr);
+    const std::string warning = "WRN: Particle emitter type \"PointEmiter\" is unknown, its description is "
+                                "passed over: fx/two.xml";
+    const size_t at = text.find(warning);
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find("WRN", at + 1), std::string::npos) << text;
+    loaded->release();
+}
+
 TEST_F(ParticleFiles, AFileLoadedAfterACollectionKeepsItsEmitterButTheNameFindsTheCollections)
 {
     fileSystem->add(u"all.xml", collection(named("PointEmitter", "Glow", "1;1")));

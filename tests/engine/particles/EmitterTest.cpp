@@ -367,22 +367,30 @@ TEST_F(Emitter, ColorsRangeSplitsAtEverySeparator)
     }
 }
 
-TEST_F(Emitter, EachPropertiesElementAppliesItsKeysAndReplacesTheColours)
+TEST_F(Emitter, EachPropertiesElementAppliesItsKeysAndAppendsItsColours)
 {
     CPointEmitter emitter{content::SContentKey()};
-    readFrom(emitter, std::string("<ParticleEmitter Type=\"PointEmitter\"><Properties>") +
-                          property("string", "Name", "Fire") + range("PPSRange", "5;6") +
-                          property("string", "ColorsRange", "ff000000;ff111111") +
-                          range("RadiusRange", "1;2") + "</Properties><Other><Properties>" +
-                          range("PPSRange", "99;99") + "</Properties></Other>" + "<Properties>" +
-                          property("string", "ColorsRange", "ff222222") + range("AccelerationXRange", "3;4") +
-                          range("AccelXRange", "8;9") + property("float", "RadiusRange", "7") +
-                          property("int", "Name", "12") + "</Properties></ParticleEmitter>");
+    const std::string description =
+        std::string("<ParticleEmitter Type=\"PointEmitter\"><Properties>") +
+        property("string", "Name", "Fire") + range("PPSRange", "5;6") +
+        property("string", "ColorsRange", "ff000000;ff111111") + range("RadiusRange", "1;2") +
+        "</Properties><Other><Properties>" + range("PPSRange", "99;99") + "</Properties></Other>" +
+        "<Properties>" + property("string", "ColorsRange", "ff222222") + range("AccelerationXRange", "3;4") +
+        range("AccelXRange", "8;9") + property("float", "RadiusRange", "7") + property("int", "Name", "12") +
+        "</Properties></ParticleEmitter>";
+    readFrom(emitter, description);
     EXPECT_EQ(emitter.getName(), "12");
     // "Properties" inside another element is still a description's "Properties" element.
     EXPECT_EQ(emitter.getPPSRange().x, 99.0f);
-    ASSERT_EQ(emitter.getColors().size(), 1u);
-    EXPECT_EQ(emitter.getColors()[0].color, 0xFF222222u);
+    // The colour keys of both elements, in order; reading the description again gives the same.
+    for (int reading = 0; reading < 2; ++reading)
+    {
+        ASSERT_EQ(emitter.getColors().size(), 3u);
+        EXPECT_EQ(emitter.getColors()[0].color, 0xFF000000u);
+        EXPECT_EQ(emitter.getColors()[1].color, 0xFF111111u);
+        EXPECT_EQ(emitter.getColors()[2].color, 0xFF222222u);
+        readFrom(emitter, description);
+    }
     // The file key of the accelerations is the long one; a value of another type reads as 0;0.
     EXPECT_EQ(emitter.accelXRange.x, 3.0f);
     EXPECT_EQ(emitter.accelXRange.y, 4.0f);

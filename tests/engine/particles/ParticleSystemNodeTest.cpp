@@ -392,6 +392,42 @@ TEST_F(ParticleSystem, EmissionOriginFollowsGlobalAndTheNamedAncestor)
     EXPECT_EQ(node->getEmissionOrigin().x, 0.0f);
 }
 
+TEST_F(ParticleSystem, MovedToAnotherParentTheNodeForgetsTheAncestorItFound)
+{
+    CBaseNode* first = new CBaseNode(key(u"scene.kscn"), scene, nullptr);
+    first->setName(core::CNameId("space"));
+    first->setPosition(core::CVector3d(100.0f, 0.0f, 0.0f));
+    CBaseNode* second = new CBaseNode(key(u"scene.kscn"), scene, nullptr);
+    second->release();
+    second->setName(core::CNameId("space"));
+    second->setPosition(core::CVector3d(0.0f, 300.0f, 0.0f));
+    node->setParent(first);
+    node->setPosition(core::CVector3d(10.0f, 20.0f, 0.0f));
+    node->setGlobal(true);
+    node->setGlobalParentName(core::CNameId("space"));
+    first->updateAbsoluteTransformation();
+    EXPECT_EQ(node->findGlobalParent(), first);
+    EXPECT_EQ(node->getEmissionOrigin().x, 10.0f);
+
+    // The old ancestor is destroyed once the node has left it: the new one gives the space.
+    node->setParent(second);
+    first->setParent(nullptr);
+    first->release();
+    second->updateAbsoluteTransformation();
+    EXPECT_EQ(node->findGlobalParent(), second);
+    EXPECT_EQ(node->getEmissionOrigin().y, 20.0f);
+    node->getParticles().pushBack(particleAt(0, 0, 1000));
+    node->setAtlasTexture(frame);
+    node->update(0);
+    driver->worlds.clear();
+    node->render(driver, nullptr);
+    ASSERT_FALSE(driver->worlds.empty());
+    EXPECT_EQ(driver->worlds[0][13], 300.0f);
+    // Under no ancestor of that name the particles are in world space.
+    node->setParent(scene);
+    EXPECT_EQ(node->findGlobalParent(), nullptr);
+}
+
 TEST_F(ParticleSystem, TheEmitterComesFromTheCacheByNameOrFromItsFile)
 {
     fileSystem->add(u"fx/all.xml",

@@ -306,8 +306,9 @@ TEST_P(TotemTest, UnlocksTheGhostForm)
     {
         own(117, 1);
     }
-    // With the mana at hand the closing menu leaves the request bubble as the script sets it.
-    level->setMana(100);
+    // The hero pays all the mana there is: the stock is short when the common ending closes the
+    // menu, and the finished totem must not ask again.
+    level->setMana(30);
     finish(3);
     EXPECT_FALSE(totem->getCanBeHit());
     EXPECT_EQ(stateAt(3, "image"), "active");
@@ -323,6 +324,14 @@ TEST_P(TotemTest, UnlocksTheGhostForm)
     EXPECT_TRUE(button->isVisible());
     EXPECT_FALSE(shown(3, "bubble"));
     EXPECT_EQ(owned(90), 1);
+    // Later changes of the stock, short or plenty, leave the finished quest's marks hidden.
+    for (const int mana : {5, 100})
+    {
+        level->setMana(mana);
+        totem->updateUpgradeHint();
+        EXPECT_FALSE(shown(3, "bubble")) << mana;
+        EXPECT_FALSE(shown(3, "mark")) << mana;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FormOwned, TotemTest, ::testing::Bool());

@@ -9,6 +9,11 @@
 #include <unistd.h>
 
 #include "engine/audio/AudioDriver.h"
+#include "engine/audio/SoundManager.h"
+#include "engine/audio/SoundPack.h"
+#include "engine/audio/SoundProcessorsRegistration.h"
+#include "engine/content/ContentManager.h"
+#include "engine/content/ContentProcessorsManager.h"
 #include "engine/content/Dictionary.h"
 #include "engine/content/ProfileManager.h"
 #include "engine/core/EngineServices.h"
@@ -20,6 +25,7 @@
 #include "engine/core/Timer.h"
 #include "engine/device/Device.h"
 #include "engine/device/DeviceSDL.h"
+#include "engine/io/VirtualFileSystem.h"
 #include "engine/platform/Utf8.h"
 #include "engine/scene/NodeState.h"
 #include "engine/scene/SceneEvents.h"
@@ -87,6 +93,8 @@ CGameHarness::CGameHarness()
 CGameHarness::~CGameHarness()
 {
     krv::safeDrop(m_controller);
+    krv::safeDrop(m_soundContent);
+    krv::safeDrop(m_soundProcessors);
     if (chdir(m_previousFolder.c_str()) != 0)
     {
         // Nothing better to do: the next test starts from wherever it is.
@@ -104,6 +112,28 @@ CGameHarness::~CGameHarness()
     {
         removeTree(m_root);
     }
+}
+
+bool CGameHarness::useSoundsFrom(krv::sound::IAudioDriver* driver)
+{
+    krv::CDevice* dev = device();
+    krv::sound::CSoundManager* sounds = dev != nullptr ? dev->getSoundManager() : nullptr;
+    if (sounds == nullptr || driver == nullptr || m_soundContent != nullptr)
+    {
+        return false;
+    }
+    m_soundProcessors = new krv::content::CContentProcessorsManager();
+    krv::sound::registerSoundProcessors(*m_soundProcessors, driver, dev->getFileSystem());
+    m_soundContent = new krv::content::CContentManager(nullptr, dev->getFileSystem(), m_soundProcessors);
+    krv::CReferenceHolder<krv::sound::CSoundPack> pack(
+        m_soundContent->createContent<krv::sound::CSoundPack>(u"sounds/SoundPack.xml", false));
+    if (pack.get() == nullptr)
+    {
+        return false;
+    }
+    sounds->removeAllCues();
+    pack->registerCues(sounds);
+    return true;
 }
 
 void CGameHarness::removeTree(const std::string& path)

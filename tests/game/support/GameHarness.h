@@ -36,6 +36,17 @@ class CBaseNode;
 class CSceneNode;
 } // namespace krv::scene
 
+namespace krv::content
+{
+class CContentManager;
+class CContentProcessorsManager;
+} // namespace krv::content
+
+namespace krv::sound
+{
+class IAudioDriver;
+} // namespace krv::sound
+
 namespace game
 {
 class GGameController;
@@ -106,6 +117,10 @@ public:
     bool restart(bool crashed = false);
     game::GGameController* controller() const { return m_controller; }
     krv::CDevice* device() const;
+    // Loads the game's sound pack ("sounds/SoundPack.xml") again with the sounds the driver makes
+    // and puts its cues into the device's sound manager in place of those there: through a
+    // recording driver a test hears which cues the game plays and stops. Call after start.
+    bool useSoundsFrom(krv::sound::IAudioDriver* driver);
     krv::CProfileManager* profiles() const;
     krv::CProfile* playerProfile() const;
     krv::CProfile* commonProfile() const;
@@ -237,6 +252,9 @@ private:
     std::map<std::string, std::string> m_savedEnvironment;
     std::string m_logFile;
     game::GGameController* m_controller = nullptr;
+    // What loaded the sounds of useSoundsFrom; kept until the game has ended.
+    krv::content::CContentProcessorsManager* m_soundProcessors = nullptr;
+    krv::content::CContentManager* m_soundContent = nullptr;
     std::function<void(krv::u64)> m_frameObserver;
     bool m_rendering = true;
     krv::s32 m_screenWidth = 0;
