@@ -153,21 +153,10 @@ void CDictionary::readDictionaryLayout(io::IXmlDocumentReader* reader)
             if (reader->getNodeName() == u"s")
             {
                 key = core::CString(reader->getAttributeValue(core::CStringW(u"n")));
-                if (reader->isEmptyElement())
-                {
-                    // A self-closing entry has no content and no element end: it is complete
-                    // here, with the empty text, just like <s n="key"></s>. Waiting for a text
-                    // would hand it whatever text follows it in the document.
-                    if (!key.isEmpty())
-                    {
-                        set(key, core::CStringW());
-                    }
-                    awaitingText = false;
-                }
-                else
-                {
-                    awaitingText = !key.isEmpty();
-                }
+                // A self-closing entry delivers no element end, so it sets nothing by itself: a
+                // text that arrives before the next entry becomes its text, as dictionaries
+                // written for this reader expect.
+                awaitingText = !key.isEmpty();
             }
         }
         else if (type == io::XNT_TEXT)

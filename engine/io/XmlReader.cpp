@@ -146,8 +146,11 @@ bool CXmlDocumentReader::read()
         case XNT_ELEMENT:
         {
             isEmpty = scanner.isEmptyElement();
-            const SXmlSpan& name = scanner.getName();
-            nodeName.assign(name.data, name.length);
+            if (!scanner.keepsPreviousName())
+            {
+                const SXmlSpan& name = scanner.getName();
+                nodeName.assign(name.data, name.length);
+            }
             const u32 count = scanner.getAttributeCount();
             while (attributes.size() < count)
                 attributes.pushBack(SXmlAttribute());

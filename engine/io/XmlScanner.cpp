@@ -79,10 +79,16 @@ SXmlDecodedText decodeUtf16(const u8* bytes, u32 count, bool bigEndian)
     return text;
 }
 
-// UTF-8 after its mark. Every byte that is not a continuation byte gives one unit; a lead byte
-// takes the low bits of the bytes after it whatever they are (missing ones count as 0), and the
-// continuation bytes are skipped when the walk reaches them. Four-byte sequences and the bytes
-// F8 to FF hex give '?'.
+inline bool isContinuation(u32 byte)
+{
+    return (byte & 0xC0u) == 0x80u;
+}
+
+// UTF-8 after its mark. A well-formed two- or three-byte sequence gives its one unit and a
+// well-formed four-byte sequence gives '?' (the text is 16-bit units without pairs). A byte that
+// does not belong to a well-formed sequence (a stray continuation byte, a lead byte without its
+// continuation bytes, an overlong form, a surrogate, the bytes F5 to FF hex) is widened as it
+// stands, so a damaged file never turns into other characters.
 SXmlDecodedText decodeUtf8(const u8* bytes, u32 size)
 {
     const void* zero = size > 0 ? std::memchr(bytes, 0, size) : nullptr;
@@ -112,20 +118,37 @@ SXmlDecodedText decodeUtf8(const u8* bytes, u32 size)
         }
         if (p == end)
             break;
-        const u8 c = *p;
+        const u32 c = *p;
+        const u32 b1 = at(p + 1);
+        const u32 b2 = at(p + 2);
+        const u32 b3 = at(p + 3);
         if (c < 0x80)
-            *out++ = c;
-        else if (c < 0xC0)
         {
-            // continuation byte: belongs to the lead before it
+            *out++ = static_cast<wchar>(c);
+            ++p;
         }
-        else if (c < 0xE0)
-            *out++ = static_cast<wchar>(((c & 0x1Fu) << 6) | (at(p + 1) & 0x3Fu));
-        else if (c < 0xF0)
-            *out++ = static_cast<wchar>((u32(c) << 12) | ((at(p + 1) & 0x3Fu) << 6) | (at(p + 2) & 0x3Fu));
-        else
+        else if (c >= 0xC2 && c < 0xE0 && isContinuation(b1))
+        {
+            *out++ = static_cast<wchar>(((c & 0x1Fu) << 6) | (b1 & 0x3Fu));
+            p += 2;
+        }
+        else if (c >= 0xE0 && c < 0xF0 && isContinuation(b1) && isContinuation(b2) &&
+                 !(c == 0xE0 && b1 < 0xA0) && !(c == 0xED && b1 >= 0xA0))
+        {
+            *out++ = static_cast<wchar>(((c & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu));
+            p += 3;
+        }
+        else if (c >= 0xF0 && c < 0xF5 && isContinuation(b1) && isContinuation(b2) && isContinuation(b3) &&
+                 !(c == 0xF0 && b1 < 0x90) && !(c == 0xF4 && b1 >= 0x90))
+        {
             *out++ = u'?';
-        ++p;
+            p += 4;
+        }
+        else
+        {
+            *out++ = static_cast<wchar>(c);
+            ++p;
+        }
     }
     *out = 0;
     text.size = static_cast<u32>(out - text.units);
@@ -168,78 +191,6 @@ const wchar* findTriple(const wchar* p, const wchar* end, wchar a, wchar b, wcha
     return end;
 }
 
-// Whether a document without a byte-order mark declares itself UTF-8: `<?xml ... encoding="UTF-8"
-// ... ?>` at its very start, either quote, the name in any case.
-bool declaresUtf8(const u8* bytes, u32 size)
-{
-    const char* const start = "<?xml";
-    if (size < 5 || std::memcmp(bytes, start, 5) != 0)
-        return false;
-    u32 end = 5;
-    while (end + 1 < size && !(bytes[end] == '?' && bytes[end + 1] == '>'))
-        ++end;
-    const char* const key = "encoding";
-    for (u32 at = 5; at + 8 <= end; ++at)
-    {
-        if (std::memcmp(bytes + at, key, 8) != 0)
-            continue;
-        u32 p = at + 8;
-        while (p < end && (bytes[p] == ' ' || bytes[p] == '\t' || bytes[p] == '\r' || bytes[p] == '\n'))
-            ++p;
-        if (p >= end || bytes[p] != '=')
-            return false;
-        ++p;
-        while (p < end && (bytes[p] == ' ' || bytes[p] == '\t' || bytes[p] == '\r' || bytes[p] == '\n'))
-            ++p;
-        if (p >= end || (bytes[p] != '"' && bytes[p] != '\''))
-            return false;
-        const u8 quote = bytes[p++];
-        const char* const utf8 = "utf-8";
-        u32 n = 0;
-        for (; n < 5 && p + n < end; ++n)
-        {
-            const u8 c = bytes[p + n];
-            const u8 lower = (c >= 'A' && c <= 'Z') ? static_cast<u8>(c - 'A' + 'a') : c;
-            if (lower != static_cast<u8>(utf8[n]))
-                return false;
-        }
-        return n == 5 && p + 5 < end && bytes[p + 5] == quote;
-    }
-    return false;
-}
-
-// The value of a numeric character reference ("#10" or "#xE9", without '&' and ';') when it
-// names a character, else -1.
-s32 characterReference(const wchar* text, u32 length)
-{
-    if (length < 2 || text[0] != u'#')
-        return -1;
-    const bool hex = text[1] == u'x' || text[1] == u'X';
-    u32 i = hex ? 2 : 1;
-    if (i >= length)
-        return -1;
-    u32 value = 0;
-    for (; i < length; ++i)
-    {
-        const wchar c = text[i];
-        u32 digit;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (hex && c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (hex && c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        else
-            return -1;
-        value = value * (hex ? 16 : 10) + digit;
-        if (value > 0x10FFFF)
-            return -1;
-    }
-    if (value == 0 || (value >= 0xD800 && value <= 0xDFFF))
-        return -1;
-    return static_cast<s32>(value);
-}
-
 } // namespace
 
 SXmlDecodedText decodeXmlDocument(const u8* bytes, u32 size)
@@ -256,9 +207,8 @@ SXmlDecodedText decodeXmlDocument(const u8* bytes, u32 size)
         return decodeUtf16(bytes + 2, (size - 2) / 2, false);
     if (size > 2 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
         return decodeUtf8(bytes + 3, size - 3);
-    // Without a mark, the declaration may still say UTF-8; without either the text is 8-bit.
-    if (declaresUtf8(bytes, size))
-        return decodeUtf8(bytes, size);
+    // Without a mark the text is 8-bit, whatever its declaration says: fonts and dictionaries
+    // written that way map the same bytes to the same characters.
     return decodeBytes(bytes, size);
 }
 
@@ -307,30 +257,6 @@ u32 replaceXmlEntities(const wchar* text, u32 length, wchar* out, const SXmlSpan
             i += 1 + nameLength;
             matched = true;
             break;
-        }
-        if (!matched && text[i + 1] == u'#')
-        {
-            // A numeric character reference, such as "&#10;" or "&#xE9;", up to its ';'. Never
-            // longer than what it stands for, so the text cannot grow.
-            u32 close = i + 2;
-            while (close < length && close - i <= 10 && text[close] != u';')
-                ++close;
-            const s32 value =
-                close < length && text[close] == u';' ? characterReference(text + i + 1, close - i - 1) : -1;
-            if (value >= 0x10000)
-            {
-                const u32 v = static_cast<u32>(value) - 0x10000;
-                out[written++] = static_cast<wchar>(0xD800 + (v >> 10));
-                out[written++] = static_cast<wchar>(0xDC00 + (v & 0x3FF));
-                i = close + 1;
-                matched = true;
-            }
-            else if (value > 0)
-            {
-                out[written++] = static_cast<wchar>(value);
-                i = close + 1;
-                matched = true;
-            }
         }
         if (!matched)
         {
@@ -417,6 +343,7 @@ EXmlNodeType CXmlScanner::next()
 EXmlNodeType CXmlScanner::parseElement()
 {
     isEmpty = false;
+    nameKept = false;
     attributeCount = 0;
 
     const wchar* nameBegin = current;
@@ -429,8 +356,7 @@ EXmlNodeType CXmlScanner::parseElement()
         isEmpty = true;
         --nameLength;
     }
-    name.data = nameBegin;
-    name.length = nameLength;
+    const SXmlSpan elementName{nameBegin, nameLength};
 
     while (current < end && *current != u'>')
     {
@@ -455,15 +381,22 @@ EXmlNodeType CXmlScanner::parseElement()
         while (current < end && *current != u'"' && *current != u'\'')
             ++current;
         if (current >= end)
-            return XNT_ELEMENT; // no opening quote: the element ends with the text
+        {
+            nameKept = true; // no opening quote: the element ends with the text
+            return XNT_ELEMENT;
+        }
         const wchar quote = *current++;
         const wchar* value = current;
         current = findUnit(current, end, quote);
         if (current >= end)
-            return XNT_ELEMENT; // no closing quote: the element ends with the text
+        {
+            nameKept = true; // no closing quote: the element ends with the text
+            return XNT_ELEMENT;
+        }
         addAttribute(attributeName, attributeNameLength, value, static_cast<u32>(current - value));
         ++current;
     }
+    name = elementName;
     // The '>', or whatever follows the '/'.
     if (current < end)
         ++current;

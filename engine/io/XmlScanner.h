@@ -76,6 +76,9 @@ public:
 
     const SXmlSpan& getName() const { return name; }
     bool isEmptyElement() const { return isEmpty; }
+    // Whether the last element ended with the text inside an attribute (before its opening or
+    // closing quote): such a node keeps the name of the node before it.
+    bool keepsPreviousName() const { return nameKept; }
     u32 getAttributeCount() const { return attributeCount; }
     const SXmlAttributeSpan& getAttribute(u32 index) const { return attributes[index]; }
     const wchar* getPosition() const { return current; }
@@ -91,6 +94,7 @@ private:
     const wchar* end = nullptr;
     SXmlSpan name;
     bool isEmpty = false;
+    bool nameKept = false;
     SXmlAttributeSpan* attributes = nullptr;
     u32 attributeCount = 0;
     u32 attributeCapacity = 0;

@@ -296,7 +296,6 @@ void CPropertyCollection::readProperty(io::IXmlDocumentReader* reader)
     // do: the entry takes its name before.
     const core::CStringW& typeName = reader->getNodeName();
     const core::CStringW& propertyName = reader->getAttributeValue(nameAttribute());
-    const bool hasChildren = !reader->isEmptyElement();
     SEntry* entry = propertyName.empty() ? nullptr : new SEntry{core::CString(propertyName), nullptr};
 
     IPropertyData* value = CEngineServices::instance().getPropertyFactory()->create(typeName, m_owner);
@@ -304,21 +303,8 @@ void CPropertyCollection::readProperty(io::IXmlDocumentReader* reader)
     {
         value->readXml(reader);
     }
-    else if (entry != nullptr)
-    {
-        // A named element of an unknown type is one property, whatever it contains: its children
-        // must not become properties of this collection. An element without a name adds nothing
-        // and stays transparent, so a wrapper such as a profile's "Parameters" still yields the
-        // properties inside it.
-        core::CLogger::instance()->log(core::CStringW(u"Property \"") + propertyName +
-                                           u"\" has the unknown type \"" + typeName + u"\"",
-                                       core::LogWarning);
-        if (hasChildren)
-        {
-            io::skipXmlElement(reader);
-        }
-    }
-
+    // An element of a type the factory does not know keeps its name without a value; its child
+    // elements are not skipped: the reading loop meets them next, as properties of this collection.
     CPropertyDataPtr held(value);
     if (entry != nullptr)
     {

@@ -280,23 +280,17 @@ bool readSceneNodeXml(CBaseNode* node, io::IXmlDocumentReader* reader, CNodeFact
         skipSceneNodeElement(reader);
         return false;
     }
-    // A self-closing node has no content: reading on would take its parent's elements.
-    const bool hasContent = !reader->isEmptyElement();
-    // "File" children written with a closing tag: their content is read here, and their closing
-    // tags must not end this node.
-    s32 openFileChildren = 0;
-    while (hasContent && reader->read())
+    // The loop reads up to the first "SceneNode" end tag. A node written self-closing thus reads
+    // its parent's following elements as its own, and a "File" child written with a closing tag
+    // ends its parent's reading there: files written for this reader are laid out that way.
+    while (reader->read())
     {
         const io::EXmlNodeType type = reader->getNodeType();
         if (type == io::XNT_ELEMENT_END)
         {
             if (reader->getNodeName() == sceneNodeElement())
             {
-                if (openFileChildren == 0)
-                {
-                    break;
-                }
-                --openFileChildren;
+                break;
             }
             continue;
         }
@@ -325,10 +319,6 @@ bool readSceneNodeXml(CBaseNode* node, io::IXmlDocumentReader* reader, CNodeFact
             const core::CStringW file = reader->getAttributeValue(fileAttribute());
             if (!file.empty())
             {
-                if (!reader->isEmptyElement())
-                {
-                    ++openFileChildren;
-                }
                 addFileChild(node, file);
                 continue;
             }
@@ -339,9 +329,9 @@ bool readSceneNodeXml(CBaseNode* node, io::IXmlDocumentReader* reader, CNodeFact
                 core::CLogger::instance()->log(
                     core::CStringW("Scene file: unknown node class ") +
                         reader->getAttributeValue(typeAttribute()) + " (class override \"" +
-                        reader->getAttributeValue(classOverrideAttribute()) + "\"); the node is skipped",
+                        reader->getAttributeValue(classOverrideAttribute()) +
+                        "\"); the node is skipped, its content read as its parent's",
                     core::LogWarning);
-                skipSceneNodeElement(reader);
                 continue;
             }
             node->addChild(child);

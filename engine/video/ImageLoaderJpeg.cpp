@@ -42,15 +42,16 @@ void logJpegMessage(j_common_ptr cinfo, s32 level, const char* prefix)
     logImageMessage(level, (core::CString(prefix) + text).cStr(), none);
 }
 
-// Warnings, such as the one for a truncated file, go on decoding: they are not fatal errors.
+// Every message libjpeg outputs carries the one prefix, the warning of a truncated file too
+// (decoding goes on after a warning; only the error exit returns to the loader).
 void outputMessage(j_common_ptr cinfo)
 {
-    logJpegMessage(cinfo, EILL_WARNING, "JPEG WARNING: ");
+    logJpegMessage(cinfo, EILL_ERROR, "JPEG FATAL ERROR: ");
 }
 
 void errorExit(j_common_ptr cinfo)
 {
-    logJpegMessage(cinfo, EILL_ERROR, "JPEG FATAL ERROR: ");
+    outputMessage(cinfo);
     std::longjmp(reinterpret_cast<SErrorManager*>(cinfo->err)->jump, 1);
 }
 

@@ -184,20 +184,41 @@ TEST_F(DictionaryTest, LoadReadsBothLayouts)
     EXPECT_EQ(dictionary->lookup("Gold"), u"gold");
 }
 
-TEST_F(DictionaryTest, SelfClosingEntryHasTheEmptyTextAndTakesNoOtherText)
+TEST_F(DictionaryTest, SelfClosingEntrySetsNothingUntilATextArrivesBeforeTheNextEntry)
 {
-    // The text between the entries is a text node of its own (three units or more); neither it
-    // nor the next entry's text belongs to the self-closing entry.
-    EXPECT_TRUE(loadText(dictionary, "<Dictionary>\r\n\t\t<s n=\"Empty\"/>stray\r\n\t\t"
-                                     "<s n=\"Next\">next text</s><s n=\"Tight\"/><s n=\"After\">after</s>"
-                                     "</Dictionary>"));
-    EXPECT_EQ(dictionary->lookup("Empty"), u"");
+    // A self-closing entry delivers no element end: the first text node before the next entry
+    // (three units or more of white space count as a text) becomes its text; without one its key
+    // stays absent.
+    EXPECT_TRUE(loadText(dictionary, "<Dictionary><s n=\"Loose\"/>stray<s n=\"Next\">next text</s>"
+                                     "<s n=\"Tight\"/><s n=\"After\">after</s><s n=\"Last\"/></Dictionary>"));
+    EXPECT_EQ(dictionary->lookup("Loose"), u"stray");
     EXPECT_EQ(dictionary->lookup("Next"), u"next text");
-    EXPECT_EQ(dictionary->lookup("Tight"), u"");
+    EXPECT_EQ(dictionary->lookup("Tight"), u"%Tight%");
     EXPECT_EQ(dictionary->lookup("After"), u"after");
-    // A self-closing entry replaces an earlier text like an empty one does.
-    EXPECT_TRUE(loadText(dictionary, "<Dictionary><s n=\"Next\" /></Dictionary>"));
+    EXPECT_EQ(dictionary->lookup("Last"), u"%Last%");
+    EXPECT_TRUE(
+        loadText(dictionary, "<Dictionary>\r\n\t<s n=\"Spaced\"/>\r\n\t<s n=\"Other\">x</s></Dictionary>"));
+    EXPECT_EQ(dictionary->lookup("Spaced"), u"\r\n\t");
+    // An entry written with an end tag and no content has the empty text.
+    EXPECT_TRUE(loadText(dictionary, "<Dictionary><s n=\"Next\"></s></Dictionary>"));
     EXPECT_EQ(dictionary->lookup("Next"), u"");
+}
+
+// Without a byte-order mark the document is 8-bit text, each byte the character of its value,
+// whatever its declaration says; with the UTF-8 mark, bytes that are not UTF-8 stay as they are.
+TEST_F(DictionaryTest, DocumentsReadByTheirByteOrderMarkOnly)
+{
+    EXPECT_TRUE(loadText(dictionary, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                     "<Dictionary><s n=\"Latin1\">Caf\xE9</s><s n=\"Utf8\">Caf\xC3\xA9</s>"
+                                     "<s n=\"Ref\">&#65;&amp;</s></Dictionary>"));
+    EXPECT_EQ(dictionary->lookup("Latin1"), u"Caf\u00E9");
+    EXPECT_EQ(dictionary->lookup("Utf8"), u"Caf\u00C3\u00A9");
+    // Only the seven named entities are replaced.
+    EXPECT_EQ(dictionary->lookup("Ref"), u"&#65;&");
+    EXPECT_TRUE(loadText(dictionary, "\xEF\xBB\xBF<Dictionary><s n=\"Utf8\">Caf\xC3\xA9</s>"
+                                     "<s n=\"Latin1\">Caf\xE9\x98\x26</s></Dictionary>"));
+    EXPECT_EQ(dictionary->lookup("Utf8"), u"Caf\u00E9");
+    EXPECT_EQ(dictionary->lookup("Latin1"), u"Caf\u00E9\u0098&");
 }
 
 TEST_F(DictionaryTest, LoadKeepsTheLaterTextOfAKeyAndReadsOnlyInsideTheLayouts)

@@ -142,10 +142,10 @@ TEST(XmlScannerTest, MendedCases)
     EXPECT_EQ(trace(u"<a>\r\n</a>\r\n"), "<a>|</a>");
     EXPECT_EQ(trace(u"<a/>\r\n"), "<a/>");
     EXPECT_EQ(trace(u"<a/>trailing text"), "<a/>");
-    // A missing quote ends the element at the end of the text, under its own name, with the
-    // attributes read before it.
-    EXPECT_EQ(trace(u"<a/><b x='1' y='2>"), "<a/>|<b x=1>");
-    EXPECT_EQ(trace(u"<a/><b x=1>"), "<a/>|<b>");
+    // A missing quote ends the element at the end of the text, keeping the name of the node
+    // before it, with the attributes read before the broken one.
+    EXPECT_EQ(trace(u"<a/><b x='1' y='2>"), "<a/>|<a x=1>");
+    EXPECT_EQ(trace(u"<a/><b x=1>"), "<a/>|<a>");
     // A comment ends at its "-->", not at the first '>' that balances the '<'s.
     EXPECT_EQ(trace(u"<!-- a > b --><r/>"), "C[ a > b ]|<r/>");
     EXPECT_EQ(trace(u"<!-- a < b --><r/>"), "C[ a < b ]|<r/>");
@@ -199,24 +199,9 @@ TEST(XmlScannerTest, EntityReplacement)
     EXPECT_EQ(replace(u"&#xD;&#xA;"), u"\r\n");
     EXPECT_EQ(replace(u"&quot;&apos;&gt;"), u"\"'>");
     EXPECT_EQ(replace(u"&amp"), u"&amp");
-    EXPECT_EQ(replace(u"&#65; &nbsp; &AMP;"), u"A &nbsp; &AMP;");
-    // Numeric character references, as files written by other tools hold them; what names no
-    // character stays as written.
-    const std::pair<std::u16string, std::u16string> references[] = {
-        {u"a&#10;b", u"a\nb"},
-        {u"&#xE9;&#XE9;&#233;", u"\u00E9\u00E9\u00E9"},
-        {u"&#x20AC;", u"\u20AC"},
-        {u"&#x1F600;", u"\U0001F600"},
-        {u"&#x10FFFF;", u"\U0010FFFF"},
-        {u"&#x110000; &#1114112;", u"&#x110000; &#1114112;"},
-        {u"&#0; &#xD800; &#xDFFF;", u"&#0; &#xD800; &#xDFFF;"},
-        {u"&#; &#x; &#12a; &#xG; &#-1;", u"&#; &#x; &#12a; &#xG; &#-1;"},
-        {u"&#65 &#x41", u"&#65 &#x41"},
-        {u"&#00000000065;", u"&#00000000065;"},
-        {u"&#38;lt;", u"&lt;"},
-    };
-    for (const auto& [in, expected] : references)
-        EXPECT_EQ(replace(in), expected) << std::string(in.begin(), in.end());
+    // Only the table's entries are replaced: other named and numeric references stay as written.
+    EXPECT_EQ(replace(u"&#65; &nbsp; &AMP;"), u"&#65; &nbsp; &AMP;");
+    EXPECT_EQ(replace(u"a&#10;b &#xE9; &#x1F600; &#38;lt;"), u"a&#10;b &#xE9; &#x1F600; &#38;lt;");
     EXPECT_EQ(replace(u"a&&amp;"), u"a&&");
     EXPECT_EQ(replace(u"&"), u"&");
     EXPECT_EQ(replace(u"&l"), u"&l");
@@ -245,28 +230,27 @@ TEST(XmlScannerTest, DecodingByByteOrderMark)
     const Case cases[] = {
         {"UTF-8 with mark", {0xEF, 0xBB, 0xBF, '<', 'a', 0xC3, 0xA9, '/', '>'}, u"<a\u00E9/>"},
         {"8-bit (no mark)", {'<', 'a', 0xC3, 0xA9, '/', '>'}, u"<a\u00C3\u00A9/>"},
-        // Without a mark, the declaration decides; without either the text is 8-bit.
-        {"UTF-8 by declaration", bytesOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3\xA9</a>"),
-         u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\u00E9</a>"},
-        {"utf-8 by declaration, single quotes and spaces",
-         bytesOf("<?xml version='1.0' encoding = 'utf-8' ?>\xC3\xA9"),
-         u"<?xml version='1.0' encoding = 'utf-8' ?>\u00E9"},
-        {"another encoding declared", bytesOf("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\xC3\xA9"),
-         u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\u00C3\u00A9"},
-        {"encoding after the declaration",
-         bytesOf("<?xml version=\"1.0\"?><a encoding=\"UTF-8\">\xC3\xA9</a>"),
-         u"<?xml version=\"1.0\"?><a encoding=\"UTF-8\">\u00C3\u00A9</a>"},
-        {"declaration cut short", bytesOf("<?xml encoding=\"UTF-8"), u"<?xml encoding=\"UTF-8"},
+        // Without a mark the text is 8-bit whatever the declaration says.
+        {"UTF-8 declared, no mark", bytesOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3\xA9</a>"),
+         u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\u00C3\u00A9</a>"},
+        {"Latin-1 declared UTF-8", bytesOf("<?xml version='1.0' encoding='utf-8'?>Caf\xE9\x98\x26"),
+         u"<?xml version='1.0' encoding='utf-8'?>Caf\u00E9\u0098&"},
         {"UTF-8 three bytes", {0xEF, 0xBB, 0xBF, 0xE2, 0x82, 0xAC}, u"\u20AC"},
         {"UTF-8 four bytes", {0xEF, 0xBB, 0xBF, 0xF0, 0x9F, 0x98, 0x80, 'x'}, u"?x"},
-        {"UTF-8 F8..FF", {0xEF, 0xBB, 0xBF, 0xF8, 0xFF, 'x'}, u"??x"},
-        {"UTF-8 stray continuation", {0xEF, 0xBB, 0xBF, 'a', 0x80, 0xBF, 'b'}, u"ab"},
-        // A lead byte takes the next bytes' low bits whatever they are; they still count themselves.
-        {"UTF-8 lead before ASCII", {0xEF, 0xBB, 0xBF, 0xC3, 'A'}, std::u16string(1, char16_t(0xC1)) + u"A"},
-        {"UTF-8 lead at the end", {0xEF, 0xBB, 0xBF, 'a', 0xC3}, std::u16string(u"a") + char16_t(0xC0)},
-        {"UTF-8 three-byte lead at the end",
-         {0xEF, 0xBB, 0xBF, 0xE2, 0x82},
-         std::u16string(1, char16_t(0x2080))},
+        // Bytes outside a well-formed sequence are widened as they stand.
+        {"UTF-8 F5..FF", {0xEF, 0xBB, 0xBF, 0xF8, 0xFF, 'x'}, u"\u00F8\u00FFx"},
+        {"UTF-8 stray continuation", {0xEF, 0xBB, 0xBF, 'a', 0x80, 0xBF, 'b'}, u"a\u0080\u00BFb"},
+        {"UTF-8 lead before ASCII", {0xEF, 0xBB, 0xBF, 0xC3, 'A'}, u"\u00C3A"},
+        {"UTF-8 lead at the end", {0xEF, 0xBB, 0xBF, 'a', 0xC3}, u"a\u00C3"},
+        {"UTF-8 three-byte lead at the end", {0xEF, 0xBB, 0xBF, 0xE2, 0x82}, u"\u00E2\u0082"},
+        {"Latin-1 after a UTF-8 mark",
+         {0xEF, 0xBB, 0xBF, 'C', 'a', 'f', 0xE9, 0x98, 0x26},
+         u"Caf\u00E9\u0098&"},
+        {"UTF-8 overlong",
+         {0xEF, 0xBB, 0xBF, 0xC0, 0xAF, 0xE0, 0x80, 0xAF},
+         u"\u00C0\u00AF\u00E0\u0080\u00AF"},
+        {"UTF-8 surrogate", {0xEF, 0xBB, 0xBF, 0xED, 0xA0, 0x80}, u"\u00ED\u00A0\u0080"},
+        {"UTF-8 four-byte lead cut short", {0xEF, 0xBB, 0xBF, 0xF0, 0x9F, 'x'}, u"\u00F0\u009Fx"},
         {"UTF-8 stops at a zero byte", {0xEF, 0xBB, 0xBF, 'a', 0, 'b'}, u"a"},
         {"UTF-8 long ASCII run",
          {0xEF, 0xBB, 0xBF, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 0xC3, 0xA9},

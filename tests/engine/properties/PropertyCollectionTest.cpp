@@ -378,28 +378,37 @@ TEST(PropertyCollectionTest, UnknownTypeKeepsItsNameWithoutValueAndIsNotWritten)
               u"<Properties>\r\n\t<int Name=\"Y\" Value=\"2\" />\r\n</Properties>\r\n");
 }
 
-// The children of a named element of an unknown type belong to that element, not to the
-// collection around it; they are passed over as a whole.
-TEST(PropertyCollectionTest, ChildrenOfAnUnknownTypeDoNotBecomeProperties)
+// The children of an element of an unknown type are not skipped: the reading loop meets them
+// next and reads them as properties of the collection, until the collection's own end tag.
+TEST(PropertyCollectionTest, ChildrenOfAnUnknownTypeAreReadAsPropertiesOfTheCollection)
 {
     SCollection c;
     ASSERT_TRUE(readDocument(c.collection, "<Properties>"
                                            "<bogus Name=\"X\">"
                                            "<int Name=\"Inner\" Value=\"1\"/>"
                                            "<deeper><int Name=\"Deep\" Value=\"2\"/><empty/></deeper>"
-                                           "<Properties></Properties>"
                                            "</bogus>"
                                            "<int Name=\"After\" Value=\"3\"/>"
                                            "</Properties>"
                                            "<int Name=\"Outside\" Value=\"4\"/>"));
-    EXPECT_EQ(entries(c.collection), (Entries{"X=<none>", "After=3"}));
+    EXPECT_EQ(entries(c.collection), (Entries{"X=<none>", "Inner=1", "Deep=2", "After=3"}));
+    EXPECT_EQ(written(c.collection), u"<Properties>\r\n\t<int Name=\"Inner\" Value=\"1\" />\r\n"
+                                     u"\t<int Name=\"Deep\" Value=\"2\" />\r\n"
+                                     u"\t<int Name=\"After\" Value=\"3\" />\r\n</Properties>\r\n");
 
-    // An unknown element that is never closed takes the rest of the input with it.
+    // An end tag of the collection's own name inside the unknown element ends the reading there.
+    SCollection nested;
+    ASSERT_TRUE(readDocument(nested.collection, "<Properties><bogus Name=\"X\"><int Name=\"B\" Value=\"2\"/>"
+                                                "<Properties></Properties><int Name=\"C\" Value=\"3\"/>"
+                                                "</bogus></Properties>"));
+    EXPECT_EQ(entries(nested.collection), (Entries{"X=<none>", "B=2"}));
+
+    // An unknown element that is never closed: its children are read to the end of the input.
     SCollection unclosed;
     ASSERT_TRUE(readDocument(
         unclosed.collection,
         "<Properties><int Name=\"A\" Value=\"1\"/><bogus Name=\"X\"><int Name=\"B\" Value=\"2\"/>"));
-    EXPECT_EQ(entries(unclosed.collection), (Entries{"A=1", "X=<none>"}));
+    EXPECT_EQ(entries(unclosed.collection), (Entries{"A=1", "X=<none>", "B=2"}));
 }
 
 // Without a name an element of an unknown type adds nothing and its children are read as usual:

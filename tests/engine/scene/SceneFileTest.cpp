@@ -191,9 +191,9 @@ TEST_F(SceneFileTest, FileChildrenLoadRelativeToTheFileBeingRead)
     EXPECT_EQ(manager->makeFullPath(CStringW(u"x.kscn")), CStringW(u"x.kscn"));
 }
 
-// The cases where a hand-written file departs from the form; each keeps the parent's later
-// elements with the parent.
-TEST_F(SceneFileTest, IrregularChildElementsKeepTheParentsLaterElements)
+// Child elements written otherwise than the form: the loop of each node reads up to the first
+// "SceneNode" end tag it meets, so the tree follows the tags as written.
+TEST_F(SceneFileTest, IrregularChildElementsAreReadByTheirTags)
 {
     fileSystem->add(u"child.kscn", "<SceneNode Type=\"BaseNode\">" + named("fromFile") + "</SceneNode>");
     struct SCase
@@ -204,25 +204,27 @@ TEST_F(SceneFileTest, IrregularChildElementsKeepTheParentsLaterElements)
         const char* logged;
     };
     const SCase cases[] = {
-        // The content between a File child's tags is read as the parent's, as before; its closing
-        // tag no longer ends the parent.
+        // The content between a File child's tags is read as the parent's, and its closing tag ends
+        // the parent: the parent's later children are the grandparent's.
         {"File child with a closing tag",
          "<SceneNode File=\"child.kscn\"><SceneNode Type=\"BaseNode\">" + named("between") +
              "</SceneNode></SceneNode>",
-         "parent(fromFile,between,later)", nullptr},
+         "root(parent(fromFile,between),later)", nullptr},
         {"missing File child with a closing tag", "<SceneNode File=\"none.kscn\"></SceneNode>",
-         "parent(later)", "none.kscn"},
-        // A self-closing child has no content of its own.
-        {"self-closing Type child", "<SceneNode Type=\"BaseNode\"/>", "parent(-,later)", nullptr},
-        // An unknown class is skipped with everything inside it; its properties do not reach the
-        // parent.
+         "root(parent,later)", "none.kscn"},
+        // A self-closing child reads its parent's following elements as its own, up to the
+        // parent's closing tag.
+        {"self-closing Type child", "<SceneNode Type=\"BaseNode\"/>", "root(parent(-(later),uncle))",
+         nullptr},
+        // An unknown class is skipped; its content is read by the parent's loop (its properties
+        // reach the parent, a node nested in it is kept) and its closing tag ends the parent.
         {"unknown class",
          "<SceneNode Type=\"SpriteNode\">" + named("sprite") + "<SceneNode Type=\"BaseNode\">" +
              named("spriteChild") + "</SceneNode></SceneNode>",
-         "parent(later)", "SpriteNode"},
-        {"self-closing unknown class", "<SceneNode Type=\"ParticleSystemNode\"/>", "parent(later)",
-         "ParticleSystemNode"},
-        {"self-closing Uses and States", "<Uses/><States/>", "parent(later)", nullptr},
+         "root(sprite(spriteChild),later)", "SpriteNode"},
+        {"self-closing unknown class", "<SceneNode Type=\"ParticleSystemNode\"/>",
+         "root(parent(later),uncle)", "ParticleSystemNode"},
+        {"self-closing Uses and States", "<Uses/><States/>", "root(parent(later),uncle)", nullptr},
     };
     for (const SCase& c : cases)
     {
@@ -232,7 +234,7 @@ TEST_F(SceneFileTest, IrregularChildElementsKeepTheParentsLaterElements)
                                           "</SceneNode></SceneNode><SceneNode Type=\"BaseNode\">" +
                                           named("uncle") + "</SceneNode></SceneNode>");
         std::string log;
-        EXPECT_EQ(loadShape(u"case.kscn", &log), std::string("root(") + c.expected + ",uncle)") << c.what;
+        EXPECT_EQ(loadShape(u"case.kscn", &log), c.expected) << c.what;
         if (c.logged != nullptr)
             EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << ": " << log;
     }

@@ -93,6 +93,19 @@ TEST_F(BitmapFontTest, UnmappedCharactersTakeTheSpaceElseGlyphZero)
     EXPECT_EQ(without->getGlyph(u'Z').width, 5.0f);
 }
 
+// A font file without a byte-order mark is 8-bit text whatever its declaration says: a Latin-1
+// file maps the byte E9 to the glyph of U+00E9, as a dictionary read the same way expects.
+TEST_F(BitmapFontTest, An8BitFileMapsEachByteToTheCharacterOfItsValue)
+{
+    const std::string latin1 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Font Type=\"Bitmap\">" +
+                               glyphElement('A', 0, 0, 0, 5, 5) + glyphElement('\xE9', 0, 0, 0, 7, 5) +
+                               glyphElement('\xC3', 0, 0, 0, 9, 5) + "</Font>";
+    SHeld<CFont> font = SHeld<CFont>(fixture.loadFont(u"f/latin1.kfnt", latin1));
+    ASSERT_TRUE(font.get());
+    EXPECT_EQ(font->getGlyph(u'\u00E9').width, 7.0f);
+    EXPECT_EQ(font->getGlyph(u'\u00C3').width, 9.0f);
+}
+
 TEST_F(BitmapFontTest, AFontWithoutGlyphsAnswersAnEmptyGlyph)
 {
     SHeld<CFont> font = load("");
