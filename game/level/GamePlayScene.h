@@ -160,7 +160,7 @@ public:
     GObjectNode* findObjectAtPointAnyType(krv::s32 pointIndex) const;
     // Buildings (type 101) of that built kind at that level or higher.
     krv::s32 countBuildingsAtLevel(krv::s32 kind, krv::u32 minLevel) const;
-    // Clears every object's hover flag.
+    // Clears every object's hover flag and hides the tooltip.
     void disableObjectHover();
 
     // ---- Buildings and scripted work (GamePlaySceneBuildings.cpp) ----
@@ -358,6 +358,8 @@ private:
     void pressLevelElevenButton(krv::scene::CBaseNode* pressed);
     void pressHeroForm(krv::s32 form, krv::s32 ownedType);
     void pressPotion(krv::scene::CBaseNode* potion);
+    // The briefing's box (1 to 3) the pressed potion slot came from; 0 when unknown.
+    krv::s32 potionBox(krv::scene::CBaseNode* potion) const;
     void openPauseMenu();
 
     // ---- Objectives (GamePlaySceneObjectives.cpp) ----
@@ -388,6 +390,9 @@ private:
     bool skillButtonsHidden = false;
     // The HUD's potion slots that hold a potion, in slot order (two may hold the same potion).
     krv::core::CArray<krv::scene::CBaseNode*> potionSlots;
+    // The briefing's box (1 to 3) each of potionSlots came from, whose profile entry
+    // ("current_potion" + box) empties when the potion is used.
+    krv::core::CArray<krv::s32> potionBoxes;
     krv::s32 experience = 0;
     GObjectNode* hoveredObject = nullptr;
     krv::core::CArray<GObjectResourceNode*> piles;

@@ -74,6 +74,7 @@ krv::s32 GGamePlayScene::placePotionSlots()
         // From now on the slot is known by the potion it holds.
         slot->setName(potion);
         potionSlots.pushBack(slot);
+        potionBoxes.pushBack(static_cast<krv::s32>(k));
         position.x += POTION_STEP;
         ++placed;
     }

@@ -49,14 +49,9 @@ void GGamePlayScene::updateObjectives()
     {
         return;
     }
+    // An empty shown list never wins: hidden objectives wait for a script to reveal them, and
+    // completing the last shown row wins through completeObjective.
     const krv::u32 startCount = list->getShownCount();
-    if (startCount == 0 && list->getTotalCount() > 0)
-    {
-        // Only hidden objectives are left, and unrevealed ones never stop a win: without this
-        // the level could not end.
-        krv::core::logLine(krv::core::LogInfo, "No objective of the level is on show; the level is won");
-        levelWon = true;
-    }
     const krv::u32 rows = std::min(VISIBLE_ROWS, startCount);
     for (krv::u32 i = 0; i < rows; ++i)
     {

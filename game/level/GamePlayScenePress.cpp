@@ -409,13 +409,40 @@ void GGamePlayScene::pressHeroForm(krv::s32 form, krv::s32 ownedType)
     }
 }
 
+krv::s32 GGamePlayScene::potionBox(krv::scene::CBaseNode* potion) const
+{
+    for (krv::u32 i = 0; i < potionSlots.size() && i < potionBoxes.size(); ++i)
+    {
+        if (potionSlots[i] == potion)
+        {
+            return potionBoxes[i];
+        }
+    }
+    // A slot the HUD set-up did not place says its box by the z of its "bg0".
+    const krv::scene::CBaseNode* background = findDirectChild(potion, "bg0");
+    return background != nullptr ? static_cast<krv::s32>(background->getPosition().z) : 0;
+}
+
 void GGamePlayScene::pressPotion(krv::scene::CBaseNode* potion)
 {
-    krv::scene::CBaseNode* background = findDirectChild(potion, "bg0");
-    const krv::s32 slot = background != nullptr ? static_cast<krv::s32>(background->getPosition().z) : 0;
-    krv::scene::CBaseNode* blast = hudChild("correct_hero_blast");
+    const krv::s32 slot = potionBox(potion);
     const bool mana = named(potion, "blue");
     const bool speed = named(potion, "red");
+    if (speed)
+    {
+        // A speed potion that cannot run (mana short, or one running already) stays in its slot.
+        GObjectSkillNode* haste = findSkillNode(GObjectSkillNode::SKILL_SPEED_POTION);
+        if (haste == nullptr || !haste->onPress())
+        {
+            playCue(nameId("Not_Enough_res"));
+            return;
+        }
+        if (castle != nullptr)
+        {
+            castle->setWorkersSuperAura(true);
+        }
+    }
+    krv::scene::CBaseNode* blast = hudChild("correct_hero_blast");
     if (mana || speed)
     {
         playCue(nameId("Take_Mana"));
@@ -441,17 +468,6 @@ void GGamePlayScene::pressPotion(krv::scene::CBaseNode* potion)
     if (mana)
     {
         addMana(static_cast<krv::s32>(POTION_MANA));
-    }
-    else if (speed)
-    {
-        if (GObjectSkillNode* haste = findSkillNode(GObjectSkillNode::SKILL_SPEED_POTION))
-        {
-            haste->onPress();
-        }
-        if (castle != nullptr)
-        {
-            castle->setWorkersSuperAura(true);
-        }
     }
     hideSkillBubble();
     krv::CProfile* profile = getCurrentProfile();

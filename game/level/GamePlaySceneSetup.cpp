@@ -120,6 +120,8 @@ bool GGamePlayScene::setUpLevel()
     {
         return false;
     }
+    // The castle and the buildings place their upgrade buttons by the level's switches.
+    GLevelTutorial::applyLevelSwitches(getLevelNumber(), graph);
     findCastleAndObjects();
     hourglassBar = krv::scene::nodeCast<krv::scene::CSpriteNode>(hudChild("timing_gold"));
     if (hourglassBar == nullptr)

@@ -309,6 +309,13 @@ krv::s32 GGamePlayScene::countBuildings(krv::s32 kind, krv::s32 upgradeLevel) co
     return countBuildingsAtLevel(kind, static_cast<krv::u32>(upgradeLevel));
 }
 
-void GGamePlayScene::disableObjectHover() {}
+void GGamePlayScene::disableObjectHover()
+{
+    for (krv::u32 i = 0; i < objects.size(); ++i)
+    {
+        objects[i]->setHoverEnabled(false);
+    }
+    hideBubble();
+}
 
 } // namespace game

@@ -22,6 +22,7 @@ class CBaseNode;
 namespace game
 {
 
+class GGraphMov;
 class GObjectNode;
 class GPeopleNode;
 class ILevelScene;
@@ -47,6 +48,10 @@ public:
     void onHintPressed();
     // An object of that type opened its menu: ends a started task that waits for that type.
     void onObjectOpened(krv::s32 objectType);
+    // The level graph's switches of that level (upgrade limit, castle upgrade, skills): the play
+    // scene applies them before its objects set up, so that they hold from the level's first
+    // frame; the tutorial's set-up applies them again.
+    static void applyLevelSwitches(krv::s32 levelNumber, GGraphMov* graph);
     // Starts the level's scripted scene (a scripted object's key event): hides most of the HUD,
     // empties the castle's job queues and runs the level's own start.
     void startScript();

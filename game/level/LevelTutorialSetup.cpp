@@ -31,23 +31,6 @@ void hideStockAndForms(ILevelScene* scene)
     scene->hideSkillButtons();
 }
 
-// Buildings stay at their first level; the castle too unless castleUpgrade is set.
-void limitUpgrades(ILevelScene* scene, bool castleUpgrade = false, bool noSkills = false)
-{
-    if (GGraphMov* graph = scene->getGraph())
-    {
-        graph->maxUpgradeLevel = 1;
-        if (castleUpgrade)
-        {
-            graph->castleUpgradeAllowed = true;
-        }
-        if (noSkills)
-        {
-            graph->skillsDisabled = true;
-        }
-    }
-}
-
 } // namespace
 
 void GLevelTutorial::chooseTrueRoad()
@@ -73,8 +56,38 @@ void GLevelTutorial::chooseTrueRoad()
     }
 }
 
+void GLevelTutorial::applyLevelSwitches(s32 levelNumber, GGraphMov* graph)
+{
+    if (graph == nullptr)
+    {
+        return;
+    }
+    switch (levelNumber)
+    {
+        case 2:
+        case 3:
+        case 1003:
+        case 10003:
+            // Buildings and the castle stay at their first level.
+            graph->maxUpgradeLevel = 1;
+            break;
+        case 10033:
+            graph->maxUpgradeLevel = 1;
+            graph->castleUpgradeAllowed = true;
+            break;
+        case 10034:
+            graph->maxUpgradeLevel = 1;
+            graph->castleUpgradeAllowed = true;
+            graph->skillsDisabled = true;
+            break;
+        default:
+            break;
+    }
+}
+
 void GLevelTutorial::applyLevelSetup()
 {
+    applyLevelSwitches(levelNumber, scene->getGraph());
     scene::CBaseNode* hud = scene->getInterfaceNode();
     switch (levelNumber)
     {
@@ -82,7 +95,6 @@ void GLevelTutorial::applyLevelSetup()
             setNodeVisible(findDirectChild(hud, "break_button"), false);
             break;
         case 2:
-            limitUpgrades(scene);
             setNodeVisible(findDirectChild(findDirectChild(hud, "build_panel"), "arrow"), true);
             break;
         case 3:
@@ -90,9 +102,9 @@ void GLevelTutorial::applyLevelSetup()
         case 10003:
             if (GCastleNode* castle = scene->getCastle())
             {
-                setNodeVisible(findDirectChild(castle, "upgrade"), false);
+                // The castle's "upgrade" has moved under the level's "Scene" by now.
+                setNodeVisible(castle->getUpgradeNode(), false);
             }
-            limitUpgrades(scene);
             break;
         case 4:
         {
@@ -123,12 +135,6 @@ void GLevelTutorial::applyLevelSetup()
             }
             break;
         }
-        case 10033:
-            limitUpgrades(scene, true);
-            break;
-        case 10034:
-            limitUpgrades(scene, true, true);
-            break;
         default:
             break;
     }

@@ -257,6 +257,8 @@ void GBuildingNode::init(GGamePlayScene* playScene)
         }
         if (builtKind == KIND_MILL)
         {
+            // Its first grinding runs as one after construction does: no harvest before it ends.
+            growing = true;
             timer = 1.0f;
         }
         else if (builtKind == KIND_FARM)
@@ -395,6 +397,15 @@ void GBuildingNode::onHover(bool on)
         anchor.y -= images->getBounds().y / 2.0f;
     }
     breakHintShown = false;
+    if (!on)
+    {
+        // Leaving a building asks for no tooltip; only a growing farm's or mill's timer goes.
+        if (progressFullSprite != nullptr && growing && (builtKind == KIND_MILL || builtKind == KIND_FARM))
+        {
+            setTimingVisible(false);
+        }
+        return;
+    }
     if (scene->isBreakMode() && builtKind != KIND_BUILD_PLACE)
     {
         breakHintShown = true;
@@ -420,7 +431,7 @@ void GBuildingNode::onHover(bool on)
     }
     if (progressFullSprite != nullptr && growing && (builtKind == KIND_MILL || builtKind == KIND_FARM))
     {
-        setTimingVisible(on);
+        setTimingVisible(true);
     }
     if (castlePathFree() && !isMenuOpen())
     {
@@ -467,6 +478,7 @@ void GBuildingNode::onWorkStart(GPeopleNode* worker)
 
 void GBuildingNode::onWorkDone(GPeopleNode* worker)
 {
+    pricePaid = false;
     closeMenu();
     stopOwnedSound();
     setTimingVisible(false);
@@ -540,6 +552,7 @@ void GBuildingNode::payCost()
     {
         return;
     }
+    pricePaid = true;
     if (builtKind != KIND_BUILD_PLACE && !broken && !upgrading && !demolishing)
     {
         GObjectNode::payCost();
@@ -591,13 +604,21 @@ void GBuildingNode::refundCost()
         setUpgradeButtonVisible(true);
     }
     releaseWaitingBuilder();
+    const bool paid = pricePaid;
+    pricePaid = false;
     if (builtKind == KIND_BUILD_PLACE)
     {
-        refundPrice(jobPrice());
+        if (paid)
+        {
+            refundPrice(jobPrice());
+        }
     }
     else if (broken)
     {
-        refundPrice(descriptor.repair_price);
+        if (paid)
+        {
+            refundPrice(descriptor.repair_price);
+        }
     }
     else if (demolishing)
     {
@@ -609,9 +630,12 @@ void GBuildingNode::refundCost()
         const SResources price = jobPrice();
         restartOwnCycle();
         upgrading = false;
-        refundPrice(price);
+        if (paid)
+        {
+            refundPrice(price);
+        }
     }
-    else
+    else if (paid)
     {
         GObjectNode::refundCost();
     }

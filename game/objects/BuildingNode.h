@@ -177,6 +177,9 @@ private:
     GWorkerNode* waitingBuilder = nullptr;
     bool upgrading = false;
     bool demolishing = false;
+    // Set by a paid order until its work is done or it is refunded: a site queued for two
+    // builders (one paid, one not) gives its price back once.
+    bool pricePaid = false;
     krv::f32 workSpeedFactor = 1.0f;
     bool skipNextDrop = false;
 };

@@ -100,6 +100,7 @@ public:
     // Gives the pending upgrade's price back and shows the button again.
     void refundCost() override;
     void updateUpgradeHint() override;
+    void onHover(bool on) override;
     bool onPress() override;
     krv::scene::CBaseNode* getUpgradeNode() override;
     krv::s32 getLevel() override { return level; }

@@ -52,7 +52,13 @@ void GCastleNode::upgrade()
     if (!scene->canAfford(price))
     {
         // The price tooltip shows the shortfall once, until the play scene enables it again.
-        bubbleEnabled = false;
+        if (bubbleEnabled)
+        {
+            bubbleEnabled = false;
+            const krv::core::CVector3d at =
+                upgradeButton != nullptr ? upgradeButton->getPosition() : CBaseNode::getPosition();
+            scene->showPriceBubble(descriptor, at, level, false);
+        }
         return;
     }
     // The way is checked before anything is paid, and the upgrade price is the only payment: the
@@ -132,6 +138,12 @@ void GCastleNode::onWorkDone(GPeopleNode*)
     workerCount += 1;
     level += 1;
     processWorkerQueue();
+    // The upgrade button's hint and the build panel follow the new level's price and workers.
+    if (scene != nullptr)
+    {
+        scene->updateBuildPanel(false);
+        scene->hideBubble();
+    }
 }
 
 void GCastleNode::refundCost()
@@ -161,6 +173,18 @@ void GCastleNode::updateUpgradeHint()
         return;
     }
     setNodeVisible(upgradeHintNode(), !scene->getResources().covers(price));
+}
+
+void GCastleNode::onHover(bool on)
+{
+    GObjectNode::onHover(on);
+    if (on && scene != nullptr)
+    {
+        // What the castle asks of its walkers, shown over its roof; it yields nothing itself.
+        krv::core::CVector3d above = CBaseNode::getPosition();
+        above.y -= 100.0f;
+        scene->showNeedsBubble(descriptor, above, 5, 0);
+    }
 }
 
 bool GCastleNode::onPress()

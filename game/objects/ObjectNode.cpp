@@ -232,6 +232,16 @@ krv::core::CVector3d GObjectNode::getApproachOffset()
 
 void GObjectNode::payCost()
 {
+    spendNeeds(true);
+}
+
+void GObjectNode::refundCost()
+{
+    refundNeeds(true);
+}
+
+void GObjectNode::spendNeeds(bool all)
+{
     if (scene == nullptr)
     {
         return;
@@ -240,11 +250,14 @@ void GObjectNode::payCost()
     scene->spendWood(static_cast<krv::u32>(descriptor.need_wood));
     scene->spendGold(static_cast<krv::u32>(descriptor.need_gold));
     scene->spendStone(static_cast<krv::u32>(descriptor.need_stone));
-    scene->spendMetal(static_cast<krv::u32>(descriptor.need_metal));
-    scene->spendMana(static_cast<krv::u32>(descriptor.need_mana));
+    if (all)
+    {
+        scene->spendMetal(static_cast<krv::u32>(descriptor.need_metal));
+        scene->spendMana(static_cast<krv::u32>(descriptor.need_mana));
+    }
 }
 
-void GObjectNode::refundCost()
+void GObjectNode::refundNeeds(bool all)
 {
     if (scene == nullptr)
     {
@@ -254,8 +267,11 @@ void GObjectNode::refundCost()
     scene->addWood(static_cast<krv::u32>(descriptor.need_wood));
     scene->addGold(static_cast<krv::u32>(descriptor.need_gold));
     scene->addStone(static_cast<krv::u32>(descriptor.need_stone));
-    scene->addMetal(static_cast<krv::u32>(descriptor.need_metal));
-    scene->addMana(descriptor.need_mana);
+    if (all)
+    {
+        scene->addMetal(static_cast<krv::u32>(descriptor.need_metal));
+        scene->addMana(descriptor.need_mana);
+    }
 }
 
 krv::scene::CBaseNode* GObjectNode::getUpgradeNode()

@@ -98,6 +98,7 @@ public:
     bool isBubbleEnabled() const { return bubbleEnabled; }
     void setBubbleEnabled(bool enabled) { bubbleEnabled = enabled; }
     void setHoverEnabled(bool enabled) { hoverEnabled = enabled; }
+    bool isHoverEnabled() const { return hoverEnabled; }
     bool isPointBlocker() const { return blocksPoint; }
     // The work sound the object keeps playing, or null.
     krv::sound::CSoundCue* getOwnedSound() const { return ownedSound; }
@@ -107,6 +108,10 @@ public:
     bool workInProgress = false;
 
 protected:
+    // Spends or gives back the descriptor's needs: food, wood, gold and stone, and metal and mana
+    // too when all is set.
+    void spendNeeds(bool all);
+    void refundNeeds(bool all);
     // The hover pass for one source "hit_circle" (null: nothing).
     void placeHoverCircle(krv::scene::CBaseNode* source, bool on);
     // An accepted menu hides the tooltip and tells the level tutorial which type of object opened.

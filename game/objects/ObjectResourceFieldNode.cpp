@@ -252,11 +252,23 @@ void GObjectResourceFieldNode::onHover(bool on)
     }
     GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
     const GCastleNode* castle = scene != nullptr ? scene->getCastle() : nullptr;
-    if (graph == nullptr || castle == nullptr || graph->isPathBlocked(castle->getPointIndex(), pointIndex))
+    // Leaving the field asks for no tooltip.
+    if (!on || graph == nullptr || castle == nullptr ||
+        graph->isPathBlocked(castle->getPointIndex(), pointIndex))
     {
         return;
     }
     scene->showNeedsBubble(descriptor, position, fieldKind, remainingCount());
+}
+
+void GObjectResourceFieldNode::payCost()
+{
+    spendNeeds(false);
+}
+
+void GObjectResourceFieldNode::refundCost()
+{
+    refundNeeds(false);
 }
 
 bool GObjectResourceFieldNode::onPress()

@@ -50,6 +50,10 @@ public:
     void onWorkStart(GPeopleNode* worker) override;
     // Drops the harvest and moves the field to its next stage.
     void onWorkDone(GPeopleNode* worker) override;
+    // A harvest pays food, wood, gold and stone; the press checks metal and mana too, but a
+    // harvest never spends them.
+    void payCost() override;
+    void refundCost() override;
     // Makes the field fresh again (the grow skill): a stump stands again as a tree, a pumpkin is
     // ripe at once, a vein's harvests start again. Nothing for a standing tree or a field with a
     // job assigned.

@@ -271,9 +271,10 @@ bool GUniversalObjectNode::hasNeeds() const
            row.need_metal != 0 || row.need_mana != 0;
 }
 
-void GUniversalObjectNode::showNeedsTooltip(bool)
+void GUniversalObjectNode::showNeedsTooltip(bool on)
 {
-    if (scene != nullptr)
+    // Leaving the object asks for no tooltip.
+    if (on && scene != nullptr)
     {
         scene->showNeedsBubble(descriptor, CBaseNode::getPosition(), tooltipKind, 0);
     }

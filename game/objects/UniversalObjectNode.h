@@ -598,7 +598,7 @@ private:
     void removeSomeItems(krv::s32 kind, krv::s32 count);
     // Any of the six needs is not 0.
     bool hasNeeds() const;
-    // The play scene's needs tooltip for this object.
+    // The play scene's needs tooltip for this object while the pointer is on it (on).
     void showNeedsTooltip(bool on);
     void stopOwnedSound();
     // Moves the HUD's celebration node (such as "building_salut") to the place and plays the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/NameRegistry.h"
@@ -57,14 +58,13 @@ TEST_F(GamePlaySceneHoverTest, HoveredNodeDecidesTheTooltip)
         const char* what;
         std::function<krv::scene::CBaseNode*()> node;
         std::function<game::GObjectNode*()> remembered;
-        // -1 where the object's own hover decides.
         int bubbleShown;
-        // A field asks for its needs again when the pointer leaves it.
+        // Leaving hides the tooltip whatever was hovered.
         int bubbleAfterLeave;
     } rows[] = {
-        {"map object", [&] { return static_cast<krv::scene::CBaseNode*>(vein); }, [&] { return vein; }, 1, 1},
+        {"map object", [&] { return static_cast<krv::scene::CBaseNode*>(vein); }, [&] { return vein; }, 1, 0},
         {"castle", [&] { return static_cast<krv::scene::CBaseNode*>(level->getCastle()); },
-         [&] { return static_cast<game::GObjectNode*>(level->getCastle()); }, -1, -1},
+         [&] { return static_cast<game::GObjectNode*>(level->getCastle()); }, 1, 0},
         {"HUD node", [&] { return hud("food_text"); },
          [] { return static_cast<game::GObjectNode*>(nullptr); }, 0, 0},
     };
@@ -73,16 +73,10 @@ TEST_F(GamePlaySceneHoverTest, HoveredNodeDecidesTheTooltip)
         SCOPED_TRACE(row.what);
         ASSERT_TRUE(game.hoverNode(row.node()));
         EXPECT_EQ(level->getHoveredObject(), row.remembered());
-        if (row.bubbleShown >= 0)
-        {
-            EXPECT_EQ(bubble->isVisible(), row.bubbleShown == 1);
-        }
+        EXPECT_EQ(bubble->isVisible(), row.bubbleShown == 1);
         ASSERT_TRUE(game.unhoverNode(row.node()));
         EXPECT_EQ(level->getHoveredObject(), nullptr);
-        if (row.bubbleAfterLeave >= 0)
-        {
-            EXPECT_EQ(bubble->isVisible(), row.bubbleAfterLeave == 1);
-        }
+        EXPECT_EQ(bubble->isVisible(), row.bubbleAfterLeave == 1);
         level->hideBubble();
     }
 }
@@ -104,6 +98,68 @@ TEST_F(GamePlaySceneHoverTest, FieldShowsWhatItNeedsAndYields)
     level->setFood(4);
     ASSERT_TRUE(game.hoverNode(vein));
     EXPECT_EQ(bubblePart("mid1")->getTintColor().color, krv::core::CColor(255, 255, 0, 0).color);
+}
+
+// The castle's tooltip: what its walkers' work asks for, over its roof, with no income line.
+TEST_F(GamePlaySceneHoverTest, TheCastleShowsItsNeedsAboveItself)
+{
+    game::GCastleNode* castle = level->getCastle();
+    ASSERT_TRUE(game.hoverNode(castle));
+    ASSERT_TRUE(bubble->isVisible());
+    // The castle asks for nothing: its name stands alone.
+    EXPECT_EQ(game.displayTextOf("title_mid"), "Castle");
+    EXPECT_LT(bubble->getPosition().y, castle->getPosition().y - 50.0f);
+    ASSERT_TRUE(game.unhoverNode(castle));
+    EXPECT_FALSE(bubble->isVisible());
+}
+
+TEST_F(GamePlaySceneHoverTest, DisablingObjectHoverClearsEveryFlagAndHidesTheTooltip)
+{
+    ASSERT_TRUE(game.hoverNode(vein));
+    ASSERT_TRUE(bubble->isVisible());
+    level->disableObjectHover();
+    EXPECT_FALSE(bubble->isVisible());
+    for (krv::u32 i = 0; i < level->getObjectCount(); ++i)
+    {
+        EXPECT_FALSE(level->getObject(i)->isHoverEnabled());
+    }
+}
+
+// Leaving a field, a building (whole or broken) or a scripted object of the sample's levels
+// hides its tooltip, and nothing shows it again until something is hovered.
+TEST(GamePlaySceneHoverLeaveTest, LeavingAnyMapObjectHidesItsTooltip)
+{
+    const struct
+    {
+        const char* what;
+        krv::s32 levelIndex;
+        krv::s32 point;
+    } rows[] = {
+        {"metal vein", 0, 1},     {"pumpkins", 0, 2}, {"build place", 1, 1}, {"lumber camp", 1, 4},
+        {"broken factory", 1, 6}, {"cave", 1, 8},     {"box", 1, 9},
+    };
+    krv::s32 entered = -1;
+    std::unique_ptr<CGameHarness> game;
+    game::GGamePlayScene* level = nullptr;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        if (row.levelIndex != entered)
+        {
+            game = std::make_unique<CGameHarness>();
+            level = game->enterSampleLevel(row.levelIndex, u"Ann");
+            ASSERT_NE(level, nullptr) << game->log();
+            entered = row.levelIndex;
+        }
+        game::GObjectNode* object = level->getObjectAtPoint(row.point);
+        ASSERT_NE(object, nullptr);
+        ASSERT_TRUE(game->hoverNode(object));
+        EXPECT_TRUE(level->getBubble()->isVisible());
+        ASSERT_TRUE(game->unhoverNode(object));
+        EXPECT_FALSE(level->getBubble()->isVisible());
+        game->runFrames(3);
+        EXPECT_FALSE(level->getBubble()->isVisible());
+    }
 }
 
 TEST_F(GamePlaySceneHoverTest, OpenBuildPanelOnlyHidesTheTooltip)

@@ -127,18 +127,46 @@ TEST_F(GamePlaySceneObjectivesTest, OnlyTheLastShownObjectiveWinsTheLevel)
     EXPECT_EQ(objectives()->getCompletedCount(), 2);
 }
 
-TEST_F(GamePlaySceneObjectivesTest, AnEmptyShownListEndsTheLevelOnlyWhenItHasObjectives)
+TEST_F(GamePlaySceneObjectivesTest, AnEmptyShownListNeverEndsTheLevel)
 {
     // A level without any objective runs on and can only be left.
     useObjectives(0);
     level->updateObjectives();
     EXPECT_FALSE(level->isLevelWon());
     EXPECT_EQ(game.textOf("task_count"), "Objectives: 0/0");
-    // Everything hidden: nothing on show could ever complete, so the level is won.
+    // Everything hidden: the objectives wait for a script to reveal them.
     useObjectives(0, 2);
     level->updateObjectives();
-    EXPECT_TRUE(level->isLevelWon());
+    EXPECT_FALSE(level->isLevelWon());
     EXPECT_EQ(game.textOf("task_count"), "Objectives: 0/2");
+}
+
+// The sample's first level with its one objective hidden, through the level's own set-up: the
+// first frames and the first click do not win it.
+TEST(GamePlaySceneHiddenObjectivesTest, ALevelWhoseObjectivesAllStartHiddenIsNotWonAtSetUp)
+{
+    CGameHarness game;
+    game.useSampleDataWith({{"assets/scenes/graph/Level1Graph.xml",
+                             R"(<?xml version="1.0" encoding="utf-8"?>
+<LevelPaths>
+    <Properties>
+        <int Name="startFood" Value="10"/>
+        <int Name="startWood" Value="10"/>
+    </Properties>
+    <Objectives>
+        <Objective Type="Obj_universal" Object="83" Value="10" InfoStr="Task_Metal" Invisible="1"/>
+    </Objectives>
+</LevelPaths>
+)"}});
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.enterLevel(0)) << game.log();
+    game::GGamePlayScene* level = game.playScene();
+    ASSERT_NE(level, nullptr);
+    EXPECT_FALSE(level->isLevelWon());
+    game.click(683, 384);
+    game.runFor(3000);
+    EXPECT_FALSE(level->isLevelWon());
+    EXPECT_EQ(game.activeSceneClass(), "GGamePlayScene");
 }
 
 TEST_F(GamePlaySceneObjectivesTest, MoreObjectivesThanRowsAreColouredWhereThereAreRows)

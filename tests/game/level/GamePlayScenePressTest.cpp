@@ -5,11 +5,14 @@
 
 #include "engine/content/ProfileManager.h"
 #include "engine/core/NameRegistry.h"
+#include "engine/scene/NodeState.h"
 #include "engine/scene/SceneNode.h"
+#include "game/app/GameController.h"
 #include "game/level/GamePlayScene.h"
 #include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/ObjectNode.h"
+#include "game/objects/ObjectSkillNode.h"
 #include "game/objects/WorkerNode.h"
 #include "tests/game/support/GameHarness.h"
 
@@ -116,22 +119,113 @@ TEST_F(GamePlayScenePressTest, MapObjectTakesThePressUnlessTheBuildPanelIsOpen)
     EXPECT_TRUE(veinOrdered());
 }
 
-TEST_F(GamePlayScenePressTest, PotionIsUsedAndItsSlotEmptied)
+// The briefing's boxes hold a blue potion (box 1) and two red ones (boxes 2 and 3); the HUD set-up
+// names each slot after its potion, and the player presses that slot.
+class GamePlayScenePotionTest : public ::testing::Test
 {
-    krv::scene::CBaseNode* potion = hud("potion1")->findChild(id("blue"), 1);
-    ASSERT_NE(potion, nullptr);
-    krv::scene::CBaseNode* slot = potion->findChild(id("bg0"), 1);
-    slot->setPosition(krv::core::CVector3d(0.0f, 0.0f, 2.0f));
-    potion->setVisible(true);
-    game.playerProfile()->setString("current_potion2", "blue");
-    ASSERT_TRUE(game.pressNode(potion));
-    EXPECT_FALSE(potion->isVisible());
+protected:
+    void SetUp() override
+    {
+        game.useSampleData();
+        ASSERT_TRUE(game.start()) << game.log();
+        ASSERT_TRUE(game.usePlayer(u"Ann"));
+        const char* const potions[] = {"blue", "red", "red"};
+        for (krv::u32 box = 0; box < 3; ++box)
+        {
+            game.controller()->setSelectedPotion(box, id(potions[box]));
+            game.playerProfile()->setString(krv::core::CString("current_potion").append(box + 1),
+                                            potions[box]);
+        }
+        game.playerProfile()->save();
+        ASSERT_TRUE(game.enterLevel(0)) << game.log();
+        level = game.playScene();
+        ASSERT_NE(level, nullptr);
+        krv::scene::CBaseNode* hud = level->getInterfaceNode();
+        for (krv::u32 i = 0; i < hud->getChildCount(); ++i)
+        {
+            krv::scene::CBaseNode* child = hud->getChild(i);
+            if (child->getName() == id("blue"))
+            {
+                blue = child;
+            }
+            else if (child->getName() == id("red"))
+            {
+                (firstRed == nullptr ? firstRed : secondRed) = child;
+            }
+        }
+        ASSERT_NE(blue, nullptr);
+        ASSERT_NE(firstRed, nullptr);
+        ASSERT_NE(secondRed, nullptr);
+        haste = level->findSkillNode(game::GObjectSkillNode::SKILL_SPEED_POTION);
+        ASSERT_NE(haste, nullptr);
+    }
+
+    // The box entries as saved.
+    std::string saved(krv::u32 box)
+    {
+        EXPECT_TRUE(game.profiles()->loadUserProfiles());
+        krv::CProfile* profile = game.profiles()->findProfile(u"Ann");
+        return profile != nullptr
+                   ? std::string(profile->getText(krv::core::CString("current_potion").append(box)).cStr())
+                   : std::string();
+    }
+
+    std::string superAura() const
+    {
+        const krv::scene::CBaseNode* aura =
+            level->getCastle()->getWorker(0)->getTemplateRoot()->findChild(id("super_aura_top"), 1);
+        const krv::scene::CNodeState* state = aura != nullptr ? aura->getCurrentState() : nullptr;
+        return state != nullptr ? std::string(state->getName().cStr()) : std::string();
+    }
+
+    CGameHarness game;
+    game::GGamePlayScene* level = nullptr;
+    krv::scene::CBaseNode* blue = nullptr;
+    krv::scene::CBaseNode* firstRed = nullptr;
+    krv::scene::CBaseNode* secondRed = nullptr;
+    game::GObjectSkillNode* haste = nullptr;
+};
+
+TEST_F(GamePlayScenePotionTest, AUsedPotionEmptiesItsOwnBox)
+{
+    ASSERT_TRUE(game.pressNode(blue));
+    EXPECT_FALSE(blue->isVisible());
     EXPECT_EQ(level->getMana(), game::GGamePlayScene::MANA_LIMIT);
-    // Saved at once.
-    ASSERT_TRUE(game.profiles()->loadUserProfiles());
-    krv::CProfile* saved = game.profiles()->findProfile(u"Ann");
-    ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(std::string(saved->getText("current_potion2").cStr()), "---");
+    EXPECT_EQ(saved(1), "---");
+    EXPECT_EQ(saved(2), "red");
+    EXPECT_EQ(saved(3), "red");
+    ASSERT_TRUE(game.pressNode(secondRed));
+    EXPECT_FALSE(secondRed->isVisible());
+    EXPECT_EQ(saved(2), "red");
+    EXPECT_EQ(saved(3), "---");
+}
+
+// A speed potion that cannot run is not used up: without the mana for it, or while one runs.
+TEST_F(GamePlayScenePotionTest, ASpeedPotionThatCannotRunStaysInItsSlot)
+{
+    level->setMana(0);
+    ASSERT_TRUE(game.pressNode(firstRed));
+    EXPECT_TRUE(firstRed->isVisible());
+    EXPECT_EQ(haste->getActiveTime(), 0);
+    EXPECT_EQ(saved(2), "red");
+    EXPECT_NE(superAura(), "work");
+
+    level->setMana(50);
+    ASSERT_TRUE(game.pressNode(firstRed));
+    EXPECT_FALSE(firstRed->isVisible());
+    EXPECT_NE(haste->getActiveTime(), 0);
+    EXPECT_EQ(saved(2), "---");
+    EXPECT_EQ(superAura(), "work");
+    EXPECT_EQ(level->getMana(), 40u);
+
+    ASSERT_TRUE(game.pressNode(secondRed));
+    EXPECT_TRUE(secondRed->isVisible());
+    EXPECT_EQ(saved(3), "red");
+    EXPECT_EQ(level->getMana(), 40u);
+
+    // The workers' super aura goes off with the effect.
+    ASSERT_TRUE(game.runUntil([&] { return haste->getActiveTime() == 0; }, 20000));
+    EXPECT_EQ(superAura(), "stop");
 }
 
 TEST_F(GamePlayScenePressTest, NothingHappensOnceTheLevelIsWon)

@@ -6,9 +6,12 @@
 #include "engine/content/ProfileManager.h"
 #include "engine/core/EngineServices.h"
 #include "engine/core/Random.h"
+#include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
 #include "game/level/LevelTutorial.h"
+#include "game/objects/CastleNode.h"
 #include "tests/game/level/LevelTestSupport.h"
+#include "tests/game/support/GameHarness.h"
 
 using namespace krv;
 using game::GLevelTutorial;
@@ -87,17 +90,32 @@ TEST(LevelSetupTest, HudAndSwitchesByLevel)
     }
 }
 
+// The sample's third level, also played under the numbers of its alternative and heroic
+// versions and, for the contrast, of level 4: the real castle after its set-up.
 TEST(LevelSetupTest, CastleUpgradeHiddenOnLevelThree)
 {
     for (s32 number : {3, 1003, 10003, 4})
     {
         SCOPED_TRACE(number);
-        CTestLevel level(number);
-        level.castle = level.addObject(1, 0);
-        CProbeNode* upgrade = CTestLevel::addNode("upgrade", level.castle);
-        runSetup(level);
+        game::test::CGameHarness harness;
+        if (number == 3)
+        {
+            harness.useSampleData();
+        }
+        else
+        {
+            harness.useSampleLevelAs(2, number - 1);
+        }
+        ASSERT_TRUE(harness.start()) << harness.log();
+        ASSERT_TRUE(harness.enterLevel(number - 1)) << harness.log();
+        game::GGamePlayScene* level = harness.playScene();
+        ASSERT_NE(level, nullptr);
+        game::GCastleNode* castle = level->getCastle();
+        ASSERT_NE(castle, nullptr);
+        scene::CBaseNode* upgrade = castle->getUpgradeNode();
+        ASSERT_NE(upgrade, nullptr);
         EXPECT_EQ(upgrade->isVisible(), number == 4);
-        EXPECT_EQ(level.graph->maxUpgradeLevel, number == 4 ? 3 : 1);
+        EXPECT_EQ(level->getGraph()->maxUpgradeLevel, number == 4 ? 3 : 1);
     }
     // Without a castle there is nothing to hide.
     CTestLevel level(3);

@@ -41,11 +41,21 @@ public:
 class BuildingNodeTest : public ::testing::Test
 {
 protected:
+    // The level index the fixture plays the sample's second level as.
+    virtual krv::s32 levelIndex() const { return 1; }
+
     void SetUp() override
     {
-        game.useSampleData();
+        if (levelIndex() == 1)
+        {
+            game.useSampleData();
+        }
+        else
+        {
+            game.useSampleLevelAs(1, levelIndex());
+        }
         ASSERT_TRUE(game.start()) << game.log();
-        ASSERT_TRUE(game.enterLevel(1)) << game.log();
+        ASSERT_TRUE(game.enterLevel(levelIndex())) << game.log();
         level = game.playScene();
         ASSERT_NE(level, nullptr);
         castle = level->getCastle();
@@ -103,9 +113,46 @@ protected:
         place->showMenu();
     }
 
+    // The upgrade buttons on show: the level's "upgrade" nodes (moved out of their templates) and
+    // those still in an object's template.
+    std::string shownUpgradeButtons() const
+    {
+        std::string names;
+        auto note = [&](const krv::scene::CBaseNode* node)
+        {
+            if (node != nullptr && node->isVisible())
+            {
+                names += std::string(node->getName().str().cStr()) + " ";
+            }
+        };
+        krv::scene::CBaseNode* scene = level->getSceneNode();
+        for (krv::u32 i = 0; i < scene->getChildCount(); ++i)
+        {
+            const std::string name = scene->getChild(i)->getName().str().cStr();
+            if (name.rfind("upgrade", 0) == 0)
+            {
+                note(scene->getChild(i));
+            }
+        }
+        for (krv::u32 i = 0; i < level->getObjectCount(); ++i)
+        {
+            note(findDirectChild(level->getObject(i)->getTemplateRoot(), "upgrade"));
+        }
+        note(castle->getUpgradeNode());
+        return names;
+    }
+
     CGameHarness game;
     GGamePlayScene* level = nullptr;
     GCastleNode* castle = nullptr;
+};
+
+// The same map played under the number of level 4, which allows upgrades (the sample's level 2
+// does not).
+class BuildingUpgradeTest : public BuildingNodeTest
+{
+protected:
+    krv::s32 levelIndex() const override { return 3; }
 };
 
 TEST_F(BuildingNodeTest, SetUpTakesTheKindFromTheTemplate)
@@ -117,14 +164,14 @@ TEST_F(BuildingNodeTest, SetUpTakesTheKindFromTheTemplate)
         bool broken;
         bool growing;
         krv::f32 timer;
-        bool upgradeShown;
     } cases[] = {
-        {1, GBuildingNode::KIND_BUILD_PLACE, false, false, 0.0f, false},
-        {3, GBuildingNode::KIND_MILL, false, false, 1.0f, true},
-        {4, GBuildingNode::KIND_LUMBER_CAMP, false, false, 0.0f, true},
-        {5, GBuildingNode::KIND_MINE, false, false, 0.0f, true},
-        {6, GBuildingNode::KIND_FACTORY, true, false, 0.0f, false},
-        {7, GBuildingNode::KIND_FARM, false, true, 1.0f, true},
+        {1, GBuildingNode::KIND_BUILD_PLACE, false, false, 0.0f},
+        // A mill standing at the start grinds its first produce as a new one does.
+        {3, GBuildingNode::KIND_MILL, false, true, 1.0f},
+        {4, GBuildingNode::KIND_LUMBER_CAMP, false, false, 0.0f},
+        {5, GBuildingNode::KIND_MINE, false, false, 0.0f},
+        {6, GBuildingNode::KIND_FACTORY, true, false, 0.0f},
+        {7, GBuildingNode::KIND_FARM, false, true, 1.0f},
     };
     for (const auto& c : cases)
     {
@@ -140,24 +187,111 @@ TEST_F(BuildingNodeTest, SetUpTakesTheKindFromTheTemplate)
         EXPECT_EQ(building->getDescriptor().type, building->getTemplateName());
         EXPECT_EQ(shown(part(building, "broken")), c.broken);
         EXPECT_EQ(shown(part(building, "img")), !c.broken);
-        krv::scene::CBaseNode* button = building->getUpgradeNode();
         if (c.kind == GBuildingNode::KIND_BUILD_PLACE)
         {
-            EXPECT_EQ(button, nullptr);
+            EXPECT_EQ(building->getUpgradeNode(), nullptr);
             EXPECT_EQ(building->getApproachOffset(), CVector3d(5, 10, 0));
-            continue;
         }
-        ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->getName(), krv::core::CNameId(("upgrade" + std::to_string(c.point)).c_str()));
-        EXPECT_EQ(button->getParent(), level->getSceneNode());
-        EXPECT_EQ(button->getPosition().z, 500.0f);
-        EXPECT_EQ(button->isVisible(), c.upgradeShown);
     }
     // A farm stands in front of the road and walkers stop at its own place.
     GBuildingNode* farm = at(7);
     EXPECT_EQ(farm->getPosition().z, 1.5f);
     // Its place (900, 520, 10) less its level point (900, 520, 1).
     EXPECT_EQ(farm->getApproachOffset(), CVector3d(0, 0, 9));
+}
+
+// Level 2 allows no upgrades: no building's and not the castle's button shows from its first
+// frame on, nor after a production, a repair or a construction.
+TEST_F(BuildingNodeTest, LevelTwoShowsNoUpgradeButtonBeforeOrAfterAJob)
+{
+    EXPECT_EQ(shownUpgradeButtons(), "");
+    game.runFrames(2);
+    EXPECT_EQ(shownUpgradeButtons(), "");
+    game.setStock(100, 100, 100, 100);
+    GBuildingNode* camp = at(4);
+    ASSERT_TRUE(game.pressNode(camp));
+    ASSERT_TRUE(game.runUntil([&] { return camp->getTimer() != 0.0f; }, 30000));
+    ASSERT_TRUE(game.runUntil([&] { return camp->getTimer() == 0.0f; }, 30000));
+    EXPECT_EQ(shownUpgradeButtons(), "");
+    GBuildingNode* factory = at(6);
+    ASSERT_TRUE(game.pressNode(factory));
+    ASSERT_TRUE(game.runUntil([&] { return !factory->isBroken(); }, 60000));
+    EXPECT_EQ(shownUpgradeButtons(), "");
+    GBuildingNode* place = at(2);
+    ASSERT_TRUE(game.runUntil([&] { return castle->getWorker(0)->getTarget() == nullptr; }, 30000));
+    place->onPress();
+    ASSERT_TRUE(game.press("farm_button"));
+    ASSERT_TRUE(game.press("ok_building_button"));
+    ASSERT_TRUE(game.runUntil([&] { return place->getBuildingKind() == GBuildingNode::KIND_FARM; }, 60000));
+    EXPECT_EQ(shownUpgradeButtons(), "");
+}
+
+// The mill standing on level 2 grinds its first produce before it can be harvested.
+TEST_F(BuildingNodeTest, AMillStandingAtTheStartRefusesAHarvestInItsFirstCycle)
+{
+    game.setStock(100, 100, 100, 100);
+    GBuildingNode* mill = at(3);
+    ASSERT_TRUE(game.pressNode(mill));
+    EXPECT_FALSE(shown(part(mill, "g1")));
+    EXPECT_EQ(castle->getWorker(0)->getTarget(), nullptr);
+    EXPECT_EQ(castle->getWorkerJobs().size(), 0u);
+    EXPECT_EQ(level->getResources().food, 100);
+    ASSERT_TRUE(game.runUntil([&] { return shown(part(mill, "res")); }, 30000));
+    EXPECT_FALSE(mill->isGrowing());
+    ASSERT_TRUE(game.pressNode(mill));
+    EXPECT_TRUE(shown(part(mill, "g1")));
+}
+
+// With every worker busy, a mill ordered at a build place waits in the queue for its two
+// builders, paid once; the player's cancel gives that price back once.
+TEST_F(BuildingNodeTest, CancellingAConstructionQueuedForTwoBuildersRefundsItOnce)
+{
+    game.setStock(100, 100, 100, 100);
+    castle->addSkillWorker();
+    ASSERT_EQ(castle->getWorkerCount(), 2);
+    auto busy = [&]
+    { return castle->getWorker(0)->getTarget() != nullptr && castle->getWorker(1)->getTarget() != nullptr; };
+    for (krv::s32 point : {4, 5, 8, 9})
+    {
+        if (!busy())
+        {
+            ASSERT_TRUE(game.pressNode(level->getObjectAtPoint(point)));
+        }
+    }
+    ASSERT_TRUE(busy());
+    GBuildingNode* place = at(1);
+    ASSERT_TRUE(game.pressNode(place));
+    ASSERT_TRUE(level->isBuildPanelOpen());
+    ASSERT_TRUE(game.press("mill_button"));
+    const SResources before = level->getResources();
+    ASSERT_TRUE(game.press("ok_building_button"));
+    ASSERT_EQ(castle->getWorkerJobs().size(), 2u);
+    // The mill's price: 10 wood and 5 stone.
+    ASSERT_EQ(level->getResources().wood, before.wood - 10);
+    ASSERT_EQ(level->getResources().stone, before.stone - 5);
+    ASSERT_TRUE(game.hoverNode(place));
+    level->OnEventInputMouseRightUp(nullptr);
+    EXPECT_EQ(castle->getWorkerJobs().size(), 0u);
+    EXPECT_TRUE(level->getResources().equals(before));
+}
+
+TEST_F(BuildingUpgradeTest, UpgradeButtonsStandInTheLevelWhereUpgradesAreAllowed)
+{
+    const struct
+    {
+        krv::s32 point;
+        bool shown;
+    } cases[] = {{3, true}, {4, true}, {5, true}, {6, false}, {7, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.point);
+        krv::scene::CBaseNode* button = at(c.point)->getUpgradeNode();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->getName(), krv::core::CNameId(("upgrade" + std::to_string(c.point)).c_str()));
+        EXPECT_EQ(button->getParent(), level->getSceneNode());
+        EXPECT_EQ(button->getPosition().z, 500.0f);
+        EXPECT_EQ(button->isVisible(), c.shown);
+    }
 }
 
 TEST_F(BuildingNodeTest, PendingKindByButtonName)
@@ -206,9 +340,6 @@ TEST_F(BuildingNodeTest, TheBuildPanelChoosesConfirmsAndCloses)
     EXPECT_EQ(level->getResources().wood, 90);
     EXPECT_EQ(level->getResources().stone, 95);
     EXPECT_TRUE(shown(part(place, "g1")));
-    // A building's upgrade button pressed in the level upgrades it.
-    ASSERT_TRUE(game.pressNode(at(4)->getUpgradeNode()));
-    EXPECT_TRUE(at(4)->isUpgrading());
 }
 
 TEST_F(BuildingNodeTest, TheProductionPotionDropsAtEveryBuilding)
@@ -488,10 +619,16 @@ TEST_F(BuildingNodeTest, HarvestingAFarmOwns200Once)
     EXPECT_EQ(countPiles(0), 4);
 }
 
-TEST_F(BuildingNodeTest, UpgradesChangeTemplateAndPilesUpToLevel3)
+TEST_F(BuildingUpgradeTest, UpgradesChangeTemplateAndPilesUpToLevel3)
 {
     game.setStock(100, 100, 100, 100);
     GBuildingNode* camp = at(4);
+    // The button pressed in the level starts the first upgrade.
+    ASSERT_TRUE(game.pressNode(camp->getUpgradeNode()));
+    EXPECT_TRUE(camp->isUpgrading());
+    castle->cancelJobsFor(camp);
+    ASSERT_FALSE(camp->isUpgrading());
+    ASSERT_EQ(level->getResources().food, 100);
     const struct
     {
         krv::s32 level;
@@ -521,7 +658,7 @@ TEST_F(BuildingNodeTest, UpgradesChangeTemplateAndPilesUpToLevel3)
     EXPECT_FALSE(camp->isUpgrading());
 }
 
-TEST_F(BuildingNodeTest, UpgradeWithoutStockShowsTheShortfallOnce)
+TEST_F(BuildingUpgradeTest, UpgradeWithoutStockShowsTheShortfallOnce)
 {
     game.setStock(0, 0, 0, 0);
     GBuildingNode* mill = at(3);
@@ -542,7 +679,7 @@ TEST_F(BuildingNodeTest, UpgradeWithoutStockShowsTheShortfallOnce)
     EXPECT_FALSE(shown(hint));
 }
 
-TEST_F(BuildingNodeTest, CancellingALevel2UpgradeGivesItsPriceBack)
+TEST_F(BuildingUpgradeTest, CancellingALevel2UpgradeGivesItsPriceBack)
 {
     game.setStock(100, 100, 100, 100);
     GBuildingNode* camp = at(4);
@@ -559,9 +696,8 @@ TEST_F(BuildingNodeTest, CancellingALevel2UpgradeGivesItsPriceBack)
     EXPECT_TRUE(shown(camp->getUpgradeNode()));
 }
 
-TEST_F(BuildingNodeTest, RepairPaysTheRepairPriceAndMakesTheBuildingWork)
+TEST_F(BuildingUpgradeTest, RepairPaysTheRepairPriceAndMakesTheBuildingWork)
 {
-    level->getGraph()->maxUpgradeLevel = 3;
     GBuildingNode* factory = at(6);
     game.setStock(4, 5, 0, 0);
     factory->onPress();

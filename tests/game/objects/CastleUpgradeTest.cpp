@@ -3,7 +3,9 @@
 #include <string>
 
 #include "engine/platform/Utf8.h"
+#include "engine/scene/NodeState.h"
 #include "engine/ui/TextNode.h"
+#include "game/level/LevelNodes.h"
 #include "game/objects/CastleNode.h"
 #include "tests/game/objects/ObjectTestSupport.h"
 
@@ -23,7 +25,7 @@ public:
 class CastleUpgradeTest : public CLevelObjectsTest
 {
 protected:
-    krv::scene::CBaseNode* part(GCastleNode* which, const char* name) const
+    krv::scene::CBaseNode* part(krv::scene::CControlNode* which, const char* name) const
     {
         return which->getTemplateRoot()->findChild(krv::core::CNameId(name), 1);
     }
@@ -42,6 +44,14 @@ protected:
     {
         return runCastleUntil([&] { return castle->getLevel() == toLevel; });
     }
+    // A picture of the upgrade button: in its template, else among its own children.
+    static krv::scene::CBaseNode* upgradePicture(krv::scene::CBaseNode* button, const char* name)
+    {
+        auto* control = krv::scene::nodeCast<krv::scene::CControlNode>(button);
+        krv::scene::CBaseNode* found =
+            control != nullptr ? findDirectChild(control->getTemplateRoot(), name) : nullptr;
+        return found != nullptr ? found : findDirectChild(button, name);
+    }
     std::string signText(const char* sign) const
     {
         const auto* text = krv::scene::nodeCast<krv::scene::CTextNode>(
@@ -50,16 +60,66 @@ protected:
     }
 };
 
-TEST_F(CastleUpgradeTest, WithoutTheStockOnlyTheShortfallTooltipIsAskedForOnce)
+// Level 1 starts with 10 food and 10 wood; the first upgrade costs 20 of each.
+TEST_F(CastleUpgradeTest, ARefusedUpgradeShowsTheShortfallOnce)
 {
     const SResources before = level->getResources();
+    krv::scene::CBaseNode* bubble = level->getBubble();
+    ASSERT_NE(bubble, nullptr);
     ASSERT_TRUE(castle->isBubbleEnabled());
-    castle->upgrade();
+    ASSERT_TRUE(game.pressNode(castle->getUpgradeNode()));
     EXPECT_FALSE(castle->isBubbleEnabled());
     EXPECT_TRUE(level->getResources().equals(before));
     EXPECT_EQ(castle->getHero()->getTarget(), nullptr);
-    ASSERT_NE(castle->getUpgradeNode(), nullptr);
     EXPECT_TRUE(castle->getUpgradeNode()->isVisible());
+    // What is missing, not the whole price.
+    ASSERT_TRUE(bubble->isVisible());
+    EXPECT_EQ(game.textOf("mid1"), "-10");
+    EXPECT_EQ(game.textOf("mid2"), "-10");
+    EXPECT_EQ(game.displayTextOf("text_price"), "Not enough");
+    // Pressed again, it asks for nothing until the play scene enables the tooltip again.
+    level->hideBubble();
+    ASSERT_TRUE(game.pressNode(castle->getUpgradeNode()));
+    EXPECT_FALSE(bubble->isVisible());
+}
+
+// The upgrade sign shows in every state; its "bg1" says only that the price cannot be paid, so
+// the control stays where a player can press it.
+TEST_F(CastleUpgradeTest, TheUpgradeSignStaysAndItsShortMarkFollowsTheStock)
+{
+    auto* button = krv::scene::nodeCast<krv::scene::CControlNode>(castle->getUpgradeNode());
+    ASSERT_NE(button, nullptr);
+    krv::scene::CBaseNode* sign = upgradePicture(button, "bg");
+    krv::scene::CBaseNode* shortMark = upgradePicture(button, "bg1");
+    ASSERT_NE(sign, nullptr);
+    ASSERT_NE(shortMark, nullptr);
+    level->updateBuildPanel(false);
+    EXPECT_TRUE(sign->isVisible());
+    EXPECT_TRUE(shortMark->isVisible());
+    give(10, 10, 0);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(sign->isVisible());
+    EXPECT_FALSE(shortMark->isVisible());
+    ASSERT_TRUE(game.pressNode(button));
+    EXPECT_EQ(castle->getHero()->getTarget(), castle);
+    EXPECT_EQ(level->getFood(), 0u);
+}
+
+// After a level-up the hint judges the next price, and the tooltip of the old price goes.
+TEST_F(CastleUpgradeTest, ALevelUpRefreshesTheHintAndHidesTheTooltip)
+{
+    // 45 food and wood: the first upgrade (20/20) leaves 25/25, short of the second (40/40/20).
+    give(35, 35, 0);
+    krv::scene::CBaseNode* button = castle->getUpgradeNode();
+    ASSERT_TRUE(game.pressNode(button));
+    ASSERT_TRUE(game.hoverNode(button));
+    ASSERT_TRUE(level->getBubble()->isVisible());
+    ASSERT_TRUE(game.runUntil([&] { return castle->getLevel() == 2; }, 30000));
+    EXPECT_FALSE(level->getBubble()->isVisible());
+    EXPECT_TRUE(button->isVisible());
+    krv::scene::CBaseNode* shortMark = upgradePicture(button, "bg1");
+    ASSERT_NE(shortMark, nullptr);
+    EXPECT_TRUE(shortMark->isVisible());
 }
 
 // The upgrade price is paid once: the hero's walk to the castle is not charged the row's needs.
@@ -219,14 +279,26 @@ TEST_F(CastleUpgradeTest, WorkAtTheCastleReplaysTheWorkersAnimationAsWork)
 TEST_F(CastleUpgradeTest, VictoryAndAurasReachEveryWalker)
 {
     castle->addSkillWorker();
-    castle->setWorkersAura(true);
-    for (krv::u32 i = 0; i < 2; ++i)
+    auto stateOf = [&](krv::u32 worker, const char* name)
     {
-        krv::scene::CBaseNode* aura =
-            castle->getWorker(i)->getTemplateRoot()->findChild(krv::core::CNameId("aura_bot"), 1);
-        if (aura != nullptr)
+        const krv::scene::CNodeState* state = part(castle->getWorker(worker), name)->getCurrentState();
+        return state != nullptr ? std::string(state->getName().cStr()) : std::string();
+    };
+    for (const bool on : {true, false})
+    {
+        SCOPED_TRACE(on);
+        castle->setWorkersAura(on);
+        castle->setWorkersSuperAura(on);
+        for (krv::u32 i = 0; i < 2; ++i)
         {
-            EXPECT_TRUE(aura->isVisible());
+            SCOPED_TRACE(i);
+            EXPECT_EQ(stateOf(i, "aura_top"), on ? "work" : "stop");
+            EXPECT_EQ(part(castle->getWorker(i), "aura_bot")->isVisible(), on);
+            EXPECT_EQ(stateOf(i, "super_aura_top"), on ? "work" : "stop");
+            // The worker template's states show the auras while they work.
+            game.runFrames(1);
+            EXPECT_EQ(part(castle->getWorker(i), "aura_top")->isVisible(), on);
+            EXPECT_EQ(part(castle->getWorker(i), "super_aura_top")->isVisible(), on);
         }
     }
     castle->playVictory();

@@ -228,21 +228,27 @@ TEST_F(ObjectResourceFieldNodeTest, PressOrdersAHarvestOnlyWhenReadyAndPaid)
     EXPECT_EQ(level->getFood(), 7u);
 }
 
-TEST_F(ObjectResourceFieldNodeTest, PressChecksAndPaysTheSameNeeds)
+// No sample field needs metal or mana: a field of the test's own does.
+TEST_F(ObjectResourceFieldNodeTest, ThePressChecksSixNeedsAndTheHarvestPaysFour)
 {
-    // Metal and mana needs are checked, so they are paid as well.
     CTestField* field = makeField("2", "pumpkin_field");
+    field->row().need_food = 4;
     field->row().need_metal = 3;
     field->row().need_mana = 2;
-    level->setMetal(2);
+    game.setStock(10, 10, 0, 0, 2);
     level->setMana(5);
     field->onPress();
-    EXPECT_EQ(level->getMetal(), 2u);
-    EXPECT_EQ(level->getMana(), 5u);
+    EXPECT_EQ(level->getFood(), 10u);
     level->setMetal(3);
     field->onPress();
-    EXPECT_EQ(level->getMetal(), 0u);
-    EXPECT_EQ(level->getMana(), 3u);
+    EXPECT_EQ(level->getFood(), 6u);
+    EXPECT_EQ(level->getMetal(), 3u);
+    EXPECT_EQ(level->getMana(), 5u);
+    // The cancel gives back the same four.
+    castle->cancelJobsFor(field);
+    EXPECT_EQ(level->getFood(), 10u);
+    EXPECT_EQ(level->getMetal(), 3u);
+    EXPECT_EQ(level->getMana(), 5u);
 }
 
 TEST_F(ObjectResourceFieldNodeTest, GrowingPumpkinRefusesPressesAndRestoreRipensIt)

@@ -70,13 +70,8 @@ protected:
         ASSERT_NE(level, nullptr);
         castle = level->getCastle();
         ASSERT_NE(castle, nullptr);
+        // The metal vein stands on point 1, where the chain starts; it blocks no way.
         addChain(1, 3, CHAIN_POINTS);
-        // The sample's dam stands on point 1, where the chain starts; out of play it blocks no way.
-        if (auto* dam = dynamic_cast<GUniversalObjectNode*>(level->getObjectAtPoint(1)))
-        {
-            dam->setActive(false);
-            setBlocked(1, false);
-        }
     }
 
     // Points first..first+count-1 joined in a row, the first one to `from`.

@@ -162,6 +162,27 @@ void CGameHarness::useSampleDataWith(const FixtureFiles& files)
     }
 }
 
+void CGameHarness::useSampleLevelAs(krv::s32 sampleIndex, krv::s32 index, FixtureFiles files)
+{
+    const std::string from = std::to_string(sampleIndex + 1);
+    const std::string to = std::to_string(index + 1);
+    const std::pair<std::string, std::string> paths[] = {
+        {"assets/scenes/Scene" + from + ".kscn", "assets/scenes/Scene" + to + ".kscn"},
+        {"assets/scenes/graph/Level" + from + "Graph.xml", "assets/scenes/graph/Level" + to + "Graph.xml"},
+        {"assets/scenes/path/" + from + "_level_path.xml", "assets/scenes/path/" + to + "_level_path.xml"}};
+    for (const auto& [source, target] : paths)
+    {
+        files.emplace(target, sampleText(source));
+    }
+    useSampleDataWith(files);
+}
+
+std::string CGameHarness::sampleText(const std::string& path)
+{
+    std::ifstream in(std::filesystem::path(KRV_GAME_DATA_DIR) / path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void CGameHarness::useFixture(const FixtureFiles& files)
 {
     m_workingFolder = m_root + "/work";

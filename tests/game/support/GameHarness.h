@@ -82,6 +82,12 @@ public:
     // A copy of the sample data with the given files written over it (paths under the data
     // folder, such as "assets/scenes/...").
     void useSampleDataWith(const FixtureFiles& files);
+    // A copy of the sample data in which the sample's level of that index is also played under
+    // the number of level `index` (its scene, graph and path files copied there), for a rule its
+    // own number does not allow (levels 2 and 3 allow no upgrades); more files as above.
+    // The text of a file of the sample data (path under the data folder); empty when missing.
+    static std::string sampleText(const std::string& path);
+    void useSampleLevelAs(krv::s32 sampleIndex, krv::s32 index, FixtureFiles files = FixtureFiles());
     // A folder of its own holding exactly these files.
     void useFixture(const FixtureFiles& files);
     // The smallest working folder the game starts in: the settings file and a first scene.

@@ -416,20 +416,6 @@ bool CGameTour::pressObject(krv::s32 point, const std::string& what, const std::
     return check(m_game.runUntil(done, 60000), "the " + what + " did not do its work");
 }
 
-bool CGameTour::pressUpgrade(GObjectNode* object, const std::string& what, const std::function<bool()>& done)
-{
-    krv::scene::CBaseNode* button = object != nullptr ? object->getUpgradeNode() : nullptr;
-    if (button == nullptr || !button->isVisible())
-    {
-        return fail("the " + what + " shows no upgrade button");
-    }
-    if (!m_game.pressNode(button))
-    {
-        return fail("the " + what + "'s upgrade button takes no press");
-    }
-    return check(m_game.runUntil(done, 60000), "the " + what + " was not upgraded");
-}
-
 void CGameTour::addLevelTwoSteps()
 {
     addBriefingStep(2, "Woods by the River");
@@ -461,20 +447,6 @@ void CGameTour::addLevelTwoSteps()
             }
             return true;
         });
-    add("level 2 castle upgrade", "GGamePlayScene", "Scene/0",
-        [this]
-        {
-            GGamePlayScene* level = m_game.playScene();
-            GCastleNode* castle = level->getCastle();
-            const krv::u32 food = level->getFood();
-            if (!pressUpgrade(castle, "castle", [&] { return castle->getLevel() == 2; }))
-            {
-                return false;
-            }
-            return check(castle->getWorkerCount() == 2, "the castle's upgrade brought no second worker") &&
-                   check(level->getFood() == food - 20,
-                         "the castle's upgrade cost " + std::to_string(food - level->getFood()) + " food");
-        });
     add("level 2 repair", "GGamePlayScene", "Scene/objects/6",
         [this]
         {
@@ -484,16 +456,6 @@ void CGameTour::addLevelTwoSteps()
                 return fail("level 2 has no broken factory");
             }
             return pressObject(6, "broken factory", [&] { return !factory->isBroken(); });
-        });
-    add("level 2 building upgrade", "GGamePlayScene", "Scene/objects/3",
-        [this]
-        {
-            auto* mill = dynamic_cast<GBuildingNode*>(m_game.playScene()->getObjectAtPoint(3));
-            if (mill == nullptr)
-            {
-                return fail("level 2 has no mill");
-            }
-            return pressUpgrade(mill, "mill", [&] { return mill->getLevel() == 2 && !mill->isUpgrading(); });
         });
     add("level 2 scripted objects", "GGamePlayScene", "Scene/objects/8",
         [this]
@@ -525,8 +487,8 @@ void CGameTour::addLevelTwoSteps()
                 return fail("level 2 has no build place to press");
             }
             if (!check(level->isBuildPanelOpen(), "the build place opens no build panel") ||
-                !check(m_game.press("mill_button") && place->getPendingKind() != 0,
-                       "the mill cannot be chosen") ||
+                !check(m_game.press("farm_button") && place->getPendingKind() != 0,
+                       "the farm cannot be chosen") ||
                 !check(m_game.press("ok_building_button") && !level->isBuildPanelOpen(),
                        "the build panel does not confirm"))
             {

@@ -87,8 +87,6 @@ private:
     bool finishLevel(krv::s32 levelNumber);
     // Presses the map object on that point and runs until done() holds.
     bool pressObject(krv::s32 point, const std::string& what, const std::function<bool()>& done);
-    // Presses the object's upgrade button and runs until done() holds.
-    bool pressUpgrade(GObjectNode* object, const std::string& what, const std::function<bool()>& done);
     // The results' continue button, back on the map with every announcement closed.
     bool continueToMap();
 
