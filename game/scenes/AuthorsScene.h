@@ -55,6 +55,8 @@ public:
     const krv::core::CArray<krv::scene::CTextNode*>& getCreditLines() const { return creditLines; }
     krv::scene::CBaseNode* getAuthorsList() const { return authorsList; }
     krv::scene::CControlNode* getOkButton() const { return okButton; }
+    // The controls the pointer focuses at each tick.
+    const krv::core::CArray<krv::scene::CBaseNode*>& getHoverButtons() const { return hoverButtons; }
 
 private:
     void close();

@@ -187,6 +187,31 @@ TEST_F(GamePlaySceneHoverTest, RightClickCancelsTheHoveredObjectsJobWithRefund)
     EXPECT_TRUE(bubble->isVisible());
 }
 
+TEST_F(GamePlaySceneHoverTest, RightAndDoubleClicksOverTheLevelReachItsOwnHandlers)
+{
+    // The window's clicks go through the device to the scene's event entry, whose table sends
+    // events 31 and 33 to the play scene's own handlers.
+    vein->updateAbsoluteTransformation();
+    krv::core::CVector3d middle(vein->getBounds().x / 2.0f, vein->getBounds().y / 2.0f, 0.0f);
+    vein->getAbsoluteTransformation().transformVect(middle);
+    const krv::s32 x = static_cast<krv::s32>(middle.x);
+    const krv::s32 y = static_cast<krv::s32>(middle.y);
+    const krv::u32 food = level->getFood();
+    ASSERT_TRUE(game.pressNode(vein));
+    ASSERT_TRUE(vein->isMenuOpen());
+    ASSERT_EQ(level->getFood(), food - 5);
+    ASSERT_TRUE(game.hoverNode(vein));
+    game.rightClick(x, y);
+    game.runFrames(1);
+    EXPECT_EQ(level->getFood(), food);
+    EXPECT_FALSE(vein->isMenuOpen());
+
+    const std::size_t before = game.logCount("l dbbl click");
+    game.doubleClick(x, y);
+    game.runFrames(1);
+    EXPECT_EQ(game.logCount("l dbbl click"), before + 1);
+}
+
 TEST_F(GamePlaySceneHoverTest, RightClickAfterTheWinDoesNothing)
 {
     ASSERT_TRUE(game.pressNode(vein));

@@ -54,6 +54,15 @@ const char* const HARNESS_ENVIRONMENT[] = {"XDG_DATA_HOME",   "XDG_RUNTIME_DIR",
                                            "ALSOFT_DRIVERS",  "DISPLAY",         "WAYLAND_DISPLAY",
                                            "SDL_VIDEODRIVER", "KRV_COMMON_DIR"};
 
+// The left double click a window sends (event 33): the platform layer makes none, the play scene's
+// event table takes it.
+class CEventMouseDoubleClick : public krv::CEventInputMouse
+{
+    KRV_EVENT_CLASS(krv::CEventInputMouse, 33)
+    CEventMouseDoubleClick(krv::s32 x, krv::s32 y) : CEventInputMouse(x, y) {}
+};
+KRV_EVENT_CLASS_NAME(CEventMouseDoubleClick)
+
 void writeFile(const std::filesystem::path& path, const std::string& text)
 {
     std::filesystem::create_directories(path.parent_path());
@@ -739,6 +748,17 @@ void CGameHarness::click(krv::s32 x, krv::s32 y)
 {
     sendEvent(new krv::CEventInputMouseLeftDown(x, y));
     sendEvent(new krv::CEventInputMouseLeftUp(x, y));
+}
+
+void CGameHarness::rightClick(krv::s32 x, krv::s32 y)
+{
+    sendEvent(new krv::CEventInputMouseRightDown(x, y));
+    sendEvent(new krv::CEventInputMouseRightUp(x, y));
+}
+
+void CGameHarness::doubleClick(krv::s32 x, krv::s32 y)
+{
+    sendEvent(new CEventMouseDoubleClick(x, y));
 }
 
 void CGameHarness::setWindowFocus(bool focused)

@@ -233,6 +233,10 @@ public:
     // Down and up for each character.
     void typeText(const std::u16string& text);
     void click(krv::s32 x, krv::s32 y);
+    // The right button down and up at the point.
+    void rightClick(krv::s32 x, krv::s32 y);
+    // A left double click at the point (event 33, which the platform layer does not make itself).
+    void doubleClick(krv::s32 x, krv::s32 y);
     void setWindowFocus(bool focused);
 
     // ---- Log ----
