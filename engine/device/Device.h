@@ -94,6 +94,8 @@ public:
     // stored as 1.
     void setMinUpdateStep(u32 milliseconds);
     void setFixedUpdateStep(u32 milliseconds);
+    u32 getMinUpdateStep() const { return m_minUpdateStep; }
+    u32 getFixedUpdateStep() const { return m_fixedUpdateStep; }
 
     // Keep updating while the window is inactive (windowed mode only).
     void setRunInBackground(bool run) { m_runInBackground = run; }
@@ -138,6 +140,8 @@ public:
     virtual bool addEventHandler(IEventHandler* handler, s32 priority);
     // Removes the first entry of the handler, keeping the order of the others.
     virtual void removeEventHandler(IEventHandler* handler);
+    // The registered handlers in the order events reach them: by priority.
+    const core::CArray<SDeviceEventHandler>& getEventHandlers() const { return m_eventHandlers; }
 
     // New objects with one reference for the caller, not registered as handlers; null on failure.
     virtual content::CContentManager* createContentManager();

@@ -494,15 +494,58 @@ TEST_F(TextNodeTest, RendersItsQuadsOnWholePixelsAndClips)
     const core::CRect<f32> clip(12, 22, 40, 60);
     node->render(fixture.driver, const_cast<core::CRect<f32>*>(&clip));
     ASSERT_EQ(fixture.driver->draws.size(), 1u);
-    EXPECT_EQ(fixture.driver->draws[0].primitiveCount, 4u);
-    // The world transformation is back to identity after the text.
+    const CRecordingDriver::SDraw& draw = fixture.driver->draws[0];
+    EXPECT_EQ(draw.primitiveCount, 4u);
+    // Drawn on whole pixels, at no depth: (10.4, 20.6, 3) becomes (10, 21, 0).
+    EXPECT_EQ(draw.world[12], 10.0f);
+    EXPECT_EQ(draw.world[13], 21.0f);
+    EXPECT_EQ(draw.world[14], 0.0f);
+    // The clip rectangle in node space, (2, 1) to (30, 39), bounds four planes, each keeping the
+    // side its normal points to: below the top, above the bottom, right of the left edge, left
+    // of the right edge.
+    struct SPlaneCase
+    {
+        u32 index;
+        f32 a, b, d;
+    };
+    const SPlaneCase planes[] = {{0, 0, 1, -1}, {1, 0, -1, 39}, {2, 1, 0, -2}, {3, -1, 0, 30}};
+    ASSERT_EQ(draw.clipPlanes.size(), 4u);
+    for (const SPlaneCase& plane : planes)
+    {
+        const video::SPlane& drawn = draw.clipPlanes[plane.index].second;
+        EXPECT_EQ(draw.clipPlanes[plane.index].first, plane.index);
+        EXPECT_FLOAT_EQ(drawn.a, plane.a) << plane.index;
+        EXPECT_FLOAT_EQ(drawn.b, plane.b) << plane.index;
+        EXPECT_FLOAT_EQ(drawn.c, 0.0f) << plane.index;
+        EXPECT_FLOAT_EQ(drawn.d, plane.d) << plane.index;
+    }
+    // Afterwards the world transformation is the identity again and no plane clips.
     EXPECT_TRUE(fixture.driver->getTransform(video::ETS_WORLD).checkIdentity());
+    for (const CRecordingDriver::SClipPlane& plane : fixture.driver->clipPlanes)
+        EXPECT_FALSE(plane.enabled);
+
+    // Without a clip rectangle nothing is clipped.
+    node->render(fixture.driver, nullptr);
+    ASSERT_EQ(fixture.driver->draws.size(), 2u);
+    EXPECT_TRUE(fixture.driver->draws[1].clipPlanes.empty());
 
     // No render entry for an empty text, a transparent node or no font.
-    node->setText(u"");
-    list.clear();
-    node->collectRenderables(list);
-    EXPECT_EQ(list.size(), 0u);
+    const struct
+    {
+        const char16_t* text;
+        u32 colour;
+        bool font;
+    } hidden[] = {{u"", 0xFFFFFFFFu, true}, {u"ab", 0x00FFFFFFu, true}, {u"ab", 0xFFFFFFFFu, false}};
+    for (const auto& c : hidden)
+    {
+        node->setText(c.text);
+        node->setTintColor(core::CColor(c.colour));
+        node->updateAbsoluteColor();
+        node->setFont(c.font ? font : nullptr);
+        list.clear();
+        node->collectRenderables(list);
+        EXPECT_EQ(list.size(), 0u) << c.colour << " " << c.font;
+    }
 }
 
 // Event 44 reloads fonts: text nodes that shared one font share the one reloaded font, read once.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/video/Material.h"
@@ -29,6 +30,15 @@ public:
         s32 indexType = -1;
         s32 primitiveType = -1;
         video::SRenderMaterial material; // the material set last before the draw
+        core::CMatrix4 world;            // the world transformation at the draw
+        // The user clip planes enabled at the draw, by index.
+        std::vector<std::pair<u32, video::SPlane>> clipPlanes;
+    };
+
+    struct SClipPlane
+    {
+        video::SPlane plane;
+        bool enabled = false;
     };
 
     CRecordingDriver() : video::CNullVideoDriver(core::CDimension2d(800, 600), 32, nullptr) {}
@@ -45,6 +55,12 @@ public:
         draw.indexType = indexType;
         draw.primitiveType = primitiveType;
         draw.material = currentMaterial;
+        draw.world = getTransform(video::ETS_WORLD);
+        for (u32 i = 0; i < MaxClipPlanes; ++i)
+        {
+            if (clipPlanes[i].enabled)
+                draw.clipPlanes.emplace_back(i, clipPlanes[i].plane);
+        }
         if (vertices && vertexType == 0)
         {
             draw.vertices.resize(vertexCount);
@@ -66,6 +82,35 @@ public:
         ++materialsSet;
     }
 
+    // The transformations are kept (the null driver forgets them), so draws can show them.
+    void setTransform(s32 state, const core::CMatrix4& matrix) override
+    {
+        if (state >= 0 && state < video::ETS_COUNT)
+            transforms[state] = matrix;
+        video::CNullVideoDriver::setTransform(state, matrix);
+    }
+
+    const core::CMatrix4& getTransform(s32 state) const override
+    {
+        if (state < 0 || state >= video::ETS_COUNT)
+            return core::identityMatrix();
+        return transforms[state];
+    }
+
+    bool setClipPlane(u32 index, const video::SPlane& plane, bool enable) override
+    {
+        if (index < MaxClipPlanes)
+            clipPlanes[index] = {plane, enable};
+        return video::CNullVideoDriver::setClipPlane(index, plane, enable);
+    }
+
+    void setClipPlaneEnabled(u32 index, bool enable) override
+    {
+        if (index < MaxClipPlanes)
+            clipPlanes[index].enabled = enable;
+        video::CNullVideoDriver::setClipPlaneEnabled(index, enable);
+    }
+
     bool begin2DMode() override
     {
         ++twoDModes;
@@ -78,7 +123,11 @@ public:
     using video::CNullVideoDriver::addAndDropMaterialShader;
     using video::CNullVideoDriver::checkPrimitiveLimit;
 
+    static constexpr u32 MaxClipPlanes = 6;
+
     std::vector<SDraw> draws;
+    SClipPlane clipPlanes[MaxClipPlanes];
+    core::CMatrix4 transforms[video::ETS_COUNT];
     video::SRenderMaterial currentMaterial;
     int materialsSet = 0;
     int twoDModes = 0;

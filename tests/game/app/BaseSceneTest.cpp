@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/SoundManager.h"
 #include "engine/core/ReferenceHolder.h"
+#include "engine/device/Device.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/ButtonNode.h"
 #include "game/app/BaseScene.h"
 #include "game/app/GameController.h"
 #include "tests/game/support/GameHarness.h"
@@ -98,4 +101,21 @@ TEST_F(BaseSceneNavigationTest, LoadingScreenThatDoesNotLoadChangesNothing)
     game.runFrames(1);
     EXPECT_EQ(game.activeScene(), scene);
     EXPECT_TRUE(game.logContains("scenes/IntroScene.kscn"));
+}
+
+// A press on a button plays "ButtonClick": the main menu's options button pressed as the pointer
+// presses it (the control's own press, which sends the press preview first).
+TEST(BaseSceneTest, AButtonPressPlaysTheClick)
+{
+    CGameHarness game;
+    ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.activeSceneClass();
+    krv::sound::CSoundManager* sounds = game.device()->getSoundManager();
+    ASSERT_NE(sounds, nullptr);
+    const krv::core::CNameId click(krv::core::CString("ButtonClick"));
+    EXPECT_FALSE(sounds->isCuePlaying(click));
+    auto* button = krv::scene::nodeCast<krv::scene::CButtonNode>(game.findNode("OptionsButton"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->press());
+    game.runFrames(1);
+    EXPECT_TRUE(sounds->isCuePlaying(click));
 }

@@ -7,6 +7,7 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/content/ProfileManager.h"
 #include "engine/device/Device.h"
+#include "engine/device/DisplayModeList.h"
 #include "engine/io/VirtualFileSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/AtlasTextureCollection.h"
@@ -226,6 +227,45 @@ TEST_F(GameControllerTest, ALevelIndexBelowZeroStandsForTheFirstLevel)
         controller->setLevelIndex(7);
         controller->setLevelIndex(c.given);
         EXPECT_EQ(controller->getLevelIndex(), c.kept);
+    }
+}
+
+// The window mode by the desktop: above 800 high the profile chooses (full screen on the desktop,
+// or a 1024 x 768 window); 800 high or less always goes full screen and stores that choice in the
+// common profile on disk.
+TEST_F(GameControllerTest, WindowModeFollowsTheDesktopAndStoresFullScreenOnASmallOne)
+{
+    struct SCase
+    {
+        krv::s32 desktopHeight;
+        bool fullScreen;
+        krv::s32 width;
+        krv::s32 height;
+        bool full;
+        bool stored;
+    };
+    const SCase cases[] = {
+        {1080, false, 1024, 768, false, false}, {1080, true, 1920, 1080, true, true},
+        {801, false, 1024, 768, false, false},  {800, false, 1920, 800, true, true},
+        {600, false, 1920, 600, true, true},
+    };
+    for (const SCase& c : cases)
+    {
+        krv::CProfile* common = game.commonProfile();
+        ASSERT_NE(common, nullptr);
+        common->setBool("FullScreen", c.fullScreen);
+        common->save();
+        game.device()->getDisplayModeList()->setDesktopMode(1920, c.desktopHeight, 32);
+        controller->updateWindowMode();
+        const krv::SVideoParameters& video = game.device()->getVideoParameters();
+        EXPECT_EQ(video.Width, c.width) << c.desktopHeight;
+        EXPECT_EQ(video.Height, c.height) << c.desktopHeight;
+        EXPECT_EQ(video.Fullscreen != 0, c.full) << c.desktopHeight;
+        // What the next start reads.
+        ASSERT_TRUE(game.restart());
+        controller = game.controller();
+        ASSERT_NE(game.commonProfile(), nullptr);
+        EXPECT_EQ(game.commonProfile()->getBool("FullScreen"), c.stored) << c.desktopHeight;
     }
 }
 

@@ -5,9 +5,11 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "engine/content/ContentManager.h"
 #include "engine/content/ProfileManager.h"
 #include "engine/core/EngineServices.h"
 #include "engine/device/Device.h"
+#include "engine/io/ArchiveLoader.h"
 #include "engine/io/VirtualFileSystem.h"
 #include "engine/properties/PropertyCollection.h"
 #include "engine/scene/SceneManager.h"
@@ -164,6 +166,50 @@ TEST(GameStartTest, EngineComesUpInItsOrder)
     game.runFrames(3, 40);
     EXPECT_EQ(controller->getLastFrameMs(), 40);
     EXPECT_EQ(controller->getTotalMs(), 120);
+}
+
+// The handlers the start registers, by priority: the controller first, then the content manager,
+// then the two schedulers and the main scene manager; the overlay scene manager is none (the
+// overlay scheduler runs it). The folder is mounted before the archive, so it is searched first.
+// The frame times: updates at least 10 ms apart, and at most 200 ms counted after a stall.
+TEST(GameStartTest, StartRegistersHandlersMountsAndFrameTimes)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_TRUE(game.start());
+    game::GGameController* controller = game.controller();
+    const auto priorityOf = [&](const krv::IEventHandler* handler)
+    {
+        const krv::core::CArray<krv::SDeviceEventHandler>& handlers = game.device()->getEventHandlers();
+        for (krv::u32 i = 0; i < handlers.size(); ++i)
+        {
+            if (handlers[i].handler == handler)
+                return handlers[i].priority;
+        }
+        return -100;
+    };
+    EXPECT_EQ(priorityOf(controller), 0);
+    EXPECT_EQ(priorityOf(controller->getContentManager()), 1);
+    EXPECT_EQ(priorityOf(controller->getMainTaskScheduler()), 2);
+    EXPECT_EQ(priorityOf(controller->getOverlayTaskScheduler()), 2);
+    EXPECT_EQ(priorityOf(controller->getSceneManager()), 2);
+    EXPECT_EQ(priorityOf(controller->getOverlaySceneManager()), -100);
+
+    krv::io::CVirtualFileSystem* files = game.device()->getFileSystem();
+    ASSERT_EQ(files->getArchiveCount(), 2u);
+    const auto mounted = [&](krv::u32 index)
+    {
+        std::string path = krv::core::CString(files->getArchive(index)->getArchivePath()).cStr();
+        while (!path.empty() && path.back() == '/')
+            path.pop_back();
+        const std::size_t slash = path.find_last_of('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    };
+    EXPECT_EQ(mounted(0), "assets");
+    EXPECT_EQ(mounted(1), "data.kca");
+
+    EXPECT_EQ(game.device()->getMinUpdateStep(), 10u);
+    EXPECT_EQ(game.device()->getFixedUpdateStep(), 200u);
 }
 
 TEST(GameHarnessTest, FindsNodesTheirTextsAndStates)
