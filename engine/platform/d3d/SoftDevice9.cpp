@@ -223,6 +223,9 @@ HRESULT CSoftDevice9::Reset(D3DPRESENT_PARAMETERS* parameters)
     if (m_lost && m_lostChecks > 0)
         return D3DERR_DEVICELOST;
     D3DPRESENT_PARAMETERS filled = *parameters;
+    // Windowed, a size of 0 is the window's client size, as at creation; full screen keeps the
+    // size it had.
+    takeWindowClientSize(filled, filled.hDeviceWindow ? filled.hDeviceWindow : m_focusWindow);
     if (filled.BackBufferWidth == 0)
         filled.BackBufferWidth = m_parameters.BackBufferWidth;
     if (filled.BackBufferHeight == 0)

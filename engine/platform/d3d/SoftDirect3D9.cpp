@@ -32,6 +32,20 @@ D3DDISPLAYMODE softDisplayMode()
     return mode;
 }
 
+void takeWindowClientSize(D3DPRESENT_PARAMETERS& parameters, void* window)
+{
+    if (!parameters.Windowed || (parameters.BackBufferWidth != 0 && parameters.BackBufferHeight != 0))
+        return;
+    s32 width = 0;
+    s32 height = 0;
+    if (CWindow* known = CWindow::findByNativeId(reinterpret_cast<std::uintptr_t>(window)))
+        known->getClientSize(width, height);
+    if (parameters.BackBufferWidth == 0)
+        parameters.BackBufferWidth = width > 0 ? static_cast<UINT>(width) : 640;
+    if (parameters.BackBufferHeight == 0)
+        parameters.BackBufferHeight = height > 0 ? static_cast<UINT>(height) : 480;
+}
+
 IDirect3D9* softDirect3DCreate9(UINT sdkVersion)
 {
     if (sdkVersion != D3D_SDK_VERSION)
@@ -129,18 +143,7 @@ HRESULT CSoftDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, void* focusW
         return D3DERR_NOTAVAILABLE;
     D3DPRESENT_PARAMETERS filled = *parameters;
     void* window = filled.hDeviceWindow ? filled.hDeviceWindow : focusWindow;
-    if (filled.Windowed && (filled.BackBufferWidth == 0 || filled.BackBufferHeight == 0))
-    {
-        // A windowed device takes the window's client size.
-        s32 width = 0;
-        s32 height = 0;
-        if (CWindow* known = CWindow::findByNativeId(reinterpret_cast<std::uintptr_t>(window)))
-            known->getClientSize(width, height);
-        if (filled.BackBufferWidth == 0)
-            filled.BackBufferWidth = width > 0 ? static_cast<UINT>(width) : 640;
-        if (filled.BackBufferHeight == 0)
-            filled.BackBufferHeight = height > 0 ? static_cast<UINT>(height) : 480;
-    }
+    takeWindowClientSize(filled, window);
     if (filled.BackBufferFormat == D3DFMT_UNKNOWN)
         filled.BackBufferFormat = D3DFMT_X8R8G8B8;
     if (filled.BackBufferCount == 0)

@@ -64,5 +64,8 @@ IDirect3D9* softDirect3DCreate9(UINT sdkVersion);
 // The display mode the software adapter reports: the desktop's when a display exists, else a
 // fixed 1024 x 768.
 D3DDISPLAYMODE softDisplayMode();
+// A windowed device given no back-buffer width or height takes the window's client size (640 by
+// 480 without a known window) for each that is 0.
+void takeWindowClientSize(D3DPRESENT_PARAMETERS& parameters, void* window);
 
 } // namespace krv::platform::d3d

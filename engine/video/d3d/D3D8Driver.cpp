@@ -213,6 +213,10 @@ void CD3D8Driver::onScreenResize(const core::CDimension2d& size)
     if (m_device == nullptr)
         return;
     CNullVideoDriver::onScreenResize(size);
+    // The back buffer takes the new size, as the 9 driver's does; the old one would be drawn for
+    // the new screen and presented cut or misplaced.
+    m_present.BackBufferWidth = static_cast<UINT>(size.width);
+    m_present.BackBufferHeight = static_cast<UINT>(size.height);
     resetDevice();
 }
 

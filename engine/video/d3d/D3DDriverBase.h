@@ -102,6 +102,8 @@ public:
     // The render-state services.
     void applyCommonStates(const SRenderMaterial& material, const SRenderMaterial& lastMaterial,
                            bool resetAllStates) override;
+    // m_lastMaterial becomes the current material with the depth writing that was applied.
+    void recordAppliedMaterial();
     IVideoDriver* getDriver() override { return this; }
 
     // The material shaders' way to the device.
@@ -209,7 +211,10 @@ protected:
     s32 m_renderMode = ED3D_MODE_NONE;
     Present m_present;
     SRenderMaterial m_material;
+    // The material as the device was last given it.
     SRenderMaterial m_lastMaterial;
+    // The depth writing the last common states sent (or left as they were).
+    u8 m_appliedDepthWrite = 1;
     bool m_resetAllStates = true;
     bool m_stencilBuffer = false;
     const ITexture* m_boundTextures[4] = {nullptr, nullptr, nullptr, nullptr};

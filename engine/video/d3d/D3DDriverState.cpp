@@ -91,10 +91,19 @@ bool CD3DDriverBase<TApi>::begin3DMode()
     bool result = true;
     if (IMaterialShader* shader = getMaterialShader(m_material.type))
         result = shader->beforeDraw(this, m_lastVertexType);
-    m_lastMaterial = m_material;
+    recordAppliedMaterial();
     m_resetAllStates = false;
     m_renderMode = ED3D_MODE_3D;
     return result;
+}
+
+template <class TApi>
+void CD3DDriverBase<TApi>::recordAppliedMaterial()
+{
+    // A transparent type sends its material with depth writing off: the record keeps what the
+    // device was given, so that the next material asking for depth writing gets it again.
+    m_lastMaterial = m_material;
+    m_lastMaterial.depthWrite = m_appliedDepthWrite;
 }
 
 template <class TApi>
@@ -131,7 +140,7 @@ bool CD3DDriverBase<TApi>::begin2DMode()
                 last->leaveMaterial();
         if (IMaterialShader* shader = getMaterialShader(m_material.type))
             shader->applyMaterial(m_material, m_lastMaterial, m_resetAllStates, this);
-        m_lastMaterial = m_material;
+        recordAppliedMaterial();
         m_resetAllStates = false;
     }
     if (IMaterialShader* shader = getMaterialShader(m_material.type))
@@ -191,6 +200,7 @@ void CD3DDriverBase<TApi>::applyCommonStates(const SRenderMaterial& material, co
     }
     if (resetAll || material.depthWrite != last.depthWrite)
         setRenderState(D3DRS_ZWRITEENABLE, material.depthWrite);
+    m_appliedDepthWrite = material.depthWrite;
     if (resetAll || material.cullBack != last.cullBack || material.cullFront != last.cullFront)
         setRenderState(D3DRS_CULLMODE,
                        material.cullFront ? D3DCULL_CW : (material.cullBack ? D3DCULL_CCW : D3DCULL_NONE));

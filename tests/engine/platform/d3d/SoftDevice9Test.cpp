@@ -241,6 +241,25 @@ TEST_F(SoftDevice9, ALostDeviceIsResetIntoItsDefaultState)
     EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 }
 
+// A reset with a size of 0 sizes a windowed device as its creation does (the window's client
+// size, 640 by 480 without a window) and keeps a full-screen device's size.
+TEST_F(SoftDevice9, AResetWithoutASizeTakesTheWindowedSizeAsCreationDoes)
+{
+    const D3DPRESENT_PARAMETERS before = m_device->getPresentParameters();
+    ASSERT_NE(before.BackBufferWidth, 640u);
+    D3DPRESENT_PARAMETERS parameters = before;
+    parameters.Windowed = 1;
+    parameters.BackBufferWidth = 0;
+    parameters.BackBufferHeight = 0;
+    ASSERT_EQ(m_device->Reset(&parameters), D3D_OK);
+    EXPECT_EQ(m_device->getPresentParameters().BackBufferWidth, 640u);
+    EXPECT_EQ(m_device->getPresentParameters().BackBufferHeight, 480u);
+    parameters.Windowed = 0;
+    ASSERT_EQ(m_device->Reset(&parameters), D3D_OK);
+    EXPECT_EQ(m_device->getPresentParameters().BackBufferWidth, 640u);
+    EXPECT_EQ(m_device->getPresentParameters().BackBufferHeight, 480u);
+}
+
 TEST_F(SoftDevice9, ResourcesAreCheckedAtTheirLimits)
 {
     IDirect3DTexture9* texture = nullptr;

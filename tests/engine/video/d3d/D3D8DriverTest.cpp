@@ -229,11 +229,26 @@ TEST_F(D3D8Driver, ALostDeviceComesBackThroughAResetWithTheDriversState)
         EXPECT_TRUE(contains(capture.text(), message)) << message;
     }
     EXPECT_TRUE(m_driver->isDeviceLost());
-    // A resize resets with the presentation parameters as they were.
+    // A resize resets with the new size: the back buffer is the screen's.
     m_driver->onScreenResize(core::CDimension2d(32, 16));
     EXPECT_FALSE(m_driver->isDeviceLost());
-    EXPECT_EQ(m_driver->getPresentParameters().BackBufferWidth, static_cast<UINT>(TARGET_SIZE));
+    EXPECT_EQ(m_driver->getPresentParameters().BackBufferWidth, 32u);
+    EXPECT_EQ(m_driver->getPresentParameters().BackBufferHeight, 16u);
     EXPECT_EQ(m_driver->getScreenSize(), core::CDimension2d(32, 16));
+    EXPECT_EQ(m_driver->getRenderTargetSize(), core::CDimension2d(32, 16));
+    platform::d3d::IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(inner()->GetBackBuffer(0, 0, platform::d3d::D3DBACKBUFFER_TYPE_MONO, &back),
+              platform::d3d::D3D_OK);
+    platform::d3d::D3DSURFACE_DESC description = {};
+    back->GetDesc(&description);
+    back->Release();
+    EXPECT_EQ(description.Width, 32u);
+    EXPECT_EQ(description.Height, 16u);
+}
+
+TEST_F(D3D8Driver, DepthWritingComesBackAfterEveryTransparentType)
+{
+    checkDepthWritingAfterTransparentTypes(m_driver, inner());
 }
 
 TEST_F(D3D8Driver, TexturesAndTargetsOfOtherDriversAreRefused)

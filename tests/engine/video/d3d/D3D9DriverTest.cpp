@@ -308,6 +308,17 @@ TEST_F(D3D9Driver, MaterialStatesReachTheDeviceOnlyWhenTheyChange)
     m_driver->begin2DMode();
     device()->GetRenderState(D3DRS_ZWRITEENABLE, &z);
     EXPECT_EQ(z, 0u);
+    // Transparent, then solid: the solid material writes depth again.
+    material.type = EMT_SOLID;
+    m_driver->setMaterial(material);
+    m_driver->begin2DMode();
+    device()->GetRenderState(D3DRS_ZWRITEENABLE, &z);
+    EXPECT_EQ(z, 1u);
+}
+
+TEST_F(D3D9Driver, DepthWritingComesBackAfterEveryTransparentType)
+{
+    checkDepthWritingAfterTransparentTypes(m_driver, device());
 }
 
 TEST_F(D3D9Driver, TexturesOfOtherDriversAreRefusedAndAGoneTextureIsUnbound)

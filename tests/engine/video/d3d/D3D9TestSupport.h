@@ -68,6 +68,36 @@ inline std::string parityName(const ::testing::TestParamInfo<scenes::SParityScen
     return info.param.name;
 }
 
+// Solid, then each transparent type, then solid again, in 3-D and in 2-D mode: the transparent
+// material draws without depth writing whatever its record says, and the solid one after it
+// writes depth again.
+inline void checkDepthWritingAfterTransparentTypes(IVideoDriver* driver, platform::d3d::CSoftDevice9* device)
+{
+    for (const bool twoD : {false, true})
+    {
+        for (const s32 transparent :
+             {EMT_TRANS_ADD, EMT_TRANS_ALPHACH, EMT_TRANS_ALPHACH_REF, EMT_TRANS_VERTEX_ALPHA})
+        {
+            SCOPED_TRACE(std::string(twoD ? "2-D " : "3-D ") + std::to_string(transparent));
+            const auto depthWritingWith = [&](s32 type)
+            {
+                SRenderMaterial material;
+                material.type = type;
+                material.depthWrite = 1;
+                driver->setMaterial(material);
+                EXPECT_TRUE(twoD ? driver->begin2DMode() : driver->begin3DMode());
+                platform::d3d::DWORD value = 2;
+                device->GetRenderState(platform::d3d::D3DRS_ZWRITEENABLE, &value);
+                return value;
+            };
+            EXPECT_EQ(depthWritingWith(EMT_SOLID), 1u);
+            EXPECT_EQ(depthWritingWith(transparent), 0u);
+            EXPECT_EQ(depthWritingWith(transparent), 0u);
+            EXPECT_EQ(depthWritingWith(EMT_SOLID), 1u);
+        }
+    }
+}
+
 class D3D9DriverTest : public ::testing::Test
 {
 protected:
