@@ -99,6 +99,16 @@ void GSelectPlayerScene::refillList(bool selectCurrent)
     playersList->updateItems();
 }
 
+void GSelectPlayerScene::markSelection()
+{
+    if (playersList == nullptr)
+    {
+        return;
+    }
+    playersList->setFocus(true);
+    playersList->selectItem(playersList->getSelectedItem(), false);
+}
+
 void GSelectPlayerScene::updateButtons(krv::s32 count)
 {
     enable(okButton, count > 0);
@@ -130,11 +140,10 @@ bool GSelectPlayerScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotif
                 playersList->selectItem(count - 1, true);
                 playersList->updateItems();
             }
-            if (playersList != nullptr)
-            {
-                playersList->setFocus(true);
-            }
         }
+        // The list shows its selection on the row that holds its focus: with the focus the
+        // selected player is marked, on arrival from the menu as well.
+        markSelection();
         updateButtons(profileCount());
         return true;
     }
@@ -221,6 +230,9 @@ bool GSelectPlayerScene::openDeleteConfirmation()
     {
         playersList->selectItem(previous < count - 1 ? previous : count - 1, true);
         playersList->updateItems();
+        // The press gave the delete button the focus: the row the question is about stays marked
+        // beneath it.
+        markSelection();
     }
     enable(newPlayerButton, count < MAX_PLAYERS);
     enable(deletePlayerButton, count > 0);

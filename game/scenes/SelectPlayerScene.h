@@ -59,6 +59,8 @@ private:
     // Shows the delete confirmation for the selected player; false when its file does not load.
     bool openDeleteConfirmation();
     void updateButtons(krv::s32 count);
+    // Gives the list the focus, so that the row of the selected player shows as selected.
+    void markSelection();
 
     krv::s32 rememberedCount = 0;
     krv::scene::CListNode* playersList = nullptr;
