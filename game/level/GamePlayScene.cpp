@@ -55,6 +55,9 @@ GGamePlayScene::GGamePlayScene(const krv::content::SContentKey& key, krv::scene:
         const krv::f32 sx = manager->getScale().x;
         viewLeft = -x / sx;
         viewRight = static_cast<krv::f32>(driver->getScreenSize().width) / sx - x / sx;
+        const krv::f32 sy = manager->getScale().y != 0.0f ? manager->getScale().y : sx;
+        viewBottom =
+            static_cast<krv::f32>(driver->getScreenSize().height) / sy - manager->getPosition().y / sy;
     }
 
     configuration = new GGameConfiguration();

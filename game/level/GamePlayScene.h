@@ -266,6 +266,7 @@ public:
     bool isTimeoutCuePlayed() const { return timeoutCuePlayed; }
     krv::f32 getViewLeft() const { return viewLeft; }
     krv::f32 getViewRight() const { return viewRight; }
+    krv::f32 getViewBottom() const { return viewBottom; }
     const krv::core::CArray<krv::s32>& getOwnedTypes() const { return ownedTypes; }
     const krv::core::CArray<GObjectResourceNode*>& getPiles() const { return piles; }
     const krv::core::CArray<GObjectNode*>& getSkills() const { return skills; }
@@ -426,6 +427,8 @@ private:
     bool timeStopped = false;
     krv::f32 viewLeft = 0.0f;
     krv::f32 viewRight = 0.0f;
+    // The lower edge of the visible part of the design area; 0 while it is not known.
+    krv::f32 viewBottom = 0.0f;
     krv::u32 levelTime = 0;
     krv::f32 timeLeft = 180000.0f;
     krv::f32 manaClock = 0.0f;

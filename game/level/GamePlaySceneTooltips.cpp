@@ -1,5 +1,7 @@
 // The tooltips of the level that need no bubble rows of their own: the title tooltip and the skill
 // tooltip.
+#include <algorithm>
+
 #include "engine/core/Color.h"
 #include "engine/scene/BaseNode.h"
 #include "game/level/GamePlayScene.h"
@@ -52,7 +54,23 @@ void GGamePlayScene::showSkillBubble(const krv::core::CString& textKey, krv::u32
     {
         return;
     }
-    showEmptyAt(skillBubble, position, SKILL_BUBBLE_DEPTH);
+    // The bubble hangs below its anchor; for the buttons of the bottom row it stands above it
+    // instead, and it never runs past the sides, so all of it is on screen.
+    krv::core::CVector3d place = position;
+    const krv::core::CVector3d size = skillBubble->getBounds();
+    if (viewBottom > 0.0f && place.y + size.y > viewBottom)
+    {
+        place.y = std::max(0.0f, place.y - size.y);
+    }
+    if (viewRight > viewLeft && place.x + size.x > viewRight)
+    {
+        place.x = viewRight - size.x;
+    }
+    if (viewRight > viewLeft && place.x < viewLeft)
+    {
+        place.x = viewLeft;
+    }
+    showEmptyAt(skillBubble, place, SKILL_BUBBLE_DEPTH);
     krv::scene::CBaseNode* text = findDirectChild(skillBubble, "text_mid");
     setNodeText(text, parameter.length() == 0 ? lookupText(textKey) : formatText(textKey, parameter));
     setNodeVisible(text, true);

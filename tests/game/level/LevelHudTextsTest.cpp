@@ -5,8 +5,11 @@
 
 #include "engine/content/ProfileManager.h"
 #include "engine/scene/BaseNode.h"
+#include "engine/ui/ButtonNode.h"
+#include "engine/ui/TextNode.h"
 #include "game/level/GamePlayScene.h"
 #include "game/objects/ObjectNode.h"
+#include "game/objects/ObjectSkillNode.h"
 #include "tests/game/support/GameHarness.h"
 #include "tests/game/support/TextLegibility.h"
 
@@ -25,6 +28,8 @@ protected:
         game.useSampleData();
         game.useVideoDriver("d3d9");
         game.useScreenSize(1024, 768);
+        // Only the frames read back are drawn.
+        game.setRendering(false);
         ASSERT_TRUE(game.start());
         ASSERT_TRUE(game.usePlayer(u"Ann"));
         game.playerProfile()->setBool("TutorialActive", true);
@@ -69,6 +74,57 @@ TEST_F(LevelHudTextsTest, LevelOneShowsItsObjectiveHintAndTooltipLegibly)
     expectLegible("Scene/Interface/bubble/text_price", "Needs");
     expectLegible("Scene/Interface/bubble/mid/mid1", "-5");
     EXPECT_EQ(CTextLegibility::illegibleTexts(game, game.nodeAt("Scene/Interface")), "");
+}
+
+// Level 3 with Haste learnt: the skill's tooltip stands on screen with its words inside it, and
+// the skill's marker, once the skill is over, leaves nothing behind at the screen's edge.
+TEST_F(LevelHudTextsTest, TheSkillTooltipStaysOnScreenAndItsMarkerGoesWhenTheSkillEnds)
+{
+    game.useScreenSize(1366, 768);
+    game.playerProfile()->setInt("human_skill_speedUp", 1);
+    ASSERT_TRUE(game.enterLevel(2));
+    game::GGamePlayScene* level = game.playScene();
+    ASSERT_NE(level, nullptr);
+    game::GObjectSkillNode* haste = nullptr;
+    for (krv::u32 i = 0; i < level->getSkills().size(); ++i)
+    {
+        auto* skill = dynamic_cast<game::GObjectSkillNode*>(level->getSkills()[i]);
+        if (skill != nullptr && skill->getSkillName() == krv::core::CString("human_skill_speedUp"))
+        {
+            haste = skill;
+        }
+    }
+    ASSERT_NE(haste, nullptr);
+    ASSERT_NE(haste->getButton(), nullptr);
+    level->setMana(100);
+    game.runFor(300);
+
+    ASSERT_TRUE(game.hoverNode(haste->getButton()));
+    game.runFor(300);
+    krv::scene::CBaseNode* bubble = game.nodeAt("Scene/Interface/skill_bubble");
+    ASSERT_TRUE(bubble != nullptr && bubble->isVisible());
+    const krv::core::CVector3d at = bubble->getPosition();
+    EXPECT_GE(at.y, 0.0f);
+    EXPECT_LE(at.y + bubble->getBounds().y, level->getViewBottom());
+    EXPECT_GE(at.x, level->getViewLeft());
+    EXPECT_LE(at.x + bubble->getBounds().x, level->getViewRight());
+    EXPECT_EQ(CTextLegibility::overflowingTexts(bubble), "");
+    EXPECT_EQ(CTextLegibility::illegibleTexts(game, bubble), "");
+    ASSERT_TRUE(game.unhoverNode(haste->getButton()));
+
+    ASSERT_TRUE(game.pressNode(haste->getButton()));
+    ASSERT_NE(haste->getActiveTime(), 0);
+    krv::scene::CBaseNode* marker = game.nodeAt("Scene/Interface/human_skill_speedUp_marker");
+    ASSERT_NE(marker, nullptr);
+    game.runFor(1000);
+    EXPECT_TRUE(marker->isVisible());
+    EXPECT_EQ(CTextLegibility::illegibleTexts(game, marker), "");
+    ASSERT_TRUE(game.runUntil([&] { return haste->getActiveTime() == 0; }, 30000));
+    game.runFor(1000);
+    EXPECT_TRUE(!marker->isVisible() ||
+                marker->getPosition().x + marker->getBounds().x <= level->getViewLeft())
+        << "the closed marker stands at " << marker->getPosition().x << " with a width of "
+        << marker->getBounds().x;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "game/scenes/AchivmentsScene.h"
 #include "game/scenes/SceneNodes.h"
 #include "tests/game/support/GameHarness.h"
+#include "tests/game/support/TextLegibility.h"
 
 using game::test::CGameHarness;
 
@@ -245,4 +246,37 @@ TEST(AchivmentsSceneTest, TheSampleScreenShowsTheSampleThresholds)
     EXPECT_EQ(game.stateAt("Scene/hg_inside2/achiv1/img"), "finish");
     EXPECT_EQ(game.nodeAt("Scene/hg_inside")->getChildCount(), 15u);
     EXPECT_EQ(game.nodeAt("Scene/hg_inside2")->getChildCount(), 14u);
+}
+
+// The sample's achievements screen as drawn: an earned card keeps its title over its finished
+// picture, readable, and the titles say what the achievements are.
+TEST(AchivmentsSceneTest, AnEarnedCardOfTheSampleShowsItsTitle)
+{
+    CGameHarness game;
+    game.useSampleData();
+    game.useVideoDriver("d3d9");
+    game.useScreenSize(1024, 768);
+    ASSERT_TRUE(game.start());
+    ASSERT_TRUE(game.usePlayer(u"Ann"));
+    game.playerProfile()->setBool("achiv2", true);
+    game.runFrames(2);
+    ASSERT_TRUE(game.openOver("scenes/AchivmentsScene.kscn"));
+    ASSERT_TRUE(game.press("RightButton"));
+    game.runFor(500);
+    ASSERT_TRUE(game.isShownAt("Scene/hg_inside2"));
+    ASSERT_EQ(game.stateAt("Scene/hg_inside2/achiv2/img"), "finish");
+    for (const char* card : {"achiv1", "achiv2"})
+    {
+        const std::string path = std::string("Scene/hg_inside2/") + card + "/label";
+        const auto seen = game::test::CTextLegibility::measure(game, game.nodeAt(path));
+        EXPECT_GT(seen.pixels, 40) << card << " shows no title";
+        EXPECT_GE(seen.contrast, game::test::CTextLegibility::MIN_CONTRAST) << card;
+    }
+    EXPECT_EQ(dictionary("achiv2_name"), "Stone Friend");
+    for (int n = 1; n <= 29; ++n)
+    {
+        EXPECT_EQ(dictionary(("achiv" + std::to_string(n) + "_name").c_str()).rfind("Achievement", 0),
+                  std::string::npos)
+            << n;
+    }
 }

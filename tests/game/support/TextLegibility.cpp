@@ -137,6 +137,40 @@ std::vector<krv::scene::CBaseNode*> CTextLegibility::shownTexts(krv::scene::CBas
     return texts;
 }
 
+std::string CTextLegibility::overflowingTexts(krv::scene::CBaseNode* root)
+{
+    // A line's last pixels and a box of one line's height are given that much room.
+    constexpr float SLACK = 2.0f;
+    std::string lines;
+    for (krv::scene::CBaseNode* node : shownTexts(root))
+    {
+        const auto* text = krv::scene::nodeCast<krv::scene::CTextNode>(node);
+        const krv::core::CVector3d box = node->getBounds();
+        if (text == nullptr || box.x <= 0.0f)
+        {
+            continue;
+        }
+        const float width = text->getTextWidth();
+        const float height = text->getTextHeight();
+        const float lineHeight =
+            text->getLineCount() > 0 ? height / static_cast<float>(text->getLineCount()) : 0.0f;
+        const bool tooWide = width > box.x + SLACK;
+        // A box lower than one line still shows that line; more lines must fit its height.
+        const bool tooHigh = text->getLineCount() > 1 && height > std::max(box.y, lineHeight) + SLACK;
+        if (tooWide || tooHigh)
+        {
+            const krv::scene::CBaseNode* parent = node->getParent();
+            lines += std::string(parent != nullptr ? parent->getName().str().cStr() : "") + "/" +
+                     node->getName().str().cStr() + " (\"" + krv::platform::toUtf8(text->getText().cStr()) +
+                     "\"): " + std::to_string(static_cast<int>(width)) + " x " +
+                     std::to_string(static_cast<int>(height)) + " in a box of " +
+                     std::to_string(static_cast<int>(box.x)) + " x " +
+                     std::to_string(static_cast<int>(box.y)) + "\n";
+        }
+    }
+    return lines;
+}
+
 std::string CTextLegibility::illegibleTexts(CGameHarness& game, krv::scene::CBaseNode* root,
                                             double minContrast)
 {

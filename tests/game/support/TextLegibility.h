@@ -41,6 +41,9 @@ public:
     // when every text can be read).
     static std::string illegibleTexts(CGameHarness& game, krv::scene::CBaseNode* root,
                                       double minContrast = MIN_CONTRAST);
+    // The texts shown under the root that run out of their box: a line wider than the box, or
+    // more lines than its height holds; as lines for a failure message (empty when all fit).
+    static std::string overflowingTexts(krv::scene::CBaseNode* root);
     // The texts shown under the root.
     static std::vector<krv::scene::CBaseNode*> shownTexts(krv::scene::CBaseNode* root);
     // The ratio of the relative luminances of two 0xAARRGGBB colours (alpha ignored).
