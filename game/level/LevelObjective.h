@@ -24,6 +24,8 @@ public:
     virtual bool isComplete(const ILevelScene* scene) const = 0;
     virtual krv::core::CStringW getTitle(const ILevelScene* scene) const = 0;
     virtual krv::core::CStringW getProgressText(const ILevelScene* scene) const = 0;
+    // The objective's text as the level starts, before anything counts (for the briefing).
+    krv::core::CStringW getStartText() const { return progressText(0); }
     // The dictionary key of the objective text.
     virtual krv::core::CStringW getInfoKey() const { return krv::core::CStringW(); }
     // Reads the attributes of the reader's "Objective" element.

@@ -9,6 +9,8 @@
 #include "engine/core/Logger.h"
 #include "engine/core/ReferenceHolder.h"
 #include "engine/device/Device.h"
+#include "engine/io/VirtualFileSystem.h"
+#include "engine/io/XmlReader.h"
 #include "engine/platform/VirtualKeys.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/SpriteNode.h"
@@ -17,6 +19,9 @@
 #include "game/app/GameController.h"
 #include "game/app/SceneLoading.h"
 #include "game/level/GamePlayScene.h"
+#include "game/level/GraphMov.h"
+#include "game/level/LevelObjective.h"
+#include "game/level/LevelObjectives.h"
 #include "game/scenes/LevelNumber.h"
 
 namespace game
@@ -137,6 +142,7 @@ void GStartLevelScene::setUp()
         return;
     }
     showLevelTexts(levelNumber);
+    showLevelGoal(levelNumber);
     showLevelPicture(levelNumber);
     initArtefacts();
     initPotions();
@@ -183,6 +189,38 @@ void GStartLevelScene::showLevelTexts(krv::u32 levelNumber)
                 lookupText(krv::core::CString("Level") + krv::core::CString(level.number) + "_Heroic"));
         }
     }
+}
+
+void GStartLevelScene::showLevelGoal(krv::u32 levelNumber)
+{
+    auto* goal = krv::scene::nodeCast<krv::scene::CTextNode>(node("goal_text"));
+    if (goal == nullptr)
+    {
+        return;
+    }
+    krv::CDevice* device = krv::CDevice::getExistingInstance();
+    krv::io::IVirtualFileSystem* files = device != nullptr ? device->getFileSystem() : nullptr;
+    krv::CReferenceHolder<krv::io::CXmlDocumentReader> reader(
+        files != nullptr
+            ? files->createXmlReader(krv::core::CStringW(
+                  krv::core::CString("scenes/graph/Level").append(levelNumber).append("Graph.xml")))
+            : nullptr);
+    krv::core::CStringW goals;
+    if (reader)
+    {
+        GGraphMov graph;
+        graph.readGraphFile(reader.get());
+        const GLevelObjectives* objectives = graph.getObjectives();
+        for (krv::u32 i = 0; objectives != nullptr && i < objectives->getShownCount(); ++i)
+        {
+            if (const ILevelObjective* objective = objectives->getShownObjective(i))
+            {
+                goals.append(goals.length() == 0 ? u"" : u"; ");
+                goals.append(objective->getStartText());
+            }
+        }
+    }
+    goal->setText(goals.length() == 0 ? krv::core::CStringW() : formatText("Level_goal", goals));
 }
 
 void GStartLevelScene::showLevelPicture(krv::u32 levelNumber)

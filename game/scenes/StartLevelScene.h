@@ -80,6 +80,8 @@ private:
     // ---- Set-up, hand-over and start (the briefing itself) ----
     void setUp();
     void showLevelTexts(krv::u32 levelNumber);
+    // "goal_text": what wins the level, its shown objectives from the level's graph file.
+    void showLevelGoal(krv::u32 levelNumber);
     void showLevelPicture(krv::u32 levelNumber);
     // Hides the choice panels, boxes and bottles (with onlyShelfArtefacts, only the artefacts on
     // the shelf, else every artefact) and centres the picture and title. Bottles in boxes go back

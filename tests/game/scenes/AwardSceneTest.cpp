@@ -15,6 +15,7 @@
 #include "game/scenes/AwardScene.h"
 #include "game/scenes/SceneNodes.h"
 #include "tests/game/support/GameHarness.h"
+#include "tests/game/support/TextLegibility.h"
 
 using game::test::CGameHarness;
 
@@ -703,4 +704,68 @@ TEST(AwardSceneTest, TheLevelMapOpensTheBookAndTheAchievementsAndTheyGoBackToIt)
         game.runFrames(20);
         EXPECT_EQ(game.activeSceneClass(), "GMapScene");
     }
+}
+
+// The skills page as drawn: every text fits its box and can be read, the next level's effect is
+// said once, and the hint below stands clear of the lowest row of skills.
+TEST(AwardSceneTest, TheSkillsPageFitsItsTextsAndKeepsTheHintClearOfTheSkills)
+{
+    CGameHarness game;
+    game.useVideoDriver("d3d9");
+    game.useScreenSize(1024, 768);
+    game.setRendering(false);
+    startInBook(game,
+                [](krv::CProfile& p)
+                {
+                    p.setInt("CurrentLevel", 4);
+                    p.setInt("player_level", 2);
+                    p.setInt("player_exp_points", 2);
+                });
+    ASSERT_TRUE(game.press("SkillButton"));
+    ASSERT_TRUE(game.press("human_skill_speedUp"));
+    ASSERT_TRUE(game.press("LearnButton"));
+    game.runFor(600);
+    EXPECT_EQ(game.textAt("Scene/flag_4/tutorial/text"), lookup("TutorialSkill2"));
+    EXPECT_EQ(game.textAt("Scene/flag_4/hg_bottom/upgrade_text"), "Next level:");
+    EXPECT_EQ(game.textAt("Scene/flag_4/hg_bottom/skill_up_text"), "30 per cent faster.");
+    krv::scene::CBaseNode* page = game.nodeAt("Scene/flag_4");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(game::test::CTextLegibility::overflowingTexts(page), "");
+    EXPECT_EQ(game::test::CTextLegibility::illegibleTexts(game, page), "");
+
+    krv::scene::CBaseNode* hint = game.nodeAt("Scene/flag_4/tutorial");
+    ASSERT_NE(hint, nullptr);
+    for (krv::u32 i = 0; i < page->getChildCount(); ++i)
+    {
+        const krv::scene::CBaseNode* skill = page->getChild(i);
+        const std::string name = skill->getName().str().cStr();
+        if (name.find("_skill_") != std::string::npos && skill->isVisible())
+        {
+            EXPECT_LE(skill->getPosition().y + skill->getBounds().y, hint->getPosition().y) << name;
+        }
+    }
+}
+
+// A control the book cannot take now looks so: the potion tab before its hero level, learning
+// without a chosen skill, assembling without the parts; once it can be used it looks as usual.
+TEST(AwardSceneTest, DisabledControlsLookDisabled)
+{
+    CGameHarness game;
+    startInBook(game,
+                [](krv::CProfile& p)
+                {
+                    p.setInt("CurrentLevel", 4);
+                    p.setInt("player_level", 2);
+                    p.setInt("player_exp_points", 2);
+                });
+    EXPECT_FALSE(enabled(game, "HerbButton"));
+    EXPECT_EQ(game.stateAt("Scene/HerbButton/look"), "NormalDisable");
+    ASSERT_TRUE(game.press("ArtefactButton"));
+    EXPECT_FALSE(enabled(game, "flag_2/CreateButton"));
+    EXPECT_EQ(game.stateAt("Scene/flag_2/CreateButton/look"), "NormalDisable");
+    ASSERT_TRUE(game.press("SkillButton"));
+    EXPECT_EQ(game.stateAt("Scene/flag_4/LearnButton/look"), "NormalDisable");
+    ASSERT_TRUE(game.press("human_skill_speedUp"));
+    EXPECT_TRUE(enabled(game, "flag_4/LearnButton"));
+    EXPECT_EQ(game.stateAt("Scene/flag_4/LearnButton/look"), "Normal");
 }

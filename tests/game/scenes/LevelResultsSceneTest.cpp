@@ -14,6 +14,7 @@
 #include "game/scenes/IntroScene.h"
 #include "game/scenes/LevelResultsScene.h"
 #include "tests/game/support/GameHarness.h"
+#include "tests/game/support/TextLegibility.h"
 
 using game::test::CGameHarness;
 using game::test::FixtureFiles;
@@ -290,8 +291,8 @@ TEST(LevelResultsSceneTest, RewardsRowShowsAchievementsPartAndFlowers)
     // Only the first three achievements are shown and explained.
     EXPECT_EQ(game.stateOf("img"), "work");
     ASSERT_TRUE(game.hover("achiv3"));
-    EXPECT_EQ(game.textOf("title"), "Achievement 9");
-    EXPECT_EQ(bubbleText(game), "Earned for feat number 9.");
+    EXPECT_EQ(game.textOf("title"), "Sharp Eyes");
+    EXPECT_EQ(bubbleText(game), "Win level 11 without missing anything.");
     EXPECT_TRUE(visible(game, "bubble"));
     EXPECT_EQ(game.findNode("bubble")->getPosition().z, 100.0f);
     ASSERT_TRUE(game.unhover("achiv3"));
@@ -435,4 +436,18 @@ TEST(LevelResultsSceneTest, MissingNodesAndABarWithoutKeyFramesStillRecordTheWin
         ASSERT_TRUE(game.hover("exp_bg2"));
         ASSERT_TRUE(game.press("exp_bg2"));
     }
+}
+
+// The results as drawn: each figure has its label, and every text can be read on the panel.
+TEST(LevelResultsSceneTest, TheResultsLabelTheirFiguresLegibly)
+{
+    CGameHarness game;
+    game.useVideoDriver("d3d9");
+    game.useScreenSize(1024, 768);
+    startSample(game);
+    ASSERT_NE(showResults(game, win(0, 1, 30)), nullptr) << game.log();
+    game.runFor(2500);
+    EXPECT_EQ(game.displayTextOf("TimeLabel"), "Time:");
+    EXPECT_EQ(game.displayTextOf("ResourceLabel"), "Resources gathered:");
+    EXPECT_EQ(game::test::CTextLegibility::illegibleTexts(game, game.activeScene()), "");
 }

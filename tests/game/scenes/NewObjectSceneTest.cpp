@@ -228,6 +228,8 @@ TEST(NewObjectSceneTest, KeysDoNotCloseThePopupAndAClickDoes)
     startAtMainMenu(game);
     GNewObjectScene* popup = openAnnouncement(game, 4, "");
     ASSERT_NE(popup, nullptr);
+    // It says how it closes.
+    EXPECT_EQ(game.displayTextOf("HintText"), "Click anywhere to go on.");
     game.keyUp(27);
     game.keyUp(13);
     game.runFrames(20);

@@ -529,3 +529,27 @@ TEST(StartLevelSceneTest, PlayButtonStartsTheLevelWithTheChoiceHandedOver)
     EXPECT_EQ(text(saved, "current_artef1"), "3");
     EXPECT_EQ(saved->getInt("blue_b_bottle"), 1);
 }
+
+// The briefing says what wins the level: the objectives of the level's graph file, as their
+// texts read before anything is done; a level without a graph file says nothing of it.
+TEST(StartLevelSceneTest, TheBriefingSaysWhatWinsTheLevel)
+{
+    const struct
+    {
+        krv::s32 levelIndex;
+        const char* goal;
+    } cases[] = {
+        {0, "To win: Dig 10 metal"},
+        {1, "To win: Build a second mill"},
+        {2, "To win: Repair the dam"},
+        {4, ""},
+    };
+    CGameHarness game;
+    startSample(game);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.levelIndex);
+        ASSERT_NE(openBriefing(game, c.levelIndex), nullptr) << game.log();
+        EXPECT_EQ(game.textOf("goal_text"), c.goal);
+    }
+}
