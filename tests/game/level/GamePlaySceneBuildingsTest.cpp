@@ -208,10 +208,10 @@ TEST_F(GamePlaySceneBuildingsTest, SkillTooltipShowsTextAndManaPrice)
     {
         SCOPED_TRACE(c.name);
         level->setMana(40);
-        level->showSkillBubble(c.key, c.price, krv::core::CVector3d(10, 20, 0),
+        level->showSkillBubble(c.key, c.price, krv::core::CVector3d(300, 20, 0),
                                krv::core::CStringW(c.parameter));
         EXPECT_TRUE(skill->isVisible());
-        EXPECT_EQ(skill->getPosition(), krv::core::CVector3d(10, 20, 1200));
+        EXPECT_EQ(skill->getPosition(), krv::core::CVector3d(300, 20, 1200));
         EXPECT_EQ(textOf(game::findDirectChild(skill, "text_mid")), c.text);
         krv::scene::CBaseNode* price = game::findDirectChild(skill, "price");
         EXPECT_EQ(price->isVisible(), c.priceShown);

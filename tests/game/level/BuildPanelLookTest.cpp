@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/ReferenceHolder.h"
+#include "engine/device/Device.h"
+#include "engine/scene/BaseNode.h"
+#include "engine/video/SoftwareImage.h"
+#include "engine/video/VideoDriver.h"
+#include "game/level/GamePlayScene.h"
+#include "game/objects/BuildingNode.h"
+#include "tests/game/support/GameHarness.h"
+#include "tests/game/support/TextLegibility.h"
+
+namespace
+{
+using game::test::CGameHarness;
+using game::test::CTextLegibility;
+
+// How many pixels of the frame the node changes (drawn with and without it).
+int drawnPixels(CGameHarness& game, krv::scene::CBaseNode* node)
+{
+    auto capture = [&]
+    {
+        game.renderFrame();
+        return krv::CReferenceHolder<krv::video::CSoftwareImage>(
+            game.device()->getVideoDriver()->captureScreen());
+    };
+    auto with = capture();
+    const bool shown = node->isVisible();
+    node->setVisible(!shown);
+    auto without = capture();
+    node->setVisible(shown);
+    int changed = 0;
+    for (int y = 0; with && without && y < with->getSize().height; ++y)
+    {
+        for (int x = 0; x < with->getSize().width; ++x)
+        {
+            changed +=
+                (with->getPixel(x, y).color | 0xff000000u) != (without->getPixel(x, y).color | 0xff000000u);
+        }
+    }
+    return changed;
+}
+
+// Level 2's build panel as drawn: each kind's income and prices stand readable under its
+// button, the kinds the castle cannot build now (too few workers) are covered by their mark, and
+// the chosen kind is framed.
+TEST(BuildPanelLookTest, PricesReadAndUnavailableAndChosenKindsShow)
+{
+    CGameHarness game;
+    game.useSampleData();
+    game.useVideoDriver("d3d9");
+    game.useScreenSize(1024, 768);
+    game.setRendering(false);
+    ASSERT_TRUE(game.start());
+    ASSERT_TRUE(game.usePlayer(u"Ann"));
+    ASSERT_TRUE(game.enterLevel(1));
+    game::GGamePlayScene* level = game.playScene();
+    game::GBuildingNode* place = nullptr;
+    for (krv::u32 i = 0; i < level->getObjectCount() && place == nullptr; ++i)
+    {
+        auto* building = dynamic_cast<game::GBuildingNode*>(level->getObject(i));
+        if (building != nullptr && building->getTemplateName() == krv::core::CString("build_place"))
+        {
+            place = building;
+        }
+    }
+    ASSERT_NE(place, nullptr);
+    ASSERT_TRUE(game.pressNode(place));
+    game.runFor(500);
+    krv::scene::CBaseNode* panel = game.nodeAt("Scene/Interface/build_panel");
+    ASSERT_TRUE(panel != nullptr && panel->isVisible());
+    EXPECT_EQ(CTextLegibility::illegibleTexts(game, panel), "");
+    EXPECT_EQ(CTextLegibility::overflowingTexts(panel), "");
+    EXPECT_EQ(CTextLegibility::shownTexts(game.nodeAt("Scene/Interface/build_panel/mill_button")).size(), 3u);
+
+    // One worker: only the farm can be built; the others carry their mark, drawn over them.
+    for (const char* kind : {"mill_button", "mine_button", "lumber_button", "factory_button"})
+    {
+        krv::scene::CBaseNode* mark = game.nodeAt(std::string("Scene/Interface/build_panel/") + kind + "/n");
+        ASSERT_NE(mark, nullptr) << kind;
+        EXPECT_TRUE(mark->isVisible()) << kind;
+        EXPECT_GT(drawnPixels(game, mark), 400) << kind;
+    }
+    EXPECT_FALSE(game.isShownAt("Scene/Interface/build_panel/farm_button/n"));
+
+    krv::scene::CBaseNode* frame = game.nodeAt("Scene/Interface/build_panel/g");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->isVisible());
+    ASSERT_TRUE(game.press("farm_button"));
+    game.runFor(300);
+    ASSERT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->getPosition().x,
+              game.nodeAt("Scene/Interface/build_panel/farm_button")->getPosition().x);
+    EXPECT_GT(drawnPixels(game, frame), 150);
+}
+} // namespace
