@@ -1,6 +1,8 @@
 // The level's tooltip bubble: its placement inside the visible part of the level, hiding it, and
 // the needs tooltip that map objects show while they are hovered.
 #include "engine/content/ContentManager.h"
+#include "engine/content/Dictionary.h"
+#include "engine/core/EngineServices.h"
 #include "engine/core/Logger.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/ui/SpriteNode.h"
@@ -289,9 +291,12 @@ void GGamePlayScene::showNeedsBubble(const SObjectDescriptor& descriptor,
         krv::scene::CBaseNode* figure = findDirectChild(bubble, "bottom");
         krv::core::CStringW text = krv::core::CStringW(u"+") +
                                    krv::core::CStringW(descriptor.income * descriptor.income_resource_count);
-        if (incomeLimit != 0)
+        krv::CDictionary* dictionary = krv::CEngineServices::instance().getDictionary();
+        if (incomeLimit != 0 && dictionary != nullptr)
         {
-            text = text + krv::core::CStringW(u" / ") + krv::core::CStringW(incomeLimit);
+            // What the second figure is, the times the field still gives, is said with it.
+            const krv::core::CStringW none;
+            text = dictionary->format("Income_left", text, krv::core::CStringW(incomeLimit), none, none);
         }
         setNodeText(figure, text);
         setNodeVisible(figure, true);

@@ -90,7 +90,7 @@ TEST_F(GamePlaySceneHoverTest, FieldShowsWhatItNeedsAndYields)
     EXPECT_EQ(bubblePart("mid1")->getTintColor().color, krv::core::CColor(255, 0, 0, 0).color);
     EXPECT_EQ(game.stateOf("mid"), "1");
     // Five metal a harvest, six units left in the vein.
-    EXPECT_EQ(game.textOf("bottom"), "+5 / 6");
+    EXPECT_EQ(game.textOf("bottom"), "+5 (6 left)");
     EXPECT_FALSE(bubblePart("title_mid")->isVisible());
 
     // Short of food: the same need in red.

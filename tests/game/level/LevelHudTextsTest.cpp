@@ -8,6 +8,7 @@
 #include "engine/ui/ButtonNode.h"
 #include "engine/ui/TextNode.h"
 #include "game/level/GamePlayScene.h"
+#include "game/objects/CastleNode.h"
 #include "game/objects/ObjectNode.h"
 #include "game/objects/ObjectSkillNode.h"
 #include "tests/game/support/GameHarness.h"
@@ -73,7 +74,41 @@ TEST_F(LevelHudTextsTest, LevelOneShowsItsObjectiveHintAndTooltipLegibly)
     expectLegible("Scene/Interface/bubble/title", "Metal vein");
     expectLegible("Scene/Interface/bubble/text_price", "Needs");
     expectLegible("Scene/Interface/bubble/mid/mid1", "-5");
+    // What it gives each time, and how many times more.
+    expectLegible("Scene/Interface/bubble/bottom", "+5 (6 left)");
     EXPECT_EQ(CTextLegibility::illegibleTexts(game, game.nodeAt("Scene/Interface")), "");
+}
+
+// Level 2 starts with the castle showing what the stock starts with: its signs stand clear of
+// the castle's picture, in front of the build places beside it, and can be read.
+TEST_F(LevelHudTextsTest, TheCastlesStockSignsStandClearOfTheCastle)
+{
+    ASSERT_TRUE(game.enterLevel(1));
+    game.runFor(300);
+    game::GCastleNode* castle = game.playScene()->getCastle();
+    ASSERT_NE(castle, nullptr);
+    krv::scene::CBaseNode* root = castle->getTemplateRoot();
+    ASSERT_NE(root, nullptr);
+    // The castle's picture spans 80 units either side of its place.
+    game.renderFrame();
+    const float castleRight = castle->getAbsoluteTransformation()[12] + 80.0f;
+    int shown = 0;
+    for (const char* name : {"income1", "income2", "income3"})
+    {
+        krv::scene::CBaseNode* sign = root->findChild(krv::core::CNameId(name), 1);
+        if (sign == nullptr || !sign->isVisible())
+        {
+            continue;
+        }
+        ++shown;
+        EXPECT_GE(sign->getAbsoluteTransformation()[12], castleRight) << name;
+        krv::scene::CBaseNode* text = sign->findChild(krv::core::CNameId("price_text"), 1);
+        ASSERT_NE(text, nullptr) << name;
+        const auto seen = CTextLegibility::measure(game, text);
+        EXPECT_GT(seen.pixels, 40) << name << " \"" << seen.text << "\" is not drawn";
+        EXPECT_GE(seen.contrast, CTextLegibility::MIN_CONTRAST) << name << " \"" << seen.text << "\"";
+    }
+    EXPECT_EQ(shown, 3);
 }
 
 // Level 3 with Haste learnt: the skill's tooltip stands on screen with its words inside it, and
