@@ -126,9 +126,12 @@ void GGamePlayScene::placeBubble(krv::core::CVector3d position)
         return;
     }
     const krv::core::CVector3d size = bubble->getBounds();
-    if (position.y - size.y + 20.0f < 0.0f)
+    // The bubble stands above its anchor (its pivot is its lower middle, clear of the object);
+    // near the top edge it comes down just far enough to stay on screen.
+    const krv::f32 lift = bubble->getPivotPoint().y;
+    if (position.y - lift < 0.0f)
     {
-        position.y = size.y - 25.0f;
+        position.y = lift;
     }
     krv::scene::CBaseNode* pointer = findDirectChild(bubble, "end");
     playNodeState(pointer, "default");

@@ -76,6 +76,28 @@ TEST_F(LevelHudTextsTest, LevelOneShowsItsObjectiveHintAndTooltipLegibly)
     expectLegible("Scene/Interface/bubble/mid/mid1", "-5");
     // What it gives each time, and how many times more.
     expectLegible("Scene/Interface/bubble/bottom", "+5 (6 left)");
+    // The bubble stands above the vein, leaves it in view, and takes no pointer: a press there
+    // reaches what lies under it.
+    game.renderFrame();
+    krv::scene::CBaseNode* bubble = game.nodeAt("Scene/Interface/bubble");
+    const krv::f32 bubbleTop = bubble->getAbsoluteTransformation()[13];
+    const krv::f32 bubbleBottom = bubbleTop + bubble->getBounds().y;
+    const krv::f32 veinY = level->getObjectAtPoint(1)->getAbsoluteTransformation()[13];
+    EXPECT_LE(bubbleBottom, veinY - 60.0f);
+    EXPECT_EQ(CTextLegibility::overflowingTexts(bubble), "");
+    EXPECT_GE(bubbleTop, 0.0f);
+    const krv::core::CVector3d middle(bubble->getAbsoluteTransformation()[12] + bubble->getBounds().x / 2.0f,
+                                      bubbleTop + bubble->getBounds().y / 2.0f, 0.0f);
+    EXPECT_EQ(game.nodeAt("Scene/Interface")->getNodeAt(middle), nullptr);
+    for (const char* decoration : {"tutorial_list/text", "panel_top_left", "task1", "panel_top_right"})
+    {
+        krv::scene::CBaseNode* node = game.nodeAt(std::string("Scene/Interface/") + decoration);
+        ASSERT_NE(node, nullptr) << decoration;
+        const krv::core::CVector3d inside(node->getAbsoluteTransformation()[12] + 8.0f,
+                                          node->getAbsoluteTransformation()[13] + 8.0f, 0.0f);
+        const krv::scene::CBaseNode* hit = game.nodeAt("Scene/Interface")->getNodeAt(inside);
+        EXPECT_TRUE(hit == nullptr || hit->getName() == krv::core::CNameId("tutorial_list")) << decoration;
+    }
     EXPECT_EQ(CTextLegibility::illegibleTexts(game, game.nodeAt("Scene/Interface")), "");
 }
 
