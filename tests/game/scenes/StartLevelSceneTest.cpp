@@ -540,7 +540,7 @@ TEST(StartLevelSceneTest, TheBriefingSaysWhatWinsTheLevel)
         const char* goal;
     } cases[] = {
         {0, "To win: Dig 10 metal"},
-        {1, "To win: Build a second mill"},
+        {1, "To win: Build a second farm"},
         {2, "To win: Repair the dam"},
         {4, ""},
     };
