@@ -31,7 +31,10 @@ if [ "$mode" = tsan ]; then
   cd "$build/tests"
   for suite in "${suites[@]}"; do
     echo "== $suite under ThreadSanitizer"
-    env -u DISPLAY -u WAYLAND_DISPLAY "./$suite" --gtest_brief=1
+    # The tool holds back a signal sent to a thread while it is inside the tool's own allocator,
+    # so a crash raised in the middle of malloc never reaches the crash handler there.
+    filter="-CrashHandlerDeathTest.CrashInsideTheAllocator*"
+    env -u DISPLAY -u WAYLAND_DISPLAY "./$suite" --gtest_brief=1 --gtest_filter="$filter"
   done
   exit 0
 fi

@@ -29,9 +29,39 @@ TEST_P(D3D8ParityScene, MatchesTheOpenGLReference)
 
 INSTANTIATE_TEST_SUITE_P(Table, D3D8ParityScene, ::testing::ValuesIn(scenes::parityScenes()), parityName);
 
+// The scenes that need a stencil buffer, on a driver that has one.
+class D3D8StencilParityScene : public D3D8ParityScene
+{
+protected:
+    bool stencil() const override { return true; }
+};
+
+TEST_P(D3D8StencilParityScene, MatchesTheOpenGLReference)
+{
+    checkParityScene(m_driver, GetParam(), m_contents, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, D3D8StencilParityScene, ::testing::ValuesIn(scenes::stencilParityScenes()),
+                         parityName);
+
 TEST_F(D3D8Drawing, TheParityScenesInARowStillMatch)
 {
     checkParityScenesInARow(m_driver, m_contents);
+}
+
+TEST_F(D3D8Drawing, TheTwoLayerTypesBlendAsDirect3DDoes)
+{
+    checkDirect3DTwoLayerTypes(m_driver, m_contents);
+}
+
+TEST_F(D3D8Drawing, VerticesWithNormalsReachTheDeviceInItsComponentOrder)
+{
+    checkTrianglesWithNormals(m_driver, inner());
+}
+
+TEST_F(D3D8Drawing, PointsPixelsAndRectanglesStayInsideTheTarget)
+{
+    checkPointsPixelsAndRectangles(m_driver, inner());
 }
 
 TEST_F(D3D8Drawing, StretchedImagesUseTheCurrentMaterialAndLeaveThePixelProjection)

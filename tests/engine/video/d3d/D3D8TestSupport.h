@@ -19,9 +19,14 @@ protected:
     void SetUp() override
     {
         resetSettings();
-        m_driver = makeDriver(parameters());
+        SVideoParameters chosen = parameters();
+        chosen.StencilBuffer = stencil() ? 1 : 0;
+        m_driver = makeDriver(chosen);
         ASSERT_NE(m_driver, nullptr);
     }
+
+    // Whether the driver of the test has a stencil buffer.
+    virtual bool stencil() const { return false; }
 
     void TearDown() override
     {

@@ -31,6 +31,21 @@ TEST_P(D3D9ParityScene, MatchesTheOpenGLReference)
 
 INSTANTIATE_TEST_SUITE_P(Table, D3D9ParityScene, ::testing::ValuesIn(scenes::parityScenes()), parityName);
 
+// The scenes that need a stencil buffer, on a driver that has one.
+class D3D9StencilParityScene : public D3D9ParityScene
+{
+protected:
+    bool stencil() const override { return true; }
+};
+
+TEST_P(D3D9StencilParityScene, MatchesTheOpenGLReference)
+{
+    checkParityScene(m_driver, GetParam(), m_contents, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, D3D9StencilParityScene, ::testing::ValuesIn(scenes::stencilParityScenes()),
+                         parityName);
+
 TEST_F(D3D9Drawing, TheParityScenesInARowStillMatch)
 {
     checkParityScenesInARow(m_driver, m_contents);
@@ -51,49 +66,19 @@ TEST_F(D3D9Drawing, TheFourColourRectanglesCornersAgreeWithOpenGL)
     capture->release();
 }
 
+TEST_F(D3D9Drawing, TheTwoLayerTypesBlendAsDirect3DDoes)
+{
+    checkDirect3DTwoLayerTypes(m_driver, m_contents);
+}
+
 TEST_F(D3D9Drawing, VerticesWithNormalsReachTheDeviceInItsComponentOrder)
 {
-    // The engine keeps the normal after the texture coordinate; the device reads it after the
-    // position. A colour read from the wrong place would not be this red.
-    SNormalVertex vertices[3] = {{2.0f, 2.0f, 0.0f, 0xFFFF0000u, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f},
-                                 {30.0f, 2.0f, 0.0f, 0xFFFF0000u, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f},
-                                 {2.0f, 30.0f, 0.0f, 0xFFFF0000u, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}};
-    const u16 indices[3] = {0, 1, 2};
-    m_driver->setMaterial(scenes::spriteMaterial(EMT_SOLID, nullptr));
-    ASSERT_TRUE(m_driver->beginScene(true, true, BLUE, nullptr, nullptr));
-    m_driver->begin2DMode();
-    m_driver->drawPrimitives(vertices, 3, indices, 1, EVT_NORMAL, EIT_16BIT, EPT_TRIANGLES);
-    EXPECT_EQ(device()->getFVF(), 0x152u);
-    EXPECT_TRUE(m_driver->endScene());
-    EXPECT_EQ(device()->getBackBufferPixel(5, 5) & 0xFFFFFF, 0xFF0000u);
-    EXPECT_EQ(device()->getBackBufferPixel(40, 40) & 0xFFFFFF, 0x0000FFu);
-    EXPECT_EQ(m_driver->getPrimitivesDrawn(0), 1u);
+    checkTrianglesWithNormals(m_driver, device());
 }
 
 TEST_F(D3D9Drawing, PointsPixelsAndRectanglesStayInsideTheTarget)
 {
-    SQuadVertex points[3] = {{5.0f, 5.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
-                             {64.0f, 64.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
-                             {-1.0f, 70.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f}};
-    m_driver->setMaterial(scenes::spriteMaterial(EMT_SOLID, nullptr));
-    ASSERT_TRUE(m_driver->beginScene(true, true, BLUE, nullptr, nullptr));
-    m_driver->begin2DMode();
-    // Without indices the points are drawn in vertex order; those outside are clipped.
-    m_driver->drawPrimitives(points, 3, nullptr, 3, EVT_STANDARD, EIT_16BIT, EPT_POINTS);
-    m_driver->drawPixel(TARGET_SIZE - 1, TARGET_SIZE - 1, core::CColor(0xFF00FF00u));
-    m_driver->drawPixel(TARGET_SIZE, TARGET_SIZE, core::CColor(0xFFFF0000u));
-    m_driver->drawPixel(0xFFFFFFFFu, 3, core::CColor(0xFFFF0000u));
-    m_driver->drawRectangle2D(core::CColor(0xFFFFFF00u), core::CRect<s32>(-1000, 20, 100000, 22), nullptr);
-    // Primitive types 7 to 9 draw nothing but are counted.
-    m_driver->drawPrimitives(points, 3, nullptr, 2, EVT_STANDARD, EIT_16BIT, EPT_QUADS);
-    EXPECT_TRUE(m_driver->endScene());
-    EXPECT_EQ(device()->getBackBufferPixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
-    EXPECT_EQ(device()->getBackBufferPixel(TARGET_SIZE - 1, TARGET_SIZE - 1) & 0xFFFFFF, 0x00FF00u);
-    EXPECT_EQ(device()->getBackBufferPixel(0, 21) & 0xFFFFFF, 0xFFFF00u);
-    EXPECT_EQ(device()->getBackBufferPixel(TARGET_SIZE - 1, 21) & 0xFFFFFF, 0xFFFF00u);
-    EXPECT_EQ(device()->getBackBufferPixel(3, 3) & 0xFFFFFF, 0x0000FFu);
-    // Only drawPrimitives counts: the points and the two quads.
-    EXPECT_EQ(m_driver->getPrimitivesDrawn(0), 3u + 2u);
+    checkPointsPixelsAndRectangles(m_driver, device());
 }
 
 TEST_F(D3D9Drawing, ImagesCutAtTheScreenEdgeMoveTheirSourceCorner)

@@ -98,15 +98,86 @@ inline void checkDepthWritingAfterTransparentTypes(IVideoDriver* driver, platfor
     }
 }
 
+// Explicit primitives, the same on both drivers: indexed triangles of vertices with normals
+// reach the device in its component order.
+inline void checkTrianglesWithNormals(IVideoDriver* driver, platform::d3d::CSoftDevice9* device)
+{
+    // The engine keeps the normal after the texture coordinate; the device reads it after the
+    // position. A colour read from the wrong place would not be this red.
+    SNormalVertex vertices[3] = {{2.0f, 2.0f, 0.0f, 0xFFFF0000u, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f},
+                                 {30.0f, 2.0f, 0.0f, 0xFFFF0000u, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f},
+                                 {2.0f, 30.0f, 0.0f, 0xFFFF0000u, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}};
+    const u16 indices[3] = {0, 1, 2};
+    driver->setMaterial(scenes::spriteMaterial(EMT_SOLID, nullptr));
+    ASSERT_TRUE(driver->beginScene(true, true, scenes::BLUE, nullptr, nullptr));
+    driver->begin2DMode();
+    driver->drawPrimitives(vertices, 3, indices, 1, EVT_NORMAL, EIT_16BIT, EPT_TRIANGLES);
+    EXPECT_EQ(device->getFVF(), 0x152u);
+    EXPECT_TRUE(driver->endScene());
+    EXPECT_EQ(device->getBackBufferPixel(5, 5) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(device->getBackBufferPixel(40, 40) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(driver->getPrimitivesDrawn(0), 1u);
+}
+
+// Points without indices, pixels, a rectangle cut to the target and the primitive types that
+// draw nothing, the same on both drivers.
+inline void checkPointsPixelsAndRectangles(IVideoDriver* driver, platform::d3d::CSoftDevice9* device)
+{
+    SQuadVertex points[3] = {{5.0f, 5.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
+                             {64.0f, 64.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
+                             {-1.0f, 70.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f}};
+    driver->setMaterial(scenes::spriteMaterial(EMT_SOLID, nullptr));
+    ASSERT_TRUE(driver->beginScene(true, true, scenes::BLUE, nullptr, nullptr));
+    driver->begin2DMode();
+    // Without indices the points are drawn in vertex order; those outside are clipped.
+    driver->drawPrimitives(points, 3, nullptr, 3, EVT_STANDARD, EIT_16BIT, EPT_POINTS);
+    driver->drawPixel(TARGET_SIZE - 1, TARGET_SIZE - 1, core::CColor(0xFF00FF00u));
+    driver->drawPixel(TARGET_SIZE, TARGET_SIZE, core::CColor(0xFFFF0000u));
+    driver->drawPixel(0xFFFFFFFFu, 3, core::CColor(0xFFFF0000u));
+    driver->drawRectangle2D(core::CColor(0xFFFFFF00u), core::CRect<s32>(-1000, 20, 100000, 22), nullptr);
+    // Primitive types 7 to 9 draw nothing but are counted.
+    driver->drawPrimitives(points, 3, nullptr, 2, EVT_STANDARD, EIT_16BIT, EPT_QUADS);
+    EXPECT_TRUE(driver->endScene());
+    EXPECT_EQ(device->getBackBufferPixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(device->getBackBufferPixel(TARGET_SIZE - 1, TARGET_SIZE - 1) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(device->getBackBufferPixel(0, 21) & 0xFFFFFF, 0xFFFF00u);
+    EXPECT_EQ(device->getBackBufferPixel(TARGET_SIZE - 1, 21) & 0xFFFFFF, 0xFFFF00u);
+    EXPECT_EQ(device->getBackBufferPixel(3, 3) & 0xFFFFFF, 0x0000FFu);
+    // Only drawPrimitives counts: the points and the two quads.
+    EXPECT_EQ(driver->getPrimitivesDrawn(0), 3u + 2u);
+}
+
+// The two-layer type and the transparent reflection type, whose Direct3D stages and blending
+// differ from the OpenGL driver's (layer 1 blended by the vertex alpha, not laid over; source
+// alpha blending, not one and one minus the source colour): both Direct3D drivers draw them alike
+// and their reverts leave the stripes plain.
+inline void checkDirect3DTwoLayerTypes(IVideoDriver* driver, scenes::CTextureContents& contents)
+{
+    const std::vector<scenes::SFixedTypeSquare> squares = {
+        {EMT_SOLID_2LAYER, 0x80FFFFFFu, 0x60A09F},
+        {EMT_TRANS_REFLECTION_2LAYER, 0x80FFFFFFu, 0x10309F},
+    };
+    ASSERT_TRUE(driver->beginScene(true, true, scenes::BLUE, nullptr, nullptr));
+    scenes::drawFixedTypeSquares(driver, contents, squares);
+    EXPECT_TRUE(driver->endScene());
+    CSoftwareImage* capture = driver->captureScreen();
+    ASSERT_NE(capture, nullptr);
+    scenes::expectFixedTypeSquares(capture, CHANNEL_TOLERANCE, squares);
+    capture->release();
+}
+
 class D3D9DriverTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         platform::d3d::softDirect3D9Settings() = platform::d3d::SSoftDirect3D9Settings();
-        m_driver = makeDriver(parameters());
+        m_driver = makeDriver(parameters(stencil()));
         ASSERT_NE(m_driver, nullptr);
     }
+
+    // Whether the driver of the test has a stencil buffer.
+    virtual bool stencil() const { return false; }
 
     void TearDown() override
     {

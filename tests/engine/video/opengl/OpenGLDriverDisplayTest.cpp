@@ -177,23 +177,42 @@ TEST_F(OpenGLDriver, RenderTargetIsDrawnBackUpright)
 // frames with these.
 class OpenGLParityScene : public GLWindowTest, public ::testing::WithParamInterface<scenes::SParityScene>
 {
+protected:
+    void checkScene(const scenes::SParityScene& scene)
+    {
+        m_driver->beginScene(true, true, BLUE, nullptr, nullptr);
+        scene.draw(m_driver, m_contents);
+        CSoftwareImage* capture = m_driver->captureScreen();
+        ASSERT_NE(capture, nullptr);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        scene.expect(capture, REFERENCE_TOLERANCE);
+        EXPECT_TRUE(matchesReference(capture, scene.name));
+        capture->release();
+        m_driver->endScene();
+    }
 };
 
 TEST_P(OpenGLParityScene, MatchesItsReference)
 {
-    const scenes::SParityScene& scene = GetParam();
-    m_driver->beginScene(true, true, BLUE, nullptr, nullptr);
-    scene.draw(m_driver, m_contents);
-    CSoftwareImage* capture = m_driver->captureScreen();
-    ASSERT_NE(capture, nullptr);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    scene.expect(capture, REFERENCE_TOLERANCE);
-    EXPECT_TRUE(matchesReference(capture, scene.name));
-    capture->release();
-    m_driver->endScene();
+    checkScene(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OpenGLParityScene, ::testing::ValuesIn(scenes::parityScenes()),
+                         [](const ::testing::TestParamInfo<scenes::SParityScene>& info)
+                         { return std::string(info.param.name); });
+
+class OpenGLStencilParityScene : public OpenGLParityScene
+{
+protected:
+    bool stencil() const override { return true; }
+};
+
+TEST_P(OpenGLStencilParityScene, MatchesItsReference)
+{
+    checkScene(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OpenGLStencilParityScene, ::testing::ValuesIn(scenes::stencilParityScenes()),
                          [](const ::testing::TestParamInfo<scenes::SParityScene>& info)
                          { return std::string(info.param.name); });
 
