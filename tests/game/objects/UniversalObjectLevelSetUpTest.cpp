@@ -51,10 +51,20 @@ protected:
 
     void TearDown() override
     {
-        if (driver != nullptr)
+        if (driver == nullptr)
         {
-            driver->release();
+            return;
         }
+        // The level's objects stop their sounds when the game ends, after this log is gone.
+        for (krv::test::CRecordingSound* sound : driver->made)
+        {
+            sound->log = nullptr;
+            for (krv::test::CRecordingSound* copy : sound->made)
+            {
+                copy->log = nullptr;
+            }
+        }
+        driver->release();
     }
 
     // An object made on the live level and set up for the level number, as the level's scene
