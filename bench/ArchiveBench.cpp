@@ -2,7 +2,9 @@
 // a packed archive with a key and without, as a deflated zip and from a folder mount, beside plain reads of
 // the same entries as loose files opened one by one, which is the limit: so the ratio shows what an archive
 // saves or costs over the files it holds. Each benchmark reports "vs_plain", its best pass divided by the
-// plain reads' best pass (the best, since the machine may be busy with other work).
+// plain reads' best pass (the best, since the machine may be busy with other work). The deflated zip is
+// also set beside inflating the same compressed entries from memory with zlib's own inflate and with
+// libdeflate (which the zip reader uses), reported as "vs_zlib".
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +16,8 @@
 #include <sys/stat.h>
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
+#include <zlib.h>
 
 #include "engine/core/Logger.h"
 #include "engine/io/FolderMount.h"
@@ -71,6 +75,10 @@ struct SFixture
     std::vector<std::string> paths;
     u64 totalBytes = 0;
     double plainSeconds = 0;
+    // Each entry's deflated bytes (as the zip holds them) and its size.
+    std::vector<std::string> deflated;
+    std::vector<std::size_t> sizes;
+    double zlibSeconds = 0;
 
     SFixture()
     {
@@ -101,6 +109,8 @@ struct SFixture
             names.push_back(name);
             totalBytes += size;
             zipSources.push_back({name, std::string(data.begin(), data.end()), 8});
+            deflated.push_back(krv::test::detail::deflateRaw(zipSources.back().data));
+            sizes.push_back(size);
         }
         std::sort(names.begin(), names.end());
         for (const std::string& name : names)
@@ -121,16 +131,67 @@ struct SFixture
         }
         std::printf("archive: %zu entries, %.1f MB; zip %.1f MB\n", names.size(), totalBytes / 1048576.0,
                     static_cast<double>(fs::file_size(zip)) / 1048576.0);
-        // The limit, measured once up front (best of five) so each benchmark can report against it.
-        plainSeconds = 1e9;
+        // The limits, measured once up front (best of five) so each benchmark can report against them.
+        plainSeconds = bestOfFive([this] { return readPlain(); });
+        zlibSeconds = bestOfFive([this] { return inflateWithZlib(); });
+    }
+
+    template <typename Pass>
+    static double bestOfFive(Pass pass)
+    {
+        double best = 1e9;
         for (int i = 0; i < 5; ++i)
         {
             const auto begin = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(readPlain());
-            plainSeconds =
-                std::min(plainSeconds,
-                         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+            benchmark::DoNotOptimize(pass());
+            best = std::min(best,
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
         }
+        return best;
+    }
+
+    // Every deflated entry inflated from memory into a buffer of its size in one call of zlib's own
+    // raw inflate.
+    u64 inflateWithZlib() const
+    {
+        static std::vector<u8> out;
+        u64 total = 0;
+        for (std::size_t i = 0; i < deflated.size(); ++i)
+        {
+            out.resize(sizes[i]);
+            z_stream stream{};
+            if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+                return 0;
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated[i].data()));
+            stream.avail_in = static_cast<uInt>(deflated[i].size());
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            const int result = inflate(&stream, Z_FINISH);
+            total += stream.total_out;
+            inflateEnd(&stream);
+            if (result != Z_STREAM_END)
+                return 0;
+        }
+        return total;
+    }
+
+    // The same with libdeflate's whole-buffer decompressor.
+    u64 inflateWithLibdeflate() const
+    {
+        static std::vector<u8> out;
+        libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+        u64 total = 0;
+        for (std::size_t i = 0; i < deflated.size() && decompressor; ++i)
+        {
+            out.resize(sizes[i]);
+            std::size_t produced = 0;
+            if (libdeflate_deflate_decompress(decompressor, deflated[i].data(), deflated[i].size(),
+                                              out.data(), out.size(), &produced) != LIBDEFLATE_SUCCESS)
+                break;
+            total += produced;
+        }
+        libdeflate_free_decompressor(decompressor);
+        return total;
     }
 
     ~SFixture() { fs::remove_all(root); }
@@ -203,6 +264,7 @@ void run(benchmark::State& state, Pass pass)
     }
     state.SetBytesProcessed(static_cast<int64_t>(passes * f.totalBytes));
     state.counters["vs_plain"] = best / f.plainSeconds;
+    state.counters["vs_zlib"] = best / f.zlibSeconds;
 }
 
 template <typename Loader>
@@ -239,6 +301,16 @@ void DeflatedZip(benchmark::State& state)
     run(state, [](SFixture& f) { return readArchive<io::CVirtualFilesLoaderZip>(f.zip, nullptr); });
 }
 
+void ZlibInflateFromMemory(benchmark::State& state)
+{
+    run(state, [](SFixture& f) { return f.inflateWithZlib(); });
+}
+
+void LibdeflateFromMemory(benchmark::State& state)
+{
+    run(state, [](SFixture& f) { return f.inflateWithLibdeflate(); });
+}
+
 void FolderMount(benchmark::State& state)
 {
     run(state,
@@ -262,4 +334,6 @@ BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(KcaWithKey)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(KcaWithoutKey)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DeflatedZip)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ZlibInflateFromMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LibdeflateFromMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FolderMount)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  zlib1g-dev libpng-dev libjpeg62-turbo-dev libogg-dev libvorbis-dev
+  zlib1g-dev libdeflate-dev libpng-dev libjpeg62-turbo-dev libogg-dev libvorbis-dev
   libopenal-dev libsdl2-dev libgl-dev libx11-dev libexpat1-dev libpugixml-dev
   libgl1-mesa-dri xvfb xauth xdotool
   libfreetype-dev fonts-dejavu-core

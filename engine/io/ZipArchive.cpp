@@ -1,8 +1,8 @@
 #include "engine/io/ZipArchive.h"
 
+#include <libdeflate.h>
 #include <new>
 #include <string>
-#include <zlib.h>
 
 #include "engine/core/Logger.h"
 #include "engine/io/FileSliceInputFile.h"
@@ -138,25 +138,28 @@ void parseZipCentralDirectory(const u8* bytes, u32 size, core::CArray<SZipCentra
 
 bool inflateZipEntry(const u8* in, u32 inSize, u8* out, u32 outSize, u32 crc32)
 {
-    z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+    // libdeflate inflates a whole entry at once about twice as fast as zlib; one decompressor per
+    // thread, made on first use (entries may be opened on the audio thread too).
+    struct SDecompressor
+    {
+        libdeflate_decompressor* handle = libdeflate_alloc_decompressor();
+        ~SDecompressor() { libdeflate_free_decompressor(handle); }
+    };
+    thread_local SDecompressor decompressor;
+    if (decompressor.handle == nullptr)
     {
         return false;
     }
-    stream.next_in = const_cast<Bytef*>(in);
-    stream.avail_in = inSize;
-    stream.next_out = out;
-    stream.avail_out = outSize;
-    // The whole entry in one call: anything but a complete stream that fills the buffer exactly is
-    // a broken entry, never a short file.
-    const int result = inflate(&stream, Z_FINISH);
-    const uLong produced = stream.total_out;
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END || produced != outSize)
+    // Anything but a complete stream that fills the buffer exactly is a broken entry, never a
+    // short file.
+    std::size_t produced = 0;
+    const libdeflate_result result =
+        libdeflate_deflate_decompress(decompressor.handle, in, inSize, out, outSize, &produced);
+    if (result != LIBDEFLATE_SUCCESS || produced != outSize)
     {
         return false;
     }
-    return ::crc32(::crc32(0L, Z_NULL, 0), out, outSize) == crc32;
+    return libdeflate_crc32(0, out, outSize) == crc32;
 }
 
 CVirtualFilesReaderZip::CVirtualFilesReaderZip(IInputFile* file)
@@ -416,14 +419,14 @@ bool CVirtualFilesReaderZip::storedEntryIsIntact(const SZipEntry& entry)
         delete[] chunk;
         return false;
     }
-    uLong crc = ::crc32(0L, Z_NULL, 0);
+    u32 crc = 0;
     u32 left = entry.localHeader.compressedSize;
     bool complete = true;
     while (left > 0 && complete)
     {
         const u32 wanted = left < CrcChunkSize ? left : CrcChunkSize;
         complete = m_file->read(chunk, static_cast<s32>(wanted)) == static_cast<s32>(wanted);
-        crc = ::crc32(crc, chunk, wanted);
+        crc = libdeflate_crc32(crc, chunk, wanted);
         left -= wanted;
     }
     delete[] chunk;
