@@ -38,81 +38,110 @@ void GGraphMov::addPoint(const core::CVector3d& position, s32 id)
         return;
     }
     points.pushBack(new GLevelPoint(position, id));
+    ++adjacencyVersion;
 }
 
-bool GGraphMov::search(GLevelPoint* a, GLevelPoint* b, bool allowBlocked)
+void GGraphMov::refreshAdjacency()
 {
-    // Parents are cleared too, so a path is never built from what an earlier search left.
+    if (builtVersion == adjacencyVersion && adjacencyOffsets.size() == points.size() + 1)
+    {
+        return;
+    }
+    adjacencyOffsets.assign(1, 0);
+    adjacencyTargets.clear();
     for (u32 i = 0; i < points.size(); ++i)
     {
-        points[i]->distance = -1;
-        points[i]->parent = nullptr;
+        const core::CArray<GLevelPoint*>& neighbours = points[i]->neighbours;
+        for (u32 n = 0; n < neighbours.size(); ++n)
+        {
+            adjacencyTargets.push_back(neighbours[n]->id);
+        }
+        adjacencyOffsets.push_back(static_cast<s32>(adjacencyTargets.size()));
     }
-    core::CArray<GLevelPoint*>* current = &rings[0];
-    core::CArray<GLevelPoint*>* next = &rings[1];
-    current->setUsed(0);
-    next->setUsed(0);
-    current->pushBack(a);
-    s32 counter = 0;
+    builtVersion = adjacencyVersion;
+}
+
+bool GGraphMov::search(s32 a, s32 b, bool allowBlocked)
+{
+    refreshAdjacency();
+    // Parents are cleared too, so a path is never built from what an earlier search left.
+    parents.assign(points.size(), -1);
+    std::vector<s32>* current = &rings[0];
+    std::vector<s32>* next = &rings[1];
+    current->clear();
+    next->clear();
+    current->push_back(a);
+    // The blocked flags side by side, when the search has to go round blocked points.
+    if (!allowBlocked)
+    {
+        blockedFlags.resize(points.size());
+        for (u32 i = 0; i < points.size(); ++i)
+        {
+            blockedFlags[i] = points[i]->isBlocked() ? 1 : 0;
+        }
+    }
+    const u8* blocked = blockedFlags.data();
+    const s32* offsets = adjacencyOffsets.data();
+    const s32* targets = adjacencyTargets.data();
+    s32* parent = parents.data();
     bool found = false;
     while (!found)
     {
-        for (u32 r = 0; r < current->size() && !found; ++r)
+        for (std::size_t r = 0; r < current->size() && !found; ++r)
         {
-            GLevelPoint* point = (*current)[r];
-            for (u32 n = 0; n < point->neighbours.size() && !found; ++n)
+            const s32 point = (*current)[r];
+            for (s32 n = offsets[point]; n < offsets[point + 1] && !found; ++n)
             {
-                GLevelPoint* neighbour = point->neighbours[n];
+                const s32 neighbour = targets[n];
                 if (neighbour == b)
                 {
                     found = true;
                 }
-                else if (!allowBlocked && neighbour->isBlocked())
+                else if (!allowBlocked && blocked[neighbour] != 0)
                 {
                     continue;
                 }
-                if (neighbour->distance == -1 || found)
+                // A point is reached once, when its parent is set (the start has none, so it may be
+                // reached again from its first ring, which changes no path).
+                if (parent[neighbour] == -1 || found)
                 {
-                    neighbour->parent = point;
-                    neighbour->distance = counter + 1;
-                    next->pushBack(neighbour);
+                    parent[neighbour] = point;
+                    next->push_back(neighbour);
                 }
             }
         }
-        if (next->size() == 0)
+        if (next->empty())
         {
             return false;
         }
         std::swap(current, next);
-        next->setUsed(0);
-        ++counter;
+        next->clear();
     }
     return true;
 }
 
-bool GGraphMov::collectPath(GLevelPoint* a, GLevelPoint* b, core::CArray<GLevelPoint*>& path,
-                            bool& crossesBlocked) const
+bool GGraphMov::collectPath(s32 a, s32 b, core::CArray<GLevelPoint*>& path, bool& crossesBlocked) const
 {
     path.setUsed(0);
     crossesBlocked = false;
-    path.pushBack(b);
-    GLevelPoint* point = b->parent;
+    path.pushBack(points[b]);
+    s32 point = parents[b];
     // A path never holds more points than the graph (a and b may be one point, seen twice).
     while (point != a)
     {
-        if (point == nullptr || path.size() > points.size())
+        if (point < 0 || path.size() > points.size())
         {
             path.setUsed(0);
             return false;
         }
-        if (point->isBlocked())
+        if (points[point]->isBlocked())
         {
             crossesBlocked = true;
         }
-        path.pushBack(point);
-        point = point->parent;
+        path.pushBack(points[point]);
+        point = parents[point];
     }
-    path.pushBack(a);
+    path.pushBack(points[a]);
     return true;
 }
 
@@ -129,16 +158,16 @@ void GGraphMov::findPath(s32 a, s32 b, core::CArray<GLevelPoint*>& path)
         return;
     }
     bool crossesBlocked = false;
-    if (!search(from, to, true) || !collectPath(from, to, path, crossesBlocked))
+    if (!search(a, b, true) || !collectPath(a, b, path, crossesBlocked))
     {
         path.setUsed(0);
         return;
     }
-    if (crossesBlocked && search(from, to, false))
+    if (crossesBlocked && search(a, b, false))
     {
         core::CArray<GLevelPoint*> around;
         bool unused = false;
-        if (collectPath(from, to, around, unused))
+        if (collectPath(a, b, around, unused))
         {
             path = around;
         }

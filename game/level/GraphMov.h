@@ -5,6 +5,8 @@
 #include "engine/core/Types.h"
 #include "engine/core/Vector3d.h"
 
+#include <vector>
+
 namespace krv
 {
 class CPropertyCollection;
@@ -116,13 +118,16 @@ public:
     bool artefact8Active = false;
 
 private:
-    // Breadth first from a towards b, ring by ring, leaving the path in the points' parents. b is
+    // Breadth first from a towards b, ring by ring, leaving the path in the search's parents. b is
     // accepted even when blocked; other blocked points only with allowBlocked.
-    bool search(GLevelPoint* a, GLevelPoint* b, bool allowBlocked);
+    bool search(krv::s32 a, krv::s32 b, bool allowBlocked);
     // The points of the path from b back to a, after a successful search; false (and nothing) when
     // the parents do not lead back to a.
-    bool collectPath(GLevelPoint* a, GLevelPoint* b, krv::core::CArray<GLevelPoint*>& path,
+    bool collectPath(krv::s32 a, krv::s32 b, krv::core::CArray<GLevelPoint*>& path,
                      bool& crossesBlocked) const;
+    // The points' neighbour lists as one array of indexes (each point's run between its offset and
+    // the next), made again when an edge or a point has been added since.
+    void refreshAdjacency();
     // The path that findPathPositions and findPathIds give, as points.
     void findPath(krv::s32 a, krv::s32 b, krv::core::CArray<GLevelPoint*>& path);
     void addPoint(const krv::core::CVector3d& position, krv::s32 id);
@@ -132,8 +137,16 @@ private:
 
     krv::core::CArray<GLevelPoint*> points;
     GLevelObjectives* objectives;
-    // The current and the next ring of a search, kept to save allocations.
-    krv::core::CArray<GLevelPoint*> rings[2];
+    // The search works on indexes in flat arrays rather than on the points, which lie apart in
+    // memory: adjacency, the parent of each point (-1 when not reached), the blocked flags, and the
+    // current and next ring, all kept to save allocations.
+    std::vector<krv::s32> adjacencyOffsets;
+    std::vector<krv::s32> adjacencyTargets;
+    krv::u32 adjacencyVersion = 0;
+    krv::u32 builtVersion = ~0u;
+    std::vector<krv::s32> parents;
+    std::vector<krv::u8> blockedFlags;
+    std::vector<krv::s32> rings[2];
 };
 
 } // namespace game

@@ -95,6 +95,7 @@ void GGraphMov::readEdge(io::IXmlDocumentReader* reader)
     }
     first->neighbours.pushBack(second);
     second->neighbours.pushBack(first);
+    ++adjacencyVersion;
 }
 
 s32 GGraphMov::readPositions(scene::CBaseNode* node)

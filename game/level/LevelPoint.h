@@ -8,8 +8,8 @@
 namespace game
 {
 
-// One point of a level's walking graph. Its index in the graph's point list is its ID. The search
-// fields belong to the graph's last search; the blocking flags to the play scene and the scripts.
+// One point of a level's walking graph. Its index in the graph's point list is its ID. The blocking
+// flags belong to the play scene and the scripts; the graph's search keeps its own state.
 class GLevelPoint : public krv::IReferenceCounted
 {
 public:
@@ -29,11 +29,9 @@ public:
     // x and y place the point; the third number is the walking flag handed on to walkers.
     krv::core::CVector3d position;
     krv::s32 id;
-    // One entry per edge read, in file order; not owned.
+    // One entry per edge read, in file order; not owned. Edges are added by the graph only (its
+    // search reads them through its own index of them).
     krv::core::CArray<GLevelPoint*> neighbours;
-    // Ring number of the last search that reached the point; -1 when it did not.
-    krv::s32 distance = -1;
-    GLevelPoint* parent = nullptr;
     bool blocked = false;
     bool fixedBlocked = false;
 };

@@ -154,8 +154,7 @@ TEST_F(GraphMovTest, PositionsListBFirstAndAFailedSearchFollowsNoOldParents)
     EXPECT_EQ(positions[3], core::CVector3d(0.0f, 0.0f, 1.0f));
 
     // After a search that reached 4, a search that cannot reach 5 must not follow what the first
-    // one left in the points.
-    graph->getPoint(5)->parent = graph->getPoint(4);
+    // one left behind.
     EXPECT_EQ(graph->findPathPositions(0, 5).size(), 0u);
     EXPECT_EQ(graph->findPathIds(4, 0).size(), 4u);
 }
