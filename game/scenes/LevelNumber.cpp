@@ -2,6 +2,7 @@
 
 #include "engine/content/ProfileManager.h"
 #include "engine/core/Logger.h"
+#include "engine/properties/PropertyTypes.h"
 
 namespace game
 {
@@ -31,8 +32,15 @@ bool SLevelNumber::exists() const
 
 krv::s32 campaignLevelOf(const krv::CProfile& profile, const char* reader)
 {
+    const krv::CPropertyDataPtr value = profile.get("CurrentLevel");
     const krv::s32 stored = profile.getInt("CurrentLevel");
     const krv::s32 last = static_cast<krv::s32>(SLevelNumber::LEVEL_COUNT);
+    if (value && krv::propertyCast<krv::CPropertyDataInt>(value.get()) == nullptr)
+    {
+        krv::core::logLine(krv::core::LogWarning, "%s: \"CurrentLevel\" is not a number; level 1 is taken",
+                           reader);
+        return 1;
+    }
     if (stored >= 1 && stored <= last)
     {
         return stored;

@@ -299,6 +299,15 @@ TEST(MapSceneTest, ACurrentLevelOutsideTheCampaignCountsAsItsNearestEnd)
         EXPECT_EQ(game.logCount(warning), warningsBefore + 1);
         EXPECT_EQ(game.playerProfile()->getInt("CurrentLevel"), c.stored);
     }
+
+    // A value of another type (a damaged file) counts as the first level.
+    game.playerProfile()->setString("CurrentLevel", "seven");
+    GMapScene* map = openMap(game, {});
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getCurrentSet(), game.findPath("Scene/1Scene"));
+    EXPECT_EQ(map->getSelectedLevel(), 1u);
+    EXPECT_EQ(game.logCount("Level map: \"CurrentLevel\" is not a number; level 1 is taken"), 1u);
+    EXPECT_EQ(game.playerProfile()->getText("CurrentLevel"), krv::core::CString("seven"));
 }
 
 TEST(MapSceneTest, NoCurrentPlayerGetsTheTestPlayer)
