@@ -310,6 +310,21 @@ void CDeviceSDL::applyWindowPlacement()
     }
 }
 
+void CDeviceSDL::putBackFullscreenWindow()
+{
+    applyWindowPlacement();
+    if (m_externalWindow || m_window == nullptr || m_videoParameters.DriverType != VIDEO_DRIVER_OPENGL)
+    {
+        return;
+    }
+    // A full-screen window keeps the mode's size only as long as the system leaves it so: a bare
+    // X server lets any client resize it, and the window then shows part of the frame drawn for
+    // the mode, with the pointer hitting beside what is drawn. Placing it does not reach a window
+    // that is full screen, so it leaves full screen and enters it again, over the display.
+    m_window->leaveFullscreen();
+    switchToFullscreen(m_videoParameters.Width, m_videoParameters.Height, m_videoParameters.ColorBits);
+}
+
 bool CDeviceSDL::switchToFullscreen(s32 width, s32 height, s32 bitsPerPixel)
 {
     const platform::EFullscreenResult result = m_window != nullptr
@@ -591,7 +606,7 @@ void CDeviceSDL::applyPendingResize()
         if (m_videoParameters.Fullscreen &&
             (width != m_videoParameters.Width || height != m_videoParameters.Height))
         {
-            applyWindowPlacement();
+            putBackFullscreenWindow();
             size = core::CDimension2d(m_videoParameters.Width, m_videoParameters.Height);
         }
         std::snprintf(line, sizeof line, "Resizing window (%ld %ld)", static_cast<long>(width),

@@ -64,6 +64,8 @@ protected:
     void computeWindowRect(s32& x, s32& y) const;
     void applyWindowStyle();
     void applyWindowPlacement();
+    // Puts a full-screen window that the system resized back to the mode's size over the display.
+    void putBackFullscreenWindow();
     bool switchToFullscreen(s32 width, s32 height, s32 bitsPerPixel);
     void applyPendingResize();
     // What follows the destruction of the window: the close event, and quit.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <filesystem>
 #include <string>
 
@@ -7,7 +8,10 @@
 #include "engine/core/EngineServices.h"
 #include "engine/core/ReferenceHolder.h"
 #include "engine/device/Device.h"
+#include "engine/device/DeviceSDL.h"
 #include "engine/io/DiskFile.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/SdlVideo.h"
 #include "engine/video/ImageCodecRegistry.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/VideoDriver.h"
@@ -139,7 +143,81 @@ void expectWholeMenu(CGameHarness& game, const std::string& name)
     }
 }
 
+// The size the X server gives the window, whatever the window library believes it to be.
+bool windowGeometry(Display* display, ::Window window, int& width, int& height)
+{
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0)
+    {
+        return false;
+    }
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
+// Runs the device's own loop, which takes the window system's messages, for that long.
+void pumpDevice(CGameHarness& game, krv::u32 milliseconds)
+{
+    const krv::u32 start = krv::platform::getMonotonicMilliseconds();
+    while (krv::platform::getMonotonicMilliseconds() - start < milliseconds && game.device()->run())
+    {
+    }
+}
+
 } // namespace
+
+// A full-screen window that another program resizes (a bare X server lets any client do so)
+// is put back to the size its frame is drawn for, on the main menu and in a level: what is
+// drawn fills the window, and the pointer, mapped through the same layout, hits what is drawn.
+TEST(GameScreenDisplayTest, AFullScreenWindowResizedByTheSystemIsPutBack)
+{
+    CGameHarness game;
+    game.useSampleData();
+    game.useDisplay();
+    ASSERT_TRUE(game.start()) << game.log();
+    krv::test::keepGLDriversLoaded();
+    ASSERT_TRUE(game.usePlayer(u"Ann"));
+    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", CGameHarness::START_TO_MENU_MS))
+        << game.activeSceneClass();
+    auto* device = dynamic_cast<krv::CDeviceSDL*>(game.device());
+    ASSERT_NE(device, nullptr);
+    ASSERT_NE(device->getWindow(), nullptr);
+    ASSERT_NE(device->getVideoParameters().Fullscreen, 0);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const auto window = static_cast<::Window>(device->getWindow()->getNativeId());
+
+    for (const bool inLevel : {false, true})
+    {
+        SCOPED_TRACE(inLevel ? "in a level" : "on the main menu");
+        if (inLevel)
+        {
+            ASSERT_TRUE(game.enterLevel(0)) << game.log();
+            game.runFrames(10);
+        }
+        pumpDevice(game, 200);
+        XResizeWindow(display, window, 1000, 600);
+        XSync(display, False);
+        pumpDevice(game, 1000);
+        XSync(display, False);
+        pumpDevice(game, 200);
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(windowGeometry(display, window, width, height));
+        const krv::core::CDimension2d drawnFor = device->getVideoDriver()->getScreenSize();
+        EXPECT_EQ(width, drawnFor.width);
+        EXPECT_EQ(height, drawnFor.height);
+        EXPECT_EQ(drawnFor.width, device->getVideoParameters().Width);
+        EXPECT_EQ(drawnFor.height, device->getVideoParameters().Height);
+        if (!inLevel)
+        {
+            game.runFor(500);
+            expectWholeMenu(game, "main-menu-after-resize");
+        }
+    }
+    XCloseDisplay(display);
+}
 
 // The game starts full screen on the desktop (5:4 under the test's X server: bars above and
 // below) and shows the main menu whole; windows of the design size and of 4:3 show it whole too.
