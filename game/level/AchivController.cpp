@@ -114,6 +114,7 @@ void GAchivController::evaluateLevel(CProfile& profile, s32 level, core::CArray<
 {
     // Each grant, with what goes along with it, happens once per profile.
     const auto once = [&](s32 number) { return !profile.getBool(achievementKey(number)); };
+    bool buildingAnnounced = false;
     switch (level)
     {
         case 2:
@@ -121,14 +122,14 @@ void GAchivController::evaluateLevel(CProfile& profile, s32 level, core::CArray<
             {
                 grant(profile, 1, earned);
             }
-            announce("Farm");
+            buildingAnnounced = announceBuilding("Farm", level);
             break;
         case 3:
             if (once(2))
             {
                 profile.setBool("golem_mode", true);
                 profile.setBool("human_mode", true);
-                announce("Mine");
+                buildingAnnounced = announceBuilding("Mine", level);
                 grant(profile, 2, earned);
             }
             break;
@@ -140,13 +141,13 @@ void GAchivController::evaluateLevel(CProfile& profile, s32 level, core::CArray<
             announce("Castle");
             break;
         case 5:
-            announce("Lumbercamp");
+            buildingAnnounced = announceBuilding("Lumbercamp", level);
             break;
         case 6:
-            announce("Mill");
+            buildingAnnounced = announceBuilding("Mill", level);
             break;
         case 14:
-            announce("Factory");
+            buildingAnnounced = announceBuilding("Factory", level);
             break;
         case 41:
             announce("EndLevel");
@@ -203,6 +204,10 @@ void GAchivController::evaluateLevel(CProfile& profile, s32 level, core::CArray<
             break;
         default:
             break;
+    }
+    if (!buildingAnnounced)
+    {
+        announceNextLevelsBuilding(level);
     }
     if (formChanges == 1 && once(24))
     {

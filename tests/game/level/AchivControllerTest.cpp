@@ -7,10 +7,13 @@
 #include "engine/io/VirtualFileSystem.h"
 #include "engine/platform/Utf8.h"
 #include "engine/properties/PropertyTypes.h"
+#include "game/app/GameController.h"
 #include "game/app/ProfileDefaults.h"
 #include "game/level/AchivController.h"
+#include "game/level/GamePlayScene.h"
 #include "tests/engine/io/ScratchFolder.h"
 #include "tests/game/level/LevelTestSupport.h"
+#include "tests/game/support/GameHarness.h"
 
 using namespace krv;
 using game::GAchivController;
@@ -378,3 +381,26 @@ TEST_F(AchivControllerTest, SavesTheProfileAndNeedsAPlayer)
 }
 
 } // namespace
+
+// The sample's levels: every building kind can first be built in level 2, so the map announces a
+// building after level 1 (the farm, which level 2 asks for) and none after levels 2 and 3, whose
+// table entries (the farm, the mine) level 2 already let be built.
+TEST(AchivControllerSampleTest, ABuildingIsAnnouncedBeforeTheFirstLevelThatLetsItBeBuilt)
+{
+    const struct
+    {
+        s32 levelIndex;
+        const char* announced;
+    } cases[] = {{0, "Farm"}, {1, ""}, {2, ""}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.levelIndex);
+        game::test::CGameHarness game;
+        game::GGamePlayScene* level = game.enterSampleLevel(c.levelIndex, u"Ann");
+        ASSERT_NE(level, nullptr) << game.log();
+        ASSERT_NE(level->getAchievementController(), nullptr);
+        game.controller()->setNewObjectName(core::CString());
+        level->getAchievementController()->evaluate();
+        EXPECT_EQ(std::string(game.controller()->getNewObjectName().cStr()), c.announced);
+    }
+}

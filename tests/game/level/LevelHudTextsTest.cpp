@@ -98,6 +98,10 @@ TEST_F(LevelHudTextsTest, LevelOneShowsItsObjectiveHintAndTooltipLegibly)
         const krv::scene::CBaseNode* hit = game.nodeAt("Scene/Interface")->getNodeAt(inside);
         EXPECT_TRUE(hit == nullptr || hit->getName() == krv::core::CNameId("tutorial_list")) << decoration;
     }
+    // The pointer leaving the vein takes its bubble away.
+    ASSERT_TRUE(game.unhoverNode(level->getObjectAtPoint(1)));
+    game.runFor(300);
+    EXPECT_FALSE(game.isShownAt("Scene/Interface/bubble"));
     EXPECT_EQ(CTextLegibility::illegibleTexts(game, game.nodeAt("Scene/Interface")), "");
 }
 
