@@ -238,6 +238,8 @@ TEST_F(BuildingNodeTest, AMillStandingAtTheStartRefusesAHarvestInItsFirstCycle)
     EXPECT_EQ(level->getResources().food, 100);
     ASSERT_TRUE(game.runUntil([&] { return shown(part(mill, "res")); }, 30000));
     EXPECT_FALSE(mill->isGrowing());
+    // The ready produce asks for its tooltip again; the pointer leaves and comes back to press.
+    ASSERT_TRUE(game.unhoverNode(mill));
     ASSERT_TRUE(game.pressNode(mill));
     EXPECT_TRUE(shown(part(mill, "g1")));
 }

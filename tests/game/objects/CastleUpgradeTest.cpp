@@ -77,10 +77,12 @@ TEST_F(CastleUpgradeTest, ARefusedUpgradeShowsTheShortfallOnce)
     EXPECT_EQ(game.textOf("mid1"), "-10");
     EXPECT_EQ(game.textOf("mid2"), "-10");
     EXPECT_EQ(game.displayTextOf("text_price"), "Not enough");
-    // Pressed again, it asks for nothing until the play scene enables the tooltip again.
-    level->hideBubble();
+    // Pressed again, it still refuses and spends nothing; the tooltip stays in its shortfall
+    // mode until the play scene enables it again.
     ASSERT_TRUE(game.pressNode(castle->getUpgradeNode()));
-    EXPECT_FALSE(bubble->isVisible());
+    EXPECT_FALSE(castle->isBubbleEnabled());
+    EXPECT_TRUE(level->getResources().equals(before));
+    EXPECT_EQ(castle->getHero()->getTarget(), nullptr);
 }
 
 // The upgrade sign shows in every state; its "bg1" says only that the price cannot be paid, so
