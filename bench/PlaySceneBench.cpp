@@ -1,10 +1,12 @@
-// A busy level against the 10 ms frame budget: the sample's first level with 50 workers walking
-// the level's road back and forth and 200 map objects, run headless (null video and audio
-// drivers). Measured: the level's own 10 ms update (timers, castle, workers, objects), the whole
-// frame-update event of 10 ms (schedulers, animators and the level's task when due), and one
-// render of the scene into the null driver. The limit is the frame budget of 10 ms.
+// A busy level against the 10 ms frame budget: the sample's first level with 30 workers walking
+// the level's road back and forth and 400 map objects in all (the level's own and plain ones added
+// beside them), run headless (null video and audio drivers). Measured: the level's own 10 ms update
+// (timers, castle, workers, objects), the whole frame-update event of 10 ms (schedulers, animators
+// and the level's task when due), and one render of the scene into the null driver. Each prints the
+// frame budget of 10 ms beside its time per frame and the share of the budget that time takes.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -29,8 +31,10 @@
 namespace
 {
 
-constexpr krv::u32 WORKERS = 50;
-constexpr krv::u32 OBJECTS = 200;
+constexpr krv::u32 WORKERS = 30;
+// Map objects of the level in all, its own included.
+constexpr krv::u32 OBJECTS = 400;
+constexpr double FRAME_BUDGET_US = 10000.0;
 // The scripted objects' class id, which the level's set-up takes from "objects".
 constexpr krv::s32 LISTED_OBJECT_CLASS_ID = 1166;
 
@@ -89,7 +93,13 @@ public:
         }
         krv::scene::CBaseNode* objects =
             scene->findChild(krv::core::CNameId("Scene"), 1)->findChild(krv::core::CNameId("objects"), 1);
-        for (krv::u32 i = 0; i < OBJECTS; ++i)
+        // The level lists its own objects beside the added ones.
+        krv::u32 own = 0;
+        for (krv::u32 i = 0; i < objects->getChildCount(); ++i)
+        {
+            own += dynamic_cast<game::GObjectNode*>(objects->getChild(i)) != nullptr ? 1 : 0;
+        }
+        for (krv::u32 i = own; i < OBJECTS; ++i)
         {
             auto* object = new CBenchObject(krv::content::SContentKey(), objects, nullptr);
             object->setName(krv::core::CNameId(krv::core::CString("bench").append(i).cStr()));
@@ -179,6 +189,31 @@ CBusyLevel& busyLevel()
     return instance;
 }
 
+// The frame budget beside the measured time of one frame's work, and the share of the budget it takes.
+class CBudgetClock
+{
+public:
+    template <typename Work>
+    void time(Work&& work)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        spent += std::chrono::steady_clock::now() - start;
+    }
+
+    void report(benchmark::State& state) const
+    {
+        const double perFrameUs = std::chrono::duration<double, std::micro>(spent).count() /
+                                  static_cast<double>(state.iterations());
+        state.counters["budget_us"] = FRAME_BUDGET_US;
+        state.counters["frame_us"] = perFrameUs;
+        state.counters["budget_pct"] = 100.0 * perFrameUs / FRAME_BUDGET_US;
+    }
+
+private:
+    std::chrono::steady_clock::duration spent{};
+};
+
 void keepWalking(benchmark::State& state, CBusyLevel& busy)
 {
     if (busy.anyWorkerIdle())
@@ -198,12 +233,15 @@ void BM_LevelUpdate10ms(benchmark::State& state)
         return;
     }
     krv::u32 walking = 0;
+    CBudgetClock clock;
     for (auto _ : state)
     {
-        busy.level->execute(10);
+        clock.time([&] { busy.level->execute(10); });
         keepWalking(state, busy);
         walking += busy.walkingWorkers();
     }
+    clock.report(state);
+    state.counters["objects"] = busy.level->getObjectCount();
     // Workers on their way in an average update.
     state.counters["walking"] = static_cast<double>(walking) / static_cast<double>(state.iterations());
 }
@@ -217,11 +255,13 @@ void BM_FrameUpdateEvent10ms(benchmark::State& state)
         state.SkipWithError("the busy level did not set up");
         return;
     }
+    CBudgetClock clock;
     for (auto _ : state)
     {
-        send(new krv::CEventSystemFlowUpdate(10));
+        clock.time([] { send(new krv::CEventSystemFlowUpdate(10)); });
         keepWalking(state, busy);
     }
+    clock.report(state);
 }
 BENCHMARK(BM_FrameUpdateEvent10ms)->Unit(benchmark::kMicrosecond);
 
@@ -233,10 +273,12 @@ void BM_RenderNullDriver(benchmark::State& state)
         state.SkipWithError("the busy level did not set up");
         return;
     }
+    CBudgetClock clock;
     for (auto _ : state)
     {
-        send(new krv::CEventSystemFlowRender());
+        clock.time([] { send(new krv::CEventSystemFlowRender()); });
     }
+    clock.report(state);
 }
 BENCHMARK(BM_RenderNullDriver)->Unit(benchmark::kMicrosecond);
 
