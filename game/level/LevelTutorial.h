@@ -93,6 +93,8 @@ private:
     // ---- What the scripted scenes do to the level (null objects are passed over) ----
     // The first object of the kind; null, with a warning, when there is none.
     GObjectNode* scriptObject(krv::s32 kind) const;
+    // The same without the warning.
+    GObjectNode* objectOfKind(krv::s32 kind) const;
     // The direct child of node; a warning when node exists and has no such child.
     krv::scene::CBaseNode* scriptChild(krv::scene::CBaseNode* node, const char* name) const;
     krv::scene::CBaseNode* levelSceneChild(const char* name) const;

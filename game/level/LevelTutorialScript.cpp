@@ -52,7 +52,7 @@ bool isOneOf(s32 level, std::initializer_list<s32> levels)
 
 // ---- What the scripts do to the level ----
 
-GObjectNode* GLevelTutorial::scriptObject(s32 kind) const
+GObjectNode* GLevelTutorial::objectOfKind(s32 kind) const
 {
     for (u32 i = 0; i < scene->getObjectCount(); ++i)
     {
@@ -62,9 +62,18 @@ GObjectNode* GLevelTutorial::scriptObject(s32 kind) const
             return object;
         }
     }
-    core::logLine(core::LogWarning, "Level %d script: no object of kind %d, that part is passed over",
-                  static_cast<int>(levelNumber), static_cast<int>(kind));
     return nullptr;
+}
+
+GObjectNode* GLevelTutorial::scriptObject(s32 kind) const
+{
+    GObjectNode* object = objectOfKind(kind);
+    if (object == nullptr)
+    {
+        core::logLine(core::LogWarning, "Level %d script: no object of kind %d, that part is passed over",
+                      static_cast<int>(levelNumber), static_cast<int>(kind));
+    }
+    return object;
 }
 
 scene::CBaseNode* GLevelTutorial::scriptChild(scene::CBaseNode* node, const char* name) const

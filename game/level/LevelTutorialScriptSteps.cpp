@@ -181,7 +181,8 @@ void GLevelTutorial::stepScript(s32)
         case 34:
         case 10034:
         {
-            GObjectNode* carrier = scriptObject(162);
+            // Looked for every frame: the start already said when it is missing.
+            GObjectNode* carrier = objectOfKind(162);
             board(carrier);
             if (!isEverybodyIdle(false))
             {
@@ -236,7 +237,7 @@ void GLevelTutorial::stepScript(s32)
         case 39:
         case 10039:
         {
-            GObjectNode* elevator = scriptObject(175);
+            GObjectNode* elevator = objectOfKind(175);
             scene::CBaseNode* cabin = scriptChild(elevator, "image");
             board(cabin);
             if (!isEverybodyIdle(false))

@@ -390,8 +390,10 @@ const SScriptRow rows[] = {
      {
          EXPECT_EQ(t.hero()->getToPoint(), CASTLE_POINT);
          EXPECT_EQ(t.worker()->getToPoint(), CASTLE_POINT);
-         EXPECT_TRUE(
-             t.game.logContains("Level 34 script: no carrier; the hero and the workers go to the castle"));
+         EXPECT_EQ(t.game.logCount("Level 34 script: no carrier; the hero and the workers go to the castle"),
+                   1u);
+         // Said once, not at every frame the scene waits.
+         EXPECT_EQ(t.game.logCount("Level 34 script: no object of kind 162"), 1u);
      }},
     {"level39WithoutItsCarrier",
      39,
@@ -408,8 +410,10 @@ const SScriptRow rows[] = {
      [](LevelScriptTableTest& t)
      {
          EXPECT_EQ(t.hero()->getToPoint(), CASTLE_POINT);
-         EXPECT_TRUE(
-             t.game.logContains("Level 39 script: no carrier; the hero and the workers go to the castle"));
+         EXPECT_EQ(t.game.logCount("Level 39 script: no carrier; the hero and the workers go to the castle"),
+                   1u);
+         // Said once, not at every frame the scene waits.
+         EXPECT_EQ(t.game.logCount("Level 39 script: no object of kind 175"), 1u);
      }},
 };
 
