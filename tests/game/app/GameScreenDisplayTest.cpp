@@ -143,6 +143,18 @@ void expectWholeMenu(CGameHarness& game, const std::string& name)
     }
 }
 
+// The sample game in a window of the test's display, run to the main menu with "Ann" playing.
+void startOnTheDisplay(CGameHarness& game)
+{
+    game.useSampleData();
+    game.useDisplay();
+    ASSERT_TRUE(game.start()) << game.log();
+    krv::test::keepGLDriversLoaded();
+    ASSERT_TRUE(game.usePlayer(u"Ann"));
+    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", CGameHarness::START_TO_MENU_MS))
+        << game.activeSceneClass();
+}
+
 // The size the X server gives the window, whatever the window library believes it to be.
 bool windowGeometry(Display* display, ::Window window, int& width, int& height)
 {
@@ -173,13 +185,7 @@ void pumpDevice(CGameHarness& game, krv::u32 milliseconds)
 TEST(GameScreenDisplayTest, AFullScreenWindowResizedByTheSystemIsPutBack)
 {
     CGameHarness game;
-    game.useSampleData();
-    game.useDisplay();
-    ASSERT_TRUE(game.start()) << game.log();
-    krv::test::keepGLDriversLoaded();
-    ASSERT_TRUE(game.usePlayer(u"Ann"));
-    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", CGameHarness::START_TO_MENU_MS))
-        << game.activeSceneClass();
+    ASSERT_NO_FATAL_FAILURE(startOnTheDisplay(game));
     auto* device = dynamic_cast<krv::CDeviceSDL*>(game.device());
     ASSERT_NE(device, nullptr);
     ASSERT_NE(device->getWindow(), nullptr);
@@ -224,14 +230,8 @@ TEST(GameScreenDisplayTest, AFullScreenWindowResizedByTheSystemIsPutBack)
 TEST(GameScreenDisplayTest, TheMainMenuShowsWholeInTheLetterboxOfEachScreen)
 {
     CGameHarness game;
-    game.useSampleData();
-    game.useDisplay();
-    ASSERT_TRUE(game.start()) << game.log();
-    krv::test::keepGLDriversLoaded();
+    ASSERT_NO_FATAL_FAILURE(startOnTheDisplay(game));
     ASSERT_TRUE(game.commonProfile()->getBool("FullScreen"));
-    ASSERT_TRUE(game.usePlayer(u"Ann"));
-    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", CGameHarness::START_TO_MENU_MS))
-        << game.activeSceneClass();
     // Until the menu has faded in.
     game.runFor(2000);
     expectWholeMenu(game, "main-menu-fullscreen");

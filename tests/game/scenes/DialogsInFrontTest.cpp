@@ -30,15 +30,6 @@ constexpr krv::s32 KEY_ESCAPE = 27;
 constexpr int TEXT_PIXELS = 150;
 constexpr int PICTURE_PIXELS = 2000;
 
-// The sample game on the Direct3D 9 stand-in, which draws into memory.
-void startDrawing(CGameHarness& game)
-{
-    game.useVideoDriver("d3d9");
-    // At the design screen's height the letters are drawn at their own size.
-    game.useScreenSize(1024, 768);
-    game.setRendering(false);
-}
-
 float deepest(krv::scene::CBaseNode* root, bool front)
 {
     const auto drawn = drawnNodes(root);
@@ -83,7 +74,7 @@ void expectInFront(CGameHarness& game, krv::scene::CSceneNode* below, const std:
 // Level 1 with its pause menu open.
 void openPauseMenu(CGameHarness& game)
 {
-    startDrawing(game);
+    game::test::drawIntoMemory(game);
     ASSERT_NE(game.enterSampleLevel(0, u"Ann"), nullptr) << game.log();
     game.runFrames(5);
     game.keyUp(KEY_ESCAPE);
@@ -94,7 +85,7 @@ void openPauseMenu(CGameHarness& game)
 // The options over the main menu on a desktop too low to leave full screen.
 void openOptionsOnALowDesktop(CGameHarness& game)
 {
-    startDrawing(game);
+    game::test::drawIntoMemory(game);
     ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.activeSceneClass() << game.log();
     game.device()->getDisplayModeList()->setDesktopMode(1280, 800, 32);
     ASSERT_TRUE(game.press("OptionsButton"));
@@ -104,19 +95,25 @@ void openOptionsOnALowDesktop(CGameHarness& game)
 
 } // namespace
 
-TEST(DialogsInFrontTest, RestartAsksOverThePauseMenuAndNoOrEscapeGoBackToIt)
+namespace
 {
-    // 0: the No button, else the key.
+
+// The question that the button of the screen opens, answered with its No (key 0) or with the key:
+// drawn in front, and the screen beneath takes the player again afterwards (its button leads on).
+void askAndDecline(const std::function<void(CGameHarness&)>& reach, const char* openButton, const char* text,
+                   const std::vector<std::string>& buttons, const char* screenClass, const char* onButton,
+                   const char* onClass)
+{
     for (const krv::s32 key : {0, KEY_ESCAPE})
     {
         SCOPED_TRACE(key);
         CGameHarness game;
-        openPauseMenu(game);
-        krv::scene::CSceneNode* pause = game.activeScene();
-        ASSERT_TRUE(game.press("RestartButton"));
+        reach(game);
+        krv::scene::CSceneNode* below = game.activeScene();
+        ASSERT_TRUE(game.press(openButton));
         ASSERT_TRUE(game.runUntilScene("GQuitScene", 1000)) << game.activeSceneClass();
         game.runFrames(10);
-        expectInFront(game, pause, "Start the level again?", {"ReplayButton", "NoButton"});
+        expectInFront(game, below, text, buttons);
         if (key == 0)
         {
             ASSERT_TRUE(game.press("NoButton"));
@@ -125,11 +122,26 @@ TEST(DialogsInFrontTest, RestartAsksOverThePauseMenuAndNoOrEscapeGoBackToIt)
         {
             game.keyUp(key);
         }
-        ASSERT_TRUE(game.runUntilScene("GGameMenuScene", 1000)) << game.activeSceneClass();
-        // The pause menu takes the player again: Resume goes back to the level.
-        ASSERT_TRUE(game.press("ResumeButton"));
-        EXPECT_TRUE(game.runUntilScene("GGamePlayScene", 2000)) << game.activeSceneClass();
+        ASSERT_TRUE(game.runUntilScene(screenClass, 1000)) << game.activeSceneClass();
+        ASSERT_TRUE(game.press(onButton));
+        EXPECT_TRUE(game.runUntilScene(onClass, 2000)) << game.activeSceneClass();
     }
+}
+
+} // namespace
+
+TEST(DialogsInFrontTest, RestartAsksOverThePauseMenuAndNoOrEscapeGoBackToIt)
+{
+    // Back on the pause menu, Resume goes back to the level.
+    askAndDecline(openPauseMenu, "RestartButton", "Start the level again?", {"ReplayButton", "NoButton"},
+                  "GGameMenuScene", "ResumeButton", "GGamePlayScene");
+}
+
+TEST(DialogsInFrontTest, TheFullScreenNoticeShowsOverTheOptionsAndOkOrEscapeCloseIt)
+{
+    // Back on the options, Back goes back to the menu.
+    askAndDecline(openOptionsOnALowDesktop, "FullscreenButton", "Full screen needs a taller desktop.",
+                  {"NoButton"}, "GOptionsScene", "BackButton", "GChoiceLevelScene");
 }
 
 TEST(DialogsInFrontTest, YesOnTheRestartQuestionStartsTheLevelAgain)
@@ -143,33 +155,6 @@ TEST(DialogsInFrontTest, YesOnTheRestartQuestionStartsTheLevelAgain)
     // The level is loaded again and its briefing shown, as every start of a level is.
     EXPECT_TRUE(game.runUntilScene("GStartLevelScene", 20000)) << game.activeSceneClass();
     EXPECT_EQ(game.controller()->getLevelIndex(), 0);
-}
-
-TEST(DialogsInFrontTest, TheFullScreenNoticeShowsOverTheOptionsAndOkOrEscapeCloseIt)
-{
-    for (const krv::s32 key : {0, KEY_ESCAPE})
-    {
-        SCOPED_TRACE(key);
-        CGameHarness game;
-        openOptionsOnALowDesktop(game);
-        krv::scene::CSceneNode* options = game.activeScene();
-        ASSERT_TRUE(game.press("FullscreenButton"));
-        ASSERT_TRUE(game.runUntilScene("GQuitScene", 1000)) << game.activeSceneClass();
-        game.runFrames(10);
-        expectInFront(game, options, "Full screen needs a taller desktop.", {"NoButton"});
-        if (key == 0)
-        {
-            ASSERT_TRUE(game.press("NoButton"));
-        }
-        else
-        {
-            game.keyUp(key);
-        }
-        ASSERT_TRUE(game.runUntilScene("GOptionsScene", 1000)) << game.activeSceneClass();
-        // Back on the options, which take the player again.
-        ASSERT_TRUE(game.press("BackButton"));
-        EXPECT_TRUE(game.runUntilScene("GChoiceLevelScene", 2000)) << game.activeSceneClass();
-    }
 }
 
 TEST(DialogsInFrontTest, EveryOtherQuestionStandsInFrontOfTheScreenItOpensOver)
@@ -226,7 +211,7 @@ TEST(DialogsInFrontTest, EveryOtherQuestionStandsInFrontOfTheScreenItOpensOver)
     {
         SCOPED_TRACE(c.name);
         CGameHarness game;
-        startDrawing(game);
+        game::test::drawIntoMemory(game);
         c.reach(game);
         game.runFrames(20);
         krv::scene::CSceneNode* below = game.activeScene();

@@ -44,14 +44,6 @@ krv::core::CNameId nameOf(const char* name)
     return krv::core::CNameId(krv::core::CString(name));
 }
 
-void startDrawing(CGameHarness& game)
-{
-    game.useVideoDriver("d3d9");
-    // At the design screen's height the letters are drawn at their own size.
-    game.useScreenSize(1024, 768);
-    game.setRendering(false);
-}
-
 // The part of the control's template of that name.
 krv::scene::CBaseNode* templatePart(krv::scene::CBaseNode* node, const char* part)
 {
@@ -102,7 +94,7 @@ const std::vector<const char*> MENU_BUTTONS = {"GameButton", "OptionsButton", "A
 TEST(MenuScreensLookTest, TheMainMenuGreetsThePlayerAndKeepsItsPicturesWhenScreensCloseOverIt)
 {
     CGameHarness game;
-    startDrawing(game);
+    game::test::drawIntoMemory(game);
     ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.log();
     game.runFrames(20);
     EXPECT_EQ(game.displayTextOf("WelcomeText"), "Welcome, Ann!");
@@ -133,7 +125,7 @@ TEST(MenuScreensLookTest, TheMainMenuGreetsThePlayerAndKeepsItsPicturesWhenScree
 TEST(MenuScreensLookTest, TheMenuScreensAndQuestionsAreLegible)
 {
     CGameHarness game;
-    startDrawing(game);
+    game::test::drawIntoMemory(game);
     ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.log();
     game.device()->getDisplayModeList()->setDesktopMode(1920, 1080, 32);
     const struct
@@ -172,7 +164,7 @@ TEST(MenuScreensLookTest, TheMenuScreensAndQuestionsAreLegible)
 TEST(MenuScreensLookTest, ThePauseMenuAndItsOptionsAreLegibleAndTheOptionsHaveTheirControls)
 {
     CGameHarness game;
-    startDrawing(game);
+    game::test::drawIntoMemory(game);
     ASSERT_NE(game.enterSampleLevel(0, u"Ann"), nullptr) << game.log();
     game.device()->getDisplayModeList()->setDesktopMode(1920, 1080, 32);
     game.playerProfile()->setBool("TutorialActive", false);
@@ -213,7 +205,7 @@ TEST(MenuScreensLookTest, ThePauseMenuAndItsOptionsAreLegibleAndTheOptionsHaveTh
 TEST(MenuScreensLookTest, TheTogglesShowOnAndOffAndTakeThePointerInBothStates)
 {
     CGameHarness game;
-    startDrawing(game);
+    game::test::drawIntoMemory(game);
     ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.log();
     game.device()->getDisplayModeList()->setDesktopMode(1920, 1080, 32);
     game.playerProfile()->setBool("WindowsCursor", false);
@@ -257,7 +249,7 @@ TEST(MenuScreensLookTest, TheTogglesShowOnAndOffAndTakeThePointerInBothStates)
 TEST(MenuScreensLookTest, TheVolumeFillFollowsTheKnob)
 {
     CGameHarness game;
-    startDrawing(game);
+    game::test::drawIntoMemory(game);
     ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.log();
     game.playerProfile()->setFloat("SoundVolume", 50.0f);
     ASSERT_TRUE(game.press("OptionsButton"));
@@ -294,10 +286,10 @@ TEST(MenuScreensLookTest, TheVolumeFillFollowsTheKnob)
     }
 }
 
-TEST(MenuScreensLookTest, TheCartoonsSkipButtonHasOneLabel)
+TEST(MenuScreensLookTest, TheCartoonsNarrationCanBeReadAndItsSkipButtonHasOneLabel)
 {
     CGameHarness game;
-    startDrawing(game);
+    game::test::drawIntoMemory(game);
     ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.log();
     ASSERT_TRUE(game.press("GameButton"));
     ASSERT_TRUE(game.runUntilScene("GCartoonScene", 20000)) << game.activeSceneClass();
@@ -309,7 +301,9 @@ TEST(MenuScreensLookTest, TheCartoonsSkipButtonHasOneLabel)
     auto* button = krv::scene::nodeCast<krv::scene::CButtonNode>(skip);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(std::u16string(button->getText().cStr()), u"Skip");
-    EXPECT_GE(game::test::textContrast(game, krv::scene::nodeCast<krv::scene::CTextNode>(label)), LEGIBLE);
+    // The narration on its panel and the label on the button can be read.
+    ASSERT_TRUE(game.isShownAt("list"));
+    expectScreenLegible(game, "opening cartoon");
 
     // Without its label the button's picture is plain: each row inside its border is one colour
     // (a gradient runs from top to bottom), with no letters of its own.
@@ -339,7 +333,7 @@ TEST(MenuScreensLookTest, TheCartoonsSkipButtonHasOneLabel)
 TEST(MenuScreensLookTest, ThePlayerListMarksTheSelectedPlayerAlsoUnderTheDeleteQuestion)
 {
     CGameHarness game;
-    startDrawing(game);
+    game::test::drawIntoMemory(game);
     ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.log();
     ASSERT_TRUE(game.profiles()->addProfile(u"Bob"));
     ASSERT_TRUE(game.press("ChangeLoginButton"));
@@ -399,7 +393,7 @@ TEST(MenuScreensLookTest, ThePlayerListMarksTheSelectedPlayerAlsoUnderTheDeleteQ
 TEST(MenuScreensLookTest, TheNameEntryDrawsItsCaretAfterTheTypedName)
 {
     CGameHarness game;
-    startDrawing(game);
+    game::test::drawIntoMemory(game);
     ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.log();
     ASSERT_TRUE(game.press("ChangeLoginButton"));
     ASSERT_TRUE(game.runUntilScene("GSelectPlayerScene", 1000));

@@ -111,6 +111,13 @@ SFramePair captureWithAndWithout(CGameHarness& game, krv::scene::CBaseNode* node
 
 } // namespace
 
+void drawIntoMemory(CGameHarness& game)
+{
+    game.useVideoDriver("d3d9");
+    game.useScreenSize(1024, 768);
+    game.setRendering(false);
+}
+
 krv::core::CRect<float> screenRect(const krv::scene::CBaseNode* node)
 {
     krv::core::CVector3d topLeft(0.0f, 0.0f, 0.0f);

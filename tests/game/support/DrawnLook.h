@@ -5,7 +5,7 @@
 // Direct3D 9 stand-in, headless), the pixels they change and how their texts stand out.
 //
 //   CGameHarness game;
-//   game.useVideoDriver("d3d9");
+//   drawIntoMemory(game);               // before start
 //   ...
 //   EXPECT_GT(drawnPixels(game, game.findNode("InfoText")), 100);
 //   EXPECT_GE(textContrast(game, text), 4.5);
@@ -26,6 +26,11 @@ namespace game::test
 {
 
 class CGameHarness;
+
+// Makes the harness's game draw into memory, on the Direct3D 9 stand-in, at the design screen's
+// height (so that letters are drawn at their own size), and draw only the frames read back;
+// call before start.
+void drawIntoMemory(CGameHarness& game);
 
 // One thing the scene manager draws: the node, its depth and its rectangle on the screen.
 struct SDrawnNode
