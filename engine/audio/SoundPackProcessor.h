@@ -17,6 +17,7 @@ public:
     u32 getContentType() const override { return ECT_SOUND_PACK; }
 
 protected:
+    core::CStringW getRootElement() const override { return core::CStringW(u"SoundPack"); }
     IContentObject* readContent(IContentManager& manager, io::IXmlDocumentReader& reader,
                                 const SContentKey& key) override;
 };

@@ -24,6 +24,36 @@ bool hasImageFallback(u32 type)
     return type == ECT_IMAGE || type == ECT_TEXTURE || type == ECT_ATLAS_TEXTURE;
 }
 
+// The kind of content a type code stands for, for log lines.
+const char* contentKindName(u32 type)
+{
+    switch (type)
+    {
+        case ECT_IMAGE:
+            return "picture";
+        case ECT_TEXTURE:
+            return "texture";
+        case ECT_ATLAS_TEXTURE:
+            return "atlas picture";
+        case ECT_ATLAS_COLLECTION:
+            return "atlas collection";
+        case ECT_SCENE_NODE:
+            return "scene file";
+        case ECT_FONT:
+            return "font";
+        case ECT_PARTICLE_COLLECTION:
+            return "particle collection";
+        case ECT_PARTICLE_EMITTER:
+            return "particle emitter";
+        case ECT_SOUND:
+            return "sound";
+        case ECT_SOUND_PACK:
+            return "sound pack";
+        default:
+            return "content file";
+    }
+}
+
 core::CString typeNumber(u32 type)
 {
     return core::CString(static_cast<int>(type));
@@ -143,11 +173,34 @@ IContentObject* CContentManager::getContent(u32 type, const core::CStringW& path
     io::IInputFile* file = openContentFile(type, fullPath);
     if (file == nullptr)
     {
+        logRefused(type, fullPath, "does not exist");
         return nullptr;
     }
     IContentObject* object = loadAndHandOut(type, key, file);
     file->release();
+    if (object == nullptr)
+    {
+        logRefused(type, fullPath, "could not be loaded");
+    }
     return object;
+}
+
+void CContentManager::logRefused(u32 type, const core::CStringW& path, const char* what) const
+{
+    core::CStringW text(u"CContentManager: the ");
+    text += core::CStringW(contentKindName(type));
+    text += u" \"";
+    text += path;
+    text += u"\" ";
+    text += core::CStringW(what);
+    // A file read on behalf of another (a picture, font or sound a scene file names) says which.
+    if (m_directoryStack.size() > 1 && !m_directoryStack.getLast().empty())
+    {
+        text += u" (named by \"";
+        text += m_directoryStack.getLast();
+        text += u"\")";
+    }
+    core::CLogger::instance()->log(text, core::LogWarning);
 }
 
 IContentObject* CContentManager::loadAndHandOut(u32 type, const SContentKey& key, io::IInputFile* file)

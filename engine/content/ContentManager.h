@@ -143,6 +143,9 @@ private:
     // Loads through the type's processor and enters the result into the cache; entered tells
     // whether the cache took it (and the loader's reference was dropped).
     IContentObject* loadWithProcessor(u32 type, const SContentKey& key, io::IInputFile* file, bool& entered);
+    // One WRN line: the file of that type at the path, what went wrong, and the file being read
+    // that names it, when there is one.
+    void logRefused(u32 type, const core::CStringW& path, const char* what) const;
     // The common end of both getContent forms when the key is not cached.
     IContentObject* loadAndHandOut(u32 type, const SContentKey& key, io::IInputFile* file);
     // What a caller gets of a cached object, by its flags.

@@ -1,5 +1,8 @@
 #include "engine/content/XmlContentProcessor.h"
 
+#include "engine/core/Logger.h"
+#include "engine/io/XmlRootWatch.h"
+
 #include "engine/content/ContentManager.h"
 #include "engine/io/InputFile.h"
 #include "engine/io/VirtualFileSystem.h"
@@ -25,15 +28,34 @@ IContentObject* CXmlContentProcessor::load(IContentManager* manager, io::IInputF
     {
         return nullptr;
     }
-    io::IXmlDocumentReader* reader = m_fileSystem->createXmlReader(file);
-    if (reader == nullptr)
+    io::IXmlDocumentReader* document = m_fileSystem->createXmlReader(file);
+    if (document == nullptr)
     {
         return nullptr;
     }
+    const core::CStringW rootName = getRootElement();
+    // Watched for the damage the reading passes over; what the processor made of the document
+    // stays its result (a pack without its root is an empty pack), the damage is reported by name.
+    io::CXmlRootWatch* reader = new io::CXmlRootWatch(document, rootName);
+    document->release();
     manager->pushDirectory(file->getFileName());
     IContentObject* object = readContent(*manager, *reader, key);
     manager->popDirectory();
+    const io::EXmlDocumentState state = rootName.empty() ? io::XDS_COMPLETE : reader->finish();
     reader->release();
+    if (state != io::XDS_COMPLETE)
+    {
+        core::CStringW text(u"Content file \"");
+        text += file->getFileName();
+        text += u"\" ";
+        text += core::CStringW(io::describeXmlDocumentState(state, rootName));
+        if (object != nullptr)
+        {
+            text += state == io::XDS_UNCLOSED ? u"; only what comes before the cut is read"
+                                              : u"; nothing of it is read";
+        }
+        core::CLogger::instance()->log(text, core::LogWarning);
+    }
     return object;
 }
 

@@ -37,6 +37,10 @@ protected:
     virtual IContentObject* readContent(IContentManager& manager, io::IXmlDocumentReader& reader,
                                         const SContentKey& key) = 0;
 
+    // The name of the description's root element, which the document must open and close; empty
+    // (the default) for descriptions read as they come.
+    virtual core::CStringW getRootElement() const { return core::CStringW(); }
+
     // The file system the readers come from, or null; no reference is added.
     io::IVirtualFileSystem* getFileSystem() const { return m_fileSystem; }
 

@@ -6,6 +6,7 @@
 #include "engine/io/OutputFile.h"
 #include "engine/io/VirtualFileSystem.h"
 #include "engine/io/XmlReader.h"
+#include "engine/io/XmlRootWatch.h"
 #include "engine/io/XmlWriter.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/NodeFactory.h"
@@ -45,13 +46,18 @@ IContentObject* CSceneNodeProcessor::load(IContentManager* manager, io::IInputFi
             return nullptr;
         }
     }
-    io::IXmlDocumentReader* reader = m_fileSystem->createXmlReader(file);
-    if (reader == nullptr)
+    io::IXmlDocumentReader* document = m_fileSystem->createXmlReader(file);
+    if (document == nullptr)
     {
         return nullptr;
     }
     static const core::CStringW sceneNodeElement(u"SceneNode");
+    // The watch tells an empty, foreign or cut file from a whole one: a scene whose text ends
+    // before its root closes is not loaded, rather than shown in part.
+    io::CXmlRootWatch* reader = new io::CXmlRootWatch(document, sceneNodeElement);
+    document->release();
     scene::CBaseNode* node = nullptr;
+    bool unknownRoot = false;
     while (reader->read())
     {
         if (reader->getNodeType() == io::XNT_ELEMENT_END && reader->getNodeName() == sceneNodeElement)
@@ -70,6 +76,7 @@ IContentObject* CSceneNodeProcessor::load(IContentManager* manager, io::IInputFi
                                                ": unknown class of the root node " +
                                                reader->getAttributeValue(core::CStringW(u"Type")),
                                            core::LogWarning);
+            unknownRoot = true;
             break;
         }
         m_filesBeingRead.pushBack(key.nameId);
@@ -79,7 +86,20 @@ IContentObject* CSceneNodeProcessor::load(IContentManager* manager, io::IInputFi
         m_filesBeingRead.erase(m_filesBeingRead.size() - 1);
         break;
     }
+    const io::EXmlDocumentState state = unknownRoot ? io::XDS_COMPLETE : reader->finish();
     reader->release();
+    if (state != io::XDS_COMPLETE)
+    {
+        core::CLogger::instance()->log(
+            core::CStringW("Scene file \"") + key.getName() + u"\" " +
+                core::CStringW(io::describeXmlDocumentState(state, sceneNodeElement)) + u"; it is not loaded",
+            core::LogWarning);
+        if (node != nullptr)
+        {
+            node->release();
+            node = nullptr;
+        }
+    }
     return node;
 }
 

@@ -21,6 +21,7 @@ public:
               void* saveParameter) override;
 
 protected:
+    core::CStringW getRootElement() const override { return core::CStringW(u"AtlasTextureCollection"); }
     IContentObject* readContent(IContentManager& manager, io::IXmlDocumentReader& reader,
                                 const SContentKey& key) override;
 };

@@ -18,6 +18,7 @@ public:
     u32 getContentType() const override { return ECT_FONT; }
 
 protected:
+    core::CStringW getRootElement() const override { return core::CStringW(u"Font"); }
     IContentObject* readContent(IContentManager& manager, io::IXmlDocumentReader& reader,
                                 const SContentKey& key) override;
 };

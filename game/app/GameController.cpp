@@ -23,6 +23,7 @@
 #include "engine/video/VideoDriver.h"
 #include "game/app/GameClasses.h"
 #include "game/app/GameSettings.h"
+#include "game/app/GameXmlFile.h"
 #include "game/app/LogosConfig.h"
 #include "game/app/ProfileDefaults.h"
 #include "game/app/SceneLoading.h"
@@ -296,35 +297,47 @@ void GGameController::readLogoConfigs()
     const struct
     {
         const char16_t* path;
+        const char* what;
         GLogosConfig* config;
     } files[] = {
-        {u"logos/Logos.xml", logosConfig},
-        {u"images/cartoon/Cartoon.xml", cartoonConfig},
-        {u"images/cartoon/CartoonFinal.xml", finalCartoonConfig},
+        {u"logos/Logos.xml", "Logo list", logosConfig},
+        {u"images/cartoon/Cartoon.xml", "Cartoon list", cartoonConfig},
+        {u"images/cartoon/CartoonFinal.xml", "Cartoon list", finalCartoonConfig},
     };
     for (const auto& file : files)
     {
-        krv::CReferenceHolder<krv::io::CXmlDocumentReader> reader(fileSystem->createXmlReader(file.path));
-        if (reader)
-        {
-            file.config->read(reader.get());
-        }
+        readLogoConfig(fileSystem, file.path, file.what, file.config);
     }
+}
+
+void GGameController::readLogoConfig(krv::io::IVirtualFileSystem* fileSystem, const char16_t* path,
+                                     const char* what, GLogosConfig* config)
+{
+    krv::core::CArray<krv::core::CStringW> roots;
+    roots.pushBack(krv::core::CStringW(u"Logos"));
+    readGameXmlFile(fileSystem, krv::core::CStringW(path), roots, what,
+                    [config](krv::io::IXmlDocumentReader* reader) { config->read(reader); });
 }
 
 void GGameController::readDictionary()
 {
-    krv::CReferenceHolder<krv::io::CXmlDocumentReader> reader(
-        fileSystemOf(device)->createXmlReader(u"strings/Dictionary.xml"));
-    if (!reader)
+    krv::CDictionary* dictionary = krv::CEngineServices::instance().getDictionary();
+    krv::core::CArray<krv::core::CStringW> roots;
+    roots.pushBack(krv::core::CStringW(u"Dictionary"));
+    roots.pushBack(krv::core::CStringW(u"texts"));
+    // A file that does not read (missing, empty, of another kind, cut) is a failure, logged by
+    // name; what it held before the damage stays in the dictionary.
+    bool opened = false;
+    readGameXmlFile(fileSystemOf(device), krv::core::CStringW(u"strings/Dictionary.xml"), roots, "Dictionary",
+                    [dictionary, &opened](krv::io::IXmlDocumentReader* reader)
+                    {
+                        opened = true;
+                        (void)dictionary->load(reader);
+                    });
+    // Without the file the caption stays the title.
+    if (!opened)
     {
         return;
-    }
-    krv::CDictionary* dictionary = krv::CEngineServices::instance().getDictionary();
-    if (!dictionary->load(reader.get()))
-    {
-        krv::core::CLogger::instance()->log("The dictionary \"strings/Dictionary.xml\" did not read",
-                                            krv::core::LogWarning);
     }
     const krv::core::CStringW caption = dictionary->lookup("TitleName");
     device->getApplicationProperties()->setStringW("TitleCaption", caption);
@@ -340,11 +353,7 @@ void GGameController::reloadCartoonConfig(bool openingCartoon)
     }
     const char16_t* path =
         openingCartoon ? u"images/cartoon/Cartoon.xml" : u"images/cartoon/CartoonFinal.xml";
-    krv::CReferenceHolder<krv::io::CXmlDocumentReader> reader(fileSystem->createXmlReader(path));
-    if (reader)
-    {
-        cartoonConfig->read(reader.get());
-    }
+    readLogoConfig(fileSystem, path, "Cartoon list", cartoonConfig);
 }
 
 void GGameController::keepAtlasCollection(krv::content::CAtlasTextureCollection* collection)

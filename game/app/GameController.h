@@ -34,6 +34,11 @@ namespace krv::core
 class CTaskScheduler;
 } // namespace krv::core
 
+namespace krv::io
+{
+class IVirtualFileSystem;
+} // namespace krv::io
+
 namespace krv::scene
 {
 class CSceneManager;
@@ -185,6 +190,9 @@ private:
     void configureSoundGroups();
     void readLogoConfigs();
     void readDictionary();
+    // One list of logos or cartoon slides into the configuration, damage logged by the file's name.
+    static void readLogoConfig(krv::io::IVirtualFileSystem* fileSystem, const char16_t* path,
+                               const char* what, GLogosConfig* config);
     bool showLevel();
     void syncSoundGroupPause(krv::s32 group);
 

@@ -2,6 +2,8 @@
 // between the level and the scenes opened over it, and the cursor images.
 #include "game/level/GamePlayScene.h"
 
+#include "game/app/GameXmlFile.h"
+
 #include "engine/content/ProfileManager.h"
 #include "engine/core/Event.h"
 #include "engine/core/Logger.h"
@@ -61,17 +63,12 @@ GGamePlayScene::GGamePlayScene(const krv::content::SContentKey& key, krv::scene:
     }
 
     configuration = new GGameConfiguration();
-    krv::io::IVirtualFileSystem* files = device() != nullptr ? device()->getFileSystem() : nullptr;
-    if (files != nullptr)
-    {
-        krv::CReferenceHolder<krv::io::CXmlDocumentReader> reader(
-            files->createXmlReader(krv::core::CStringW(u"scenes/GameConfiguration.xml")));
-        if (reader)
-        {
-            configuration->load(reader.get());
-            configurationLoaded = true;
-        }
-    }
+    // A configuration that does not read whole keeps the level from starting: objects without
+    // their rows cannot be worked.
+    GGameConfiguration* loading = configuration;
+    configurationLoaded =
+        readGameXmlFile(krv::core::CStringW(u"scenes/GameConfiguration.xml"), u"Level", "Game configuration",
+                        [loading](krv::io::IXmlDocumentReader* reader) { loading->load(reader); });
 }
 
 GGamePlayScene::~GGamePlayScene()

@@ -20,6 +20,7 @@
 #include "engine/video/SoftwareImage.h"
 #include "game/app/GameConfiguration.h"
 #include "game/app/GameController.h"
+#include "game/app/GameXmlFile.h"
 #include "game/app/SceneLoading.h"
 #include "game/level/AchivController.h"
 #include "game/level/GamePlayScene.h"
@@ -47,12 +48,6 @@ constexpr krv::f32 BIRD_DEPTH = 450.0f;
 krv::CDevice* device()
 {
     return krv::CDevice::getExistingInstance();
-}
-
-krv::io::CXmlDocumentReader* openXml(const krv::core::CString& path)
-{
-    krv::io::IVirtualFileSystem* files = device() != nullptr ? device()->getFileSystem() : nullptr;
-    return files != nullptr ? files->createXmlReader(krv::core::CStringW(path)) : nullptr;
 }
 
 void warnMissing(const char* what, const char* name)
@@ -113,7 +108,7 @@ bool GGamePlayScene::setUpLevel()
 
     if (!configurationLoaded)
     {
-        abandonLevel("the object configuration \"scenes/GameConfiguration.xml\" is missing");
+        abandonLevel("the object configuration \"scenes/GameConfiguration.xml\" is missing or damaged");
         return false;
     }
     if (!loadGraph() || !loadInterface())
@@ -146,7 +141,10 @@ bool GGamePlayScene::setUpLevel()
     if (graph->getObjectives() != nullptr && graph->getObjectives()->getTotalCount() == 0)
     {
         krv::core::logLine(krv::core::LogWarning,
-                           "The level lists no objectives: it can be left but never won");
+                           "The level graph \"scenes/graph/Level%d"
+                           "Graph.xml\" lists no objectives: the level "
+                           "can be left but never won",
+                           static_cast<int>(getLevelNumber()));
     }
     updateObjectives();
     createBird();
@@ -158,26 +156,60 @@ bool GGamePlayScene::loadGraph()
 {
     const krv::s32 n = getLevelNumber();
     graph = new GGraphMov();
-    krv::CReferenceHolder<krv::io::CXmlDocumentReader> graphFile(
-        openXml(krv::core::CString("scenes/graph/Level").append(n).append("Graph.xml")));
-    krv::CReferenceHolder<krv::io::CXmlDocumentReader> pathFile(
-        openXml(krv::core::CString("scenes/path/").append(n).append("_level_path.xml")));
-    if (!graphFile)
-    {
-        abandonLevel("the level graph file is missing");
-        return false;
-    }
+    const krv::core::CString graphPath =
+        krv::core::CString("scenes/graph/Level").append(n).append("Graph.xml");
+    const krv::core::CString pathPath =
+        krv::core::CString("scenes/path/").append(n).append("_level_path.xml");
     static const krv::core::CNameId sceneName = nameId("Scene");
     krv::scene::CBaseNode* levelScene = findChild(sceneName, 1);
-    if (pathFile)
+    GGraphMov* reading = graph;
+    // The path file is optional (the scene's "positions" stand in for it); a damaged one, like a
+    // missing or damaged graph, keeps the level from starting: its roads or goals would be wrong.
+    bool pathOpened = false;
+    const bool pathRead = readGameXmlFile(
+        krv::core::CStringW(pathPath), u"LevelPaths", "Level path",
+        [reading, &pathOpened](krv::io::IXmlDocumentReader* reader)
+        {
+            pathOpened = true;
+            reading->readPathFile(reader);
+        },
+        GAME_FILE_OPTIONAL);
+    if (!pathRead && pathOpened)
     {
-        graph->readPathFile(pathFile.get());
+        abandonLevel((krv::core::CString("the level path \"") + pathPath + "\" does not read").cStr());
+        return false;
     }
-    else if (krv::scene::CBaseNode* positions = findDirectChild(levelScene, "positions"))
+    if (!pathOpened)
     {
-        graph->readPositions(positions);
+        krv::scene::CBaseNode* positions = findDirectChild(levelScene, "positions");
+        if (positions == nullptr)
+        {
+            // A level may have no points at all; one that should have them shows which file
+            // is lost.
+            krv::core::logLine(krv::core::LogWarning,
+                               "Level path \"%s\" does not exist and the level's scene has no "
+                               "\"positions\": the level has no points",
+                               pathPath.cStr());
+        }
+        else
+        {
+            graph->readPositions(positions);
+        }
     }
-    graph->readGraphFile(graphFile.get());
+    bool graphOpened = false;
+    const bool graphRead = readGameXmlFile(krv::core::CStringW(graphPath), u"LevelPaths", "Level graph",
+                                           [reading, &graphOpened](krv::io::IXmlDocumentReader* reader)
+                                           {
+                                               graphOpened = true;
+                                               reading->readGraphFile(reader);
+                                           });
+    if (!graphRead)
+    {
+        abandonLevel((krv::core::CString("the level graph \"") + graphPath +
+                      (graphOpened ? "\" does not read" : "\" is missing"))
+                         .cStr());
+        return false;
+    }
 
     timeLeft = static_cast<krv::f32>(graph->bronzeTiming);
     phaseLeft = phaseLength = static_cast<krv::f32>(graph->goldTiming);
@@ -328,11 +360,10 @@ void GGamePlayScene::loadLevelSupport()
 {
     tutorial = new GLevelTutorial(this);
     achievements = new GAchivController(this);
-    krv::CReferenceHolder<krv::io::CXmlDocumentReader> thresholds(openXml("scenes/tutorial/achiv_param.xml"));
-    if (thresholds)
-    {
-        achievements->load(thresholds.get());
-    }
+    GAchivController* loading = achievements;
+    readGameXmlFile(krv::core::CStringW(u"scenes/tutorial/achiv_param.xml"), u"Achiv",
+                    "Achievement thresholds",
+                    [loading](krv::io::IXmlDocumentReader* reader) { loading->load(reader); });
 
     initHud();
 
@@ -342,12 +373,13 @@ void GGamePlayScene::loadLevelSupport()
     const krv::core::CString wonKey = krv::core::CString("Level").append(n);
     if (profile == nullptr || !profile->has(wonKey))
     {
-        krv::CReferenceHolder<krv::io::CXmlDocumentReader> tasks(
-            openXml(krv::core::CString("scenes/tutorial/").append(n).append("_level_tutorial.xml")));
-        if (tasks)
-        {
-            tutorial->load(tasks.get());
-        }
+        // Most levels have no tutorial: only a file that is there and damaged is reported.
+        GLevelTutorial* tasks = tutorial;
+        readGameXmlFile(
+            krv::core::CStringW(
+                krv::core::CString("scenes/tutorial/").append(n).append("_level_tutorial.xml")),
+            u"Tutorial", "Level tutorial",
+            [tasks](krv::io::IXmlDocumentReader* reader) { tasks->load(reader); }, GAME_FILE_OPTIONAL);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/io/XmlReader.h"
 #include "engine/platform/VirtualKeys.h"
 #include "engine/scene/SceneEvents.h"
+#include "game/app/GameXmlFile.h"
 #include "game/level/AchivController.h"
 #include "game/scenes/SceneNodes.h"
 
@@ -123,16 +124,12 @@ void GAchivmentsScene::setup()
         return;
     }
     krv::CReferenceHolder<GAchivController> achievements(new GAchivController());
-    krv::CDevice* device = krv::CDevice::getExistingInstance();
-    krv::io::IVirtualFileSystem* files = device != nullptr ? device->getFileSystem() : nullptr;
-    krv::CReferenceHolder<krv::io::CXmlDocumentReader> reader(
-        files != nullptr ? files->createXmlReader(krv::core::CStringW(THRESHOLDS_FILE)) : nullptr);
-    const bool thresholdsKnown = reader.get() != nullptr;
-    if (thresholdsKnown)
-    {
-        achievements->load(reader.get());
-    }
-    else
+    // A damaged file counts as none: thresholds read in part would show the wrong stars.
+    GAchivController* loading = achievements.get();
+    const bool thresholdsKnown =
+        readGameXmlFile(krv::core::CStringW(THRESHOLDS_FILE), u"Achiv", "Achievement thresholds",
+                        [loading](krv::io::IXmlDocumentReader* reader) { loading->load(reader); });
+    if (!thresholdsKnown)
     {
         // Without thresholds nothing can be said to be reached: every counting achievement shows
         // unfinished rather than finished at 0.

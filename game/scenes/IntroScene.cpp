@@ -471,7 +471,18 @@ void GIntroScene::goToMainMenu()
 
 void GIntroScene::goToStartLevel()
 {
-    goTo("scenes/StartLevelScene.kscn");
+    static const char* const briefing = "scenes/StartLevelScene.kscn";
+    if (navigateOn(briefing))
+    {
+        return;
+    }
+    // The briefing was asked for from the level map: the player goes back there, with what the
+    // map's own loading would have made ready.
+    krv::core::logLine(krv::core::LogError, "Loading screen: cannot go on to \"%s\"; back to the level map",
+                       briefing);
+    loadMenuTemplates();
+    loadAwardsCollection();
+    goToMap();
 }
 
 void GIntroScene::goToCartoon()

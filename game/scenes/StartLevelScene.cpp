@@ -233,10 +233,19 @@ void GStartLevelScene::showLevelPicture(krv::u32 levelNumber)
     }
     const SLevelNumber level(levelNumber);
     krv::scene::SAtlasTexture* picture = nullptr;
+    krv::io::IVirtualFileSystem* files = content->getFileSystem();
     for (const krv::u32 number : {level.number, level.base})
     {
-        const krv::core::CStringW path(krv::core::CString("images/bg/StartLevelImage/") +
-                                       krv::core::CString(number) + ".png");
+        const krv::core::CString stem =
+            krv::core::CString("images/bg/StartLevelImage/") + krv::core::CString(number);
+        const krv::core::CStringW path(stem + ".png");
+        // A variant's own picture (or its ".kimg" stand-in) is looked for quietly: most variants
+        // show their base level's.
+        if (number != level.base && files != nullptr && !files->existFile(path, true) &&
+            !files->existFile(krv::core::CStringW(stem + ".kimg"), true))
+        {
+            continue;
+        }
         picture = content->createContent<krv::scene::SAtlasTexture>(path, true);
         if (picture != nullptr)
         {
@@ -365,17 +374,21 @@ void GStartLevelScene::startLevel()
     // to start.
     krv::CReferenceHolder<krv::scene::CSceneNode> loaded(
         loadSceneFile<krv::scene::CSceneNode>(content, krv::core::CStringW(path)));
+    // A level that cannot start sends the player back to the level map, where another can be
+    // chosen, rather than leaving a briefing whose button does nothing.
     if (!loaded)
     {
-        krv::core::logLine(krv::core::LogError, "The level \"%s\" did not load; the briefing stays open",
+        krv::core::logLine(krv::core::LogError, "The level \"%s\" did not load; back to the level map",
                            path.cStr());
+        showIntroScene(2, krv::core::CStringW());
         return;
     }
     GGamePlayScene* level = krv::scene::nodeCast<GGamePlayScene>(loaded.get());
     if (level == nullptr)
     {
-        krv::core::logLine(krv::core::LogError,
-                           "The level \"%s\" is not a play scene; the briefing stays open", path.cStr());
+        krv::core::logLine(krv::core::LogError, "The level \"%s\" is not a play scene; back to the level map",
+                           path.cStr());
+        showIntroScene(2, krv::core::CStringW());
         return;
     }
     if (krv::CProfile* profile = currentProfile())

@@ -436,11 +436,12 @@ TEST(StartLevelSceneTest, PlayButtonKeepsTheTutorialWhenTheLevelCannotStart)
     {
         krv::s32 levelIndex;
         const char* logged;
+        const char* scene; // where the player is left
     } cases[] = {
-        // No scene file for level 7 in the sample.
-        {6, "The level \"scenes/Scene7.kscn\" did not load"},
+        // No scene file for level 7 in the sample: back to the level map, by its loading screen.
+        {6, "The level \"scenes/Scene7.kscn\" did not load; back to the level map", "GIntroScene"},
         // A level the campaign does not have.
-        {41, "Level 42 does not exist"},
+        {41, "Level 42 does not exist", "GStartLevelScene"},
     };
     for (const auto& c : cases)
     {
@@ -456,7 +457,7 @@ TEST(StartLevelSceneTest, PlayButtonKeepsTheTutorialWhenTheLevelCannotStart)
                   nullptr);
         game.findNode("PlayButton")->setVisible(true);
         ASSERT_TRUE(game.press("PlayButton"));
-        EXPECT_EQ(game.activeSceneClass(), "GStartLevelScene");
+        EXPECT_EQ(game.activeSceneClass(), c.scene);
         EXPECT_TRUE(game.logContains(c.logged)) << game.log();
         EXPECT_TRUE(game.playerProfile()->getBool("bottle_hint"));
         EXPECT_TRUE(game.playerProfile()->getBool("artef_hint"));

@@ -158,7 +158,7 @@ void CGameHarness::useSampleData()
     m_workingFolder = KRV_GAME_DATA_DIR;
 }
 
-void CGameHarness::useSampleDataWith(const FixtureFiles& files)
+void CGameHarness::useSampleDataWith(const FixtureFiles& files, const std::vector<std::string>& removed)
 {
     m_workingFolder = m_root + "/work";
     std::filesystem::create_directories(m_workingFolder);
@@ -168,6 +168,10 @@ void CGameHarness::useSampleDataWith(const FixtureFiles& files)
     for (const auto& [path, text] : files)
     {
         writeFile(std::filesystem::path(m_workingFolder) / path, text);
+    }
+    for (const std::string& path : removed)
+    {
+        std::filesystem::remove(std::filesystem::path(m_workingFolder) / path);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Types.h"
 
@@ -80,8 +81,8 @@ public:
     // The sample data the build made (build/data).
     void useSampleData();
     // A copy of the sample data with the given files written over it (paths under the data
-    // folder, such as "assets/scenes/...").
-    void useSampleDataWith(const FixtureFiles& files);
+    // folder, such as "assets/scenes/..."), and the removed ones taken out of it.
+    void useSampleDataWith(const FixtureFiles& files, const std::vector<std::string>& removed = {});
     // A copy of the sample data in which the sample's level of that index is also played under
     // the number of level `index` (its scene, graph and path files copied there), for a rule its
     // own number does not allow (levels 2 and 3 allow no upgrades); more files as above.

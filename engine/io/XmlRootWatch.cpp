@@ -1,0 +1,222 @@
+#include "engine/io/XmlRootWatch.h"
+
+namespace krv::io
+{
+
+namespace
+{
+
+const core::CStringW& noText()
+{
+    static const core::CStringW empty;
+    return empty;
+}
+
+const core::CArray<core::CStringW>& noEntities()
+{
+    static const core::CArray<core::CStringW> empty;
+    return empty;
+}
+
+} // namespace
+
+core::CString describeXmlDocumentState(EXmlDocumentState state, const core::CStringW& rootName)
+{
+    const core::CString root = core::CString("\"") + core::CString(rootName) + "\"";
+    switch (state)
+    {
+        case XDS_EMPTY:
+            return core::CString("is empty or no XML document (no element at all)");
+        case XDS_NO_ROOT:
+            return core::CString("has no ") + root + " root element (another kind of file, or damaged)";
+        case XDS_UNCLOSED:
+            return core::CString("ends before its ") + root + " element closes (the file is cut short)";
+        case XDS_COMPLETE:
+            break;
+    }
+    return core::CString();
+}
+
+CXmlRootWatch::CXmlRootWatch(IXmlDocumentReader* reader, const core::CArray<core::CStringW>& rootNames)
+    : m_reader(reader), m_rootNames(rootNames)
+{
+    IReferenceCounted::addReferenceIfNotNull(m_reader);
+}
+
+CXmlRootWatch::CXmlRootWatch(IXmlDocumentReader* reader, const core::CStringW& rootName) : m_reader(reader)
+{
+    IReferenceCounted::addReferenceIfNotNull(m_reader);
+    m_rootNames.pushBack(rootName);
+}
+
+CXmlRootWatch::~CXmlRootWatch()
+{
+    safeDrop(m_reader);
+}
+
+const core::CStringW& CXmlRootWatch::getRootName() const
+{
+    return m_rootNames.size() == 0 ? noText() : m_rootNames[0];
+}
+
+bool CXmlRootWatch::isRootName(const core::CStringW& name) const
+{
+    for (u32 i = 0; i < m_rootNames.size(); ++i)
+    {
+        if (m_rootNames[i] == name)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CXmlRootWatch::read()
+{
+    if (m_reader == nullptr || m_ended)
+    {
+        m_ended = true;
+        return false;
+    }
+    if (!m_reader->read())
+    {
+        m_ended = true;
+        return false;
+    }
+    watch();
+    return true;
+}
+
+void CXmlRootWatch::watch()
+{
+    const EXmlNodeType type = m_reader->getNodeType();
+    if (type == XNT_ELEMENT)
+    {
+        m_sawElement = true;
+        const core::CStringW& name = m_reader->getNodeName();
+        if (!m_rootOpened)
+        {
+            if (isRootName(name))
+            {
+                m_rootOpened = true;
+                m_openRoot = name;
+                m_rootClosed = m_reader->isEmptyElement();
+                m_depth = m_rootClosed ? 0 : 1;
+            }
+        }
+        else if (!m_rootClosed && !m_reader->isEmptyElement() && name == m_openRoot)
+        {
+            ++m_depth;
+        }
+    }
+    else if (type == XNT_ELEMENT_END && m_rootOpened && !m_rootClosed &&
+             m_reader->getNodeName() == m_openRoot)
+    {
+        if (--m_depth == 0)
+        {
+            m_rootClosed = true;
+        }
+    }
+}
+
+EXmlDocumentState CXmlRootWatch::finish()
+{
+    // Before the root: look for it; inside it: read to its end. Nothing is read past it.
+    while (!m_rootClosed && read())
+    {
+    }
+    if (m_rootClosed)
+    {
+        return XDS_COMPLETE;
+    }
+    if (m_rootOpened)
+    {
+        return XDS_UNCLOSED;
+    }
+    return m_sawElement ? XDS_NO_ROOT : XDS_EMPTY;
+}
+
+bool CXmlRootWatch::isEmptyElement() const
+{
+    return m_reader != nullptr && m_reader->isEmptyElement();
+}
+
+EXmlNodeType CXmlRootWatch::getNodeType() const
+{
+    return m_reader != nullptr ? m_reader->getNodeType() : XNT_NONE;
+}
+
+const core::CStringW& CXmlRootWatch::getNodeName() const
+{
+    return m_reader != nullptr ? m_reader->getNodeName() : noText();
+}
+
+const core::CStringW& CXmlRootWatch::getNodeText() const
+{
+    return m_reader != nullptr ? m_reader->getNodeText() : noText();
+}
+
+u32 CXmlRootWatch::getAttributeCount() const
+{
+    return m_reader != nullptr ? m_reader->getAttributeCount() : 0;
+}
+
+const core::CStringW& CXmlRootWatch::getAttributeName(u32 index) const
+{
+    return m_reader != nullptr ? m_reader->getAttributeName(index) : noText();
+}
+
+const core::CStringW& CXmlRootWatch::getAttributeValue(const core::CStringW& name) const
+{
+    return m_reader != nullptr ? m_reader->getAttributeValue(name) : noText();
+}
+
+const core::CStringW& CXmlRootWatch::getAttributeValue(u32 index) const
+{
+    return m_reader != nullptr ? m_reader->getAttributeValue(index) : noText();
+}
+
+s32 CXmlRootWatch::getAttributeInt(u32 index, s32 defaultValue) const
+{
+    return m_reader != nullptr ? m_reader->getAttributeInt(index, defaultValue) : defaultValue;
+}
+
+s32 CXmlRootWatch::getAttributeInt(const core::CStringW& name, s32 defaultValue) const
+{
+    return m_reader != nullptr ? m_reader->getAttributeInt(name, defaultValue) : defaultValue;
+}
+
+s64 CXmlRootWatch::getAttributeInt64(u32 index, s32 defaultValue) const
+{
+    return m_reader != nullptr ? m_reader->getAttributeInt64(index, defaultValue) : defaultValue;
+}
+
+s64 CXmlRootWatch::getAttributeInt64(const core::CStringW& name, s32 defaultValue) const
+{
+    return m_reader != nullptr ? m_reader->getAttributeInt64(name, defaultValue) : defaultValue;
+}
+
+f32 CXmlRootWatch::getAttributeFloat(u32 index, f32 defaultValue) const
+{
+    return m_reader != nullptr ? m_reader->getAttributeFloat(index, defaultValue) : defaultValue;
+}
+
+f32 CXmlRootWatch::getAttributeFloat(const core::CStringW& name, f32 defaultValue) const
+{
+    return m_reader != nullptr ? m_reader->getAttributeFloat(name, defaultValue) : defaultValue;
+}
+
+const core::CArray<core::CStringW>& CXmlRootWatch::getEntities() const
+{
+    return m_reader != nullptr ? m_reader->getEntities() : noEntities();
+}
+
+void CXmlRootWatch::addEntity(const core::CStringW& entry)
+{
+    if (m_reader != nullptr)
+    {
+        m_reader->addEntity(entry);
+    }
+}
+
+} // namespace krv::io
