@@ -250,6 +250,54 @@ TEST_F(SceneFileTest, UnknownRootClassGivesNoContent)
     EXPECT_EQ(loadShape(u"empty.kscn"), "<null>");
 }
 
+// A damaged scene file is not loaded, never shown in part, and one line names it with what is
+// wrong; a file it names that does not load is named with the scene file that names it.
+TEST_F(SceneFileTest, DamagedFilesAreRefusedByNameAndSoAreTheFilesTheyName)
+{
+    const std::string whole = "<SceneNode Type=\"BaseNode\">" + named("root") +
+                              "<SceneNode Type=\"BaseNode\">" + named("child") + "</SceneNode></SceneNode>";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* logged;
+    } cases[] = {
+        {"empty", "", "is empty or no XML document"},
+        {"cut", whole.substr(0, whole.size() / 2), "ends before its \"SceneNode\" element closes"},
+        {"cut after a child", whole.substr(0, whole.rfind("</SceneNode>")), "ends before its"},
+        {"another root", "<?xml version=\"1.0\"?><Profiles><Profile Name=\"a\"/></Profiles>",
+         "has no \"SceneNode\" root element"},
+        {"garbage", std::string("\x89PNG\r\n\x1a\n\x01\x02\xff", 11), "is empty or no XML document"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fileSystem->add(u"scenes/damaged.kscn", c.text);
+        std::string log;
+        EXPECT_EQ(loadShape(u"scenes/damaged.kscn", &log), "<null>");
+        EXPECT_NE(log.find(std::string("WRN: Scene file \"scenes/damaged.kscn\" ") + c.logged),
+                  std::string::npos)
+            << log;
+    }
+    fileSystem->add(u"scenes/whole.kscn", whole);
+    std::string log;
+    EXPECT_EQ(loadShape(u"scenes/whole.kscn", &log), "root(child)");
+    EXPECT_EQ(log, "");
+
+    std::string missing;
+    EXPECT_EQ(loadShape(u"scenes/lost.kscn", &missing), "<null>");
+    EXPECT_NE(missing.find("WRN: CContentManager: the scene file \"scenes/lost.kscn\" does not exist"),
+              std::string::npos)
+        << missing;
+    fileSystem->add(u"scenes/outer.kscn", "<SceneNode Type=\"BaseNode\">" + named("outer") +
+                                              "<SceneNode File=\"parts/gone.kscn\"/></SceneNode>");
+    std::string named_;
+    EXPECT_EQ(loadShape(u"scenes/outer.kscn", &named_), "outer");
+    EXPECT_NE(named_.find("\"scenes/parts/gone.kscn\" does not exist (named by \"scenes/outer.kscn\")"),
+              std::string::npos)
+        << named_;
+}
+
 TEST_F(SceneFileTest, FilesIncludingThemselvesStopWithALogLine)
 {
     fileSystem->add(u"self.kscn", "<SceneNode Type=\"BaseNode\">" + named("self") +
