@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -45,12 +46,6 @@ const char* damageName(EDamage damage)
             return "garbage";
     }
     return "";
-}
-
-std::string sampleFile(const std::string& path)
-{
-    std::ifstream in(std::string(KRV_GAME_DATA_DIR) + "/" + path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // The sample's file as the damage leaves it. A cut keeps the first half: the root is open there,
@@ -202,7 +197,7 @@ TEST(DamagedGameDataTest, EachDamagedFileIsNamedAndTheGameGoesOnOrBack)
 {
     for (const SDamagedFile& file : kFiles)
     {
-        const std::string original = sampleFile(file.path);
+        const std::string original = CGameHarness::sampleText(file.path);
         ASSERT_FALSE(original.empty()) << file.path;
         for (const EDamage damage :
              {EDamage::Missing, EDamage::Empty, EDamage::Truncated, EDamage::WrongRoot, EDamage::Garbage})
@@ -239,5 +234,78 @@ TEST(DamagedGameDataTest, EachDamagedFileIsNamedAndTheGameGoesOnOrBack)
                 EXPECT_TRUE(warnedAbout(game.log(), named)) << game.log();
             }
         }
+    }
+}
+
+namespace
+{
+
+std::string readBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+// A players' file damaged between two runs, met as a player meets it: the game starts and says so,
+// the notice stands over the name entry, and once the player answers it and makes a player the
+// damaged file is kept aside under its own name, whole, and the new file holds the new player.
+TEST(DamagedGameDataTest, ADamagedPlayersFileIsKeptAsideWhenThePlayerGoesOn)
+{
+    for (const bool cut : {true, false})
+    {
+        SCOPED_TRACE(cut ? "cut in the middle" : "bytes that are no profile file");
+        CGameHarness game;
+        game.useSampleData();
+        ASSERT_TRUE(game.start()) << game.log();
+        ASSERT_TRUE(game.usePlayer(u"Ann"));
+        ASSERT_TRUE(game.profiles()->saveUserProfiles());
+        const std::filesystem::path folder =
+            std::filesystem::path(game.dataHome()) / "QuendalEntertainment/QuendalNorth/Fenwhistle";
+        const std::filesystem::path userFile = folder / "profile.dat";
+        const std::string whole = readBytes(userFile);
+        ASSERT_GT(whole.size(), 16u);
+
+        // Between the runs the file is damaged on disk.
+        const std::string damaged = cut ? whole.substr(0, whole.size() / 2) : std::string(300, '\x5a');
+        std::ofstream(userFile, std::ios::binary | std::ios::trunc) << damaged;
+        ASSERT_TRUE(game.restart()) << game.log();
+        EXPECT_TRUE(game.logContains("User profile file ")) << game.log();
+        EXPECT_TRUE(game.logContains("profile.dat is damaged")) << game.log();
+        EXPECT_EQ(game.profiles()->getCurrentProfile(), nullptr);
+        // Loading changes nothing on disk.
+        EXPECT_EQ(readBytes(userFile), damaged);
+
+        // The notice over the name entry; the player answers it, types a name and goes on.
+        ASSERT_TRUE(game.runUntilScene("GQuitScene", CGameHarness::START_TO_MENU_MS))
+            << game.activeSceneClass();
+        EXPECT_EQ(game.activeScene()->getName().str(), "ProfileErrorScene");
+        ASSERT_TRUE(game.press("NoButton"));
+        ASSERT_TRUE(game.runUntilScene("GSelectPlayerInputNameScene", 1000)) << game.activeSceneClass();
+        game.runFrames(10);
+        // The entry offers "Player"; the player types a name of their own over it.
+        for (int i = 0; i < 6; ++i)
+        {
+            game.keyDown(8);
+            game.keyUp(8);
+        }
+        game.typeText(u"Cleo");
+        game.runFrames(1);
+        EXPECT_EQ(game.textOf("NameText"), "Cleo");
+        ASSERT_TRUE(game.press("OkButton"));
+        game.runFrames(5);
+
+        const std::filesystem::path keptFile = folder / "profile.dat.damaged";
+        ASSERT_TRUE(std::filesystem::exists(keptFile)) << game.log();
+        EXPECT_EQ(readBytes(keptFile), damaged);
+        EXPECT_TRUE(game.logContains("kept as ")) << game.log();
+        EXPECT_NE(readBytes(userFile), damaged);
+
+        // The next run reads the new file: the new player is there, nothing is damaged any more.
+        ASSERT_TRUE(game.restart()) << game.log();
+        EXPECT_TRUE(game.profiles()->isChecksumValid());
+        EXPECT_NE(game.profiles()->findProfile(u"Cleo"), nullptr);
+        EXPECT_EQ(readBytes(keptFile), damaged);
     }
 }
