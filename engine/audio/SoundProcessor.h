@@ -26,6 +26,8 @@ public:
 
     s32 getPriority() const override { return 1; }
     u32 getContentType() const override { return ECT_SOUND; }
+    // Without an audio driver no sound is made, whatever the file holds.
+    bool canLoad() const override { return m_audioDriver != nullptr; }
     IContentObject* load(IContentManager* manager, io::IInputFile* file, const SContentKey& key) override;
     // Sounds are not written: false.
     bool save(IContentManager* manager, IContentObject* object, io::IOutputFile* file,

@@ -178,7 +178,8 @@ IContentObject* CContentManager::getContent(u32 type, const core::CStringW& path
     }
     IContentObject* object = loadAndHandOut(type, key, file);
     file->release();
-    if (object == nullptr)
+    IContentProcessor* processor = m_processorsManager ? m_processorsManager->getProcessor(type) : nullptr;
+    if (object == nullptr && processor != nullptr && processor->canLoad())
     {
         logRefused(type, fullPath, "could not be loaded");
     }

@@ -45,6 +45,9 @@ public:
 
     // Processors with a lower priority get content events first.
     virtual s32 getPriority() const { return 0; }
+    // Whether the processor can make its content at all just now: one that needs a driver it does
+    // not hold cannot, and a null load is then no fault of the file.
+    virtual bool canLoad() const { return true; }
     // The type code served.
     virtual u32 getContentType() const = 0;
     // A new content object carrying one reference for the caller, or null.
