@@ -373,6 +373,8 @@ private:
 
     // The HUD child of that name, or null.
     krv::scene::CBaseNode* hudChild(const char* name) const;
+    // The potion a pressed potion slot shows; null for another node or an empty slot.
+    static krv::scene::CBaseNode* shownPotion(krv::scene::CBaseNode* slot);
     void setSoundGroupsPaused(std::initializer_list<krv::s32> groups, bool paused);
     void releaseCursors();
 

@@ -4,6 +4,8 @@
 // buttons, map objects and the castle, break mode, the hero's forms and the potions.
 #include <cstring>
 
+#include <string>
+
 #include "engine/audio/SoundManager.h"
 #include "engine/content/ProfileManager.h"
 #include "engine/core/Logger.h"
@@ -195,6 +197,29 @@ void GGamePlayScene::pressHudButton(krv::scene::CBaseNode* pressed)
     {
         pressPotion(pressed);
     }
+    else if (krv::scene::CBaseNode* potion = shownPotion(pressed))
+    {
+        pressPotion(potion);
+    }
+}
+
+krv::scene::CBaseNode* GGamePlayScene::shownPotion(krv::scene::CBaseNode* slot)
+{
+    // A click lands on the slot, the control that holds the three potion pictures; the one it
+    // shows is the potion taken.
+    if (slot == nullptr || std::string(slot->getName().str().cStr()).rfind("potion", 0) != 0)
+    {
+        return nullptr;
+    }
+    for (const char* colour : {"blue", "red", "yellow"})
+    {
+        krv::scene::CBaseNode* potion = findDirectChild(slot, colour);
+        if (potion != nullptr && potion->isVisible())
+        {
+            return potion;
+        }
+    }
+    return nullptr;
 }
 
 void GGamePlayScene::openPauseMenu()

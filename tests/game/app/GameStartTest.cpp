@@ -218,8 +218,8 @@ TEST(GameHarnessTest, FindsNodesTheirTextsAndStates)
     FixtureFiles files = CGameHarness::minimalFixture();
     files["assets/scenes/LogosScene.kscn"] = CGameHarness::sceneText(
         "SceneNode",
-        CGameHarness::nodeText(
-            "BaseNode", "Panel", "",
+        CGameHarness::clickableText(
+            "ControlNode", "Panel", 500, 300, "",
             CGameHarness::nodeText("TextNode", "Caption", "<stringw Name=\"Text\" Value=\"Hello\"/>")));
     game.useFixture(files);
     ASSERT_TRUE(game.start());
@@ -230,4 +230,9 @@ TEST(GameHarnessTest, FindsNodesTheirTextsAndStates)
     EXPECT_EQ(game.findNode("Missing"), nullptr);
     EXPECT_FALSE(game.press("Missing"));
     EXPECT_TRUE(game.press("Panel"));
+    EXPECT_TRUE(game.pressFailure().empty());
+    // Hidden, it takes no click, and the harness says why.
+    game.findNode("Panel")->setVisible(false);
+    EXPECT_FALSE(game.press("Panel"));
+    EXPECT_NE(game.pressFailure().find("hidden"), std::string::npos) << game.pressFailure();
 }

@@ -227,6 +227,8 @@ TEST_F(GamePlaySceneHoverTest, RightClickAfterTheWinDoesNothing)
 TEST_F(GamePlaySceneHoverTest, LeftReleaseStartsTheLevelAndEndsBreakMode)
 {
     ASSERT_TRUE(level->isAwaitingFirstClick());
+    // As on a level with buildings.
+    game.findNode("break_button")->setVisible(true);
     ASSERT_TRUE(game.press("break_button"));
     ASSERT_TRUE(level->isBreakMode());
     EXPECT_TRUE(level->OnEventInputMouseLeftUp(nullptr));

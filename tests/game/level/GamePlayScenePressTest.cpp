@@ -89,7 +89,9 @@ TEST(GamePlayScenePressTableTest, PressedNodeDecidesTheAction)
         SCOPED_TRACE(c.pressed);
         SPlayedLevel fresh;
         fresh.enter();
-        // Nodes the sample's HUD lacks are pressed as stray nodes of that name.
+        // Nodes the sample's HUD lacks reach the scene as the press notifications of stray nodes
+        // of that name; the HUD's own are clicked (the break button shows on levels with
+        // buildings).
         krv::scene::CBaseNode* node = fresh.game.findNode(c.pressed);
         if (node == nullptr)
         {
@@ -97,8 +99,13 @@ TEST(GamePlayScenePressTableTest, PressedNodeDecidesTheAction)
                                              fresh.level->getSceneManager());
             node->release();
             node->setName(id(c.pressed));
+            ASSERT_TRUE(fresh.game.postPressNode(node));
         }
-        ASSERT_TRUE(fresh.game.pressNode(node));
+        else
+        {
+            node->setVisible(true);
+            ASSERT_TRUE(fresh.game.pressNode(node));
+        }
         // Every press that reaches the scene starts the level.
         EXPECT_FALSE(fresh.level->isAwaitingFirstClick());
         c.check(fresh);
@@ -237,6 +244,7 @@ TEST_F(GamePlayScenePressTest, NothingHappensOnceTheLevelIsWon)
     ASSERT_TRUE(level->isLevelWon());
     const krv::u32 food = level->getFood();
     ASSERT_TRUE(game.pressNode(vein));
+    hud("break_button")->setVisible(true);
     ASSERT_TRUE(game.press("break_button"));
     EXPECT_FALSE(veinOrdered());
     EXPECT_FALSE(level->isBreakMode());
@@ -248,7 +256,8 @@ TEST_F(GamePlayScenePressTest, FirstPressHidesTheStartTextEvenWhenIgnored)
     krv::scene::CBaseNode* startText = hud("start_level_text");
     ASSERT_TRUE(startText->isVisible());
     hud("build_panel")->setVisible(false);
-    ASSERT_TRUE(game.pressNode(hud("build_panel")));
+    // A click on the start text itself, which no control takes but the HUD.
+    ASSERT_TRUE(game.clickOnNode(startText));
     EXPECT_FALSE(startText->isVisible());
     EXPECT_FALSE(level->isAwaitingFirstClick());
 }

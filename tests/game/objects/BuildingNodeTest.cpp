@@ -334,13 +334,15 @@ TEST_F(BuildingNodeTest, TheBuildPanelChoosesConfirmsAndCloses)
     EXPECT_EQ(place->getPendingKind(), 0);
     // Confirming without a kind does nothing; with one, the build price is paid once.
     place->onPress();
-    ASSERT_TRUE(game.pressNode(findDirectChild(panel, "ok_building_button")));
+    EXPECT_FALSE(game.pressNode(findDirectChild(panel, "ok_building_button")));
     EXPECT_TRUE(panel->isVisible());
-    ASSERT_TRUE(game.pressNode(findDirectChild(panel, "mill_button")));
+    // A mill needs two workers, and the castle has one: its button takes no click.
+    EXPECT_FALSE(game.pressNode(findDirectChild(panel, "mill_button")));
+    ASSERT_TRUE(game.pressNode(findDirectChild(panel, "farm_button")));
     ASSERT_TRUE(game.pressNode(findDirectChild(panel, "ok_building_button")));
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(level->getResources().wood, 90);
-    EXPECT_EQ(level->getResources().stone, 95);
+    EXPECT_EQ(level->getResources().stone, 100);
     EXPECT_TRUE(shown(part(place, "g1")));
 }
 
@@ -348,7 +350,10 @@ TEST_F(BuildingNodeTest, TheProductionPotionDropsAtEveryBuilding)
 {
     krv::scene::CBaseNode* potion = game.findNode("yellow");
     ASSERT_NE(potion, nullptr);
-    ASSERT_TRUE(game.pressNode(potion));
+    // Shown in its slot, as a potion taken onto the level is.
+    potion->setVisible(true);
+    potion->getParent()->setVisible(true);
+    ASSERT_TRUE(game.pressNode(potion->getParent()));
     // Four piles at the mill, the lumber camp, the mine, the factory and the farm; a mine adds
     // no bonus on this level.
     EXPECT_EQ(level->getPiles().size(), 20u);

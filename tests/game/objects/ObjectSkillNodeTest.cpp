@@ -14,6 +14,7 @@
 #include "game/level/AchivController.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
+#include "game/level/LevelNodes.h"
 #include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
@@ -97,13 +98,19 @@ protected:
     }
 
     // A node of the HUD named like a potion slot, for pressing it.
+    // The HUD's first potion slot showing the potion of that colour, as a potion taken onto the
+    // level shows it.
     krv::scene::CBaseNode* potionSlot(const char* name) const
     {
-        auto* node = new krv::scene::CBaseNode(krv::content::SContentKey(), level->getInterfaceNode(),
-                                               level->getSceneManager());
-        node->release();
-        node->setName(krv::core::CNameId(name));
-        return node;
+        krv::scene::CBaseNode* slot = findDirectChild(level->getInterfaceNode(), "potion1");
+        krv::scene::CBaseNode* potion =
+            slot != nullptr ? slot->findChild(krv::core::CNameId(name), 1) : nullptr;
+        if (potion != nullptr)
+        {
+            slot->setVisible(true);
+            potion->setVisible(true);
+        }
+        return potion;
     }
 
     CGameHarness game;
@@ -440,7 +447,7 @@ TEST_F(SkillTest, SpeedAndProductionPotions)
     const krv::s32 spells = game.playerProfile()->getInt("spells_made");
     level->setMana(100);
     krv::scene::CBaseNode* red = potionSlot("red");
-    ASSERT_TRUE(game.pressNode(red));
+    ASSERT_TRUE(game.pressNode(red->getParent()));
     EXPECT_FALSE(red->isVisible());
     EXPECT_GT(haste->getActiveTime(), 0);
     EXPECT_GT(hero->getSpeedBonus(), 0.0f);
@@ -451,7 +458,7 @@ TEST_F(SkillTest, SpeedAndProductionPotions)
     EXPECT_FLOAT_EQ(castle->getWorkerSpeedFactor(), factor);
 
     const krv::u32 piles = level->getPiles().size();
-    ASSERT_TRUE(game.pressNode(potionSlot("yellow")));
+    ASSERT_TRUE(game.pressNode(potionSlot("yellow")->getParent()));
     EXPECT_GT(level->getPiles().size(), piles);
 }
 

@@ -75,9 +75,10 @@ game::test::FixtureFiles screenFiles(const char* thresholds)
                                oneTime("achiv1", "5") + oneTime("achiv2", "700") +
                                    oneTime("achiv3", "12000") + oneTime("achiv4", "-1") +
                                    oneTime("achiv6", "0")) +
-        bubble + CGameHarness::nodeText("ButtonNode", "RightButton") +
-        CGameHarness::nodeText("ButtonNode", "LeftButton", "<bool Name=\"Enabled\" Value=\"false\"/>") +
-        CGameHarness::nodeText("ButtonNode", "ExitButton");
+        bubble + CGameHarness::clickableText("ButtonNode", "RightButton", 400, 600) +
+        CGameHarness::clickableText("ButtonNode", "LeftButton", 550, 600,
+                                    "<bool Name=\"Enabled\" Value=\"false\"/>") +
+        CGameHarness::clickableText("ButtonNode", "ExitButton", 700, 600);
     files["assets/scenes/AchivmentsScene.kscn"] = CGameHarness::sceneText(
         "GAchivmentsScene", CGameHarness::nodeText("SceneNode", "Scene", "", content));
     return files;

@@ -133,6 +133,8 @@ TEST(AwardSceneTest, TabsSwitchPagesAndAMarkIsClearedAndSavedOnce)
                 {
                     p.setBool("artef_mark", true);
                     p.setBool("skills_mark", true);
+                    // The potion tab takes clicks from level 6 on.
+                    p.setInt("CurrentLevel", 6);
                 });
     EXPECT_EQ(game.stateAt("Scene/ArtefactButton/mark"), "work");
     EXPECT_EQ(game.stateAt("Scene/SkillButton/mark"), "work");
@@ -164,10 +166,12 @@ TEST(AwardSceneTest, TabsSwitchPagesAndAMarkIsClearedAndSavedOnce)
     ASSERT_TRUE(game.press("ArtefactButton"));
     EXPECT_EQ(game.stateAt("Scene/ArtefactButton/mark"), "work");
 
-    // A press on a control the book does not know changes nothing, and is logged.
-    ASSERT_TRUE(game.press("label_name_text"));
-    EXPECT_TRUE(game.isShownAt("Scene/flag_2"));
-    EXPECT_TRUE(game.logContains("press:label_name_text"));
+    // A click on a part of the page that no button takes presses the book's layer, which the
+    // book does not know: it changes nothing, and is logged.
+    ASSERT_TRUE(game.press("StatButton"));
+    ASSERT_TRUE(game.clickOn("label_name_text"));
+    EXPECT_TRUE(game.isShownAt("Scene/flag_1"));
+    EXPECT_TRUE(game.logContains("press:Scene"));
 
     // The cleared marks were saved at once.
     ASSERT_TRUE(game.restart(true));
@@ -224,7 +228,7 @@ TEST(AwardSceneTest, LearningASkillSpendsItsPriceAndSurvivesARestart)
     EXPECT_EQ(game.textAt("Scene/flag_4/hg_bottom/skill_text"), format("dragon_skill_fly", 10));
     // Level 3 costs 3 points; with none left the step is refused.
     EXPECT_FALSE(enabled(game, "flag_4/LearnButton"));
-    ASSERT_TRUE(game.press("LearnButton"));
+    EXPECT_FALSE(game.press("LearnButton"));
     EXPECT_EQ(profile->getInt("dragon_skill_fly"), 2);
     EXPECT_EQ(profile->getInt("things_collected"), 1);
 
@@ -470,6 +474,7 @@ TEST(AwardSceneTest, LeavingReturnsThePotToTheFlowersAndWritesEveryCount)
     ASSERT_TRUE(game.press("yellow_button"));
     ASSERT_TRUE(game.press("yellow_button"));
     // Over to the skill-reset confirmation and back: the pot is emptied, and looks it.
+    ASSERT_TRUE(game.press("SkillButton"));
     ASSERT_TRUE(game.press("ResetSkillsButton"));
     ASSERT_EQ(game.activeSceneClass(), "GQuitScene");
     EXPECT_EQ(game.playerProfile()->getInt("yellow_flower"), 3);
@@ -477,6 +482,7 @@ TEST(AwardSceneTest, LeavingReturnsThePotToTheFlowersAndWritesEveryCount)
     ASSERT_TRUE(game.press("NoButton"));
     game.runFrames(2);
     ASSERT_EQ(game.activeSceneClass(), "GAwardScene");
+    ASSERT_TRUE(game.press("HerbButton"));
     EXPECT_EQ(game.stateAt("Scene/flag_3/yellow_soup"), "default");
     EXPECT_EQ(game.stateAt("Scene/flag_3/ind/1"), "default");
     EXPECT_EQ(game.textAt("Scene/flag_3/yellow_button/count_text"), "3");
@@ -545,7 +551,8 @@ TEST(AwardSceneTest, ArtefactsShowTheirPartsAndACompleteOneIsAssembledOnce)
         }
     }
     ASSERT_TRUE(game.press("CreateButton"));
-    ASSERT_TRUE(game.press("CreateButton"));
+    // Once made, the button takes no second click.
+    EXPECT_FALSE(game.press("CreateButton"));
     krv::CProfile* profile = game.playerProfile();
     EXPECT_TRUE(profile->getBool("artef1"));
     EXPECT_EQ(profile->getInt("achiv23"), 1);
@@ -564,6 +571,8 @@ TEST(AwardSceneTest, ArtefactsShowTheirPartsAndACompleteOneIsAssembledOnce)
 TEST(AwardSceneTest, TheRowsScrollWithinTheirThreePagesAndHoverShowsTheName)
 {
     CGameHarness game;
+    // The arrows stand in the outer bands, which a 4:3 window crops.
+    game.useScreenSize(1366, 768);
     startInBook(game);
     ASSERT_TRUE(game.press("ArtefactButton"));
     auto* book = krv::scene::nodeCast<game::GAwardScene>(game.activeScene());
@@ -573,16 +582,18 @@ TEST(AwardSceneTest, TheRowsScrollWithinTheirThreePagesAndHoverShowsTheName)
     {
         start.push_back(game.nodeAt("Scene/flag_2/hg_inside/artef" + std::to_string(i))->getPosition().x);
     }
-    // Past either end the page stays, whatever the buttons' hit flags say.
+    // At either end the button that would go past it takes no click, and the page stays.
     const struct
     {
         const char* button;
         krv::s32 page;
-    } steps[] = {{"LeftButton", 0}, {"RightButton", 1}, {"RightButton", 2}, {"RightButton", 2},
-                 {"LeftButton", 1}, {"LeftButton", 0},  {"LeftButton", 0}};
+        bool taken;
+    } steps[] = {{"LeftButton", 0, false},  {"RightButton", 1, true}, {"RightButton", 2, true},
+                 {"RightButton", 2, false}, {"LeftButton", 1, true},  {"LeftButton", 0, true},
+                 {"LeftButton", 0, false}};
     for (const auto& s : steps)
     {
-        ASSERT_TRUE(game.press(s.button));
+        EXPECT_EQ(game.press(s.button), s.taken) << s.button;
         ASSERT_EQ(book->getArtefactPage(), s.page) << s.button;
         const krv::s32 p = book->getArtefactPage();
         for (int k = 0; k < 7; ++k)
@@ -615,6 +626,7 @@ TEST(AwardSceneTest, TheRowsScrollWithinTheirThreePagesAndHoverShowsTheName)
     EXPECT_EQ(game.stateAt("Scene/flag_2/hg_inside/artef4"), "hover_kill");
     // The selected slot shows no bubble.
     ASSERT_TRUE(game.press("artef4"));
+    ASSERT_TRUE(game.unhover("artef4"));
     ASSERT_TRUE(game.hover("artef4"));
     EXPECT_FALSE(game.isShownAt("Scene/bubble"));
 }
@@ -625,12 +637,18 @@ TEST(AwardSceneTest, ABookWithoutItsNodesSkipsTheirStepsAndSaysSo)
 {
     CGameHarness game;
     game::test::FixtureFiles files = CGameHarness::minimalFixture();
-    std::string controls;
+    // The book's own layer takes a click where it shows its label; the buttons stand in a grid.
+    std::string controls = CGameHarness::nodeText(
+        "TextNode", "SceneLabel",
+        "<vector3d Name=\"Position\" Value=\"300;550;0\"/><vector3d Name=\"Bounds\" Value=\"100;40;0\"/>");
+    krv::s32 slot = 0;
     for (const char* name : {"ExitButton", "HerbButton", "red_button", "ok_herb_button", "cancel_herb_button",
                              "RightButton", "LeftButton", "CreateButton", "artef1", "LearnButton",
                              "ResetSkillsButton", "dragon_skill_fly", "dragon_button", "SkillButton"})
     {
-        controls += CGameHarness::nodeText("ButtonNode", name);
+        controls +=
+            CGameHarness::clickableText("ButtonNode", name, 300 + (slot % 5) * 150, 150 + (slot / 5) * 100);
+        ++slot;
     }
     files["assets/scenes/AwardScene.kscn"] =
         CGameHarness::sceneText("GAwardScene", CGameHarness::nodeText("SceneNode", "Scene", "", controls));
@@ -645,10 +663,13 @@ TEST(AwardSceneTest, ABookWithoutItsNodesSkipsTheirStepsAndSaysSo)
     openBook(game);
     for (const char* name : {"red_button", "red_button", "red_button", "ok_herb_button", "RightButton",
                              "artef1", "CreateButton", "LeftButton", "cancel_herb_button", "dragon_skill_fly",
-                             "LearnButton", "dragon_button", "SkillButton", "Scene"})
+                             "LearnButton", "dragon_button", "SkillButton"})
     {
         ASSERT_TRUE(game.press(name)) << name;
     }
+    // A click on the layer's own label presses the layer.
+    ASSERT_TRUE(game.clickOn("SceneLabel"));
+    EXPECT_TRUE(game.logContains("press:Scene"));
     EXPECT_TRUE(game.logContains("The scene has no node \"flag_3/cook_hint\" below \"Scene\""));
     EXPECT_TRUE(game.logContains("The hero book has 0 of the 14 artefact slots"));
     ASSERT_TRUE(game.press("ExitButton"));
@@ -668,7 +689,8 @@ TEST(AwardSceneTest, ABookWithoutACurrentPlayerShowsTheFileAndStillCloses)
     ASSERT_TRUE(game.openOver("scenes/AwardScene.kscn"));
     ASSERT_EQ(game.activeSceneClass(), "GAwardScene");
     EXPECT_TRUE(game.logContains("The hero book has no current player"));
-    ASSERT_TRUE(game.press("ok_herb_button"));
+    // The potion page stays closed: its button takes no click.
+    EXPECT_FALSE(game.press("ok_herb_button"));
     ASSERT_TRUE(game.press("ExitButton"));
     game.runFrames(2);
     EXPECT_NE(game.activeSceneClass(), "GAwardScene");

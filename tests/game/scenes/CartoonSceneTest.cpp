@@ -44,8 +44,8 @@ FixtureFiles cartoonFixture(bool withIntro = true)
             CGameHarness::nodeText("BaseNode", "list", "<bool Name=\"Visible\" Value=\"false\"/>",
                                    CGameHarness::nodeText("TextNode", "Text")) +
             CGameHarness::nodeText("TextNode", "Text", "<bool Name=\"Visible\" Value=\"false\"/>") +
-            CGameHarness::nodeText("ButtonNode", "SkipButton") +
-            CGameHarness::nodeText("ButtonNode", "OtherButton"));
+            CGameHarness::clickableText("ButtonNode", "SkipButton", 900, 600) +
+            CGameHarness::clickableText("ButtonNode", "OtherButton", 700, 600));
     files["assets/scenes/Cartoon.kscn"] = cartoon;
     files["assets/images/cartoon/Cartoon.xml"] = "<Logos><Logo Image=\"a.png\" Time=\"300\"/>"
                                                  "<Logo Image=\"b.png\" Time=\"300\"/>"

@@ -340,6 +340,9 @@ TEST(ChoiceLevelSceneTest, ADamagedProfileFileShowsTheNoticeAndLosesNothingElse)
         else
         {
             // The first new player's save keeps the damaged file aside, whole; the rest stays.
+            game.runFrames(10);
+            game.typeText(u"Cy");
+            game.runFrames(1);
             ASSERT_TRUE(game.press("OkButton"));
             ASSERT_TRUE(game.runUntilScene("GSelectPlayerScene", 1000)) << game.activeSceneClass();
             bool keptAside = false;

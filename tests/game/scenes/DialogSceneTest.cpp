@@ -193,7 +193,8 @@ TEST(DialogSceneTest, PagesAlternateSidesSkipOneEmptyPageAndEndAtTheFirstMissing
     EXPECT_TRUE(visible(game, "bubble_right"));
     EXPECT_EQ(bubbleText(game, "bubble_right"), "four");
 
-    ASSERT_TRUE(game.press("bubble_right"));
+    // A click on the bubble lands on the page too.
+    ASSERT_TRUE(game.clickOn("bubble_right"));
     EXPECT_EQ(dialog->getPage(), 5);
     EXPECT_TRUE(visible(game, "bubble_left"));
     EXPECT_FALSE(visible(game, "bubble_right"));

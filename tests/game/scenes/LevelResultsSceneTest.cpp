@@ -418,10 +418,10 @@ TEST(LevelResultsSceneTest, MissingNodesAndABarWithoutKeyFramesStillRecordTheWin
         SCOPED_TRACE(states);
         FixtureFiles files = CGameHarness::minimalFixture();
         files["assets/scenes/LevelResultsScene.kscn"] = CGameHarness::sceneText(
-            "GLevelResultsScene",
-            CGameHarness::nodeText("BaseNode", "Scene", "",
-                                   CGameHarness::nodeText("BaseNode", "exp_bg2", "", states) +
-                                       CGameHarness::nodeText("TextNode", "Exp")));
+            "GLevelResultsScene", CGameHarness::nodeText("ControlNode", "Scene", "",
+                                                         CGameHarness::clickableText("ControlNode", "exp_bg2",
+                                                                                     500, 300, "", states) +
+                                                             CGameHarness::nodeText("TextNode", "Exp")));
         CGameHarness game;
         game.useFixture(files);
         ASSERT_TRUE(game.start()) << game.log();

@@ -422,12 +422,13 @@ TEST(MapSceneTest, AMapWithoutItsNodesOrAnnouncementSkipsWhatItCannotReach)
     // Buttons outside any level set, no set nodes, no arrow, bubble or hint panel, and no
     // announcement scene at all.
     files["assets/scenes/MapScene.kscn"] = CGameHarness::sceneText(
-        "GMapScene", CGameHarness::nodeText("BaseNode", "Scene", "",
-                                            CGameHarness::nodeText("ButtonNode", "1") +
-                                                CGameHarness::nodeText("ButtonNode", "2setting_button") +
-                                                CGameHarness::nodeText("ButtonNode", "3setting_button") +
-                                                CGameHarness::nodeText("ButtonNode", "StatButton") +
-                                                CGameHarness::nodeText("SpriteNode", "1Scene")));
+        "GMapScene",
+        CGameHarness::nodeText("ControlNode", "Scene", "",
+                               CGameHarness::clickableText("ButtonNode", "1", 300, 300) +
+                                   CGameHarness::clickableText("ButtonNode", "2setting_button", 450, 300) +
+                                   CGameHarness::clickableText("ButtonNode", "3setting_button", 600, 300) +
+                                   CGameHarness::clickableText("ButtonNode", "StatButton", 750, 300) +
+                                   CGameHarness::nodeText("SpriteNode", "1Scene")));
     files["assets/scenes/Other.kscn"] = CGameHarness::sceneText("GBaseSceneNode");
     CGameHarness game;
     game.useFixture(files);
@@ -440,7 +441,11 @@ TEST(MapSceneTest, AMapWithoutItsNodesOrAnnouncementSkipsWhatItCannotReach)
 
     for (const char* button : {"1", "1", "2setting_button", "3setting_button", "StatButton"})
     {
-        ASSERT_TRUE(game.press(button));
+        // A set the player has not reached takes no click.
+        const auto* control = krv::scene::nodeCast<krv::scene::CControlNode>(game.findNode(button));
+        ASSERT_NE(control, nullptr);
+        const bool clickable = control->isEnabled() && control->isVisible();
+        EXPECT_EQ(game.press(button), clickable) << button;
         ASSERT_TRUE(game.hover(button));
         ASSERT_TRUE(game.unhover(button));
     }

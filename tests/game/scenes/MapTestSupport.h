@@ -63,6 +63,8 @@ inline void useMapWithAllLevels(CGameHarness& game)
 inline void startAtMainMenu(CGameHarness& game)
 {
     useMapWithAllLevels(game);
+    // The whole map in view: a 4:3 window crops the outer bands its buttons reach into.
+    game.useScreenSize(1366, 768);
     ASSERT_TRUE(game.start()) << game.log();
     ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
     ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
@@ -151,7 +153,7 @@ inline void closeAnnouncement(CGameHarness& game)
     krv::scene::CSceneNode* popup = game.activeScene();
     // Once its entrance has played: a scene still arriving does not go back yet.
     game.runUntil([&] { return !game.controller()->getSceneManager()->isNavigating(popup); }, 1000);
-    game.press("bottom");
+    game.clickOn("bottom");
     game.runUntil([&] { return game.activeScene() != popup; }, 600);
     game.runFrames(1);
 }

@@ -99,8 +99,9 @@ TEST(QuitSceneTest, ADialogWithoutInfoTextOpensAndCloses)
         CGameHarness game;
         game::test::FixtureFiles files = CGameHarness::minimalFixture();
         files["assets/scenes/NoInfoScene.kscn"] = CGameHarness::sceneText(
-            "GQuitScene", CGameHarness::nodeText("BaseNode", "Scene", "",
-                                                 CGameHarness::nodeText("ButtonNode", "NoButton")));
+            "GQuitScene",
+            CGameHarness::nodeText("ControlNode", "Scene", "",
+                                   CGameHarness::clickableText("ButtonNode", "NoButton", 500, 400)));
         game.useFixture(files);
         ASSERT_TRUE(game.start()) << game.log();
         game.runFrames(2);

@@ -99,16 +99,16 @@ TEST(SkillSelectSceneTest, SkillsPastTheEighthAreLeftAlone)
     std::string skills;
     for (int i = 1; i <= 10; ++i)
     {
-        skills += CGameHarness::nodeText(
-            "ButtonNode", "skill" + std::to_string(i), "",
+        skills += CGameHarness::clickableText(
+            "ButtonNode", "skill" + std::to_string(i), 300 + (i - 1) % 5 * 150, 200 + (i - 1) / 5 * 100, "",
             CGameHarness::nodeText("BaseNode", "g1", "<bool Name=\"Visible\" Value=\"false\"/>"));
     }
     files["assets/scenes/SkillSelectScene.kscn"] = CGameHarness::sceneText(
         "GSkillSelectScene",
-        CGameHarness::nodeText("BaseNode", "Scene", "",
+        CGameHarness::nodeText("ControlNode", "Scene", "",
                                CGameHarness::nodeText("TextNode", "exp_text") +
-                                   CGameHarness::nodeText("BaseNode", "skills", "", skills) +
-                                   CGameHarness::nodeText("ButtonNode", "ResumeButton")));
+                                   CGameHarness::nodeText("ControlNode", "skills", "", skills) +
+                                   CGameHarness::clickableText("ButtonNode", "ResumeButton", 600, 500)));
     game.useFixture(files);
     ASSERT_TRUE(game.start()) << game.log();
     ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));

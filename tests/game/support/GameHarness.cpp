@@ -243,6 +243,19 @@ std::string CGameHarness::nodeText(const std::string& className, const std::stri
            "\"/>" + properties + "</Properties>" + children + "</SceneNode>\n";
 }
 
+std::string CGameHarness::clickableText(const std::string& className, const std::string& name, krv::s32 x,
+                                        krv::s32 y, const std::string& properties,
+                                        const std::string& children)
+{
+    const std::string label = nodeText("TextNode", name + "Label",
+                                       "<vector3d Name=\"Bounds\" Value=\"" + std::to_string(LABEL_WIDTH) +
+                                           ";" + std::to_string(LABEL_HEIGHT) + ";0\"/>");
+    return nodeText(className, name,
+                    "<vector3d Name=\"Position\" Value=\"" + std::to_string(x) + ";" + std::to_string(y) +
+                        ";0\"/>" + properties,
+                    label + children);
+}
+
 std::string CGameHarness::sceneText(const std::string& className, const std::string& children)
 {
     return "<?xml version=\"1.0\"?>\n<SceneNode ClassOverride=\"" + className +
@@ -480,8 +493,26 @@ std::string CGameHarness::stateOf(const std::string& name) const
     return state != nullptr ? std::string(state->getName().cStr()) : std::string();
 }
 
+void CGameHarness::ensureTemplates()
+{
+    krv::scene::CSceneManager* manager = m_controller != nullptr ? m_controller->getSceneManager() : nullptr;
+    if (manager == nullptr || manager->getTemplateCollection() != nullptr ||
+        !std::filesystem::exists(m_workingFolder + "/assets/scenes/TemplateCollectionMenu.kscn"))
+    {
+        return;
+    }
+    krv::CReferenceHolder<krv::scene::CTemplateCollectionNode> templates(
+        loadSceneFile<krv::scene::CTemplateCollectionNode>(m_controller->getContentManager(),
+                                                           u"scenes/TemplateCollectionMenu.kscn"));
+    if (templates)
+    {
+        manager->setTemplateCollection(templates.get());
+    }
+}
+
 bool CGameHarness::openOver(const std::string& path)
 {
+    ensureTemplates();
     krv::scene::CSceneNode* scene = activeScene();
     if (scene == nullptr ||
         scene->navigateTo(krv::core::CString(path.c_str()), 1, krv::scene::CSceneNode::stateNavFrom(),
@@ -546,9 +577,9 @@ bool CGameHarness::isShownAt(const std::string& path) const
     return node != nullptr && node->isVisible();
 }
 
-bool CGameHarness::press(const std::string& name)
+bool CGameHarness::postPress(const std::string& name)
 {
-    return pressNode(findNode(name));
+    return postPressNode(findNode(name));
 }
 
 bool CGameHarness::hover(const std::string& name)
@@ -561,7 +592,7 @@ bool CGameHarness::unhover(const std::string& name)
     return unhoverNode(findNode(name));
 }
 
-bool CGameHarness::pressNode(krv::scene::CBaseNode* node)
+bool CGameHarness::postPressNode(krv::scene::CBaseNode* node)
 {
     return notifyNode(node, [](krv::scene::CBaseNode* pressed)
                       { return new krv::CEventSceneNotifyPress(pressed); });
@@ -608,6 +639,7 @@ bool CGameHarness::showScene(const std::string& path)
     {
         return false;
     }
+    ensureTemplates();
     krv::CReferenceHolder<krv::scene::CSceneNode> scene(game::loadSceneFile<krv::scene::CSceneNode>(
         m_controller->getContentManager(), krv::core::CStringW(krv::core::CString(path.c_str()))));
     if (!scene ||
@@ -625,6 +657,7 @@ bool CGameHarness::showLevelResults(const game::SLevelRecord& record)
     {
         return false;
     }
+    ensureTemplates();
     krv::CReferenceHolder<game::GLevelResultsScene> results(game::loadSceneFile<game::GLevelResultsScene>(
         m_controller->getContentManager(), u"scenes/LevelResultsScene.kscn"));
     if (!results)
@@ -717,6 +750,7 @@ krv::scene::CBaseNode* CGameHarness::findPath(const std::string& path) const
 
 krv::scene::CSceneNode* CGameHarness::openScene(const std::string& path, krv::s32 flags)
 {
+    ensureTemplates();
     krv::scene::CSceneNode* from = activeScene();
     krv::scene::CSceneNode* scene =
         from != nullptr
@@ -727,47 +761,9 @@ krv::scene::CSceneNode* CGameHarness::openScene(const std::string& path, krv::s3
     return scene;
 }
 
-// ---- Input ----
-
-void CGameHarness::keyDown(krv::s32 keyCode, char16_t character)
-{
-    sendEvent(new krv::CEventInputKeyDown(character, keyCode, false, false, false));
-}
-
-void CGameHarness::keyUp(krv::s32 keyCode, char16_t character)
-{
-    sendEvent(new krv::CEventInputKeyUp(character, keyCode, false, false, false));
-}
-
-void CGameHarness::typeText(const std::u16string& text)
-{
-    for (char16_t unit : text)
-    {
-        keyDown(0, unit);
-        keyUp(0, unit);
-    }
-}
-
-void CGameHarness::click(krv::s32 x, krv::s32 y)
-{
-    sendEvent(new krv::CEventInputMouseLeftDown(x, y));
-    sendEvent(new krv::CEventInputMouseLeftUp(x, y));
-}
-
-void CGameHarness::rightClick(krv::s32 x, krv::s32 y)
-{
-    sendEvent(new krv::CEventInputMouseRightDown(x, y));
-    sendEvent(new krv::CEventInputMouseRightUp(x, y));
-}
-
 void CGameHarness::doubleClick(krv::s32 x, krv::s32 y)
 {
     sendEvent(new CEventMouseDoubleClick(x, y));
-}
-
-void CGameHarness::setWindowFocus(bool focused)
-{
-    sendEvent(new krv::CEventSystemFlowWindowActivate(focused));
 }
 
 // ---- Log ----

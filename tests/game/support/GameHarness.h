@@ -9,7 +9,7 @@
 //   ASSERT_TRUE(game.start());
 //   game.runFor(2000);               // 30 ms frames
 //   EXPECT_EQ(game.activeSceneClass(), "GIntroScene");
-//   game.press("OkButton");          // the press notification of the named node
+//   game.press("OkButton");          // a click at the button's drawn centre
 //   game.keyUp(27);                  // Esc
 //   EXPECT_EQ(game.textOf("Title"), "Options");
 //   EXPECT_EQ(game.playerProfile()->getInt("CurrentLevel"), 1);
@@ -30,6 +30,11 @@ class CEvent;
 class CProfile;
 class CProfileManager;
 } // namespace krv
+
+namespace krv::platform
+{
+struct SWindowMessage;
+} // namespace krv::platform
 
 namespace krv::scene
 {
@@ -69,6 +74,9 @@ public:
     static constexpr krv::u32 RANDOM_SEED = 12345;
     // Time enough for the sample's logos and loading to reach the main menu.
     static constexpr krv::u32 START_TO_MENU_MS = 20000;
+    // How long a press waits for the control's press notification (its "Press" state plays
+    // first), and for a scene's arrival to end before the click.
+    static constexpr krv::u32 PRESS_MAX_MS = 5000;
 
     CGameHarness();
     // Releases the game (and with it the device), goes back to the folder the test ran in and
@@ -110,6 +118,13 @@ public:
     // A node element of the class with the name and more properties' XML.
     static std::string nodeText(const std::string& className, const std::string& name,
                                 const std::string& properties = "", const std::string& children = "");
+    // A control of the class a player can click without pictures: at (x, y) of its parent, with a
+    // label of LABEL_WIDTH x LABEL_HEIGHT that takes the hit, more properties and children.
+    static constexpr krv::s32 LABEL_WIDTH = 100;
+    static constexpr krv::s32 LABEL_HEIGHT = 40;
+    static std::string clickableText(const std::string& className, const std::string& name, krv::s32 x,
+                                     krv::s32 y, const std::string& properties = "",
+                                     const std::string& children = "");
 
     // ---- Start ----
     // Makes the device and the controller and runs the controller's start-up; false when it fails
@@ -184,16 +199,33 @@ public:
     std::string textAt(const std::string& path) const;
     std::string stateAt(const std::string& path) const;
     bool isShownAt(const std::string& path) const;
-    // Queues the press notification of the named node of the active scene and runs a frame to
-    // deliver it; false when there is no such node.
+    // Presses the named control of the active scene as a player does: the pointer moves to the
+    // control's drawn centre, and the left button goes down and up there, all through the device's
+    // window procedure; then frames run until the control's press notification has gone out
+    // (at most PRESS_MAX_MS). False, with the reason in the log and on stderr, when there is no
+    // such node, it is not shown, or the click there does not press it (covered by another
+    // control, disabled, under a layer that takes no mouse).
     bool press(const std::string& name);
-    // The same for the pointer coming onto the named node and leaving it.
-    bool hover(const std::string& name);
-    bool unhover(const std::string& name);
     // The same for a node in hand (map objects share their names with HUD nodes); false for null.
     bool pressNode(krv::scene::CBaseNode* node);
+    // Moves the pointer to the named node's (or a node's) drawn centre and clicks there, for a
+    // picture that acts on any click; false when it is not drawn. Unlike press, it does not ask
+    // for a control's press.
+    bool clickOn(const std::string& name);
+    bool clickOnNode(krv::scene::CBaseNode* node);
+    // Queues the press notification of the named node straight at it, as a game script presses a
+    // node, and runs a frame to deliver it; false when there is no such node. Not for what a
+    // player does: that is press.
+    bool postPress(const std::string& name);
+    bool postPressNode(krv::scene::CBaseNode* node);
+    // Queues the notifications of the pointer coming onto the named node and leaving it, and runs
+    // a frame.
+    bool hover(const std::string& name);
+    bool unhover(const std::string& name);
     bool hoverNode(krv::scene::CBaseNode* node);
     bool unhoverNode(krv::scene::CBaseNode* node);
+    // Why the last press failed; empty after one that succeeded.
+    const std::string& pressFailure() const { return m_pressFailure; }
     // The node's depth in its scene, which the scene managers draw by: the z of its position and
     // of its parents' (current without a drawn frame).
     static float depthOf(const krv::scene::CBaseNode* node);
@@ -233,11 +265,27 @@ public:
     void keyUp(krv::s32 keyCode, char16_t character = 0);
     // Down and up for each character.
     void typeText(const std::u16string& text);
+    // The pointer and its left button, through the device's window procedure (the messages the
+    // platform layer delivers), as a player moves and clicks; nothing without a device.
+    void movePointer(krv::s32 x, krv::s32 y);
+    void pointerDown();
+    void pointerUp();
+    // Moves the pointer there, then the left button down and up.
     void click(krv::s32 x, krv::s32 y);
-    // The right button down and up at the point.
+    // The right button down and up at the point, through the window procedure.
     void rightClick(krv::s32 x, krv::s32 y);
     // A left double click at the point (event 33, which the platform layer does not make itself).
     void doubleClick(krv::s32 x, krv::s32 y);
+    // Where the pointer is (where it was last moved to).
+    krv::s32 pointerX() const { return m_pointerX; }
+    krv::s32 pointerY() const { return m_pointerY; }
+    // The point of the screen where a player clicks the node: of the points inside the window
+    // where the node is hit, the one nearest the middle of what it draws. False when it is not
+    // drawn there (hidden, outside the window, nothing of it takes a hit).
+    bool drawnCentre(krv::scene::CBaseNode* node, krv::s32& x, krv::s32& y);
+    // Moves the pointer to the named node's (or a node's) drawn centre; false when it has none.
+    bool pointTo(const std::string& name);
+    bool pointToNode(krv::scene::CBaseNode* node);
     void setWindowFocus(bool focused);
 
     // ---- Log ----
@@ -255,6 +303,16 @@ private:
     bool notifyNode(krv::scene::CBaseNode* node,
                     const std::function<krv::CEvent*(krv::scene::CBaseNode*)>& makeEvent);
     void removeTree(const std::string& path);
+    // The window procedure of the device; false without a platform device.
+    bool sendMessage(const krv::platform::SWindowMessage& message);
+    // What keeps the node from being pressed at the point: the first hidden, disabled or mouse-deaf
+    // node from it up to the scene, or the node the click reached instead.
+    std::string pressObstacle(krv::scene::CBaseNode* node, const std::string& pressedInstead) const;
+    bool failPress(const std::string& what, const std::string& why);
+    // Before a screen is shown straight away: the menu's templates when no collection is in the
+    // main scene manager yet and the working folder has them, as the loading screen leaves them
+    // before any menu screen shows (the controls' pictures and where they take a hit).
+    void ensureTemplates();
 
     std::string m_root;
     std::string m_dataHome;
@@ -270,6 +328,11 @@ private:
     bool m_rendering = true;
     krv::s32 m_screenWidth = 0;
     krv::s32 m_screenHeight = 0;
+    krv::s32 m_pointerX = 0;
+    krv::s32 m_pointerY = 0;
+    std::string m_pressFailure;
+    // Where drawnCentre last looked, for the reason of a failed press.
+    std::string m_drawnArea;
 };
 
 } // namespace game::test

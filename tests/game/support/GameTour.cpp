@@ -314,7 +314,7 @@ bool CGameTour::continueToMap()
         }
         krv::scene::CSceneNode* popup = m_game.activeScene();
         m_game.runUntil([&] { return !m_game.controller()->getSceneManager()->isNavigating(popup); }, 1000);
-        m_game.press("bottom");
+        m_game.clickOn("bottom");
         if (!m_game.runUntil([&] { return m_game.activeScene() != popup; }, 1000))
         {
             return fail("an announcement does not close");
