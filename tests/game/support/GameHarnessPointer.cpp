@@ -109,6 +109,25 @@ std::string nameOf(const krv::scene::CBaseNode* node)
     return node != nullptr ? std::string(node->getName().str().cStr()) : std::string("(none)");
 }
 
+// The node a click at the point lands on first: the last child first and the deepest first, as
+// the event walk tries them; hidden nodes and nodes that take no hit are skipped.
+const krv::scene::CBaseNode* topNodeAt(krv::scene::CBaseNode* node, krv::s32 x, krv::s32 y)
+{
+    if (node == nullptr || !node->isVisible() || !node->getCanBeHit())
+    {
+        return nullptr;
+    }
+    for (krv::u32 i = node->getChildCount(); i > 0; --i)
+    {
+        if (const krv::scene::CBaseNode* found = topNodeAt(node->getChild(i - 1), x, y))
+        {
+            return found;
+        }
+    }
+    const krv::core::CVector3d point(static_cast<float>(x), static_cast<float>(y), 0.0f);
+    return node->isHit(point) ? node : nullptr;
+}
+
 } // namespace
 
 // ---- The device's input path ----
@@ -433,7 +452,14 @@ bool CGameHarness::pressNode(krv::scene::CBaseNode* node)
         scene->addPreHandler(sceneWatcher);
     }
 
-    movePointer(x, y);
+    // What a hit test from the scene finds there first, for the reader of a failure.
+    const krv::scene::CBaseNode* top = scene ? topNodeAt(scene.get(), x, y) : nullptr;
+    const std::string over = top != nullptr ? nameOf(top) : std::string();
+    // A pointer already there does not move: a second click in the same place is only a click.
+    if (x != m_pointerX || y != m_pointerY)
+    {
+        movePointer(x, y);
+    }
     pointerDown();
     pointerUp();
     // The preview is queued by the press itself and arrives with the next frame; the notification
@@ -459,7 +485,8 @@ bool CGameHarness::pressNode(krv::scene::CBaseNode* node)
     {
         return true;
     }
-    const std::string at = " (clicked at " + std::to_string(x) + "," + std::to_string(y) + ")";
+    const std::string at = " (clicked at " + std::to_string(x) + "," + std::to_string(y) +
+                           (over.empty() ? std::string() : ", over \"" + over + "\"") + ")";
     if (started)
     {
         return failPress(what, "its press began but its notification did not come within " +
