@@ -256,8 +256,9 @@ TEST_F(GamePlayScenePressTest, FirstPressHidesTheStartTextEvenWhenIgnored)
     krv::scene::CBaseNode* startText = hud("start_level_text");
     ASSERT_TRUE(startText->isVisible());
     hud("build_panel")->setVisible(false);
-    // A click on the start text itself, which no control takes but the HUD.
-    ASSERT_TRUE(game.clickOnNode(startText));
+    // A click on the ground at the left edge, which only the level's own layer takes.
+    game.click(10, 300);
+    game.runFrames(2);
     EXPECT_FALSE(startText->isVisible());
     EXPECT_FALSE(level->isAwaitingFirstClick());
 }
