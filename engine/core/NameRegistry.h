@@ -4,6 +4,11 @@
 #include "engine/core/Map.h"
 #include "engine/core/String.h"
 
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+
 namespace krv::core
 {
 
@@ -22,13 +27,14 @@ public:
     // The id of the text, adding it when new.
     s32 intern(const S& text)
     {
-        auto result = m_textToId.insert(text, m_lastId + 1);
-        if (!result.inserted)
+        const auto found = m_textToId.find(view(text));
+        if (found != m_textToId.end())
         {
-            return result.iterator.getNode()->value;
+            return found->second;
         }
         ++m_lastId;
-        m_idToText.insert(m_lastId, text);
+        const S& stored = m_idToText.insert(m_lastId, text).iterator.getNode()->value;
+        m_textToId.emplace(view(stored), m_lastId);
         return m_lastId;
     }
 
@@ -43,12 +49,19 @@ public:
 private:
     void seedEmpty()
     {
-        const S empty;
-        m_textToId.insert(empty, -1);
-        m_idToText.insert(-1, empty);
+        const S& empty = m_idToText.insert(-1, S()).iterator.getNode()->value;
+        m_textToId.emplace(view(empty), -1);
     }
 
-    CMap<S, s32> m_textToId;
+    using SChar = std::remove_cv_t<std::remove_pointer_t<decltype(std::declval<const S&>().cStr())>>;
+    using SView = std::basic_string_view<SChar>;
+
+    static SView view(const S& text) { return SView(text.cStr(), text.length()); }
+
+    // Names are looked up far more often than added (every property and node name a scene file
+    // reads), so the lookup hashes; its keys view the texts the id table keeps, whose nodes and
+    // buffers never move.
+    std::unordered_map<SView, s32> m_textToId;
     CMap<s32, S> m_idToText;
     s32 m_lastId = 0;
 };

@@ -47,24 +47,24 @@ CPropertyDataFactory::CPropertyDataFactory()
 IPropertyData* CPropertyDataFactory::create(const core::CStringW& typeName,
                                             content::CContentManager* owner) const
 {
-    const auto* node = m_creators.findNode(typeName);
-    return node != nullptr ? node->value(owner) : nullptr;
+    const auto found = m_creators.find(std::u16string_view(typeName.cStr(), typeName.length()));
+    return found != m_creators.end() ? found->second(owner) : nullptr;
 }
 
 void CPropertyDataFactory::registerCreator(const core::CStringW& typeName, PropertyDataCreator creator)
 {
     if (creator != nullptr)
     {
-        m_creators.insert(typeName, creator);
+        m_creators.emplace(std::u16string(typeName.cStr(), typeName.length()), creator);
     }
 }
 
 void CPropertyDataFactory::unregisterCreator(const core::CStringW& typeName)
 {
-    auto* node = m_creators.findNode(typeName);
-    if (node != nullptr)
+    const auto found = m_creators.find(std::u16string_view(typeName.cStr(), typeName.length()));
+    if (found != m_creators.end())
     {
-        m_creators.erase(node);
+        m_creators.erase(found);
     }
 }
 

@@ -11,6 +11,10 @@
 #include "engine/core/Vector3d.h"
 #include "engine/properties/PropertyDataPtr.h"
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 namespace krv
 {
 
@@ -41,7 +45,14 @@ public:
     void unregisterCreator(const core::CStringW& typeName);
 
 private:
-    core::CMap<core::CStringW, PropertyDataCreator> m_creators;
+    // Every property a scene file reads looks its type up here, so the lookup hashes, straight
+    // from the reader's text.
+    struct SNameHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>()(text); }
+    };
+    std::unordered_map<std::u16string, PropertyDataCreator, SNameHash, std::equal_to<>> m_creators;
 };
 
 // The value held by the pointer when it is kind of T's type, else null.
