@@ -87,7 +87,19 @@ public:
         ++used;
     }
 
-    void pushBack(const T& element) { insert(element, used); }
+    // Appending with room to spare moves nothing, so it is built in place, inline: a list filled
+    // element by element (the render list, a text's quads) pays no call for each one.
+    void pushBack(const T& element)
+    {
+        if (used < allocated)
+        {
+            allocator.construct(&data[used], element);
+            isSorted = false;
+            ++used;
+            return;
+        }
+        insert(element, used);
+    }
     void pushFront(const T& element) { insert(element, 0); }
 
     // Removes the element at index (0 <= index < size()); the capacity stays.
