@@ -3,14 +3,19 @@
 // hover bubble of a map object is readable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/content/ProfileManager.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/ui/ButtonNode.h"
+#include "engine/ui/SpriteNode.h"
 #include "engine/ui/TextNode.h"
 #include "game/level/GamePlayScene.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/HeroNode.h"
 #include "game/objects/ObjectNode.h"
 #include "game/objects/ObjectSkillNode.h"
+#include "game/objects/WorkerNode.h"
 #include "tests/game/support/GameHarness.h"
 #include "tests/game/support/TextLegibility.h"
 
@@ -135,6 +140,22 @@ TEST_F(LevelHudTextsTest, TheCastlesStockSignsStandClearOfTheCastle)
         EXPECT_GE(seen.contrast, CTextLegibility::MIN_CONTRAST) << name << " \"" << seen.text << "\"";
     }
     EXPECT_EQ(shown, 3);
+    // The hero and the workers at home stand in front of the castle's picture, not behind it.
+    float castleDepth = -1.0e9f;
+    for (krv::u32 i = 0; i < root->getChildCount(); ++i)
+    {
+        const krv::scene::CBaseNode* part = root->getChild(i);
+        if (part->isVisible() && krv::scene::nodeCast<const krv::scene::CSpriteNode>(part) != nullptr)
+        {
+            castleDepth = std::max(castleDepth, CGameHarness::depthOf(part));
+        }
+    }
+    ASSERT_NE(castle->getHero(), nullptr);
+    EXPECT_GT(CGameHarness::depthOf(castle->getHero()), castleDepth);
+    for (krv::s32 i = 0; i < castle->getWorkerCount(); ++i)
+    {
+        EXPECT_GT(CGameHarness::depthOf(castle->getWorker(static_cast<krv::u32>(i))), castleDepth) << i;
+    }
 }
 
 // Level 3 with Haste learnt: the skill's tooltip stands on screen with its words inside it, and
