@@ -167,6 +167,10 @@ public:
     // Re-judges the build panel and every object's upgrade hint after the stock may have changed;
     // opening is set when a build place opens the panel.
     void updateBuildPanel(bool opening);
+    // A press at the screen point on a kind of the open build panel that cannot be built (too few
+    // workers or stock, or locked by the level) is refused as the objects refuse: the refusal cue
+    // and the kind's mark pulses; true when there was such a kind.
+    bool refuseBuildKindAt(krv::s32 x, krv::s32 y);
     // At level start: each building button's income and price texts, and the buttons of buildings
     // the level does not allow locked.
     void setUpBuildPanel();

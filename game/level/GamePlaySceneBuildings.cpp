@@ -77,6 +77,30 @@ bool GGamePlayScene::updateBuildButton(krv::scene::CBaseNode* button, const SObj
     return ok;
 }
 
+bool GGamePlayScene::refuseBuildKindAt(krv::s32 x, krv::s32 y)
+{
+    krv::scene::CBaseNode* panel = hudChild("build_panel");
+    if (panel == nullptr || !panel->isVisible())
+    {
+        return false;
+    }
+    for (const char* name : {"mill_button", "farm_button", "mine_button", "lumber_button", "factory_button"})
+    {
+        auto* button = krv::scene::nodeCast<krv::scene::CControlNode>(findDirectChild(panel, name));
+        if (button == nullptr || button->isEnabled() || !button->isVisible() ||
+            button->getNodeAt(
+                krv::core::CVector3d(static_cast<krv::f32>(x), static_cast<krv::f32>(y), 0.0f)) == nullptr)
+        {
+            continue;
+        }
+        playCue(nameId("Delete_Target"));
+        krv::scene::CBaseNode* lock = findDirectChild(button, "lock");
+        playNodeState(lock != nullptr && lock->isVisible() ? lock : findDirectChild(button, "n"), "open");
+        return true;
+    }
+    return false;
+}
+
 void GGamePlayScene::setUpBuildPanel()
 {
     if (graph == nullptr)

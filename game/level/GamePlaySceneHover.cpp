@@ -193,9 +193,11 @@ bool GGamePlayScene::OnEventInputMouseLeftDown(krv::CEventInputMouseLeftDown*)
     return true;
 }
 
-bool GGamePlayScene::OnEventInputMouseLeftUp(krv::CEventInputMouseLeftUp*)
+bool GGamePlayScene::OnEventInputMouseLeftUp(krv::CEventInputMouseLeftUp* event)
 {
     logInfoLine("l mouse up");
+    // A disabled kind takes no press of its own; the release still tells where it was.
+    refuseBuildKindAt(event->x, event->y);
     if (awaitingFirstClick)
     {
         awaitingFirstClick = false;

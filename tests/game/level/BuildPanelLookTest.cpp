@@ -93,4 +93,43 @@ TEST(BuildPanelLookTest, PricesReadAndUnavailableAndChosenKindsShow)
               game.nodeAt("Scene/Interface/build_panel/farm_button")->getPosition().x);
     EXPECT_GT(drawnPixels(game, frame), 150);
 }
+// A press on a kind the castle cannot build now is refused visibly: its mark pulses, and the
+// kind is not chosen.
+TEST(BuildPanelLookTest, APressOnAnUnavailableKindIsRefused)
+{
+    CGameHarness game;
+    game.useSampleData();
+    game.useScreenSize(1366, 768);
+    ASSERT_TRUE(game.start());
+    ASSERT_TRUE(game.usePlayer(u"Ann"));
+    ASSERT_TRUE(game.enterLevel(1));
+    game::GGamePlayScene* level = game.playScene();
+    game::GBuildingNode* place = nullptr;
+    for (krv::u32 i = 0; i < level->getObjectCount() && place == nullptr; ++i)
+    {
+        auto* building = dynamic_cast<game::GBuildingNode*>(level->getObject(i));
+        if (building != nullptr && building->getTemplateName() == krv::core::CString("build_place"))
+        {
+            place = building;
+        }
+    }
+    ASSERT_NE(place, nullptr);
+    ASSERT_TRUE(game.pressNode(place));
+    game.runFor(500);
+    krv::scene::CBaseNode* mill = game.nodeAt("Scene/Interface/build_panel/mill_button");
+    ASSERT_NE(mill, nullptr);
+    ASSERT_TRUE(game.isShownAt("Scene/Interface/build_panel/mill_button/n"));
+    // The pointer at the mill button's drawn middle (the design screen is the window here).
+    game.renderFrame();
+    const krv::s32 x =
+        static_cast<krv::s32>(mill->getAbsoluteTransformation()[12] + mill->getBounds().x / 2.0f);
+    const krv::s32 y =
+        static_cast<krv::s32>(mill->getAbsoluteTransformation()[13] + mill->getBounds().y / 2.0f);
+    game.click(x, y);
+    game.runFrames(1);
+    EXPECT_EQ(game.stateAt("Scene/Interface/build_panel/mill_button/n"), "open");
+    EXPECT_EQ(place->getPendingKind(), 0);
+    // A press beside every kind refuses nothing.
+    EXPECT_FALSE(level->refuseBuildKindAt(x, y + 200));
+}
 } // namespace
