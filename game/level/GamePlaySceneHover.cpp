@@ -197,7 +197,10 @@ bool GGamePlayScene::OnEventInputMouseLeftUp(krv::CEventInputMouseLeftUp* event)
 {
     logInfoLine("l mouse up");
     // A disabled kind takes no press of its own; the release still tells where it was.
-    refuseBuildKindAt(event->x, event->y);
+    if (event != nullptr)
+    {
+        refuseBuildKindAt(event->x, event->y);
+    }
     if (awaitingFirstClick)
     {
         awaitingFirstClick = false;

@@ -33,9 +33,9 @@ TEST_F(CastleDispatchTest, SetUpMakesTheFirstWorkerAndTheHeroAtTheirSpots)
     EXPECT_EQ(worker(0)->getParent(), castle);
     EXPECT_EQ(worker(0)->getTemplateName(), krv::core::CString("worker"));
     EXPECT_EQ(hero()->getTemplateName(), krv::core::CString("human"));
-    // "p1" and "p_hero" of the castle template.
-    EXPECT_EQ(worker(0)->getPosition(), krv::core::CVector3d(40, 30, 0));
-    EXPECT_EQ(hero()->getPosition(), krv::core::CVector3d(0, 40, 0));
+    // "p1" and "p_hero" of the castle template (in front of its picture).
+    EXPECT_EQ(worker(0)->getPosition(), krv::core::CVector3d(40, 30, 5));
+    EXPECT_EQ(hero()->getPosition(), krv::core::CVector3d(0, 40, 5));
     EXPECT_EQ(worker(0)->getHomePoint(), 0);
     EXPECT_FALSE(worker(0)->getCanBeHit());
     EXPECT_EQ(worker(0)->getWorkState(), GWorkerNode::STATE_IDLE);
@@ -140,7 +140,7 @@ TEST_F(CastleDispatchTest, EqualWorkersSendTheOneMadeFirst)
     castle->addSkillWorker();
     ASSERT_EQ(castle->getWorkerCount(), 2);
     ASSERT_EQ(worker(1)->getName(), krv::core::CNameId("skill_worker"));
-    EXPECT_EQ(worker(1)->getPosition(), krv::core::CVector3d(80, 40, 0));
+    EXPECT_EQ(worker(1)->getPosition(), krv::core::CVector3d(80, 40, 5));
     EXPECT_TRUE(worker(1)->isExtraWorker());
     hero()->setHomePoint(8);
     CTestMapObject* first = place(4);

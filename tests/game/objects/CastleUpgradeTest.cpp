@@ -146,7 +146,7 @@ TEST_F(CastleUpgradeTest, TwoUpgradesPayTheirPricesAndBringAWorkerEach)
     ASSERT_TRUE(runUpgrade(2));
     EXPECT_EQ(castle->getWorkerCount(), 2);
     EXPECT_EQ(castle->getWorker(1)->getName(), krv::core::CNameId("worker2"));
-    EXPECT_EQ(castle->getWorker(1)->getPosition(), krv::core::CVector3d(60, 30, 0));
+    EXPECT_EQ(castle->getWorker(1)->getPosition(), krv::core::CVector3d(60, 30, 5));
     EXPECT_EQ(castle->getWorker(1)->getBaseStep(), castle->getWorker(0)->getBaseStep());
     EXPECT_TRUE(level->hasOwnedTypes(201, 1));
     EXPECT_TRUE(level->hasOwnedTypes(202, 1));
