@@ -140,6 +140,9 @@ TEST_F(LevelHudTextsTest, TheCastlesStockSignsStandClearOfTheCastle)
         EXPECT_GE(seen.contrast, CTextLegibility::MIN_CONTRAST) << name << " \"" << seen.text << "\"";
     }
     EXPECT_EQ(shown, 3);
+    // Every text of level 2 reads, its HUD's and its objects', the objective's own words among them.
+    EXPECT_EQ(game.textAt("Scene/Interface/task1/text"), "Build a second farm");
+    EXPECT_EQ(CTextLegibility::illegibleTexts(game, game.activeScene()), "");
     // The hero and the workers at home stand in front of the castle's picture, not behind it.
     float castleDepth = -1.0e9f;
     for (krv::u32 i = 0; i < root->getChildCount(); ++i)
@@ -181,6 +184,7 @@ TEST_F(LevelHudTextsTest, TheSkillTooltipStaysOnScreenAndItsMarkerGoesWhenTheSki
     level->setMana(100);
     game.runFor(300);
 
+    EXPECT_EQ(CTextLegibility::illegibleTexts(game, game.nodeAt("Scene/Interface")), "");
     ASSERT_TRUE(game.hoverNode(haste->getButton()));
     game.runFor(300);
     krv::scene::CBaseNode* bubble = game.nodeAt("Scene/Interface/skill_bubble");
