@@ -492,3 +492,24 @@ TEST(MapSceneTest, TheHeroBookButtonShowsItsNewsUntilTheBookIsOpened)
     ASSERT_NE(game.profiles()->findProfile(u"Ann"), nullptr);
     EXPECT_FALSE(game.profiles()->findProfile(u"Ann")->getBool("wizard_mark"));
 }
+
+// The sample's map for a new player: the sets not yet open look closed, their pictures greyed.
+TEST(MapSceneTest, TheSampleMapGreysTheSetsNotYetOpen)
+{
+    CGameHarness game;
+    ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.activeSceneClass();
+    game.playerProfile()->setInt("CurrentLevel", 1);
+    auto* map = krv::scene::nodeCast<GMapScene>(game.openScene("scenes/MapScene.kscn"));
+    ASSERT_NE(map, nullptr);
+    game.runFor(1000);
+    for (const char* set : {"2setting_button", "3setting_button"})
+    {
+        EXPECT_FALSE(
+            krv::scene::nodeCast<krv::scene::CControlNode>(game.findPath(std::string("Scene/") + set))
+                ->isEnabled());
+        EXPECT_EQ(game.stateAt(std::string("Scene/") + set + "/face"), "NormalDisable") << set;
+        EXPECT_LT(game.findPath(std::string("Scene/") + set + "/face")->getTintColor().getAlpha(), 255u)
+            << set;
+    }
+    EXPECT_EQ(game.findPath("Scene/1setting_button/face")->getTintColor().getAlpha(), 255u);
+}
