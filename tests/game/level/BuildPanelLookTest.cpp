@@ -15,6 +15,37 @@ namespace
 using game::test::CGameHarness;
 using game::test::CTextLegibility;
 
+// The level's first build place; null when it has none.
+game::GBuildingNode* firstBuildPlace(const game::GGamePlayScene* level)
+{
+    for (krv::u32 i = 0; level != nullptr && i < level->getObjectCount(); ++i)
+    {
+        auto* building = dynamic_cast<game::GBuildingNode*>(level->getObject(i));
+        if (building != nullptr && building->getTemplateName() == krv::core::CString("build_place"))
+        {
+            return building;
+        }
+    }
+    return nullptr;
+}
+
+// Level 2 started by "Ann" with its first build place's panel open: the place, or null when a
+// step fails.
+game::GBuildingNode* openLevelTwoBuildPanel(CGameHarness& game)
+{
+    if (!game.start() || !game.usePlayer(u"Ann") || !game.enterLevel(1))
+    {
+        return nullptr;
+    }
+    game::GBuildingNode* place = firstBuildPlace(game.playScene());
+    if (place == nullptr || !game.pressNode(place))
+    {
+        return nullptr;
+    }
+    game.runFor(500);
+    return place;
+}
+
 // How many pixels of the frame the node changes (drawn with and without it).
 int drawnPixels(CGameHarness& game, krv::scene::CBaseNode* node)
 {
@@ -51,22 +82,8 @@ TEST(BuildPanelLookTest, PricesReadAndUnavailableAndChosenKindsShow)
     game.useVideoDriver("d3d9");
     game.useScreenSize(1024, 768);
     game.setRendering(false);
-    ASSERT_TRUE(game.start());
-    ASSERT_TRUE(game.usePlayer(u"Ann"));
-    ASSERT_TRUE(game.enterLevel(1));
-    game::GGamePlayScene* level = game.playScene();
-    game::GBuildingNode* place = nullptr;
-    for (krv::u32 i = 0; i < level->getObjectCount() && place == nullptr; ++i)
-    {
-        auto* building = dynamic_cast<game::GBuildingNode*>(level->getObject(i));
-        if (building != nullptr && building->getTemplateName() == krv::core::CString("build_place"))
-        {
-            place = building;
-        }
-    }
-    ASSERT_NE(place, nullptr);
-    ASSERT_TRUE(game.pressNode(place));
-    game.runFor(500);
+    game::GBuildingNode* place = openLevelTwoBuildPanel(game);
+    ASSERT_NE(place, nullptr) << game.log();
     krv::scene::CBaseNode* panel = game.nodeAt("Scene/Interface/build_panel");
     ASSERT_TRUE(panel != nullptr && panel->isVisible());
     EXPECT_EQ(CTextLegibility::illegibleTexts(game, panel), "");
@@ -100,22 +117,9 @@ TEST(BuildPanelLookTest, APressOnAnUnavailableKindIsRefused)
     CGameHarness game;
     game.useSampleData();
     game.useScreenSize(1366, 768);
-    ASSERT_TRUE(game.start());
-    ASSERT_TRUE(game.usePlayer(u"Ann"));
-    ASSERT_TRUE(game.enterLevel(1));
+    game::GBuildingNode* place = openLevelTwoBuildPanel(game);
+    ASSERT_NE(place, nullptr) << game.log();
     game::GGamePlayScene* level = game.playScene();
-    game::GBuildingNode* place = nullptr;
-    for (krv::u32 i = 0; i < level->getObjectCount() && place == nullptr; ++i)
-    {
-        auto* building = dynamic_cast<game::GBuildingNode*>(level->getObject(i));
-        if (building != nullptr && building->getTemplateName() == krv::core::CString("build_place"))
-        {
-            place = building;
-        }
-    }
-    ASSERT_NE(place, nullptr);
-    ASSERT_TRUE(game.pressNode(place));
-    game.runFor(500);
     krv::scene::CBaseNode* mill = game.nodeAt("Scene/Interface/build_panel/mill_button");
     ASSERT_NE(mill, nullptr);
     ASSERT_TRUE(game.isShownAt("Scene/Interface/build_panel/mill_button/n"));
