@@ -161,6 +161,7 @@ public:
     CTestProcessor(u32 type, u32 flags, s32 priority = 0) : type(type), flags(flags), priority(priority) {}
 
     s32 getPriority() const override { return priority; }
+    bool canLoad() const override { return ready; }
     u32 getContentType() const override { return type; }
     IContentObject* load(IContentManager* manager, io::IInputFile* file, const SContentKey& key) override
     {
@@ -209,6 +210,7 @@ public:
     int loads = 0;
     u32 objectType = 0;
     bool makeTyped = false;
+    bool ready = true;
     bool saveResult = true;
     bool dropAllOnEvent = false;
     std::u16string alsoCacheUnder;
@@ -398,6 +400,27 @@ TEST_F(ContentManagerTest, FailuresGiveNullAndCacheNothing)
     CContentManager bare(nullptr, nullptr, nullptr);
     EXPECT_EQ(bare.getContent(TYPE_SHARED, CStringW(u"a.dat"), false), nullptr);
     EXPECT_FALSE(bare.saveContent(TYPE_SHARED, nullptr, CStringW(u"x"), nullptr));
+}
+
+// A failed load is named by one WRN line with the file and what went wrong; a file a processor
+// could not have made anything of (it holds no driver) is no damage and is not named.
+TEST_F(ContentManagerTest, FailedLoadsAreNamedUnlessTheProcessorCouldNotLoadAtAll)
+{
+    fs->add(u"bad.dat", "fail");
+    fs->add(u"also-bad.dat", "fail");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(get(TYPE_SHARED, u"missing.dat"), nullptr);
+    EXPECT_EQ(get(TYPE_SHARED, u"bad.dat"), nullptr);
+    proto->ready = false;
+    EXPECT_EQ(get(TYPE_PROTO, u"also-bad.dat"), nullptr);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("WRN: CContentManager: the content file \"missing.dat\" does not exist"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("WRN: CContentManager: the content file \"bad.dat\" could not be loaded"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("also-bad.dat"), std::string::npos) << log;
 }
 
 TEST_F(ContentManagerTest, ContentFromAnOpenFileUsesItsNameAndLeavesItToTheCaller)
