@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libdeflate-dev libpng-dev libjpeg62-turbo-dev libogg-dev libvorbis-dev
   libopenal-dev libsdl2-dev libgl-dev libx11-dev libexpat1-dev libpugixml-dev
-  libgl1-mesa-dri xvfb xauth xdotool
+  libgl1-mesa-dri xvfb xauth xdotool libxtst-dev
   libfreetype-dev fonts-dejavu-core
 )
 
