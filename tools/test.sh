@@ -32,8 +32,10 @@ if [ "$mode" = tsan ]; then
   for suite in "${suites[@]}"; do
     echo "== $suite under ThreadSanitizer"
     # The tool holds back a signal sent to a thread while it is inside the tool's own allocator,
-    # so a crash raised in the middle of malloc never reaches the crash handler there.
-    filter="-CrashHandlerDeathTest.CrashInsideTheAllocator*"
+    # so a crash raised in the middle of malloc never reaches the crash handler there; and its own
+    # signal handling, not ours, may take a stack overflow on a second thread. Both are checked in
+    # the normal and the AddressSanitizer runs.
+    filter="-CrashHandlerDeathTest.CrashInsideTheAllocator*:CrashHandlerDeathTest.AStackOverflowOnAnEngineThreadIsReported"
     env -u DISPLAY -u WAYLAND_DISPLAY "./$suite" --gtest_brief=1 --gtest_filter="$filter"
   done
   exit 0
