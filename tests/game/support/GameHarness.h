@@ -305,6 +305,8 @@ private:
     void removeTree(const std::string& path);
     // The window procedure of the device; false without a platform device.
     bool sendMessage(const krv::platform::SWindowMessage& message);
+    // A button of the pointer (left or right) going down or up where the pointer stands.
+    void sendButton(bool down, bool right);
     // What keeps the node from being pressed at the point: the first hidden, disabled or mouse-deaf
     // node from it up to the scene, or the node the click reached instead.
     std::string pressObstacle(krv::scene::CBaseNode* node, const std::string& pressedInstead) const;

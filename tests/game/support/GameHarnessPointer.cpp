@@ -185,24 +185,24 @@ void CGameHarness::movePointer(krv::s32 x, krv::s32 y)
     sendMessage(message);
 }
 
-void CGameHarness::pointerDown()
+void CGameHarness::sendButton(bool down, bool right)
 {
     krv::platform::SWindowMessage message;
-    message.kind = krv::platform::WINDOW_MESSAGE_BUTTON_DOWN;
-    message.button = krv::platform::MOUSE_BUTTON_LEFT;
+    message.kind = down ? krv::platform::WINDOW_MESSAGE_BUTTON_DOWN : krv::platform::WINDOW_MESSAGE_BUTTON_UP;
+    message.button = right ? krv::platform::MOUSE_BUTTON_RIGHT : krv::platform::MOUSE_BUTTON_LEFT;
     message.x = m_pointerX;
     message.y = m_pointerY;
     sendMessage(message);
 }
 
+void CGameHarness::pointerDown()
+{
+    sendButton(true, false);
+}
+
 void CGameHarness::pointerUp()
 {
-    krv::platform::SWindowMessage message;
-    message.kind = krv::platform::WINDOW_MESSAGE_BUTTON_UP;
-    message.button = krv::platform::MOUSE_BUTTON_LEFT;
-    message.x = m_pointerX;
-    message.y = m_pointerY;
-    sendMessage(message);
+    sendButton(false, false);
 }
 
 void CGameHarness::click(krv::s32 x, krv::s32 y)
@@ -215,14 +215,8 @@ void CGameHarness::click(krv::s32 x, krv::s32 y)
 void CGameHarness::rightClick(krv::s32 x, krv::s32 y)
 {
     movePointer(x, y);
-    krv::platform::SWindowMessage message;
-    message.button = krv::platform::MOUSE_BUTTON_RIGHT;
-    message.x = x;
-    message.y = y;
-    message.kind = krv::platform::WINDOW_MESSAGE_BUTTON_DOWN;
-    sendMessage(message);
-    message.kind = krv::platform::WINDOW_MESSAGE_BUTTON_UP;
-    sendMessage(message);
+    sendButton(true, true);
+    sendButton(false, true);
 }
 
 void CGameHarness::setWindowFocus(bool focused)
