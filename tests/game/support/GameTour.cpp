@@ -58,6 +58,7 @@ CGameTour::CGameTour(CGameHarness& game) : m_game(game)
     addLevelTwoSteps();
     addBookSteps();
     addLevelThreeSteps();
+    addLevelFourSteps();
     addAchievementSteps();
     addLeavingSteps();
     addLaterCampaignSteps();
@@ -284,7 +285,7 @@ bool CGameTour::finishLevel(krv::s32 levelNumber)
     {
         return fail("level " + std::to_string(levelNumber) + " was not won: " + m_game.textOf("task_count"));
     }
-    m_medals[levelNumber - 1] = level->getMedal();
+    m_medals[levelNumber] = level->getMedal();
     if (!m_game.runUntilScene("GLevelResultsScene", CELEBRATION_MS))
     {
         return fail("the celebration did not lead to the results");
@@ -292,11 +293,56 @@ bool CGameTour::finishLevel(krv::s32 levelNumber)
     m_game.runFrames(20);
     krv::CProfile* profile = m_game.playerProfile();
     const krv::core::CString key = krv::core::CString("Level").append(levelNumber);
-    return check(m_medals[levelNumber - 1] >= 1 && m_medals[levelNumber - 1] <= 3,
+    return check(m_medals[levelNumber] >= 1 && m_medals[levelNumber] <= 3,
                  "no medal time for level " + std::to_string(levelNumber)) &&
-           check(profile != nullptr && profile->getInt(key) == m_medals[levelNumber - 1],
+           check(profile != nullptr && profile->getInt(key) == m_medals[levelNumber],
                  "the profile keeps no medal for level " + std::to_string(levelNumber)) &&
-           check(profile->getInt("CurrentLevel") == levelNumber + 1, "the next level is not opened");
+           (levelNumber > 1000
+                ? check(profile->getInt("CurrentLevel") > levelNumber % 1000,
+                        "the alternative level took the progress back")
+                : check(profile->getInt("CurrentLevel") == levelNumber + 1, "the next level is not opened"));
+}
+
+bool CGameTour::checkMedalsKept()
+{
+    krv::CProfile* profile = m_game.playerProfile();
+    for (const auto& [number, medal] : m_medals)
+    {
+        if (profile == nullptr || profile->getInt(krv::core::CString("Level").append(number)) != medal)
+        {
+            return fail("the medal of level " + std::to_string(number) + " is lost");
+        }
+    }
+    return true;
+}
+
+bool CGameTour::closeDialogue(krv::u32 maxMs)
+{
+    if (!m_game.runUntilScene("GDialogScene", maxMs))
+    {
+        return fail("no dialogue opened over the level");
+    }
+    krv::scene::CSceneNode* dialogue = m_game.activeScene();
+    m_game.runUntil([&] { return !m_game.controller()->getSceneManager()->isNavigating(dialogue); }, 1000);
+    if (!m_game.press("SkipButton"))
+    {
+        return fail("the dialogue has no skip button to press");
+    }
+    return check(m_game.runUntilScene("GGamePlayScene", 2000), "the dialogue did not go back to the level");
+}
+
+bool CGameTour::pressUpgrade(GObjectNode* object, const std::string& what, const std::function<bool()>& done)
+{
+    krv::scene::CBaseNode* button = object != nullptr ? object->getUpgradeNode() : nullptr;
+    if (button == nullptr || !button->isVisible())
+    {
+        return fail("the " + what + " shows no upgrade button");
+    }
+    if (!m_game.pressNode(button))
+    {
+        return fail("the " + what + "'s upgrade button takes no press");
+    }
+    return check(m_game.runUntil(done, 60000), "the " + what + " was not upgraded");
 }
 
 bool CGameTour::continueToMap()
@@ -641,23 +687,96 @@ void CGameTour::addLevelThreeSteps()
             }
             return finishLevel(3);
         });
-    add("level map after level 3", "GMapScene", "Scene/1Scene/3",
+    add("level map after level 3", "GMapScene", "Scene/1Scene/4",
         [this]
         {
             if (!continueToMap())
             {
                 return false;
             }
-            // The sample campaign ends here: its last level stays selected.
             auto* map = krv::scene::nodeCast<GMapScene>(m_game.activeScene());
             return check(m_game.playerProfile()->getInt("red_flower") == 1,
                          "the flower did not reach the profile") &&
-                   check(map != nullptr && map->getSelectedLevel() == 3,
+                   check(map != nullptr && map->getSelectedLevel() == 4,
                          "the map selects level " +
                              std::to_string(map != nullptr ? map->getSelectedLevel() : 0) +
-                             " past the campaign's last") &&
-                   check(m_game.findPath("Scene/1Scene/4") == nullptr,
-                         "the map offers a level past the campaign");
+                             ", not level 4") &&
+                   check(m_game.isShownAt("Scene/1Scene/4"), "the map does not show level 4");
+        });
+}
+
+void CGameTour::addLevelFourSteps()
+{
+    addBriefingStep(4, "Three Roads");
+    add("level 4", "GGamePlayScene", "Scene/0", [this] { return startLevel(4); });
+    add("level 4 true road", "GGamePlayScene", "Scene/0",
+        [this]
+        {
+            GGamePlayScene* level = m_game.playScene();
+            // The level drew one of its three fallen trees as the true road; the player clears
+            // them from north to south until it is found, each tree telling in a dialogue.
+            krv::s32 trueRoads = 0;
+            for (krv::s32 point = 2; point <= 4; ++point)
+            {
+                GObjectNode* tree = level->getObjectAtPoint(point);
+                trueRoads += tree != nullptr && findDirectChild(tree, "true_road") != nullptr ? 1 : 0;
+            }
+            if (trueRoads != 1)
+            {
+                return fail("level 4 has " + std::to_string(trueRoads) + " true roads");
+            }
+            for (krv::s32 point = 2; point <= 4 && level->countOwnedTypes(43) == 0; ++point)
+            {
+                GObjectNode* tree = level->getObjectAtPoint(point);
+                const bool trueRoad = findDirectChild(tree, "true_road") != nullptr;
+                if (point == 2)
+                {
+                    m_trueRoadFirst = trueRoad;
+                }
+                if (!m_game.pressNode(tree))
+                {
+                    return fail("the fallen tree on point " + std::to_string(point) + " takes no press");
+                }
+                if (!closeDialogue(60000))
+                {
+                    return false;
+                }
+                krv::scene::CBaseNode* sign =
+                    findDirectChild(level->getLevelSceneNode(), ("tab" + std::to_string(point)).c_str());
+                if (!check(!tree->isVisible(), "the cleared tree still stands") ||
+                    !check(level->countOwnedTypes(43) == (trueRoad ? 1 : 0),
+                           "the tree on point " + std::to_string(point) + " settled the wrong road") ||
+                    !check(sign != nullptr,
+                           "the road on point " + std::to_string(point) + " has no signpost"))
+                {
+                    return false;
+                }
+            }
+            return check(level->countOwnedTypes(43) == 1, "the true road was not found");
+        });
+    add("level 4 castle upgrade", "GGamePlayScene", "Scene/0",
+        [this]
+        {
+            GCastleNode* castle = m_game.playScene()->getCastle();
+            return pressUpgrade(castle, "castle",
+                                [&] { return castle->getLevel() == 2 && castle->getWorkerCount() == 2; });
+        });
+    add("level 4 results", "GLevelResultsScene", "ContinueButton",
+        [this]
+        {
+            auto* farm = dynamic_cast<GBuildingNode*>(m_game.playScene()->getObjectAtPoint(1));
+            return pressUpgrade(farm, "farm", [&] { return farm->getLevel() == 2; }) && finishLevel(4);
+        });
+    add("level map after level 4", "GMapScene", "Scene/1Scene/4",
+        [this]
+        {
+            if (!continueToMap())
+            {
+                return false;
+            }
+            // The achievement for the true road goes to a player who found it with the first tree.
+            return check(m_game.playerProfile()->getBool("achiv3") == m_trueRoadFirst,
+                         "the true-road achievement does not follow the first tree");
         });
 }
 
@@ -691,7 +810,7 @@ void CGameTour::addLaterCampaignSteps()
     // The campaign brings potions in later than the sample's three levels reach: level 5 teaches
     // brewing and gives its flowers, and the hero book's potion page opens at level 6. The player
     // of the next start is given that progress, and brews, takes and drinks a potion from there.
-    add("a player further on", "GMapScene", "Scene/1Scene/3",
+    add("a player further on", "GMapScene", "Scene/1Scene/4",
         [this]
         {
             krv::CProfile* profile = m_game.playerProfile();
@@ -704,9 +823,9 @@ void CGameTour::addLaterCampaignSteps()
                 return false;
             }
             m_game.runFrames(20);
-            // Levels 4 to 6 are not in the sample: its last level stays selected.
+            // Levels 5 and 6 are not in the sample: its last level stays selected.
             auto* map = krv::scene::nodeCast<GMapScene>(m_game.activeScene());
-            return check(map != nullptr && map->getSelectedLevel() == 3,
+            return check(map != nullptr && map->getSelectedLevel() == 4,
                          "the map selects a level past the sample's last");
         });
     add("hero book potions", "GAwardScene", "ok_herb_button",
@@ -867,11 +986,7 @@ void CGameTour::addLeavingSteps()
             krv::CProfile* profile = m_game.playerProfile();
             return check(profile != nullptr && profile->getName() == krv::core::CStringW(PLAYER),
                          "the player is not current at the next start") &&
-                   check(profile->getInt("Level1") == m_medals[0] &&
-                             profile->getInt("Level2") == m_medals[1] &&
-                             profile->getInt("Level3") == m_medals[2],
-                         "a level's medal is lost") &&
-                   check(profile->getInt("CurrentLevel") == 4, "the progress is lost") &&
+                   checkMedalsKept() && check(profile->getInt("CurrentLevel") == 5, "the progress is lost") &&
                    check(profile->getInt("human_skill_speedUp") == 1, "the learnt skill is lost") &&
                    check(!profile->getBool("TutorialActive") == m_tutorialWasActive,
                          "the options' change is lost");

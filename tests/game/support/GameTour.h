@@ -11,6 +11,7 @@
 //   EXPECT_TRUE(tour.run([&](const STourStep& step) { ... })) << tour.failure();
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ private:
     void addLevelTwoSteps();
     void addBookSteps();
     void addLevelThreeSteps();
+    void addLevelFourSteps();
     void addAchievementSteps();
     void addLeavingSteps();
     void addLaterCampaignSteps();
@@ -89,12 +91,22 @@ private:
     bool pressObject(krv::s32 point, const std::string& what, const std::function<bool()>& done);
     // The results' continue button, back on the map with every announcement closed.
     bool continueToMap();
+    // Runs until a dialogue opened over the level and closes it by its skip button, back in the
+    // level; false when none opened within maxMs.
+    bool closeDialogue(krv::u32 maxMs);
+    // Every medal the tour won is in the profile.
+    bool checkMedalsKept();
+    // Presses the upgrade button the object placed for itself and runs until done() holds.
+    bool pressUpgrade(GObjectNode* object, const std::string& what, const std::function<bool()>& done);
 
     CGameHarness& m_game;
     std::vector<STourStep> m_steps;
     std::string m_failure;
     std::string m_step;
-    krv::s32 m_medals[3] = {0, 0, 0};
+    // The medal each won level ended with, by level number.
+    std::map<krv::s32, krv::s32> m_medals;
+    // Whether the first fallen tree cleared on level 4 was the one on the true road.
+    bool m_trueRoadFirst = false;
     bool m_tutorialWasActive = false;
 };
 
