@@ -22,6 +22,7 @@
 #include "engine/scene/TemplateCollectionNode.h"
 #include "game/app/GameController.h"
 #include "game/app/SceneLoading.h"
+#include "game/compose/GameComposition.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
 #include "game/objects/CastleNode.h"
@@ -74,7 +75,7 @@ public:
         {
             return;
         }
-        controller = new game::GGameController();
+        controller = new game::GGameController(game::gameComposition());
         if (!controller->init())
         {
             return;

@@ -14,7 +14,7 @@
 #include "engine/io/VirtualFile.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/app/GameController.h"
-#include "game/level/LevelRecord.h"
+#include "game/app/LevelRecord.h"
 #include "tests/game/support/GameHarness.h"
 
 using namespace krv;

@@ -10,6 +10,7 @@
 #include "engine/platform/SdlVideo.h"
 #include "engine/platform/SingleInstance.h"
 #include "game/app/GameController.h"
+#include "game/compose/GameComposition.h"
 
 namespace
 {
@@ -41,7 +42,8 @@ int main(int, char**)
     krv::CCrashHandler::install(true, 0);
 
     // Nothing of the command line is used.
-    krv::CReferenceHolder<game::GGameController> controller(new game::GGameController());
+    krv::CReferenceHolder<game::GGameController> controller(
+        new game::GGameController(game::gameComposition()));
     if (!controller->init())
     {
         krv::core::CLogger::instance()->log("Failed to initialize game", krv::core::LogError);

@@ -17,9 +17,6 @@
 #include "engine/video/AtlasTexture.h"
 #include "engine/video/VideoDriver.h"
 #include "game/app/GameController.h"
-#include "game/app/SceneLoading.h"
-#include "game/scenes/IntroScene.h"
-#include "game/scenes/LoadingLevelScene.h"
 #include <cmath>
 
 namespace game
@@ -309,44 +306,14 @@ bool GBaseScene::OnEventInputKeyUp(krv::CEventInputKeyUp* event)
 
 bool GBaseScene::showIntroScene(krv::s32 mode, const krv::core::CStringW& text)
 {
-    if (g_gameController == nullptr || g_gameController->getContentManager() == nullptr)
-    {
-        return false;
-    }
-    krv::CReferenceHolder<GIntroScene> intro(
-        loadSceneFile<GIntroScene>(g_gameController->getContentManager(), u"scenes/IntroScene.kscn"));
-    if (!intro)
-    {
-        krv::core::logLine(krv::core::LogError, "The loading screen \"scenes/IntroScene.kscn\" did not load");
-        return false;
-    }
-    if (krv::scene::CSceneManager* overlay = g_gameController->getOverlaySceneManager())
-    {
-        overlay->setTemplateCollection(nullptr);
-    }
-    intro->setModeText(mode, text);
-    krv::scene::CSceneManager* manager = getSceneManager();
-    if (manager == nullptr)
-    {
-        manager = g_gameController->getSceneManager();
-    }
-    return manager != nullptr && manager->setScene(intro.get(), stateNavTo());
+    IGameNavigation* navigation = g_gameController != nullptr ? g_gameController->getNavigation() : nullptr;
+    return navigation != nullptr && navigation->showIntroScene(*this, mode, text);
 }
 
 bool GBaseScene::showLoadingLevelScene()
 {
-    if (g_gameController == nullptr || g_gameController->getContentManager() == nullptr)
-    {
-        return false;
-    }
-    krv::CReferenceHolder<GLoadingLevelScene> scene(loadSceneFile<GLoadingLevelScene>(
-        g_gameController->getContentManager(), u"scenes/LoadingLevelScene.kscn"));
-    if (!scene)
-    {
-        return false;
-    }
-    krv::scene::CSceneManager* manager = getSceneManager();
-    return manager != nullptr && manager->setScene(scene.get(), stateNavTo());
+    IGameNavigation* navigation = g_gameController != nullptr ? g_gameController->getNavigation() : nullptr;
+    return navigation != nullptr && navigation->showLoadingLevelScene(*this);
 }
 
 // ---- Helpers ----

@@ -21,7 +21,6 @@
 #include "engine/ui/AtlasTextureCollection.h"
 #include "engine/ui/BitmapFont.h"
 #include "engine/video/VideoDriver.h"
-#include "game/app/GameClasses.h"
 #include "game/app/GameSettings.h"
 #include "game/app/GameXmlFile.h"
 #include "game/app/LogosConfig.h"
@@ -71,8 +70,8 @@ krv::io::IVirtualFileSystem* fileSystemOf(krv::CDevice* device)
 
 } // namespace
 
-GGameController::GGameController()
-    : designSize(1366.0f, 768.0f), leftBar(0, 0, 0, 768), rightBar(1024, 0, 1024, 768)
+GGameController::GGameController(const SGameComposition& parts)
+    : composition(parts), designSize(1366.0f, 768.0f), leftBar(0, 0, 0, 768), rightBar(1024, 0, 1024, 768)
 {
     // Device, frame flow, keyboard and mouse.
     setCategoryMask(15);
@@ -201,7 +200,10 @@ bool GGameController::init()
         krv::core::CLogger::instance()->log("no common profile", krv::core::LogInfo);
     }
 
-    registerGameClasses(*krv::CEngineServices::instance().getNodeFactory());
+    if (composition.registerClasses != nullptr)
+    {
+        composition.registerClasses(*krv::CEngineServices::instance().getNodeFactory());
+    }
     setGameController(this);
 
     if (!startEngine(device))

@@ -8,6 +8,7 @@
 #include "engine/core/Types.h"
 #include "engine/core/Vector2d.h"
 #include "engine/video/Material.h"
+#include "game/app/GameNavigation.h"
 
 namespace krv
 {
@@ -74,7 +75,9 @@ public:
     // The highest level index that the level loaders accept.
     static constexpr krv::s32 LAST_LEVEL_INDEX = 39;
 
-    GGameController();
+    // The parts give the game's classes and its navigation to screens, from the top of the
+    // game, which sees every layer.
+    explicit GGameController(const SGameComposition& parts);
     ~GGameController() override;
     GGameController(const GGameController&) = delete;
     GGameController& operator=(const GGameController&) = delete;
@@ -94,6 +97,8 @@ public:
     GLogosConfig* getLogosConfig() const { return logosConfig; }
     GLogosConfig* getCartoonConfig() const { return cartoonConfig; }
     GLogosConfig* getFinalCartoonConfig() const { return finalCartoonConfig; }
+    // The navigation to screens the lower layers do not know; null when none was given.
+    IGameNavigation* getNavigation() const { return composition.navigation; }
     krv::s32 getLevelIndex() const { return levelIndex; }
     // An index below 0 (a profile without "CurrentLevel" gives -1) would name no level for the
     // rest of the game: it stands for the first level.
@@ -196,6 +201,7 @@ private:
     bool showLevel();
     void syncSoundGroupPause(krv::s32 group);
 
+    SGameComposition composition;
     krv::s32 levelIndex = 0;
     krv::s32 mapSelectedLevelIndex = 0;
     krv::core::CNameId selectedPotions[3];

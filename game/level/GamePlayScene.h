@@ -5,8 +5,8 @@
 #include "engine/core/Types.h"
 #include "engine/core/Vector3d.h"
 #include "game/app/BaseScene.h"
+#include "game/app/LevelRecord.h"
 #include "game/app/ObjectDescriptor.h"
-#include "game/level/LevelRecord.h"
 #include "game/level/LevelScene.h"
 #include "game/level/ResourceDrop.h"
 

@@ -3,11 +3,8 @@
 #include "engine/content/ProfileManager.h"
 #include "engine/core/Logger.h"
 #include "game/app/GameController.h"
-#include "game/app/SceneLoading.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/NewObjectRequest.h"
-#include "game/scenes/DialogScene.h"
-#include "game/scenes/NewObjectScene.h"
 
 namespace game
 {
@@ -15,26 +12,18 @@ namespace game
 namespace
 {
 
-// The level stays visible beneath its popups.
-constexpr krv::s32 KEEP_VISIBLE = 1;
 constexpr krv::s32 LAST_STORY_LEVEL = 50;
 
-// The popup scene of that file, or null (with a log line) when the file is missing or its root
-// is of another class.
-template <class T>
-T* loadPopup(const char16_t* path)
+// The navigation that opens the popups, or null (with a log line) when the game has none.
+IGameNavigation* popupNavigation()
 {
-    T* scene = g_gameController != nullptr
-                   ? loadSceneFile<T>(g_gameController->getContentManager(), krv::core::CStringW(path))
-                   : nullptr;
-    if (scene == nullptr)
+    IGameNavigation* navigation = g_gameController != nullptr ? g_gameController->getNavigation() : nullptr;
+    if (navigation == nullptr)
     {
-        krv::core::CLogger::instance()->log(krv::core::CString("Level popup not shown: ") +
-                                                krv::core::CString(krv::core::CStringW(path)) +
-                                                " is missing or of another class",
+        krv::core::CLogger::instance()->log("Level popup not shown: the game has no navigation to screens",
                                             krv::core::LogWarning);
     }
-    return scene;
+    return navigation;
 }
 
 } // namespace
@@ -42,27 +31,18 @@ T* loadPopup(const char16_t* path)
 void GGamePlayScene::showDialog(const krv::core::CString& textKey, const krv::core::CStringW& firstSpeaker,
                                 const krv::core::CStringW& secondSpeaker)
 {
-    GDialogScene* dialog = loadPopup<GDialogScene>(u"scenes/DialogScene.kscn");
-    if (dialog == nullptr)
+    if (IGameNavigation* navigation = popupNavigation())
     {
-        return;
+        navigation->openDialog(*this, textKey, firstSpeaker, secondSpeaker);
     }
-    dialog->setDialog(textKey);
-    dialog->setSpeakers(firstSpeaker, secondSpeaker);
-    navigateTo(dialog, KEEP_VISIBLE, stateNavFrom(), stateNavTo());
-    dialog->release();
 }
 
 void GGamePlayScene::showDialogText(const krv::core::CString& textKey)
 {
-    GDialogScene* dialog = loadPopup<GDialogScene>(u"scenes/DialogScene.kscn");
-    if (dialog == nullptr)
+    if (IGameNavigation* navigation = popupNavigation())
     {
-        return;
+        navigation->openDialog(*this, textKey);
     }
-    dialog->setDialog(textKey);
-    navigateTo(dialog, KEEP_VISIBLE, stateNavFrom(), stateNavTo());
-    dialog->release();
 }
 
 void GGamePlayScene::showNewObject(const GNewObjectRequest& request)
@@ -93,15 +73,10 @@ void GGamePlayScene::showNewObject(const GNewObjectRequest& request)
     {
         return;
     }
-    GNewObjectScene* popup = loadPopup<GNewObjectScene>(u"scenes/NewObjectScene.kscn");
-    if (popup == nullptr)
+    if (IGameNavigation* navigation = popupNavigation())
     {
-        return;
+        navigation->openNewObject(*this, request.kind, request.name);
     }
-    popup->setObjectKind(request.kind);
-    popup->setObjectName(request.name);
-    navigateTo(popup, KEEP_VISIBLE, stateNavFrom(), stateNavTo());
-    popup->release();
 }
 
 void GGamePlayScene::openQuestReplay()

@@ -6,13 +6,11 @@
 #include "engine/device/Device.h"
 #include "engine/scene/SceneManager.h"
 #include "game/app/GameController.h"
-#include "game/app/SceneLoading.h"
 #include "game/level/AchivController.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
 #include "game/level/LevelNodes.h"
 #include "game/objects/CastleNode.h"
-#include "game/scenes/LevelResultsScene.h"
 
 namespace game
 {
@@ -71,11 +69,8 @@ void GGamePlayScene::updateWinSequence(krv::u32 elapsedMs)
         return;
     }
     winFinished = true;
-    krv::content::CContentManager* content =
-        g_gameController != nullptr ? g_gameController->getContentManager() : nullptr;
-    GLevelResultsScene* results =
-        loadSceneFile<GLevelResultsScene>(content, krv::core::CStringW(u"scenes/LevelResultsScene.kscn"));
-    if (results == nullptr)
+    IGameNavigation* navigation = g_gameController != nullptr ? g_gameController->getNavigation() : nullptr;
+    if (navigation == nullptr || !navigation->openLevelResults(*this, [this] { return makeLevelRecord(); }))
     {
         // The win cannot be shown or recorded; the player goes back to the level map instead of
         // staying in a frozen level.
@@ -84,14 +79,7 @@ void GGamePlayScene::updateWinSequence(krv::u32 elapsedMs)
             "\"scenes/LevelResultsScene.kscn\" does not load as level results; back to the map");
         detach();
         showIntroScene(2, krv::core::CStringW());
-        return;
     }
-    results->takeRecord(makeLevelRecord());
-    if (krv::scene::CSceneManager* manager = getSceneManager())
-    {
-        manager->navigate(this, results, stateNavTo(), stateNavTo(), 1);
-    }
-    results->release();
 }
 
 SLevelRecord GGamePlayScene::makeLevelRecord()

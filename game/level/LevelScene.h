@@ -2,7 +2,7 @@
 
 #include "engine/core/NameRegistry.h"
 #include "engine/core/Types.h"
-#include "game/objects/Resources.h"
+#include "game/app/Resources.h"
 
 namespace krv
 {

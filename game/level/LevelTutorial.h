@@ -4,8 +4,8 @@
 #include "engine/core/ReferenceCounted.h"
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
+#include "game/app/Resources.h"
 #include "game/level/TutorialTask.h"
-#include "game/objects/Resources.h"
 
 namespace krv
 {

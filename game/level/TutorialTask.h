@@ -3,7 +3,7 @@
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
 #include "engine/core/Vector3d.h"
-#include "game/objects/Resources.h"
+#include "game/app/Resources.h"
 
 namespace game
 {

@@ -5,7 +5,7 @@
 #include "engine/core/Types.h"
 #include "engine/core/Vector3d.h"
 #include "game/app/BaseScene.h"
-#include "game/level/LevelRecord.h"
+#include "game/app/LevelRecord.h"
 
 namespace game
 {

@@ -10,7 +10,7 @@
 #include "engine/scene/NodeState.h"
 #include "engine/ui/TextNode.h"
 #include "game/app/GameController.h"
-#include "game/level/LevelRecord.h"
+#include "game/app/LevelRecord.h"
 #include "game/scenes/IntroScene.h"
 #include "game/scenes/LevelResultsScene.h"
 #include "tests/game/support/GameHarness.h"

@@ -35,9 +35,10 @@
 #include "engine/ui/TextNode.h"
 #include "engine/video/VideoParameters.h"
 #include "game/app/GameController.h"
+#include "game/app/LevelRecord.h"
 #include "game/app/SceneLoading.h"
+#include "game/compose/GameComposition.h"
 #include "game/level/GamePlayScene.h"
-#include "game/level/LevelRecord.h"
 #include "game/scenes/IntroScene.h"
 #include "game/scenes/LevelResultsScene.h"
 #include "game/scenes/LogosScene.h"
@@ -291,7 +292,7 @@ bool CGameHarness::start()
     {
         return false;
     }
-    m_controller = new game::GGameController();
+    m_controller = new game::GGameController(game::gameComposition());
     const bool started = m_controller->init();
     krv::CDevice* dev = device();
     if (dev != nullptr && dev->getAudioDriver() == nullptr)

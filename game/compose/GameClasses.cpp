@@ -1,4 +1,4 @@
-#include "game/app/GameClasses.h"
+#include "game/compose/GameClasses.h"
 
 #include <new>
 

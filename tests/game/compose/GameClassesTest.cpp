@@ -7,7 +7,7 @@
 #include "engine/core/Array.h"
 #include "engine/core/ReferenceHolder.h"
 #include "engine/scene/NodeFactory.h"
-#include "game/app/GameClasses.h"
+#include "game/compose/GameClasses.h"
 #include "game/level/GamePlayScene.h"
 #include "game/objects/BirdNode.h"
 #include "game/objects/BuildingNode.h"
