@@ -305,3 +305,31 @@ TEST(GamePlaySceneBuildPanelTest, KindIsChosenAndConfirmedForTheBuildPlace)
     }
     EXPECT_EQ(sent, 1);
 }
+
+// One click of the pointer on a button of the build panel or the HUD is one press of it: the
+// level hears of it once, and the panel's Build builds once.
+TEST(GamePlaySceneBuildPanelTest, EachClickOnAPanelOrHudButtonIsOnePress)
+{
+    CGameHarness game;
+    game::GGamePlayScene* level = game.enterSampleLevel(1, u"Ann");
+    ASSERT_NE(level, nullptr) << game.log();
+    level->setFood(1000);
+    level->setWood(1000);
+    auto* place = dynamic_cast<game::GBuildingNode*>(level->getObjectAtPoint(1));
+    ASSERT_NE(place, nullptr);
+    ASSERT_TRUE(game.pressNode(place)) << game.pressFailure();
+    const krv::u32 woodBefore = level->getWood();
+    for (const char* button : {"farm_button", "break_building_button", "farm_button", "ok_building_button",
+                               "hero_golem_button", "hero_human_button", "menu_button"})
+    {
+        SCOPED_TRACE(button);
+        const std::string line = std::string("OnEventSceneNotifyPress ") + button + " ";
+        const std::size_t before = game.logCount(line);
+        ASSERT_TRUE(game.press(button)) << game.pressFailure();
+        game.runFrames(30);
+        EXPECT_EQ(game.logCount(line), before + 1);
+    }
+    // The farm was paid once: its price is 10 wood.
+    EXPECT_EQ(level->getWood(), woodBefore - 10);
+    EXPECT_EQ(game.activeSceneClass(), "GGameMenuScene");
+}

@@ -534,13 +534,25 @@ void CGameTour::addLevelTwoSteps()
             }
             if (!check(level->isBuildPanelOpen(), "the build place opens no build panel") ||
                 !check(m_game.press("farm_button") && place->getPendingKind() != 0,
-                       "the farm cannot be chosen") ||
-                !check(m_game.press("ok_building_button") && !level->isBuildPanelOpen(),
+                       "the farm cannot be chosen"))
+            {
+                return false;
+            }
+            // One click on Build is one press of it.
+            const std::string confirmed = "OnEventSceneNotifyPress ok_building_button ";
+            const std::size_t before = m_game.logCount(confirmed);
+            if (!check(m_game.press("ok_building_button") && !level->isBuildPanelOpen(),
                        "the build panel does not confirm"))
             {
                 return false;
             }
-            m_game.runFrames(2);
+            m_game.runFrames(20);
+            if (!check(m_game.logCount(confirmed) == before + 1,
+                       "one click on Build was taken " + std::to_string(m_game.logCount(confirmed) - before) +
+                           " times"))
+            {
+                return false;
+            }
             return check(m_game.textOf("task_count") == "Objectives: 0/1",
                          "the objectives panel says \"" + m_game.textOf("task_count") + "\"");
         });
@@ -596,6 +608,37 @@ void CGameTour::addBookSteps()
             return check(profile->getInt("human_skill_speedUp") == 1, "the skill was not learnt") &&
                    check(profile->getInt("player_exp_points") < points, "learning the skill cost nothing");
         });
+    add("skill reset question", "GQuitScene", "SkillResetButton",
+        [this]
+        {
+            if (!pressTo("ResetSkillsButton", "GQuitScene"))
+            {
+                return false;
+            }
+            m_game.runFrames(10);
+            return check(m_game.displayTextOf("InfoText") == "Reset the skills?",
+                         "the question says \"" + m_game.displayTextOf("InfoText") + "\"");
+        });
+    add("hero book skills after the reset", "GAwardScene", "LearnButton",
+        [this]
+        {
+            krv::CProfile* profile = m_game.playerProfile();
+            const krv::s32 points = profile->getInt("player_exp_points");
+            if (!pressTo("SkillResetButton", "GAwardScene"))
+            {
+                return false;
+            }
+            m_game.runFrames(10);
+            if (!check(profile->getInt("human_skill_speedUp") < 1, "the reset kept the skill") ||
+                !check(profile->getInt("player_exp_points") > points, "the reset gave no point back"))
+            {
+                return false;
+            }
+            // Learnt again, for level 3.
+            return check(m_game.press("human_skill_speedUp") && m_game.press("LearnButton") &&
+                             profile->getInt("human_skill_speedUp") == 1,
+                         "the skill cannot be learnt again after the reset");
+        });
     add("level map from the hero book", "GMapScene", "Scene/StatButton",
         [this]
         {
@@ -635,6 +678,44 @@ void CGameTour::addLevelThreeSteps()
             return check(level->countOwnedTypes(115) == 1 && level->countOwnedTypes(116) == 1,
                          "the forms used are not counted");
         });
+    add("pause menu in level 3", "GGameMenuScene", "RestartButton",
+        [this] { return pressTo("menu_button", "GGameMenuScene"); });
+    add("options in level 3", "GOptionsScene", "SoundSlider",
+        [this]
+        {
+            if (!pressTo("OptionsButton", "GOptionsScene"))
+            {
+                return false;
+            }
+            m_game.runFrames(20);
+            for (const char* slider : {"Scene/SoundSlider", "Scene/MusicSlider"})
+            {
+                auto* control = krv::scene::nodeCast<krv::scene::CControlNode>(m_game.nodeAt(slider));
+                krv::scene::CBaseNode* knob =
+                    control != nullptr && control->getTemplateRoot() != nullptr
+                        ? control->getTemplateRoot()->findChild(krv::core::CNameId("Knob"), 1)
+                        : nullptr;
+                if (knob == nullptr || !knob->isVisible())
+                {
+                    return fail(std::string(slider) + " has no knob in a level");
+                }
+            }
+            return true;
+        });
+    add("restart question in level 3", "GQuitScene", "NoButton",
+        [this]
+        {
+            if (!pressTo("BackButton", "GGameMenuScene") || !pressTo("RestartButton", "GQuitScene"))
+            {
+                return false;
+            }
+            m_game.runFrames(10);
+            return check(m_game.displayTextOf("InfoText") == "Start the level again?",
+                         "the question says \"" + m_game.displayTextOf("InfoText") + "\"");
+        });
+    add("level 3 after the pause menu", "GGamePlayScene", "Scene/0",
+        [this]
+        { return pressTo("NoButton", "GGameMenuScene") && pressTo("ResumeButton", "GGamePlayScene"); });
     add("level 3 mana and skill", "GGamePlayScene", "Scene/objects/3",
         [this]
         {
@@ -790,7 +871,23 @@ void CGameTour::addAchievementSteps()
                 return false;
             }
             m_game.runFrames(20);
-            return true;
+            // The second page holds the feats; the three won levels earned one, whose card shows
+            // its finished picture under its title.
+            if (!m_game.press("RightButton"))
+            {
+                return fail("the achievements cannot turn to their second page");
+            }
+            m_game.runFor(500);
+            for (const char* card : {"achiv1", "achiv2", "achiv3", "achiv4", "achiv5"})
+            {
+                const std::string path = std::string("Scene/hg_inside2/") + card;
+                if (m_game.stateAt(path + "/img") == "finish")
+                {
+                    return check(m_game.isShownAt(path + "/label") && !m_game.textAt(path + "/label").empty(),
+                                 std::string("the earned ") + card + " shows no title");
+                }
+            }
+            return fail("no earned card after three won levels");
         });
     add("level map from the achievements", "GMapScene", "Scene/AchivButton",
         [this]
