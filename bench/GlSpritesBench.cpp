@@ -84,6 +84,7 @@ void drawSprites(benchmark::State& state, video::IVideoDriver* driver)
     material.depthTest = 0;
     material.layers[0].texture = texture;
     material.layerCount = 1;
+    material.markChanged();
     const std::vector<SSprite> sprites = makeSprites(state.range(0));
     const f32 step = static_cast<f32>(SPRITE) / static_cast<f32>(ATLAS);
 

@@ -30,6 +30,8 @@ struct SScene
             materials[t].layerCount = 1;
             // Materials only compare texture pointers; these are never dereferenced.
             materials[t].layers[0].texture = reinterpret_cast<content::CTextureContent*>(&textureSlots[t]);
+            // Set up once and vouched for, as the nodes that prepare quads do with their materials.
+            materials[t].markChanged();
         }
         quads.resize(QUADS);
         for (int i = 0; i < QUADS; ++i)

@@ -55,6 +55,7 @@ void BM_PreparedQuadsLimit(benchmark::State& state)
     material.type = video::EMT_SPRITE_COLOR_MODULATE;
     material.layerCount = 1;
     material.layers[0].texture = ui.page->texture;
+    material.markChanged();
     std::vector<video::SBatchQuad> quads(SPRITES);
     for (video::SBatchQuad& quad : quads)
     {

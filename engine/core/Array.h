@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 #include "engine/core/Allocator.h"
@@ -99,6 +100,20 @@ public:
             return;
         }
         insert(element, used);
+    }
+    // Appends a plain value built from its members straight in its slot: no copy of it is put
+    // together on the stack first, which the processor would then read back at a stall.
+    template <typename... Members>
+    void emplaceBack(const Members&... members) requires std::is_trivially_copyable_v<T>
+    {
+        if (used < allocated)
+        {
+            ::new (static_cast<void*>(&data[used])) T{members...};
+            isSorted = false;
+            ++used;
+            return;
+        }
+        insert(T{members...}, used);
     }
     void pushFront(const T& element) { insert(element, 0); }
 

@@ -105,11 +105,7 @@ inline void collectDrawnNode(CBaseNode& node, RenderList& list, bool drawsSometh
     }
     if (drawsSomething && node.getAbsoluteColor().getAlpha() != 0)
     {
-        SRenderEntry entry;
-        entry.node = &node;
-        entry.batchKey = batchKey;
-        entry.depth = node.getAbsoluteTransformation()[14];
-        list.pushBack(entry);
+        list.emplaceBack(&node, batchKey, node.getAbsoluteTransformation()[14]);
     }
     for (u32 i = 0; i < node.getChildCount(); ++i)
     {

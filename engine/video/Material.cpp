@@ -1,5 +1,7 @@
 #include "engine/video/Material.h"
 
+#include <atomic>
+
 namespace krv::video
 {
 
@@ -103,7 +105,15 @@ SRenderMaterial& SRenderMaterial::operator=(const SRenderMaterial& other)
     additiveBlend = other.additiveBlend;
     depthTest = other.depthTest;
     antiAliasMode = other.antiAliasMode;
+    generation = 0;
     return *this;
+}
+
+void SRenderMaterial::markChanged()
+{
+    // 64 bits never wrap round in a program's life, so no two states share a number.
+    static std::atomic<u64> last{0};
+    generation = last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void SRenderMaterial::setFlag(u32 flag, u8 value)

@@ -137,6 +137,11 @@ struct SRenderMaterial
     // Sets one switch by its bit value (EMaterialFlag); any other value changes nothing.
     void setFlag(u32 flag, u8 value);
 
+    // Gives the material a generation no other material state has had. An owner that changes its
+    // material only in ways it follows calls this after setting it up and after every later change;
+    // the quad batcher then takes two materials of one generation as equal without comparing them.
+    void markChanged();
+
     // True as soon as one compared item differs; layers are compared up to layerCount only and
     // texture matrices by identity.
     bool operator!=(const SRenderMaterial& other) const;
@@ -173,6 +178,9 @@ struct SRenderMaterial
     u8 additiveBlend = 0;
     u8 depthTest = DEPTH_TEST_LESS_EQUAL; // an EDepthTest
     u8 antiAliasMode = 5; // 1 and 2 multisampling, 4 line smoothing, 8 point smoothing, 16 alpha to coverage
+    // 0 while nobody vouches for the material: set by markChanged, and 0 again in a copy, whose new
+    // owner may change it without saying so. Never compared.
+    u64 generation = 0;
 };
 
 namespace detail

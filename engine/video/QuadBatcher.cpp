@@ -54,13 +54,15 @@ void CQuadBatcher::flush()
 
 void CQuadBatcher::prepareForQuad(const SRenderMaterial& material)
 {
-    if (!m_quadMode || material != m_material)
+    if (!m_quadMode || (material.generation != m_materialGeneration && material != m_material))
     {
         flush();
         m_material = material;
         m_quadMode = 1;
         m_primitiveType = EPT_TRIANGLES;
     }
+    // Equal to the batch's material now: the next quads of its generation skip the comparison.
+    m_materialGeneration = generationOf(material);
     if (m_vertexCount + 4 >= m_vertexCapacity)
         flush();
 }
@@ -116,6 +118,7 @@ void CQuadBatcher::addRenderBuffer(CRenderBuffer* buffer)
     {
         flush();
         m_material = buffer->material;
+        m_materialGeneration = generationOf(buffer->material);
         m_quadMode = 0;
         m_primitiveType = buffer->primitiveType;
     }

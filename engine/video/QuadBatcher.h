@@ -72,18 +72,32 @@ public:
 
 private:
     // Whether the batch cannot take a quad of the material as it stands: the common case, a quad
-    // that fits, is decided here without a call.
+    // that fits, is decided here without a call. A material of the batch's generation is the
+    // batch's material; one of another generation is compared once, out of line, and its
+    // generation kept; one without a generation is compared every time.
     bool needsPreparing(const SRenderMaterial& material) const
     {
-        return !m_quadMode || material != m_material || m_vertexCount + 4 >= m_vertexCapacity;
+        if (!m_quadMode || m_vertexCount + 4 >= m_vertexCapacity)
+            return true;
+        if (material.generation == m_materialGeneration)
+            return false;
+        return material.generation != 0 || material != m_material;
     }
     // Flushes and switches to quad mode with the material when the batch cannot take it. Kept out
     // of line, so that adding a quad that fits saves and restores no registers.
     void prepareForQuad(const SRenderMaterial& material);
     SQuadVertex* reserveQuad();
 
+    // The generation of a material equal to the batch's, or NO_GENERATION, which no material has.
+    static constexpr u64 NO_GENERATION = ~u64(0);
+    static u64 generationOf(const SRenderMaterial& material)
+    {
+        return material.generation != 0 ? material.generation : NO_GENERATION;
+    }
+
     IVideoDriver* m_driver;
     SRenderMaterial m_material;
+    u64 m_materialGeneration = NO_GENERATION;
     s32 m_primitiveType = 6;
     u8 m_quadMode = 1;
     u32 m_primitiveCount = 0;

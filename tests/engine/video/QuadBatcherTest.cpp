@@ -167,6 +167,60 @@ TEST_F(QuadBatcherTest, AlternatingMaterialsDrawOneCallPerQuad)
     EXPECT_EQ(driver->materialsSet, 6);
 }
 
+// A material changed in place splits the batch whether or not it has a generation: a vouched-for
+// one says so with markChanged, one without is compared, and a copy of a vouched-for one loses the
+// generation, as its new owner may change it silently. Equal materials of another generation merge.
+TEST_F(QuadBatcherTest, MaterialsChangedInPlaceSplitTheBatchAndEqualOnesMerge)
+{
+    enum EChange
+    {
+        MARKED,
+        UNMARKED,
+        COPY_UNMARKED,
+        EQUAL_OTHER
+    };
+    const struct
+    {
+        EChange change;
+        bool tracked;
+        size_t draws;
+    } cases[] = {{MARKED, true, 2}, {UNMARKED, false, 2}, {COPY_UNMARKED, true, 2}, {EQUAL_OTHER, true, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.change));
+        driver->draws.clear();
+        SRenderMaterial m = spriteMaterial(5);
+        if (c.tracked)
+            m.markChanged();
+        SRenderMaterial copy = m;
+        EXPECT_EQ(copy.generation, 0u);
+        SRenderMaterial other = spriteMaterial(5);
+        other.markChanged();
+        const SRenderMaterial* used = c.change == COPY_UNMARKED ? &copy : &m;
+        batcher->begin();
+        const SBatchQuad first = quadAt(used, 0);
+        batcher->addQuad(&first);
+        batcher->addQuad(&first);
+        if (c.change == EQUAL_OTHER)
+            used = &other;
+        else
+        {
+            SRenderMaterial* changed = c.change == COPY_UNMARKED ? &copy : &m;
+            changed->layers[0].texture = fakeTexture(6);
+            if (c.change == MARKED)
+                changed->markChanged();
+        }
+        const SBatchQuad second = quadAt(used, 1);
+        batcher->addQuad(&second);
+        batcher->addQuad(&second);
+        batcher->end();
+        ASSERT_EQ(driver->draws.size(), c.draws);
+        EXPECT_EQ(driver->draws[0].material.layers[0].texture, fakeTexture(5));
+        EXPECT_EQ(driver->draws.back().material.layers[0].texture, fakeTexture(c.draws == 2 ? 6 : 5));
+        EXPECT_EQ(driver->draws.back().primitiveCount, c.draws == 2 ? 4u : 8u);
+    }
+}
+
 TEST_F(QuadBatcherTest, QuadsFromPositions)
 {
     const SRenderMaterial m = spriteMaterial(5);
