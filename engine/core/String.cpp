@@ -110,8 +110,19 @@ struct StringBuffer
         }
         if constexpr (sizeof(S) == sizeof(T))
         {
-            // memmove: the text may lie further inside our own buffer.
-            std::memmove(data, text, length * sizeof(T));
+            // The text may lie further inside our own buffer: short texts (most names and
+            // values) are copied forwards unit by unit, longer ones with memmove.
+            if (length <= 16)
+            {
+                for (u32 i = 0; i < length; ++i)
+                {
+                    data[i] = text[i];
+                }
+            }
+            else
+            {
+                std::memmove(data, text, length * sizeof(T));
+            }
         }
         else
         {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 #include "engine/core/Allocator.h"
 #include "engine/core/Types.h"
 
@@ -110,6 +112,29 @@ public:
     CStringW& assign(const char* text, u32 length = npos);
     CStringW& assign(const wchar* text, u32 length = npos);
     CStringW& assign(const CStringW& other);
+    // The same as assign(text, length) for a text that lies outside this string, in place
+    // without a call while it fits: readers fill the same strings over and over.
+    CStringW& assignOutside(const wchar* text, u32 length)
+    {
+        if (length >= allocated || text == nullptr)
+        {
+            return assign(text, length);
+        }
+        if (length > 32)
+        {
+            std::memcpy(data, text, length * sizeof(wchar));
+        }
+        else
+        {
+            for (u32 i = 0; i < length; ++i)
+            {
+                data[i] = text[i];
+            }
+        }
+        data[length] = 0;
+        used = length + 1;
+        return *this;
+    }
 
     const wchar* cStr() const { return data; }
     u32 length() const { return used - 1; }

@@ -49,10 +49,8 @@ s64 parseInt64(const wchar* text)
 
 inline bool holdsAmpersand(const SXmlSpan& text)
 {
-    for (u32 i = 0; i < text.length; ++i)
-        if (text.data[i] == u'&')
-            return true;
-    return false;
+    const wchar* end = text.data + text.length;
+    return findXmlUnit(text.data, end, u'&') != end;
 }
 
 } // namespace
@@ -114,7 +112,7 @@ void CXmlDocumentReader::assignReplaced(core::CStringW& target, const SXmlSpan& 
 {
     if (!holdsAmpersand(text))
     {
-        target.assign(text.data, text.length);
+        target.assignOutside(text.data, text.length);
         return;
     }
     if (scratchSize < text.length)
@@ -132,7 +130,7 @@ void CXmlDocumentReader::assignReplaced(core::CStringW& target, const SXmlSpan& 
     const u32 length = replaceXmlEntities(text.data, text.length, scratch, entries, count);
     if (entries != local)
         delete[] entries;
-    target.assign(scratch, length);
+    target.assignOutside(scratch, length);
 }
 
 bool CXmlDocumentReader::read()
@@ -149,7 +147,7 @@ bool CXmlDocumentReader::read()
             if (!scanner.keepsPreviousName())
             {
                 const SXmlSpan& name = scanner.getName();
-                nodeName.assign(name.data, name.length);
+                nodeName.assignOutside(name.data, name.length);
             }
             const u32 count = scanner.getAttributeCount();
             while (attributes.size() < count)
@@ -157,8 +155,11 @@ bool CXmlDocumentReader::read()
             for (u32 i = 0; i < count; ++i)
             {
                 const SXmlAttributeSpan& span = scanner.getAttribute(i);
-                attributes[i].name.assign(span.name.data, span.name.length);
-                assignReplaced(attributes[i].value, span.value);
+                attributes[i].name.assignOutside(span.name.data, span.name.length);
+                if (span.holdsAmpersand)
+                    assignReplaced(attributes[i].value, span.value);
+                else
+                    attributes[i].value.assignOutside(span.value.data, span.value.length);
             }
             attributeCount = count;
             break;
@@ -168,7 +169,7 @@ bool CXmlDocumentReader::read()
             isEmpty = false;
             attributeCount = 0;
             const SXmlSpan& name = scanner.getName();
-            nodeName.assign(name.data, name.length);
+            nodeName.assignOutside(name.data, name.length);
             break;
         }
         case XNT_TEXT:
@@ -178,7 +179,7 @@ bool CXmlDocumentReader::read()
         case XNT_CDATA:
         {
             const SXmlSpan& text = scanner.getName();
-            nodeName.assign(text.data, text.length);
+            nodeName.assignOutside(text.data, text.length);
             break;
         }
         default:

@@ -3,15 +3,21 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace krv::io
 {
 
 namespace
 {
 
+// Blank, tab, carriage return and line feed, as one test of a bit.
 inline bool isXmlSpace(wchar c)
 {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+    constexpr u64 spaces = (1ull << u' ') | (1ull << u'\t') | (1ull << u'\r') | (1ull << u'\n');
+    return c <= u' ' && ((spaces >> c) & 1u) != 0;
 }
 
 inline u16 load16(const u8* p, bool bigEndian)
@@ -28,6 +34,48 @@ inline u32 load32(const u8* p, bool bigEndian)
 wchar* allocateUnits(u32 count)
 {
     return new (std::nothrow) wchar[static_cast<std::size_t>(count) + 1];
+}
+
+// Widens the leading bytes below 80 hex, sixteen at a time, and gives the output position after
+// them; `p` moves past them. Stops at the first block holding another byte.
+inline wchar* widenAscii(const u8*& p, const u8* end, wchar* out)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(block) != 0)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(block, zero));
+        out += 16;
+        p += 16;
+    }
+#else
+    (void)end;
+#endif
+    return out;
+}
+
+// Widens whole blocks of sixteen bytes and gives the number widened.
+inline u32 widenBytes(const u8* bytes, u32 size, wchar* out)
+{
+    u32 i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; size - i >= 16; i += 16)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(block, zero));
+    }
+#else
+    (void)bytes;
+    (void)size;
+    (void)out;
+#endif
+    return i;
 }
 
 // UTF-32 keeps the low 16 bits of each word; code points above FFFF hex lose their upper bits.
@@ -104,7 +152,8 @@ SXmlDecodedText decodeUtf8(const u8* bytes, u32 size)
     auto at = [end](const u8* q) -> u32 { return q < end ? *q : 0u; };
     while (p < end)
     {
-        // Plain ASCII eight bytes at a time: the common case of hand-written files.
+        // Plain ASCII sixteen, then eight bytes at a time: the common case of hand-written files.
+        out = widenAscii(p, end, out);
         while (end - p >= 8)
         {
             u64 word;
@@ -165,17 +214,42 @@ SXmlDecodedText decodeBytes(const u8* bytes, u32 size)
     text.units = allocateUnits(size);
     if (!text.units)
         return text;
-    for (u32 i = 0; i < size; ++i)
+    u32 i = widenBytes(bytes, size, text.units);
+    for (; i < size; ++i)
         text.units[i] = bytes[i];
     text.units[size] = 0;
     text.size = size;
     return text;
 }
 
-inline const wchar* findUnit(const wchar* p, const wchar* end, wchar unit)
+// The closing quote of a value at or after p, or end; notes whether an '&' comes before it.
+inline const wchar* findValueEnd(const wchar* p, const wchar* end, wchar quote, bool& ampersand)
 {
-    while (p < end && *p != unit)
+#if defined(__SSE2__)
+    const __m128i quotes = _mm_set1_epi16(static_cast<short>(quote));
+    const __m128i ampersands = _mm_set1_epi16(static_cast<short>(u'&'));
+    while (end - p >= 8)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned atQuote = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, quotes)));
+        const unsigned atAmpersand =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, ampersands)));
+        if (atQuote != 0)
+        {
+            // The bits below the first quote's.
+            const unsigned before = (atQuote & (0u - atQuote)) - 1u;
+            ampersand = ampersand || (atAmpersand & before) != 0;
+            return p + (std::countr_zero(atQuote) >> 1);
+        }
+        ampersand = ampersand || atAmpersand != 0;
+        p += 8;
+    }
+#endif
+    while (p < end && *p != quote)
+    {
+        ampersand = ampersand || *p == u'&';
         ++p;
+    }
     return p;
 }
 
@@ -281,24 +355,28 @@ void CXmlScanner::reset(const wchar* begin, const wchar* stop)
     attributeCount = 0;
 }
 
-void CXmlScanner::addAttribute(const wchar* nameBegin, u32 nameLength, const wchar* valueBegin,
-                               u32 valueLength)
+void CXmlScanner::growAttributes()
+{
+    const u32 capacity = attributeCapacity < 8 ? 8 : attributeCapacity * 2;
+    SXmlAttributeSpan* grown = new SXmlAttributeSpan[capacity];
+    for (u32 i = 0; i < attributeCount; ++i)
+        grown[i] = attributes[i];
+    delete[] attributes;
+    attributes = grown;
+    attributeCapacity = capacity;
+}
+
+inline void CXmlScanner::addAttribute(const wchar* nameBegin, u32 nameLength, const wchar* valueBegin,
+                                      u32 valueLength, bool valueHoldsAmpersand)
 {
     if (attributeCount == attributeCapacity)
-    {
-        const u32 capacity = attributeCapacity < 8 ? 8 : attributeCapacity * 2;
-        SXmlAttributeSpan* grown = new SXmlAttributeSpan[capacity];
-        for (u32 i = 0; i < attributeCount; ++i)
-            grown[i] = attributes[i];
-        delete[] attributes;
-        attributes = grown;
-        attributeCapacity = capacity;
-    }
+        growAttributes();
     SXmlAttributeSpan& attribute = attributes[attributeCount++];
     attribute.name.data = nameBegin;
     attribute.name.length = nameLength;
     attribute.value.data = valueBegin;
     attribute.value.length = valueLength;
+    attribute.holdsAmpersand = valueHoldsAmpersand;
 }
 
 EXmlNodeType CXmlScanner::next()
@@ -307,7 +385,7 @@ EXmlNodeType CXmlScanner::next()
         return XNT_NONE;
 
     const wchar* start = current;
-    const wchar* open = findUnit(current, end, u'<');
+    const wchar* open = findXmlUnit(current, end, u'<');
     if (open == end)
     {
         // Only text without a tag is left (usually the final line break): the document is over.
@@ -387,13 +465,14 @@ EXmlNodeType CXmlScanner::parseElement()
         }
         const wchar quote = *current++;
         const wchar* value = current;
-        current = findUnit(current, end, quote);
+        bool ampersand = false;
+        current = findValueEnd(current, end, quote, ampersand);
         if (current >= end)
         {
             nameKept = true; // no closing quote: the element ends with the text
             return XNT_ELEMENT;
         }
-        addAttribute(attributeName, attributeNameLength, value, static_cast<u32>(current - value));
+        addAttribute(attributeName, attributeNameLength, value, static_cast<u32>(current - value), ampersand);
         ++current;
     }
     name = elementName;
@@ -409,7 +488,7 @@ EXmlNodeType CXmlScanner::parseElementEnd()
     attributeCount = 0;
     ++current; // the '/'
     const wchar* nameBegin = current;
-    current = findUnit(current, end, u'>');
+    current = findXmlUnit(current, end, u'>');
     name.data = nameBegin;
     name.length = static_cast<u32>(current - nameBegin);
     if (current < end)
@@ -475,7 +554,7 @@ EXmlNodeType CXmlScanner::parseBang()
 
 EXmlNodeType CXmlScanner::parseProcessingInstruction()
 {
-    current = findUnit(current, end, u'>');
+    current = findXmlUnit(current, end, u'>');
     if (current < end)
         ++current;
     return XNT_OTHER;

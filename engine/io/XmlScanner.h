@@ -1,6 +1,12 @@
 #pragma once
 
+#include <bit>
+
 #include "engine/core/Types.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace krv::io
 {
@@ -28,6 +34,8 @@ struct SXmlAttributeSpan
 {
     SXmlSpan name;
     SXmlSpan value;
+    // Whether the value holds an '&', so that only such values are searched for entities.
+    bool holdsAmpersand = false;
 };
 
 // A document converted to 16-bit units: `units` holds `size` units and a terminating 0, and was
@@ -46,6 +54,25 @@ SXmlDecodedText decodeXmlDocument(const u8* bytes, u32 size);
 
 // The number of units before the first 0 unit among the first `count` units.
 u32 findXmlTextEnd(const wchar* units, u32 count);
+
+// The first position of `unit` in [p, end), or end; eight units at a time where the processor can.
+inline const wchar* findXmlUnit(const wchar* p, const wchar* end, wchar unit)
+{
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(unit));
+    while (end - p >= 8)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, wanted)));
+        if (mask != 0)
+            return p + (std::countr_zero(mask) >> 1);
+        p += 8;
+    }
+#endif
+    while (p < end && *p != unit)
+        ++p;
+    return p;
+}
 
 // Replaces the entities of a text or attribute value. `entries` is the entity table: the first
 // unit of each entry is the character, the rest the entity's name with its ';'. Writes at most
@@ -88,7 +115,9 @@ private:
     EXmlNodeType parseElementEnd();
     EXmlNodeType parseBang();
     EXmlNodeType parseProcessingInstruction();
-    void addAttribute(const wchar* nameBegin, u32 nameLength, const wchar* valueBegin, u32 valueLength);
+    void addAttribute(const wchar* nameBegin, u32 nameLength, const wchar* valueBegin, u32 valueLength,
+                      bool valueHoldsAmpersand);
+    void growAttributes();
 
     const wchar* current = nullptr;
     const wchar* end = nullptr;

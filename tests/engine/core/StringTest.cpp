@@ -140,6 +140,28 @@ TEST(String, BuffersAreSizedExactlyAndOnlyGrow)
     EXPECT_NE(target.cStr(), r.cStr());
 }
 
+// The in-place assignment readers use: it reuses the buffer while the text fits, short and long
+// texts alike, and otherwise grows exactly as assign does.
+TEST(String, AssigningATextFromOutsideReusesTheBuffer)
+{
+    const std::u16string source = u"0123456789abcdefghijklmnopqrstuvwxyz0123456789";
+    CStringW text(source.c_str());
+    const wchar* buffer = text.cStr();
+    for (u32 length : {0u, 1u, 16u, 33u, 46u})
+    {
+        text.assignOutside(source.data(), length);
+        EXPECT_EQ(text.cStr(), buffer);
+        EXPECT_EQ(units(text), source.substr(0, length));
+        EXPECT_EQ(text.cStr()[length], 0);
+    }
+    CStringW small(u"a");
+    small.assignOutside(source.data(), 40);
+    EXPECT_EQ(small.capacity(), 41u);
+    EXPECT_EQ(units(small), source.substr(0, 40));
+    small.assignOutside(nullptr, 0);
+    EXPECT_TRUE(small.empty());
+}
+
 TEST(String, AppendingAStringToItself)
 {
     CString s("abc");

@@ -181,6 +181,40 @@ TEST(XmlScannerTest, ManyAttributesGrowTheList)
     EXPECT_EQ(scanner.next(), XNT_NONE);
 }
 
+// The searches go eight units at a time: a quote, an ampersand or a '<' at every place inside and
+// across those blocks, and an ampersand just after the closing quote, which is not the value's.
+TEST(XmlScannerTest, SearchesAtEveryPlaceOfABlock)
+{
+    for (u32 length = 0; length < 20; ++length)
+        for (u32 ampersand = 0; ampersand <= length + 1; ++ampersand)
+        {
+            std::u16string value(length, u'v');
+            if (ampersand < length)
+                value[ampersand] = u'&';
+            std::u16string text = u"<a n='" + value + u"'";
+            // Past the end of the value: the next attribute's '&', in the same block.
+            text += ampersand > length ? u" m='&'/>" : u" m='w'/>";
+            std::vector<wchar> units(text.begin(), text.end());
+            CXmlScanner scanner(units.data(), units.data() + units.size());
+            ASSERT_EQ(scanner.next(), XNT_ELEMENT);
+            ASSERT_EQ(scanner.getAttributeCount(), 2u);
+            const SXmlAttributeSpan& first = scanner.getAttribute(0);
+            EXPECT_EQ(std::u16string(first.value.data, first.value.length), value) << length;
+            EXPECT_EQ(first.holdsAmpersand, ampersand < length) << length << " " << ampersand;
+            EXPECT_EQ(scanner.getAttribute(1).holdsAmpersand, ampersand > length);
+            EXPECT_TRUE(scanner.isEmptyElement());
+            EXPECT_EQ(scanner.next(), XNT_NONE);
+        }
+    for (u32 before = 0; before < 20; ++before)
+    {
+        const std::u16string text = u"<a>" + std::u16string(before, u'x') + u"</a>";
+        EXPECT_EQ(trace(text), before == 0 ? "<a>|</a>" : "<a>|T[" + std::string(before, 'x') + "]|</a>");
+    }
+    // A value that never closes, longer than a block: the element ends with the text and keeps
+    // the name of the node before it.
+    EXPECT_EQ(trace(u"<a/><b m='1' n='0123456789abcdef&"), "<a/>|<a m=1>");
+}
+
 TEST(XmlScannerTest, EntityReplacement)
 {
     const std::u16string table[] = {u"&amp;", u"<lt;", u">gt;", u"\"quot;", u"'apos;", u"\r#xD;", u"\n#xA;"};
@@ -272,6 +306,47 @@ TEST(XmlScannerTest, DecodingByByteOrderMark)
     };
     for (const Case& c : cases)
         EXPECT_EQ(decodeAll(c.bytes), c.units) << c.what;
+}
+
+// Long runs are widened sixteen bytes at a time: a byte of another kind at every place of a run
+// decodes as it does alone, in UTF-8 after its mark and in 8-bit text.
+TEST(XmlScannerTest, DecodingLongRunsWithAByteAtEveryPlace)
+{
+    struct Insert
+    {
+        std::vector<u8> utf8;
+        std::u16string utf8Units;
+        u8 byte;
+    };
+    const Insert inserts[] = {
+        {{0xC3, 0xA9}, u"\u00E9", 0xE9},
+        {{0xE2, 0x82, 0xAC}, u"\u20AC", 0x80},
+        {{0xFF}, u"\u00FF", 0xFF},
+    };
+    for (const Insert& insert : inserts)
+        for (u32 at = 0; at < 40; ++at)
+        {
+            std::vector<u8> utf8 = {0xEF, 0xBB, 0xBF};
+            std::vector<u8> bytes;
+            std::u16string utf8Expected, bytesExpected;
+            for (u32 i = 0; i < 40; ++i)
+            {
+                if (i == at)
+                {
+                    utf8.insert(utf8.end(), insert.utf8.begin(), insert.utf8.end());
+                    utf8Expected += insert.utf8Units;
+                    bytes.push_back(insert.byte);
+                    bytesExpected += static_cast<char16_t>(insert.byte);
+                }
+                const u8 letter = static_cast<u8>('a' + i % 26);
+                utf8.push_back(letter);
+                bytes.push_back(letter);
+                utf8Expected += static_cast<char16_t>(letter);
+                bytesExpected += static_cast<char16_t>(letter);
+            }
+            EXPECT_EQ(decodeAll(utf8), utf8Expected) << at;
+            EXPECT_EQ(decodeAll(bytes), bytesExpected) << at;
+        }
 }
 
 TEST(XmlScannerTest, TextEndIsTheFirstZeroUnit)
