@@ -27,7 +27,7 @@ class CFuzzObject : public game::GCastleNode
 public:
     CFuzzObject(s32 kind, s32 point) : GCastleNode(content::SContentKey(), nullptr, nullptr)
     {
-        objectType = kind;
+        objectType = game::kindFromCode(kind);
         pointIndex = point;
         setPosition(core::CVector3d(10.0f * point, 5.0f, 0.0f));
     }

@@ -161,7 +161,7 @@ bool GGamePlayScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNav
     if (event->from == this)
     {
         setSoundGroupsPaused({2, 3}, true);
-        setCursor(0);
+        setCursor(Cursor::Normal);
     }
     return true;
 }
@@ -172,7 +172,7 @@ bool GGamePlayScene::OnEventInputMouseLeftDoubleClick(krv::CEvent*)
     return false;
 }
 
-void GGamePlayScene::setCursor(krv::s32 kind)
+void GGamePlayScene::setCursor(Cursor kind)
 {
     if (!gameCursors)
     {
@@ -180,14 +180,15 @@ void GGamePlayScene::setCursor(krv::s32 kind)
     }
     krv::video::CSoftwareImage* images[] = {cursorNormal, cursorTake, cursorHit,
                                             cursorBuild,  cursorRed,  cursorRepair};
-    if (kind < 0 || kind >= static_cast<krv::s32>(sizeof(images) / sizeof(images[0])))
+    const krv::s32 index = code(kind);
+    if (index < 0 || index >= static_cast<krv::s32>(sizeof(images) / sizeof(images[0])))
     {
         return;
     }
     krv::CMouseCursor* cursor = device() != nullptr ? device()->getMouseCursor() : nullptr;
     if (cursor != nullptr)
     {
-        cursor->setCursorImage(images[kind], CURSOR_HOT_SPOT, CURSOR_HOT_SPOT);
+        cursor->setCursorImage(images[index], CURSOR_HOT_SPOT, CURSOR_HOT_SPOT);
     }
 }
 

@@ -120,9 +120,8 @@ public:
     void updateTimers(krv::u32 elapsedMs);
 
     // ---- Cursor ----
-    // 0 normal, 1 take, 2 hit, 3 build, 4 red, 5 repair; nothing for other kinds or while the
-    // player uses the system cursor.
-    void setCursor(krv::s32 kind);
+    // Nothing while the player uses the system cursor.
+    void setCursor(Cursor kind);
 
     // ---- Stock (callers check affordability first; a spend never takes more than there is) ----
     void addFood(krv::u32 amount);
@@ -155,8 +154,8 @@ public:
     void removeOwnedTypes(krv::s32 kind, krv::s32 count);
 
     // ---- Object queries over the objects list (first match, null when none) ----
-    GObjectNode* findObjectByType(krv::s32 kind) const;
-    GObjectNode* findObjectAtPoint(krv::s32 kind, krv::s32 pointIndex) const;
+    GObjectNode* findObjectByType(Kind kind) const;
+    GObjectNode* findObjectAtPoint(Kind kind, krv::s32 pointIndex) const;
     GObjectNode* findObjectAtPointAnyType(krv::s32 pointIndex) const;
     // Buildings (type 101) of that built kind at that level or higher.
     krv::s32 countBuildingsAtLevel(krv::s32 kind, krv::u32 minLevel) const;
@@ -192,10 +191,9 @@ public:
     void hideSkillBubble();
     bool isBuildPanelOpen() const;
     // What the object needs before a walker can work at it, and what it yields
-    // (GamePlaySceneBubble.cpp). Income kinds: 0 food, 1 wood, 2 gold, 3 stone, 4 metal, 5 none,
-    // 6 mana; a limit of 0 shows none.
+    // (GamePlaySceneBubble.cpp); a limit of 0 shows none.
     void showNeedsBubble(const SObjectDescriptor& descriptor, const krv::core::CVector3d& anchor,
-                         krv::s32 incomeKind, krv::s32 incomeLimit);
+                         Income incomeKind, krv::s32 incomeLimit);
     // The next upgrade's price (level 1 or 2) and the income after it (GamePlayScenePrice.cpp): in
     // full, or only what the stock lacks; a shortfall that lacks nothing shows the full price.
     void showPriceBubble(const SObjectDescriptor& descriptor, const krv::core::CVector3d& position,
@@ -204,7 +202,7 @@ public:
     // ---- Resource piles ----
     // One to six piles in the fixed pattern around the drop's point.
     void spawnResourcePiles(const GResourceDrop& drop);
-    void spawnResourcePile(const krv::core::CVector3d& position, krv::s32 kind,
+    void spawnResourcePile(const krv::core::CVector3d& position, Resource kind,
                            const krv::core::CString& stateName, krv::s32 amount);
 
     // ---- The level's view for its support ----
@@ -287,9 +285,9 @@ public:
 
     // ---- Items panel (GamePlaySceneItems.cpp) ----
     // One item of the type into the panel: a new kind takes the next slot, a shown kind counts up.
-    void addInventoryItem(krv::s32 type);
+    void addInventoryItem(Item type);
     // Takes count items of the type (0xFFFFFFFF: all) off the panel; an emptied slot closes up.
-    void removeInventoryItems(krv::s32 type, krv::u32 count);
+    void removeInventoryItems(Item type, krv::u32 count);
     const krv::core::CArray<krv::s32>& getItemKinds() const { return itemKinds; }
 
     // ---- Popups over the level (GamePlaySceneDialogs.cpp) ----
@@ -361,7 +359,7 @@ private:
     // Break mode, the hero's forms and the potions.
     void pressHudButton(krv::scene::CBaseNode* pressed);
     void pressLevelElevenButton(krv::scene::CBaseNode* pressed);
-    void pressHeroForm(krv::s32 form, krv::s32 ownedType);
+    void pressHeroForm(krv::s32 form, Item ownedType);
     void pressPotion(krv::scene::CBaseNode* potion);
     // The briefing's box (1 to 3) the pressed potion slot came from; 0 when unknown.
     krv::s32 potionBox(krv::scene::CBaseNode* potion) const;

@@ -24,7 +24,6 @@ constexpr krv::f32 BUBBLE_DEPTH = 1100.0f;
 constexpr krv::s32 NO_HERO = 100;
 constexpr krv::s32 ANY_WORKER = 4;
 constexpr krv::s32 NO_ITEM = 100;
-constexpr krv::s32 NO_INCOME = 5;
 
 const krv::core::CColor SHORT_NEED(255, 255, 0, 0);
 const krv::core::CColor COVERED_NEED(255, 0, 0, 0);
@@ -79,21 +78,21 @@ const char16_t* itemPicture(krv::s32 type)
 }
 
 // The income pictures by income kind; null for none.
-const char* incomePicture(krv::s32 kind)
+const char* incomePicture(Income kind)
 {
     switch (kind)
     {
-        case 0:
+        case Income::Food:
             return "food";
-        case 1:
+        case Income::Wood:
             return "wood";
-        case 2:
+        case Income::Gold:
             return "gold";
-        case 3:
+        case Income::Stone:
             return "stone";
-        case 4:
+        case Income::Metal:
             return "metal";
-        case 6:
+        case Income::Mana:
             return "mana";
         default:
             return nullptr;
@@ -175,7 +174,7 @@ void GGamePlayScene::hideBubble()
 }
 
 void GGamePlayScene::showNeedsBubble(const SObjectDescriptor& descriptor,
-                                     const krv::core::CVector3d& position, krv::s32 incomeKind,
+                                     const krv::core::CVector3d& position, Income incomeKind,
                                      krv::s32 incomeLimit)
 {
     krv::scene::CBaseNode* panel = hudChild("build_panel");
@@ -285,7 +284,7 @@ void GGamePlayScene::showNeedsBubble(const SObjectDescriptor& descriptor,
         playNodeState(rows, krv::core::CString(row - 1).cStr());
     }
 
-    if (descriptor.income != 0 && incomeKind != NO_INCOME)
+    if (descriptor.income != 0 && incomeKind != Income::None)
     {
         setNodeVisible(findDirectChild(bubble, "line1"), true);
         krv::scene::CBaseNode* label = findDirectChild(bubble, "text_mid_left");

@@ -143,7 +143,7 @@ void GGamePlayScene::applyArtefact(krv::core::CNameId artefact)
         return;
     }
     const krv::s32 number = std::atoi(name.cStr());
-    auto forType = [this](krv::s32 kind, auto&& change)
+    auto forType = [this](Kind kind, auto&& change)
     {
         for (krv::u32 i = 0; i < objects.size(); ++i)
         {
@@ -192,14 +192,14 @@ void GGamePlayScene::applyArtefact(krv::core::CNameId artefact)
             break;
         case 8:
             graph->artefact8Active = true;
-            forType(38, [](GObjectNode* object) { object->addIncomeResourceCount(1); });
-            forType(2, [](GObjectNode* object) { object->addIncomeResourceCount(1); });
+            forType(Kind::Dam, [](GObjectNode* object) { object->addIncomeResourceCount(1); });
+            forType(Kind::BigDam, [](GObjectNode* object) { object->addIncomeResourceCount(1); });
             break;
         case 9:
-            forType(0, [](GObjectNode* object) { object->setIncome(15); });
+            forType(Kind::Mana, [](GObjectNode* object) { object->setIncome(15); });
             break;
         case 10:
-            forType(39, [](GObjectNode* object) { object->setNeedFood(0); });
+            forType(Kind::Hole, [](GObjectNode* object) { object->setNeedFood(0); });
             break;
         case 11:
             graph->artefact11Active = true;
@@ -211,7 +211,7 @@ void GGamePlayScene::applyArtefact(krv::core::CNameId artefact)
             addGold(3);
             break;
         case 14:
-            forType(133, [](GObjectNode* object) { object->setIncome(2); });
+            forType(Kind::TreeField, [](GObjectNode* object) { object->setIncome(2); });
             break;
         default:
             break;

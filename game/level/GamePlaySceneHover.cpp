@@ -209,7 +209,7 @@ bool GGamePlayScene::OnEventInputMouseLeftUp(krv::CEventInputMouseLeftUp* event)
     if (breakMode)
     {
         breakMode = false;
-        setCursor(0);
+        setCursor(Cursor::Normal);
     }
     return true;
 }

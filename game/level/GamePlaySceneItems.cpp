@@ -18,8 +18,6 @@ namespace
 {
 
 constexpr krv::u32 ITEM_SLOT_COUNT = 6;
-constexpr krv::s32 TYPE_BOOT = 7;
-constexpr krv::s32 TYPE_AWARD_ARTEFACT = 179;
 constexpr krv::u32 REMOVE_ALL = 0xFFFFFFFFu;
 
 struct SItemPicture
@@ -96,12 +94,12 @@ krv::core::CNameId slotName(krv::u32 number)
 
 krv::core::CString GGamePlayScene::itemPicturePath(krv::s32 type) const
 {
-    if (type == TYPE_BOOT)
+    if (type == code(Item::Boot))
     {
-        return hasOwnedTypes(TYPE_BOOT, 1) ? "images/interface/artef_image/Boot_2.png"
-                                           : "images/interface/artef_image/Boot_1.png";
+        return hasOwnedTypes(code(Item::Boot), 1) ? "images/interface/artef_image/Boot_2.png"
+                                                  : "images/interface/artef_image/Boot_1.png";
     }
-    if (type == TYPE_AWARD_ARTEFACT)
+    if (type == code(Item::ArtefactPart))
     {
         const krv::core::CString name =
             achievements != nullptr ? achievements->artefactPart : krv::core::CString();
@@ -118,8 +116,9 @@ krv::core::CString GGamePlayScene::itemPicturePath(krv::s32 type) const
     return krv::core::CString();
 }
 
-void GGamePlayScene::addInventoryItem(krv::s32 type)
+void GGamePlayScene::addInventoryItem(Item item)
 {
+    const krv::s32 type = code(item);
     krv::scene::CBaseNode* panel = hudChild("objects");
     krv::s32 index = -1;
     for (krv::u32 i = 0; i < itemKinds.size(); ++i)
@@ -175,8 +174,9 @@ void GGamePlayScene::addInventoryItem(krv::s32 type)
     }
 }
 
-void GGamePlayScene::removeInventoryItems(krv::s32 type, krv::u32 count)
+void GGamePlayScene::removeInventoryItems(Item item, krv::u32 count)
 {
+    const krv::s32 type = code(item);
     krv::scene::CBaseNode* panel = hudChild("objects");
     if (itemKinds.size() == 0 || panel == nullptr)
     {

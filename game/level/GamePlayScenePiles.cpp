@@ -43,7 +43,7 @@ void GGamePlayScene::spawnResourcePiles(const GResourceDrop& drop)
     }
 }
 
-void GGamePlayScene::spawnResourcePile(const krv::core::CVector3d& position, krv::s32 kind,
+void GGamePlayScene::spawnResourcePile(const krv::core::CVector3d& position, Resource kind,
                                        const krv::core::CString& stateName, krv::s32 amount)
 {
     if (sceneNode == nullptr)

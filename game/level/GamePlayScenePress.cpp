@@ -28,17 +28,10 @@ namespace game
 namespace
 {
 
-// Owned types recording that a hero form was used in the level.
-constexpr krv::s32 TYPE_GOLEM_USED = 115;
-constexpr krv::s32 TYPE_DRAGON_USED = 116;
-constexpr krv::s32 TYPE_GHOST_USED = 117;
-// The object the level-eleven buttons drive, with its speed stage 0 to 3.
-constexpr krv::s32 TYPE_CONVEYOR = 20;
+// The speed stages of the level-eleven conveyor, 0 to 3.
 constexpr krv::s32 CONVEYOR_TOP_STAGE = 3;
 constexpr krv::u32 POTION_MANA = 100;
-constexpr krv::s32 NO_TYPE = 100;
 constexpr krv::s32 FARM_KIND = 5;
-constexpr krv::s32 TYPE_BUILDING = 101;
 
 void logInfoLine(const krv::core::CString& text)
 {
@@ -175,23 +168,23 @@ void GGamePlayScene::pressHudButton(krv::scene::CBaseNode* pressed)
     if (named(pressed, "break_button"))
     {
         breakMode = true;
-        setCursor(3);
+        setCursor(Cursor::Build);
     }
     else if (named(pressed, "hero_human_button"))
     {
-        pressHeroForm(0, NO_TYPE);
+        pressHeroForm(0, Item::None);
     }
     else if (named(pressed, "hero_golem_button"))
     {
-        pressHeroForm(1, TYPE_GOLEM_USED);
+        pressHeroForm(1, Item::GolemUsed);
     }
     else if (named(pressed, "hero_dragon_button"))
     {
-        pressHeroForm(2, TYPE_DRAGON_USED);
+        pressHeroForm(2, Item::DragonUsed);
     }
     else if (named(pressed, "hero_ghost_button"))
     {
-        pressHeroForm(3, TYPE_GHOST_USED);
+        pressHeroForm(3, Item::GhostUsed);
     }
     else if (namedAny(pressed, {"blue", "red", "yellow"}))
     {
@@ -340,11 +333,11 @@ void GGamePlayScene::pressBuildPanel(krv::scene::CBaseNode* pressed)
 
 void GGamePlayScene::pressLevelElevenButton(krv::scene::CBaseNode* pressed)
 {
-    GObjectNode* conveyor = findObjectByType(TYPE_CONVEYOR);
+    GObjectNode* conveyor = findObjectByType(Kind::Controller);
     if (conveyor == nullptr)
     {
         krv::core::logLine(krv::core::LogWarning, "The level has no object of type %d for \"%s\"",
-                           static_cast<int>(TYPE_CONVEYOR), pressed->getName().str().cStr());
+                           static_cast<int>(code(Kind::Controller)), pressed->getName().str().cStr());
         return;
     }
     if (named(pressed, "11_evade"))
@@ -418,7 +411,7 @@ bool GGamePlayScene::pressObjectOrCastle(krv::scene::CBaseNode* pressed)
     return false;
 }
 
-void GGamePlayScene::pressHeroForm(krv::s32 form, krv::s32 ownedType)
+void GGamePlayScene::pressHeroForm(krv::s32 form, Item ownedType)
 {
     GHeroNode* hero = castle != nullptr ? castle->getHero() : nullptr;
     if (hero == nullptr)
@@ -428,9 +421,9 @@ void GGamePlayScene::pressHeroForm(krv::s32 form, krv::s32 ownedType)
         return;
     }
     hero->setForm(form, false);
-    if (ownedType != NO_TYPE && countOwnedTypes(ownedType) == 0)
+    if (ownedType != Item::None && countOwnedTypes(code(ownedType)) == 0)
     {
-        addOwnedType(ownedType);
+        addOwnedType(code(ownedType));
     }
 }
 
@@ -483,7 +476,7 @@ void GGamePlayScene::pressPotion(krv::scene::CBaseNode* potion)
         for (krv::u32 i = 0; i < objects.size(); ++i)
         {
             auto* building = dynamic_cast<GBuildingNode*>(objects[i]);
-            if (building != nullptr && building->getObjectType() == TYPE_BUILDING)
+            if (building != nullptr && building->getObjectType() == Kind::Building)
             {
                 building->dropProductNow();
             }

@@ -14,10 +14,6 @@ namespace game
 namespace
 {
 
-// Object-type codes the stock itself uses.
-constexpr krv::s32 TYPE_METAL_ITEM = 83;
-constexpr krv::s32 TYPE_NONE = 100;
-
 // Castle income sign kinds.
 constexpr krv::s32 SIGN_FOOD = 0;
 constexpr krv::s32 SIGN_WOOD = 1;
@@ -83,8 +79,8 @@ void GGamePlayScene::addMetal(krv::u32 amount)
     // Each unit of metal is an item of its own.
     for (krv::u32 i = 0; i < amount; ++i)
     {
-        ownedTypes.pushBack(TYPE_METAL_ITEM);
-        addInventoryItem(TYPE_METAL_ITEM);
+        ownedTypes.pushBack(code(Item::MetalItem));
+        addInventoryItem(Item::MetalItem);
     }
     refreshBuildPanel();
 }
@@ -142,8 +138,8 @@ void GGamePlayScene::spendMetal(krv::u32 amount)
     metal = saturatingSub(metal, amount);
     showAmount("metal_text", metal);
     refreshBuildPanel();
-    removeOwnedTypes(TYPE_METAL_ITEM, signedAmount(amount));
-    removeInventoryItems(TYPE_METAL_ITEM, amount);
+    removeOwnedTypes(code(Item::MetalItem), signedAmount(amount));
+    removeInventoryItems(Item::MetalItem, amount);
 }
 
 void GGamePlayScene::spendMana(krv::u32 amount)
@@ -235,7 +231,7 @@ krv::s32 GGamePlayScene::countOwnedTypes(krv::s32 kind) const
 
 bool GGamePlayScene::hasOwnedTypes(krv::s32 kind, krv::s32 count) const
 {
-    return kind != TYPE_NONE && countOwnedTypes(kind) >= count;
+    return kind != code(Kind::None) && countOwnedTypes(kind) >= count;
 }
 
 // ---- Object queries ----
@@ -245,7 +241,7 @@ GObjectNode* GGamePlayScene::getObject(krv::u32 index) const
     return index < objects.size() ? objects[index] : nullptr;
 }
 
-GObjectNode* GGamePlayScene::findObjectByType(krv::s32 kind) const
+GObjectNode* GGamePlayScene::findObjectByType(Kind kind) const
 {
     for (krv::u32 i = 0; i < objects.size(); ++i)
     {
@@ -258,7 +254,7 @@ GObjectNode* GGamePlayScene::findObjectByType(krv::s32 kind) const
     return nullptr;
 }
 
-GObjectNode* GGamePlayScene::findObjectAtPoint(krv::s32 kind, krv::s32 pointIndex) const
+GObjectNode* GGamePlayScene::findObjectAtPoint(Kind kind, krv::s32 pointIndex) const
 {
     for (krv::u32 i = 0; i < objects.size(); ++i)
     {

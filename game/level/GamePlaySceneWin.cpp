@@ -20,10 +20,6 @@ namespace
 
 constexpr krv::s32 CELEBRATION_MS = 4000;
 constexpr krv::u32 FIREWORK_COUNT = 3;
-// The flowers a level can hand to the results, by owned type.
-constexpr krv::s32 TYPE_RED_FLOWER = 8;
-constexpr krv::s32 TYPE_YELLOW_FLOWER = 52;
-constexpr krv::s32 TYPE_BLUE_FLOWER = 51;
 
 } // namespace
 
@@ -95,9 +91,9 @@ SLevelRecord GGamePlayScene::makeLevelRecord()
         record.newAchievements = achievements->evaluate();
         record.artefactName = krv::core::CStringW(achievements->artefactPart);
     }
-    record.redFlowers = countOwnedTypes(TYPE_RED_FLOWER);
-    record.yellowFlowers = countOwnedTypes(TYPE_YELLOW_FLOWER);
-    record.blueFlowers = countOwnedTypes(TYPE_BLUE_FLOWER);
+    record.redFlowers = countOwnedTypes(code(Item::RedFlower));
+    record.yellowFlowers = countOwnedTypes(code(Item::YellowFlower));
+    record.blueFlowers = countOwnedTypes(code(Item::BlueFlower));
     // Experience counts only the first time the level is completed.
     krv::CProfile* profile = getCurrentProfile();
     const krv::core::CString levelKey =

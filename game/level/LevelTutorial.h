@@ -6,6 +6,7 @@
 #include "engine/core/Types.h"
 #include "game/app/Resources.h"
 #include "game/level/TutorialTask.h"
+#include "game/objects/ObjectCodes.h"
 
 namespace krv
 {
@@ -92,13 +93,13 @@ private:
 
     // ---- What the scripted scenes do to the level (null objects are passed over) ----
     // The first object of the kind; null, with a warning, when there is none.
-    GObjectNode* scriptObject(krv::s32 kind) const;
+    GObjectNode* scriptObject(Kind kind) const;
     // The same without the warning.
-    GObjectNode* objectOfKind(krv::s32 kind) const;
+    GObjectNode* objectOfKind(Kind kind) const;
     // The direct child of node; a warning when node exists and has no such child.
     krv::scene::CBaseNode* scriptChild(krv::scene::CBaseNode* node, const char* name) const;
     krv::scene::CBaseNode* levelSceneChild(const char* name) const;
-    void markObjectiveDone(krv::s32 kind);
+    void markObjectiveDone(SOwnedCode owned);
     // The person drops its animation prefix and walks home to the point.
     void sendHome(GPeopleNode* person, krv::s32 point);
     void sendHeroToCastle();

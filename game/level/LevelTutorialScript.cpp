@@ -52,7 +52,7 @@ bool isOneOf(s32 level, std::initializer_list<s32> levels)
 
 // ---- What the scripts do to the level ----
 
-GObjectNode* GLevelTutorial::objectOfKind(s32 kind) const
+GObjectNode* GLevelTutorial::objectOfKind(Kind kind) const
 {
     for (u32 i = 0; i < scene->getObjectCount(); ++i)
     {
@@ -65,13 +65,13 @@ GObjectNode* GLevelTutorial::objectOfKind(s32 kind) const
     return nullptr;
 }
 
-GObjectNode* GLevelTutorial::scriptObject(s32 kind) const
+GObjectNode* GLevelTutorial::scriptObject(Kind kind) const
 {
     GObjectNode* object = objectOfKind(kind);
     if (object == nullptr)
     {
         core::logLine(core::LogWarning, "Level %d script: no object of kind %d, that part is passed over",
-                      static_cast<int>(levelNumber), static_cast<int>(kind));
+                      static_cast<int>(levelNumber), static_cast<int>(code(kind)));
     }
     return object;
 }
@@ -92,11 +92,11 @@ scene::CBaseNode* GLevelTutorial::levelSceneChild(const char* name) const
     return scriptChild(scene->getLevelSceneNode(), name);
 }
 
-void GLevelTutorial::markObjectiveDone(s32 kind)
+void GLevelTutorial::markObjectiveDone(SOwnedCode owned)
 {
     GGraphMov* graph = scene->getGraph();
     GLevelObjectives* objectives = graph != nullptr ? graph->getObjectives() : nullptr;
-    if (ILevelObjective* objective = objectives != nullptr ? objectives->findObjective(kind) : nullptr)
+    if (ILevelObjective* objective = objectives != nullptr ? objectives->findObjective(code(owned)) : nullptr)
     {
         objective->setDone(true);
     }
@@ -313,7 +313,8 @@ void GLevelTutorial::startScript()
         for (u32 i = 0; i < scene->getObjectCount(); ++i)
         {
             GObjectNode* object = scene->getObject(i);
-            if (object != nullptr && (object->getObjectType() == 5 || object->getObjectType() == 13))
+            if (object != nullptr &&
+                (object->getObjectType() == Kind::HayPlace || object->getObjectType() == Kind::HayPlace2))
             {
                 object->setVisible(false);
             }
@@ -328,7 +329,7 @@ void GLevelTutorial::startScript()
     {
         sendHeroToCastle();
         scriptStep = 3;
-        GObjectNode* object = scriptObject(111);
+        GObjectNode* object = scriptObject(Kind::Level16Dam);
         setNodeVisible(scriptChild(object, "text"), true);
         showCountdown(object);
         elapsed = 0;
@@ -336,7 +337,7 @@ void GLevelTutorial::startScript()
     else if (isOneOf(n, {29, 10029}))
     {
         sendHeroToCastle();
-        playNodeState(scriptChild(scriptObject(169), "image2"), "work");
+        playNodeState(scriptChild(scriptObject(Kind::Level29Dino), "image2"), "work");
         playCue("3Set_Tricer_alive");
         elapsed = 0;
         scriptStep = 0;
@@ -347,7 +348,7 @@ void GLevelTutorial::startScript()
         for (u32 i = 0; i < scene->getObjectCount(); ++i)
         {
             GObjectNode* object = scene->getObject(i);
-            if (object != nullptr && object->getObjectType() == 150)
+            if (object != nullptr && object->getObjectType() == Kind::BigBee)
             {
                 playNodeState(scriptChild(object, "bee"), "attack");
             }
@@ -357,8 +358,8 @@ void GLevelTutorial::startScript()
     }
     else if (isOneOf(n, {34, 10034}))
     {
-        sendEverybodyToCarrier(scriptObject(162));
-        if (GObjectNode* lever = scriptObject(187))
+        sendEverybodyToCarrier(scriptObject(Kind::Balloon));
+        if (GObjectNode* lever = scriptObject(Kind::Level34OldMan))
         {
             lever->onWorkDone(nullptr);
         }
@@ -368,7 +369,7 @@ void GLevelTutorial::startScript()
     else if (isOneOf(n, {35, 10035}))
     {
         sendHeroToCastle();
-        GObjectNode* bees = scriptObject(157);
+        GObjectNode* bees = scriptObject(Kind::Frog);
         playNodeState(bees, "move");
         for (const char* bee : {"bee1", "bee2", "bee3"})
         {
@@ -384,7 +385,7 @@ void GLevelTutorial::startScript()
     }
     else if (isOneOf(n, {39, 10039}))
     {
-        GObjectNode* elevator = scriptObject(175);
+        GObjectNode* elevator = scriptObject(Kind::Lift);
         sendEverybodyToCarrier(elevator);
         playNodeState(scriptChild(scriptChild(elevator, "image"), "lever"), "work");
         elapsed = 0;

@@ -21,7 +21,7 @@ void GLevelTutorial::stepScript(s32)
         case 5:
             if (elapsed > 800)
             {
-                scene->addOwnedType(29);
+                scene->addOwnedType(code(Kind::Witch));
                 GNewObjectRequest request;
                 request.name = "bottle";
                 request.kind = 3;
@@ -33,9 +33,9 @@ void GLevelTutorial::stepScript(s32)
         case 10009:
             if (elapsed > 1500)
             {
-                GObjectNode* farm = scriptObject(57);
+                GObjectNode* farm = scriptObject(Kind::GladGiant);
                 playNodeState(farm, "work");
-                for (s32 kind : {10, 11})
+                for (Kind kind : {Kind::AngryCow, Kind::AngryCow2})
                 {
                     for (u32 i = 0; i < scene->getObjectCount(); ++i)
                     {
@@ -52,7 +52,7 @@ void GLevelTutorial::stepScript(s32)
                     playNodeState(node, "work");
                     setNodeVisible(node, true);
                 }
-                scene->addOwnedType(57);
+                scene->addOwnedType(code(Kind::GladGiant));
                 scriptRunning = false;
             }
             break;
@@ -60,7 +60,7 @@ void GLevelTutorial::stepScript(s32)
         case 10015:
             if (isEverybodyIdle(true))
             {
-                scene->addOwnedType(73);
+                scene->addOwnedType(code(Kind::Level15Gates));
                 scriptRunning = false;
             }
             break;
@@ -70,7 +70,7 @@ void GLevelTutorial::stepScript(s32)
             {
                 elapsed = 0;
                 --scriptStep;
-                GObjectNode* object = scriptObject(111);
+                GObjectNode* object = scriptObject(Kind::Level16Dam);
                 if (scriptStep > 0)
                 {
                     showCountdown(object);
@@ -83,7 +83,7 @@ void GLevelTutorial::stepScript(s32)
                         playNodeState(scriptChild(object, part), "work");
                     }
                     playCue("2Set_Boom");
-                    scene->addOwnedType(111);
+                    scene->addOwnedType(code(Kind::Level16Dam));
                     scriptRunning = false;
                 }
             }
@@ -92,7 +92,7 @@ void GLevelTutorial::stepScript(s32)
         case 10017:
             if (elapsed > 2500)
             {
-                scene->addOwnedType(95);
+                scene->addOwnedType(code(Kind::Pump));
                 scriptRunning = false;
             }
             break;
@@ -100,14 +100,14 @@ void GLevelTutorial::stepScript(s32)
             if (elapsed > 5000)
             {
                 elapsed = 0;
-                markObjectiveDone(181);
+                markObjectiveDone(Kind::Level31SuperBee);
                 scriptRunning = false;
             }
             break;
         case 1035:
             if (elapsed > 2500)
             {
-                markObjectiveDone(157);
+                markObjectiveDone(Kind::Frog);
                 scriptRunning = false;
             }
             break;
@@ -124,12 +124,12 @@ void GLevelTutorial::stepScript(s32)
             else if (scriptStep == 1 && elapsed > 8500)
             {
                 playCue("3Set_Tricer_alive");
-                playNodeState(scriptChild(scriptObject(169), "image2"), "work");
+                playNodeState(scriptChild(scriptObject(Kind::Level29Dino), "image2"), "work");
                 scriptStep = 2;
             }
             else if (scriptStep == 2 && elapsed > 12000)
             {
-                markObjectiveDone(169);
+                markObjectiveDone(Kind::Level29Dino);
                 playCue("3Set_Tricer_hit");
                 playNodeState(levelSceneChild("dam"), "hit2");
                 playNodeState(levelSceneChild("dust"), "work");
@@ -142,7 +142,7 @@ void GLevelTutorial::stepScript(s32)
             {
                 elapsed = 0;
                 scriptStep = 1;
-                playNodeState(scriptChild(scriptObject(152), "smoke"), "default");
+                playNodeState(scriptChild(scriptObject(Kind::Level31Robot), "smoke"), "default");
                 playCue("3Set_Robot_explosion");
                 playCue("3Set_Buzzing");
             }
@@ -151,20 +151,20 @@ void GLevelTutorial::stepScript(s32)
                 for (u32 i = 0; i < scene->getObjectCount(); ++i)
                 {
                     GObjectNode* object = scene->getObject(i);
-                    if (object != nullptr && object->getObjectType() == 150)
+                    if (object != nullptr && object->getObjectType() == Kind::BigBee)
                     {
                         scene::CBaseNode* bee = scriptChild(object, "bee");
                         playNodeState(bee, "move_back");
                         setNodeVisible(scriptChild(bee, "detail"), true);
                     }
                 }
-                GObjectNode* robot = scriptObject(152);
+                GObjectNode* robot = scriptObject(Kind::Level31Robot);
                 for (const char* part : {"smoke", "engine1", "engine2", "light", "nektar"})
                 {
                     setNodeVisible(scriptChild(robot, part), false);
                 }
                 playNodeState(scriptChild(robot, "image"), "broken");
-                scene->addOwnedType(152);
+                scene->addOwnedType(code(Kind::Level31Robot));
                 elapsed = 0;
                 scriptRunning = false;
             }
@@ -174,7 +174,7 @@ void GLevelTutorial::stepScript(s32)
             if (elapsed > 5000)
             {
                 elapsed = 0;
-                markObjectiveDone(178);
+                markObjectiveDone(Kind::Level32SuperBee);
                 scriptRunning = false;
             }
             break;
@@ -182,7 +182,7 @@ void GLevelTutorial::stepScript(s32)
         case 10034:
         {
             // Looked for every frame: the start already said when it is missing.
-            GObjectNode* carrier = objectOfKind(162);
+            GObjectNode* carrier = objectOfKind(Kind::Balloon);
             board(carrier);
             if (!isEverybodyIdle(false))
             {
@@ -203,7 +203,7 @@ void GLevelTutorial::stepScript(s32)
             else if (elapsed > 7500)
             {
                 scriptRunning = false;
-                markObjectiveDone(162);
+                markObjectiveDone(Kind::Balloon);
                 leaveCarrier();
             }
             break;
@@ -213,7 +213,7 @@ void GLevelTutorial::stepScript(s32)
             if (elapsed > 7500)
             {
                 elapsed = 0;
-                markObjectiveDone(157);
+                markObjectiveDone(Kind::Frog);
                 scriptRunning = false;
             }
             break;
@@ -230,14 +230,14 @@ void GLevelTutorial::stepScript(s32)
             }
             else if (scriptStep == 0 && elapsed > 4000)
             {
-                markObjectiveDone(176);
+                markObjectiveDone(Kind::Level38Dino);
                 scriptRunning = false;
             }
             break;
         case 39:
         case 10039:
         {
-            GObjectNode* elevator = objectOfKind(175);
+            GObjectNode* elevator = objectOfKind(Kind::Lift);
             scene::CBaseNode* cabin = scriptChild(elevator, "image");
             board(cabin);
             if (!isEverybodyIdle(false))
@@ -260,7 +260,7 @@ void GLevelTutorial::stepScript(s32)
             else if (elapsed > 3000)
             {
                 scriptRunning = false;
-                scene->addOwnedType(175);
+                scene->addOwnedType(code(Kind::Lift));
                 leaveCarrier();
             }
             break;
@@ -275,7 +275,7 @@ void GLevelTutorial::stepScript(s32)
             else if (scriptStep != 0 && elapsed > 500)
             {
                 elapsed = 0;
-                scene->addOwnedType(143);
+                scene->addOwnedType(code(Kind::Level41OldMan));
                 scriptRunning = false;
                 scriptStep = 2;
             }
@@ -292,7 +292,7 @@ void GLevelTutorial::stepScript(s32)
             }
             else if (elapsed > 3000)
             {
-                GObjectNode* robot = scriptObject(192);
+                GObjectNode* robot = scriptObject(Kind::ArcadeRobot);
                 playNodeState(scriptChild(robot, "image"), "broken");
                 playNodeState(scriptChild(robot, "light"), "off");
                 setNodeVisible(scriptChild(robot, "dinamit"), false);
@@ -304,7 +304,7 @@ void GLevelTutorial::stepScript(s32)
                 }
                 playNodeState(salute, "work");
                 playCue("3Set_Robot_explosion");
-                markObjectiveDone(192);
+                markObjectiveDone(Kind::ArcadeRobot);
                 for (const char* name : {"robo1", "robo2", "robo3"})
                 {
                     playNodeState(levelSceneChild(name), "move");

@@ -40,7 +40,7 @@ void GLevelTutorial::chooseTrueRoad()
     for (u32 i = 0; i < scene->getObjectCount(); ++i)
     {
         GObjectNode* object = scene->getObject(i);
-        if (object == nullptr || object->getObjectType() != 43)
+        if (object == nullptr || object->getObjectType() != Kind::BigTreeDam)
         {
             continue;
         }

@@ -3,6 +3,7 @@
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
 #include "engine/core/Vector3d.h"
+#include "game/objects/ObjectCodes.h"
 
 namespace game
 {
@@ -13,8 +14,7 @@ namespace game
 struct GResourceDrop
 {
     krv::core::CVector3d position;
-    // 0 food, 1 wood, 2 gold, 3 stone, 4 metal.
-    krv::s32 kind = 0;
+    Resource kind = Resource::Food;
     krv::core::CString stateName = "mid";
     // The amount of each pile.
     krv::s32 amount = 0;

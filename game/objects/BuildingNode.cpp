@@ -30,15 +30,18 @@ struct SKindRow
 {
     const char* templateName;
     const char* buttonName;
-    krv::s32 product;
+    Income product;
     const char* workCue;
 };
 
 // By built kind; row 0 is the build place.
 constexpr SKindRow KIND_ROWS[] = {
-    {"build_place", "", 5, "Hammer_Bridge"},           {"mill", "mill_button", 0, "Mill_Work"},
-    {"lumbercamp", "lumber_button", 1, "Lumber_Work"}, {"mine", "mine_button", 3, "Mine_Work"},
-    {"factory", "factory_button", 2, "Factory_Work"},  {"farm", "farm_button", 0, "Farm_Work"},
+    {"build_place", "", Income::None, "Hammer_Bridge"},
+    {"mill", "mill_button", Income::Food, "Mill_Work"},
+    {"lumbercamp", "lumber_button", Income::Wood, "Lumber_Work"},
+    {"mine", "mine_button", Income::Stone, "Mine_Work"},
+    {"factory", "factory_button", Income::Gold, "Factory_Work"},
+    {"farm", "farm_button", Income::Food, "Farm_Work"},
 };
 constexpr krv::s32 KIND_COUNT = static_cast<krv::s32>(sizeof(KIND_ROWS) / sizeof(KIND_ROWS[0]));
 
@@ -85,7 +88,7 @@ const char* GBuildingNode::kindTemplateName(krv::s32 kind)
     return kind > 0 && kind < KIND_COUNT ? KIND_ROWS[kind].templateName : KIND_ROWS[0].templateName;
 }
 
-krv::s32 GBuildingNode::productOf(krv::s32 kind)
+Income GBuildingNode::productOf(krv::s32 kind)
 {
     return kind > 0 && kind < KIND_COUNT ? KIND_ROWS[kind].product : KIND_ROWS[0].product;
 }
@@ -412,7 +415,7 @@ void GBuildingNode::onHover(bool on)
         scene->showTitleBubble("Break", anchor);
         return;
     }
-    const krv::s32 product = productOf(builtKind);
+    const Income product = productOf(builtKind);
     if (broken)
     {
         if (castlePathFree() && !isMenuOpen())

@@ -38,7 +38,7 @@ public:
     static constexpr krv::s32 KIND_FACTORY = 4;
     static constexpr krv::s32 KIND_FARM = 5;
     // The type code every building carries.
-    static constexpr krv::s32 BUILDING_TYPE = 101;
+    static constexpr Kind BUILDING_TYPE = Kind::Building;
     // Owned types: a construction started, a farm harvest started.
     static constexpr krv::s32 CONSTRUCTION_STARTED_TYPE = 199;
     static constexpr krv::s32 HARVEST_STARTED_TYPE = 200;
@@ -113,8 +113,8 @@ public:
 
     // The template name of a built kind ("mill", ...); "build_place" for 0 and unknown kinds.
     static const char* kindTemplateName(krv::s32 kind);
-    // The income kind of a built kind's product; 5 (none) for a build place.
-    static krv::s32 productOf(krv::s32 kind);
+    // The income kind of a built kind's product; none for a build place.
+    static Income productOf(krv::s32 kind);
 
 private:
     // ---- Set-up (BuildingNode.cpp) ----
@@ -158,7 +158,7 @@ private:
     void finishProductionWork();
     // The mine's extra piles of the level's bonuses, from the position.
     void dropMineBonus(const krv::core::CVector3d& position);
-    void spawnPiles(const krv::core::CVector3d& position, krv::s32 kind, krv::s32 amount, krv::s32 count);
+    void spawnPiles(const krv::core::CVector3d& position, Resource kind, krv::s32 amount, krv::s32 count);
 
     // ---- Upgrades and repair (BuildingNodeUpgrade.cpp) ----
     // The price of the next upgrade; false at level 3.

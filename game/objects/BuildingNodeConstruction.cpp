@@ -240,7 +240,7 @@ void GBuildingNode::finishDemolition()
         const krv::s32 piles = (amounts[kind] + 1) / 2;
         if (piles > 0)
         {
-            spawnPiles(at, kind, 1, piles);
+            spawnPiles(at, static_cast<Resource>(kind), 1, piles);
         }
         if (kind == 0)
         {

@@ -18,8 +18,6 @@ namespace
 constexpr krv::s32 MAX_PILES_PER_DROP = 6;
 constexpr krv::s32 YELLOW_ITEM_PILES = 4;
 constexpr krv::f32 PILE_DEPTH = 300.0f;
-constexpr krv::s32 GOLD = 2;
-constexpr krv::s32 STONE = 3;
 
 } // namespace
 
@@ -143,7 +141,7 @@ void GBuildingNode::finishProductionWork()
         skipNextDrop = false;
         return;
     }
-    spawnPiles(at, productOf(builtKind), descriptor.income, descriptor.income_resource_count);
+    spawnPiles(at, resourceOf(productOf(builtKind)), descriptor.income, descriptor.income_resource_count);
 }
 
 void GBuildingNode::dropMineBonus(const krv::core::CVector3d& position)
@@ -155,15 +153,15 @@ void GBuildingNode::dropMineBonus(const krv::core::CVector3d& position)
     }
     if (graph->mineGoldBonus)
     {
-        spawnPiles(position + krv::core::CVector3d(10.0f, 10.0f, 20.0f), GOLD, 1, 1);
+        spawnPiles(position + krv::core::CVector3d(10.0f, 10.0f, 20.0f), Resource::Gold, 1, 1);
     }
     if (graph->mineStoneBonus)
     {
-        spawnPiles(position + krv::core::CVector3d(20.0f, 20.0f, 40.0f), STONE, 1, 1);
+        spawnPiles(position + krv::core::CVector3d(20.0f, 20.0f, 40.0f), Resource::Stone, 1, 1);
     }
 }
 
-void GBuildingNode::spawnPiles(const krv::core::CVector3d& position, krv::s32 kind, krv::s32 amount,
+void GBuildingNode::spawnPiles(const krv::core::CVector3d& position, Resource kind, krv::s32 amount,
                                krv::s32 count)
 {
     if (scene == nullptr)
@@ -190,7 +188,7 @@ void GBuildingNode::dropProductNow()
         return;
     }
     const krv::core::CVector3d at = CBaseNode::getPosition();
-    spawnPiles(at, productOf(builtKind), 1, YELLOW_ITEM_PILES);
+    spawnPiles(at, resourceOf(productOf(builtKind)), 1, YELLOW_ITEM_PILES);
     if (builtKind == KIND_MINE)
     {
         dropMineBonus(at);

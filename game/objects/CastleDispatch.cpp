@@ -14,7 +14,7 @@ namespace
 {
 
 // Buildings carry this type code.
-constexpr krv::s32 BUILDING_TYPE = 101;
+constexpr Kind BUILDING_TYPE = Kind::Building;
 
 bool isBuilding(const GObjectNode* object)
 {
@@ -354,7 +354,7 @@ krv::s32 GCastleNode::countHeroJobsOfType(krv::s32 type)
     krv::s32 count = 0;
     for (krv::u32 i = 0; i < heroJobs.size(); ++i)
     {
-        if (heroJobs[i]->getObjectType() == type)
+        if (code(heroJobs[i]->getObjectType()) == type)
         {
             ++count;
         }

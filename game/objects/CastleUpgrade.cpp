@@ -183,7 +183,7 @@ void GCastleNode::onHover(bool on)
         // What the castle asks of its walkers, shown over its roof; it yields nothing itself.
         krv::core::CVector3d above = CBaseNode::getPosition();
         above.y -= 100.0f;
-        scene->showNeedsBubble(descriptor, above, 5, 0);
+        scene->showNeedsBubble(descriptor, above, Income::None, 0);
     }
 }
 

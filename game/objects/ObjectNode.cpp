@@ -199,7 +199,7 @@ void GObjectNode::tellMenuOpened()
     scene->hideBubble();
     if (GLevelTutorial* tutorial = scene->getTutorial())
     {
-        tutorial->onObjectOpened(objectType);
+        tutorial->onObjectOpened(code(objectType));
     }
 }
 

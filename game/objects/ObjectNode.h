@@ -6,6 +6,7 @@
 #include "engine/scene/ControlNode.h"
 #include "engine/scene/Task.h"
 #include "game/app/ObjectDescriptor.h"
+#include "game/objects/ObjectCodes.h"
 
 namespace krv::sound
 {
@@ -85,9 +86,9 @@ public:
 
     // ---- Accessors ----
 
-    // The type code; 100 for none.
-    krv::s32 getObjectType() const { return objectType; }
-    void setObjectType(krv::s32 kind) { objectType = kind; }
+    // The type code; Kind::None for none.
+    Kind getObjectType() const { return objectType; }
+    void setObjectType(Kind kind) { objectType = kind; }
     SObjectDescriptor getDescriptor() const { return descriptor; }
     void setStage(krv::s32 stage) { descriptor.stage = stage; }
     void setIncome(krv::s32 income) { descriptor.income = income; }
@@ -124,7 +125,7 @@ protected:
 
     GGamePlayScene* scene = nullptr;
     SObjectDescriptor descriptor;
-    krv::s32 objectType = 100;
+    Kind objectType = Kind::None;
     krv::core::CVector3d approachOffset;
     krv::s32 pointIndex = -1;
     // The object's own running time in ms; 0 is idle.

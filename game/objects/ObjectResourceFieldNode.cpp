@@ -25,9 +25,6 @@ namespace game
 namespace
 {
 
-constexpr krv::s32 TYPE_PUMPKIN_FIELD = 132;
-constexpr krv::s32 TYPE_TREE_FIELD = 133;
-constexpr krv::s32 TYPE_GOLD_FIELD = 134;
 // Veins and the five-harvest tree give out after this many harvests.
 constexpr krv::s32 HARVEST_LIMIT = 5;
 constexpr krv::s32 METAL_HARVEST_LIMIT = 3;
@@ -107,13 +104,13 @@ void GObjectResourceFieldNode::init(GGamePlayScene* playScene)
         showStage("5", true);
         showStage("1", false);
         timer = 0.0f;
-        objectType = TYPE_PUMPKIN_FIELD;
+        objectType = Kind::PumpkinField;
     }
     else if (templateName == krv::core::CString("gold_field"))
     {
         fieldKind = KIND_GOLD;
         timer = static_cast<krv::f32>(period + 1);
-        objectType = TYPE_GOLD_FIELD;
+        objectType = Kind::GoldField;
     }
     else if (templateName == krv::core::CString("metal_field"))
     {
@@ -123,7 +120,7 @@ void GObjectResourceFieldNode::init(GGamePlayScene* playScene)
     }
     else
     {
-        objectType = TYPE_TREE_FIELD;
+        objectType = Kind::TreeField;
         blocksPoint = true;
         GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
         if (GLevelPoint* point = graph != nullptr ? graph->getPoint(pointIndex) : nullptr)
@@ -258,7 +255,7 @@ void GObjectResourceFieldNode::onHover(bool on)
     {
         return;
     }
-    scene->showNeedsBubble(descriptor, position, fieldKind, remainingCount());
+    scene->showNeedsBubble(descriptor, position, incomeOf(fieldKind), remainingCount());
 }
 
 void GObjectResourceFieldNode::payCost()
@@ -314,7 +311,7 @@ krv::core::CString GObjectResourceFieldNode::getWorkAnimPrefix()
         case KIND_TREE:
             return "chop_";
         case KIND_GOLD:
-        case 3:
+        case Resource::Stone:
         case KIND_METAL:
             return "work_";
         default:

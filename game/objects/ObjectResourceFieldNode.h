@@ -17,10 +17,10 @@ public:
     static krv::s32 staticTypeId() { return 1168; }
 
     // Field kinds; each is also the resource kind of the piles the field drops.
-    static constexpr krv::s32 KIND_PUMPKIN = 0;
-    static constexpr krv::s32 KIND_TREE = 1;
-    static constexpr krv::s32 KIND_GOLD = 2;
-    static constexpr krv::s32 KIND_METAL = 4;
+    static constexpr Resource KIND_PUMPKIN = Resource::Food;
+    static constexpr Resource KIND_TREE = Resource::Wood;
+    static constexpr Resource KIND_GOLD = Resource::Gold;
+    static constexpr Resource KIND_METAL = Resource::Metal;
 
     GObjectResourceFieldNode(const krv::content::SContentKey& key, krv::scene::CBaseNode* parent,
                              krv::scene::CSceneManager* sceneManager);
@@ -59,7 +59,7 @@ public:
     // job assigned.
     void restore();
 
-    krv::s32 getFieldKind() const { return fieldKind; }
+    Resource getFieldKind() const { return fieldKind; }
     krv::s32 getHarvestCount() const { return harvestCount; }
     krv::f32 getTimer() const { return timer; }
     krv::s32 getPeriod() const { return period; }
@@ -80,7 +80,7 @@ private:
     void updateGrowthBar();
     void fell();
 
-    krv::s32 fieldKind = KIND_PUMPKIN;
+    Resource fieldKind = KIND_PUMPKIN;
     krv::s32 harvestCount = 0;
 };
 

@@ -49,13 +49,14 @@ const krv::core::CStringW& GObjectResourceNode::getTypeName() const
     return getClassName();
 }
 
-const char* GObjectResourceNode::templateFor(krv::s32 kind)
+const char* GObjectResourceNode::templateFor(Resource kind)
 {
-    return kind >= 0 && kind < KIND_COUNT ? PILE_TEMPLATES[kind] : nullptr;
+    const krv::s32 index = code(kind);
+    return index >= 0 && index < KIND_COUNT ? PILE_TEMPLATES[index] : nullptr;
 }
 
 void GObjectResourceNode::setUp(GGamePlayScene* playScene, const krv::core::CVector3d& position,
-                                krv::s32 kind, const krv::core::CString& stateName, krv::s32 pileAmount)
+                                Resource kind, const krv::core::CString& stateName, krv::s32 pileAmount)
 {
     timer = 1.0f;
     scene = playScene;
@@ -71,11 +72,11 @@ void GObjectResourceNode::setUp(GGamePlayScene* playScene, const krv::core::CVec
     if (const char* templateName = templateFor(kind))
     {
         GAchivController* achievements = scene != nullptr ? scene->getAchievementController() : nullptr;
-        if (achievements != nullptr && kind == 0)
+        if (achievements != nullptr && kind == Resource::Food)
         {
             achievements->foodCount += amount;
         }
-        else if (achievements != nullptr && kind == 2)
+        else if (achievements != nullptr && kind == Resource::Gold)
         {
             achievements->goldCount += amount;
         }
@@ -134,19 +135,19 @@ void GObjectResourceNode::onHover(bool)
     const krv::u32 units = static_cast<krv::u32>(amount);
     switch (resourceKind)
     {
-        case 0:
+        case Resource::Food:
             scene->addFood(units);
             break;
-        case 1:
+        case Resource::Wood:
             scene->addWood(units);
             break;
-        case 2:
+        case Resource::Gold:
             scene->addGold(units);
             break;
-        case 3:
+        case Resource::Stone:
             scene->addStone(units);
             break;
-        case 4:
+        case Resource::Metal:
             scene->addMetal(units);
             break;
         default:

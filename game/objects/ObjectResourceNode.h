@@ -36,9 +36,9 @@ public:
         return classId == staticTypeId() || CControlNode::isKindOf(classId);
     }
 
-    // Once, right after construction: kind 0 food, 1 wood, 2 gold, 3 stone, 4 metal; any other
-    // kind makes a pile without picture that adds nothing.
-    void setUp(GGamePlayScene* playScene, const krv::core::CVector3d& position, krv::s32 kind,
+    // Once, right after construction; a kind outside the five resources makes a pile without
+    // picture that adds nothing.
+    void setUp(GGamePlayScene* playScene, const krv::core::CVector3d& position, Resource kind,
                const krv::core::CString& stateName, krv::s32 amount);
     // The auto-collect clock.
     bool execute(krv::u32 elapsedMs) override;
@@ -47,15 +47,15 @@ public:
     // Whether "img" is still shown; a pile without one counts as gone.
     bool isImageVisible() const;
 
-    krv::s32 getResourceKind() const { return resourceKind; }
+    Resource getResourceKind() const { return resourceKind; }
     krv::s32 getAmount() const { return amount; }
     krv::f32 getTimer() const { return timer; }
 
-    // The template of a kind, or null outside 0 to 4.
-    static const char* templateFor(krv::s32 kind);
+    // The template of a kind, or null outside the five resources.
+    static const char* templateFor(Resource kind);
 
 private:
-    krv::s32 resourceKind = 0;
+    Resource resourceKind = Resource::Food;
     krv::s32 amount = 0;
 };
 

@@ -36,7 +36,7 @@ bool GUniversalObjectNode::doneFlower(GPeopleNode*)
 {
     if (scene != nullptr)
     {
-        scene->addOwnedType(203);
+        scene->addOwnedType(code(Item::FlowerPicked));
     }
     if (GAchivController* achievements = achievementsOf(scene))
     {
@@ -45,7 +45,7 @@ bool GUniversalObjectNode::doneFlower(GPeopleNode*)
     play(templateChild("image"), "work");
     makeUnclickable();
     show(templateChild("shadow"), false);
-    addItem(objectType);
+    addItem(itemOf(objectType));
     return false;
 }
 
@@ -61,7 +61,7 @@ bool GUniversalObjectNode::doneAltar(GPeopleNode*)
 bool GUniversalObjectNode::doneCave(GPeopleNode*)
 {
     play(child("image"), "work");
-    if (objectType == 47 || objectType == 44)
+    if (objectType == Kind::Level13Cave || objectType == Kind::Cave)
     {
         setPositionZ(200.0f);
     }
@@ -102,7 +102,7 @@ bool GUniversalObjectNode::doneSimpleBridge(GPeopleNode*)
 
 bool GUniversalObjectNode::doneTreeDam(GPeopleNode*)
 {
-    dropPiles(1, descriptor.income, descriptor.income_resource_count, dropPosition);
+    dropPiles(Resource::Wood, descriptor.income, descriptor.income_resource_count, dropPosition);
     hideSelf();
     makeUnclickable();
     return false;
@@ -118,7 +118,7 @@ bool GUniversalObjectNode::doneBigTreeDam(GPeopleNode* worker)
         openDialogue("Level4_Right_Way", "Golem", "");
         if (scene != nullptr)
         {
-            scene->addOwnedType(objectType);
+            scene->addOwnedType(code(objectType));
         }
         if (achievements != nullptr && achievements->roadOutcome == 0)
         {
@@ -130,7 +130,7 @@ bool GUniversalObjectNode::doneBigTreeDam(GPeopleNode* worker)
     {
         if (scene != nullptr)
         {
-            scene->addOwnedType(objectType);
+            scene->addOwnedType(code(objectType));
         }
     }
     else
@@ -152,11 +152,11 @@ bool GUniversalObjectNode::doneBigTreeDam(GPeopleNode* worker)
 
 bool GUniversalObjectNode::doneDam(GPeopleNode*)
 {
-    dropPiles(3, descriptor.income, descriptor.income_resource_count, dropPosition);
+    dropPiles(Resource::Stone, descriptor.income, descriptor.income_resource_count, dropPosition);
     GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
     if (graph != nullptr && graph->bonusFlags[0])
     {
-        dropPiles(2, 1, 1, dropPosition + krv::core::CVector3d(10.0f, 10.0f, 20.0f));
+        dropPiles(Resource::Gold, 1, 1, dropPosition + krv::core::CVector3d(10.0f, 10.0f, 20.0f));
     }
     hideSelf();
     makeUnclickable();
@@ -187,7 +187,7 @@ bool GUniversalObjectNode::doneBonfire(GPeopleNode*)
         for (krv::u32 i = scene->getObjectCount(); i > 0; --i)
         {
             GObjectNode* object = scene->getObject(i - 1);
-            if (object != nullptr && object->getObjectType() == 53 && !object->isPointBlocker())
+            if (object != nullptr && object->getObjectType() == Kind::Bonfire && !object->isPointBlocker())
             {
                 lit += krv::core::CString(object->getPointIndex()).cStr();
                 lit += "_";
@@ -245,7 +245,7 @@ bool GUniversalObjectNode::doneHive(GPeopleNode*)
     hideSelf();
     makeUnclickable();
     playCue("1Set_Bee");
-    addItem(objectType);
+    addItem(itemOf(objectType));
     return false;
 }
 
@@ -253,8 +253,8 @@ bool GUniversalObjectNode::doneHive(GPeopleNode*)
 bool GUniversalObjectNode::doneHeap(GPeopleNode*)
 {
     play(child("income"), "work");
-    addItem(objectType);
-    for (krv::s32 kind : {54, 55})
+    addItem(itemOf(objectType));
+    for (Kind kind : {Kind::CowQuestHayPlace, Kind::CowQuestHayPlace2})
     {
         auto* place = dynamic_cast<GUniversalObjectNode*>(objectOfKind(kind));
         krv::scene::CBaseNode* points = place != nullptr ? place->child("points") : nullptr;
@@ -272,25 +272,37 @@ bool GUniversalObjectNode::doneBoot(GPeopleNode*)
 {
     hideSelf();
     makeUnclickable();
-    addItem(objectType);
+    addItem(itemOf(objectType));
     return false;
 }
 
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::commonScripts()
 {
     static const SKindScript scripts[] = {
-        {0, &GUniversalObjectNode::doneMana},         {8, &GUniversalObjectNode::doneFlower},
-        {51, &GUniversalObjectNode::doneFlower},      {52, &GUniversalObjectNode::doneFlower},
-        {1, &GUniversalObjectNode::doneAltar},        {47, &GUniversalObjectNode::doneCave},
-        {44, &GUniversalObjectNode::doneCave},        {97, &GUniversalObjectNode::doneCave},
-        {140, &GUniversalObjectNode::doneCave},       {48, &GUniversalObjectNode::doneLevel13Gates},
-        {40, &GUniversalObjectNode::doneBridge},      {41, &GUniversalObjectNode::doneSimpleBridge},
-        {42, &GUniversalObjectNode::doneTreeDam},     {43, &GUniversalObjectNode::doneBigTreeDam},
-        {38, &GUniversalObjectNode::doneDam},         {2, &GUniversalObjectNode::doneDam},
-        {53, &GUniversalObjectNode::doneBonfire},     {36, &GUniversalObjectNode::doneOgre},
-        {91, &GUniversalObjectNode::doneArcadeOgre},  {34, &GUniversalObjectNode::doneDragonStatue},
-        {35, &GUniversalObjectNode::doneGolemStatue}, {3, &GUniversalObjectNode::doneHive},
-        {6, &GUniversalObjectNode::doneHeap},         {7, &GUniversalObjectNode::doneBoot},
+        {Kind::Mana, &GUniversalObjectNode::doneMana},
+        {Kind::RedFlower, &GUniversalObjectNode::doneFlower},
+        {Kind::BlueFlower, &GUniversalObjectNode::doneFlower},
+        {Kind::YellowFlower, &GUniversalObjectNode::doneFlower},
+        {Kind::Altar, &GUniversalObjectNode::doneAltar},
+        {Kind::Level13Cave, &GUniversalObjectNode::doneCave},
+        {Kind::Cave, &GUniversalObjectNode::doneCave},
+        {Kind::Level19Cave, &GUniversalObjectNode::doneCave},
+        {Kind::Level28Cave, &GUniversalObjectNode::doneCave},
+        {Kind::Level13Gates, &GUniversalObjectNode::doneLevel13Gates},
+        {Kind::Bridge, &GUniversalObjectNode::doneBridge},
+        {Kind::SimpleBridge, &GUniversalObjectNode::doneSimpleBridge},
+        {Kind::TreeDam, &GUniversalObjectNode::doneTreeDam},
+        {Kind::BigTreeDam, &GUniversalObjectNode::doneBigTreeDam},
+        {Kind::Dam, &GUniversalObjectNode::doneDam},
+        {Kind::BigDam, &GUniversalObjectNode::doneDam},
+        {Kind::Bonfire, &GUniversalObjectNode::doneBonfire},
+        {Kind::Ogre, &GUniversalObjectNode::doneOgre},
+        {Kind::ArcadeOgre, &GUniversalObjectNode::doneArcadeOgre},
+        {Kind::DragonStatue, &GUniversalObjectNode::doneDragonStatue},
+        {Kind::GolemStatue, &GUniversalObjectNode::doneGolemStatue},
+        {Kind::Hive, &GUniversalObjectNode::doneHive},
+        {Kind::Heap, &GUniversalObjectNode::doneHeap},
+        {Kind::Boot, &GUniversalObjectNode::doneBoot},
     };
     return scripts;
 }

@@ -48,7 +48,7 @@ bool GUniversalObjectNode::needsCovered() const
 
 bool GUniversalObjectNode::checkNeeds()
 {
-    if (descriptor.need_object_type == 100 || !blocksPoint || scene == nullptr ||
+    if (descriptor.need_object_type == code(Item::None) || !blocksPoint || scene == nullptr ||
         !scene->hasOwnedTypes(descriptor.need_object_type, descriptor.need_object_count))
     {
         return false;
@@ -77,7 +77,7 @@ bool GUniversalObjectNode::pointBlocked() const
 krv::s32 GUniversalObjectNode::conveyorStage() const
 {
     // Without a controller the conveyor stands still.
-    GObjectNode* controller = objectOfKind(20);
+    GObjectNode* controller = objectOfKind(Kind::Controller);
     return controller != nullptr ? controller->getDescriptor().stage : 0;
 }
 
@@ -85,13 +85,13 @@ void GUniversalObjectNode::stepByKind()
 {
     switch (objectType)
     {
-        case 3:
+        case Kind::Hive:
             if (isVisible() && !pointBlocked())
             {
                 onWorkDone(nullptr);
             }
             break;
-        case 16:
+        case Kind::Cat:
         {
             krv::scene::CBaseNode* pos = child("pos");
             if (pos != nullptr && pos->isVisible() && !pointBlocked())
@@ -101,24 +101,24 @@ void GUniversalObjectNode::stepByKind()
             }
             break;
         }
-        case 77:
-        case 82:
+        case Kind::ConveyorMana:
+        case Kind::ConveyorFlower:
             if (timer == 0.0f && blocksPoint)
             {
                 stepConveyorItem();
             }
             break;
-        case 79:
-        case 22:
-        case 80:
-        case 21:
-        case 191:
+        case Kind::ConveyorHole:
+        case Kind::ConveyorOgre:
+        case Kind::ConveyorBridge:
+        case Kind::ConveyorDam:
+        case Kind::Bug:
             if (timer == 0.0f && isVisible())
             {
                 stepConveyorObstacle();
             }
             break;
-        case 78:
+        case Kind::ConveyorPig:
             if (timer == 0.0f && isVisible())
             {
                 stepPig();
@@ -153,12 +153,12 @@ void GUniversalObjectNode::stepConveyorItem()
 void GUniversalObjectNode::stepConveyorObstacle()
 {
     const krv::s32 stage = conveyorStage();
-    krv::f32 speed = objectType == 191 ? 7.0f : 0.0f;
+    krv::f32 speed = objectType == Kind::Bug ? 7.0f : 0.0f;
     speed = stage == 1 ? 2.2f : stage == 2 ? 4.4f : stage == 3 ? 8.8f : speed;
     krv::core::CVector3d at = CBaseNode::getPosition();
     at.x -= speed;
     setPosition(at);
-    auto* controller = dynamic_cast<GUniversalObjectNode*>(objectOfKind(20));
+    auto* controller = dynamic_cast<GUniversalObjectNode*>(objectOfKind(Kind::Controller));
     if (controller != nullptr && stage != 0 && blocksPoint)
     {
         const krv::scene::CBaseNode* self = this;
@@ -174,7 +174,7 @@ void GUniversalObjectNode::stepConveyorObstacle()
     }
     if (at.x < -300.0f)
     {
-        if (objectType == 191)
+        if (objectType == Kind::Bug)
         {
             onWorkStart(nullptr);
         }
@@ -212,12 +212,15 @@ void GUniversalObjectNode::stepPig()
 
 bool GUniversalObjectNode::runPhase(krv::u32 elapsedMs)
 {
-    const krv::s32 kind = objectType;
-    if ((kind == 79 || kind == 22 || kind == 21 || kind == 80 || kind == 191) && conveyorStage() == 0)
+    const Kind kind = objectType;
+    if ((kind == Kind::ConveyorHole || kind == Kind::ConveyorOgre || kind == Kind::ConveyorDam ||
+         kind == Kind::ConveyorBridge || kind == Kind::Bug) &&
+        conveyorStage() == 0)
     {
         return false;
     }
-    const bool cooldownKind = kind == 0 || kind == 160 || kind == 150 || kind == 210;
+    const bool cooldownKind = kind == Kind::Mana || kind == Kind::Level28Bridge || kind == Kind::BigBee ||
+                              kind == Kind::Level18Altar;
     if (timer <= static_cast<krv::f32>(workTime) ||
         (cooldownKind && timer <= static_cast<krv::f32>(descriptor.CD_timer)))
     {
@@ -234,15 +237,15 @@ void GUniversalObjectNode::showPhase()
 {
     switch (objectType)
     {
-        case 39:
-        case 38:
-        case 42:
+        case Kind::Hole:
+        case Kind::Dam:
+        case Kind::TreeDam:
             showBuildImages();
             break;
-        case 75:
+        case Kind::Level14Man:
             showBar(workTime > 0 ? timer / static_cast<krv::f32>(workTime) : 1.0f);
             break;
-        case 81:
+        case Kind::BigPig:
             if (krv::scene::CBaseNode* price = child("price/price_text"))
             {
                 const bool short_ =
@@ -251,14 +254,14 @@ void GUniversalObjectNode::showPhase()
                                            : krv::core::CColor(255, 0, 0, 0));
             }
             break;
-        case 152:
+        case Kind::Level31Robot:
             if (workTime == 210000)
             {
                 showBar((static_cast<krv::f32>(workTime) - timer) / static_cast<krv::f32>(workTime));
             }
             break;
-        case 150:
-        case 210:
+        case Kind::BigBee:
+        case Kind::Level18Altar:
             if (descriptor.CD_timer != 0)
             {
                 showBar((static_cast<krv::f32>(descriptor.CD_timer) - timer) /
@@ -273,7 +276,7 @@ void GUniversalObjectNode::showPhase()
 // Six pictures of the work in progress, each replacing the one before at its sixth of the time.
 void GUniversalObjectNode::showBuildImages()
 {
-    const bool inTemplate = objectType == 38 || objectType == 42;
+    const bool inTemplate = objectType == Kind::Dam || objectType == Kind::TreeDam;
     krv::scene::CBaseNode* images = inTemplate ? templateChild("image") : child("image");
     const krv::f32 step = static_cast<krv::f32>(workTime / 6);
     for (krv::s32 shown = 6; shown >= 2; --shown)
@@ -301,7 +304,7 @@ void GUniversalObjectNode::showBar(krv::f32 fraction)
 
 void GUniversalObjectNode::stepLinkedWalker(krv::u32 elapsedMs)
 {
-    if (objectType == 10 && scene != nullptr && scene->getLevelTime() < COW_PATIENCE_MS)
+    if (objectType == Kind::AngryCow && scene != nullptr && scene->getLevelTime() < COW_PATIENCE_MS)
     {
         showBar(static_cast<krv::f32>(COW_PATIENCE_MS - scene->getLevelTime()) /
                 static_cast<krv::f32>(COW_PATIENCE_MS));
@@ -315,20 +318,19 @@ void GUniversalObjectNode::stepLinkedWalker(krv::u32 elapsedMs)
         return;
     }
     // The cow has reached the hay place its stage names.
-    const bool first = objectType == 10;
+    const bool first = objectType == Kind::AngryCow;
     if (first)
     {
         linkedNode->setAnimPrefix("eat_");
         linkedNode->playWalkAnimation();
     }
-    auto* place =
-        scene != nullptr
-            ? dynamic_cast<GUniversalObjectNode*>(scene->findObjectAtPoint(first ? 5 : 13, descriptor.stage))
-            : nullptr;
+    auto* place = scene != nullptr ? dynamic_cast<GUniversalObjectNode*>(scene->findObjectAtPoint(
+                                         first ? Kind::HayPlace : Kind::HayPlace2, descriptor.stage))
+                                   : nullptr;
     show(place != nullptr ? place->child("hay") : nullptr, false);
     if (scene != nullptr && scene->hasOwnedTypes(first ? 9 : 12, 1))
     {
-        scene->addOwnedType(10);
+        scene->addOwnedType(code(Kind::AngryCow));
     }
 }
 

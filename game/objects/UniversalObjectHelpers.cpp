@@ -135,47 +135,47 @@ void GUniversalObjectNode::hideSelf()
     setVisible(false);
 }
 
-void GUniversalObjectNode::addItem(krv::s32 kind)
+void GUniversalObjectNode::addItem(Item item)
 {
     if (scene != nullptr)
     {
-        scene->addInventoryItem(kind);
+        scene->addInventoryItem(item);
     }
 }
 
-void GUniversalObjectNode::removeItems(krv::s32 kind)
+void GUniversalObjectNode::removeItems(Item item)
 {
     if (scene != nullptr)
     {
-        scene->removeInventoryItems(kind, 0xFFFFFFFFu);
+        scene->removeInventoryItems(item, 0xFFFFFFFFu);
     }
 }
 
-void GUniversalObjectNode::revealObjective(krv::s32 kind)
+void GUniversalObjectNode::revealObjective(SOwnedCode owned)
 {
     GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
     if (GLevelObjectives* objectives = graph != nullptr ? graph->getObjectives() : nullptr)
     {
-        objectives->revealObjective(kind, false, scene);
+        objectives->revealObjective(code(owned), false, scene);
     }
 }
 
-void GUniversalObjectNode::markObjectiveDone(krv::s32 kind)
+void GUniversalObjectNode::markObjectiveDone(SOwnedCode owned)
 {
     GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
     GLevelObjectives* objectives = graph != nullptr ? graph->getObjectives() : nullptr;
-    if (ILevelObjective* objective = objectives != nullptr ? objectives->findObjective(kind) : nullptr)
+    if (ILevelObjective* objective = objectives != nullptr ? objectives->findObjective(code(owned)) : nullptr)
     {
         objective->setDone(true);
     }
 }
 
-void GUniversalObjectNode::revealObjectiveAtFront(krv::s32 kind)
+void GUniversalObjectNode::revealObjectiveAtFront(SOwnedCode owned)
 {
     GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
     if (GLevelObjectives* objectives = graph != nullptr ? graph->getObjectives() : nullptr)
     {
-        objectives->revealObjective(kind, true, scene);
+        objectives->revealObjective(code(owned), true, scene);
     }
 }
 
@@ -214,7 +214,7 @@ void GUniversalObjectNode::announce(const char* name)
     }
 }
 
-void GUniversalObjectNode::dropPiles(krv::s32 resource, krv::s32 amount, krv::s32 count,
+void GUniversalObjectNode::dropPiles(Resource resource, krv::s32 amount, krv::s32 count,
                                      const krv::core::CVector3d& at)
 {
     if (scene == nullptr)
@@ -229,7 +229,7 @@ void GUniversalObjectNode::dropPiles(krv::s32 resource, krv::s32 amount, krv::s3
     scene->spawnResourcePiles(drop);
 }
 
-GObjectNode* GUniversalObjectNode::objectOfKind(krv::s32 kind) const
+GObjectNode* GUniversalObjectNode::objectOfKind(Kind kind) const
 {
     return scene != nullptr ? scene->findObjectByType(kind) : nullptr;
 }
@@ -249,7 +249,7 @@ bool GUniversalObjectNode::setFlightEnd(krv::scene::CBaseNode* node, const char*
     return true;
 }
 
-krv::core::CArray<GObjectNode*> GUniversalObjectNode::objectsOfKind(krv::s32 kind, bool activeOnly) const
+krv::core::CArray<GObjectNode*> GUniversalObjectNode::objectsOfKind(Kind kind, bool activeOnly) const
 {
     krv::core::CArray<GObjectNode*> found;
     const krv::u32 count = scene != nullptr ? scene->getObjectCount() : 0;
@@ -295,28 +295,28 @@ void GUniversalObjectNode::playSaluteAt(const char* hudName, const krv::core::CV
     }
 }
 
-void GUniversalObjectNode::addOwned(krv::s32 kind)
+void GUniversalObjectNode::addOwned(SOwnedCode owned)
 {
     if (scene != nullptr)
     {
-        scene->addOwnedType(kind);
+        scene->addOwnedType(code(owned));
     }
 }
 
-void GUniversalObjectNode::removeOwned(krv::s32 kind, krv::s32 count)
+void GUniversalObjectNode::removeOwned(SOwnedCode owned, krv::s32 count)
 {
     if (scene != nullptr)
     {
-        scene->removeOwnedTypes(kind, count);
+        scene->removeOwnedTypes(code(owned), count);
     }
 }
 
-void GUniversalObjectNode::removeSomeItems(krv::s32 kind, krv::s32 count)
+void GUniversalObjectNode::removeSomeItems(Item item, krv::s32 count)
 {
     // A count below 0 would read as "every item"; only the scripts that say so take them all.
     if (scene != nullptr && count > 0)
     {
-        scene->removeInventoryItems(kind, static_cast<krv::u32>(count));
+        scene->removeInventoryItems(item, static_cast<krv::u32>(count));
     }
 }
 

@@ -14,17 +14,6 @@ namespace game
 namespace
 {
 
-constexpr krv::s32 ITEM_KEY = 4;
-constexpr krv::s32 KIND_HAY_PLACE = 5;
-constexpr krv::s32 ITEM_RED_FLOWER = 8;
-constexpr krv::s32 ITEM_CAT = 16;
-constexpr krv::s32 KIND_TELEPORT = 18;
-constexpr krv::s32 KIND_HAY_PLACE_54 = 54;
-constexpr krv::s32 ITEM_CRYSTAL_21 = 89;
-constexpr krv::s32 ITEM_DYNAMITE = 109;
-constexpr krv::s32 KIND_SNAKE = 164;
-constexpr krv::s32 ITEM_GIFT = 195;
-constexpr krv::s32 MARK_DOCUMENT = 227;
 // The dragon's flight skill, whose row gives the chest's piles.
 constexpr krv::s32 SKILL_DRAGON_FLIGHT = 6;
 constexpr krv::s32 LEVEL_14_ARCADE = 1014;
@@ -71,7 +60,7 @@ bool GUniversalObjectNode::doneArcadeRobot(GPeopleNode*)
         revealObjective(objectType);
         descriptor.need_food = 0;
         descriptor.need_gold = 0;
-        descriptor.need_object_type = ITEM_DYNAMITE;
+        descriptor.need_object_type = code(Item::Dynamite);
         descriptor.need_object_count = 3;
         closeMenu();
         descriptor.stage = 1;
@@ -83,8 +72,8 @@ bool GUniversalObjectNode::doneArcadeRobot(GPeopleNode*)
         countAchievement(&GAchivController::roboCount);
         show(child("dinamit"), true);
         playCue("3Set_Robot_alarm_1");
-        removeOwned(ITEM_DYNAMITE, 3);
-        removeSomeItems(ITEM_DYNAMITE, 3);
+        removeOwned(Item::Dynamite, 3);
+        removeSomeItems(Item::Dynamite, 3);
         markObjectiveDone(objectType);
         revealObjective(objectType);
         makeUnclickable();
@@ -98,9 +87,9 @@ bool GUniversalObjectNode::doneSnakeWoman(GPeopleNode*)
 {
     show(child("mark"), false);
     makeUnclickable();
-    removeItems(ITEM_GIFT);
-    revealObjective(KIND_SNAKE);
-    callOver(objectOfKind(KIND_SNAKE));
+    removeItems(Item::Gift);
+    revealObjective(Kind::Snake);
+    callOver(objectOfKind(Kind::Snake));
     playCue("3Set_Snake1");
     openDialogue("Level36_Snake_1_arcade", "Dragon", "snake_woman");
     return false;
@@ -116,8 +105,8 @@ bool GUniversalObjectNode::doneDragonChest(GPeopleNode*)
     krv::core::CVector3d position = getPosition();
     position.x -= 1.0f;
     setPosition(position);
-    const krv::s32 resource =
-        static_cast<krv::s32>(krv::CEngineServices::instance().getRandomGenerator()->next() % 4);
+    const Resource resource =
+        static_cast<Resource>(krv::CEngineServices::instance().getRandomGenerator()->next() % 4);
     GObjectSkillNode* flight = scene != nullptr ? scene->findSkillNode(SKILL_DRAGON_FLIGHT) : nullptr;
     if (flight != nullptr)
     {
@@ -151,9 +140,9 @@ bool GUniversalObjectNode::donePirate(GPeopleNode*)
             openDialogue("Level27_Pirate_arcade", "Hero", "Pirat_2");
             descriptor.need_wood = 50;
             descriptor.need_stone = 50;
-            descriptor.need_object_type = 129;
+            descriptor.need_object_type = code(Kind::Gun);
             descriptor.need_object_count = 2;
-            revealObjective(129);
+            revealObjective(Kind::Gun);
         }
         scriptFlag = true;
         closeMenu();
@@ -170,7 +159,7 @@ bool GUniversalObjectNode::donePirate(GPeopleNode*)
     else
     {
         openDialogue("Level27_Pirate_1_arcade", "Hero", "Pirat_2");
-        if (GObjectNode* teleport = objectOfKind(KIND_TELEPORT))
+        if (GObjectNode* teleport = objectOfKind(Kind::Teleport))
         {
             teleport->setCanBeHit(true);
         }
@@ -178,7 +167,7 @@ bool GUniversalObjectNode::donePirate(GPeopleNode*)
     makeUnclickable();
     hideSelf();
     markObjectiveDone(objectType);
-    revealObjective(KIND_TELEPORT);
+    revealObjective(Kind::Teleport);
     return false;
 }
 
@@ -188,9 +177,9 @@ bool GUniversalObjectNode::doneLevel7Woman(GPeopleNode*)
     makeUnclickable();
     playCue("1Set_Talk");
     openDialogue("Level7_Woman", "Hero", "woman");
-    revealObjective(10);
-    showMarks(objectOfKind(KIND_HAY_PLACE_54));
-    const krv::core::CArray<GObjectNode*> places = objectsOfKind(KIND_HAY_PLACE, false);
+    revealObjective(Kind::AngryCow);
+    showMarks(objectOfKind(Kind::CowQuestHayPlace));
+    const krv::core::CArray<GObjectNode*> places = objectsOfKind(Kind::HayPlace, false);
     for (krv::u32 i = 0; i < places.size(); ++i)
     {
         showMarks(places[i]);
@@ -211,7 +200,7 @@ bool GUniversalObjectNode::doneLevel18Altar(GPeopleNode* worker)
         descriptor.stage = 1;
         descriptor.bonus_hero = 0;
         descriptor.prefix_text = "cast1_";
-        addOwned(211);
+        addOwned(Item::Level18AltarFirstStep);
         closeMenu();
         if (krv::scene::CBaseNode* health = child("health"))
         {
@@ -243,7 +232,7 @@ bool GUniversalObjectNode::doneRadio(GPeopleNode*)
 bool GUniversalObjectNode::doneKid(GPeopleNode*)
 {
     playCue("3Set_Little_turt");
-    addItem(objectType);
+    addItem(itemOf(objectType));
     hideSelf();
     return false;
 }
@@ -307,8 +296,8 @@ bool GUniversalObjectNode::doneRecruit(GPeopleNode*)
 bool GUniversalObjectNode::doneFirePlace(GPeopleNode*)
 {
     playCue("1Set_Fire");
-    removeOwned(ITEM_RED_FLOWER, 4);
-    removeItems(ITEM_RED_FLOWER);
+    removeOwned(Item::RedFlower, 4);
+    removeItems(Item::RedFlower);
     show(child("fire"), true);
     makeUnclickable();
     return false;
@@ -326,13 +315,13 @@ bool GUniversalObjectNode::doneLevel21Woman(GPeopleNode*)
         show(child("mark"), false);
         makeUnclickable();
         markObjectiveDone(objectType);
-        revealObjective(114);
+        revealObjective(Kind::Level21Native);
         closeMenu();
         return true;
     }
     openDialogue("Level21_1_Woman", "Hero", "woman");
     markObjectiveDone(objectType);
-    removeItems(ITEM_CRYSTAL_21);
+    removeItems(Item::Level21Crystal);
     hideSelf();
     return false;
 }
@@ -340,7 +329,7 @@ bool GUniversalObjectNode::doneLevel21Woman(GPeopleNode*)
 bool GUniversalObjectNode::doneCat37(GPeopleNode*)
 {
     playCue("1Set_Get_Kitty");
-    addItem(ITEM_CAT);
+    addItem(Item::Cat);
     hideSelf();
     return false;
 }
@@ -348,7 +337,7 @@ bool GUniversalObjectNode::doneCat37(GPeopleNode*)
 bool GUniversalObjectNode::doneLevel39Prison(GPeopleNode*)
 {
     playCue("3Set_Talk");
-    removeItems(ITEM_KEY);
+    removeItems(Item::Key);
     openDialogue("Level39_caveman", "Hero", "caveman");
     show(child("mark"), false);
     show(child("hg"), false);
@@ -360,23 +349,33 @@ bool GUniversalObjectNode::doneLevel39Prison(GPeopleNode*)
 bool GUniversalObjectNode::doneDocument(GPeopleNode* worker)
 {
     doneItem(worker);
-    addOwned(MARK_DOCUMENT);
+    addOwned(Item::DocumentTaken);
     return false;
 }
 
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::highKindScripts()
 {
     static const SKindScript scripts[] = {
-        {192, &GUniversalObjectNode::doneArcadeRobot},    {193, &GUniversalObjectNode::doneItem},
-        {194, &GUniversalObjectNode::doneSnakeWoman},     {198, &GUniversalObjectNode::doneDragonChest},
-        {204, &GUniversalObjectNode::donePirate},         {209, &GUniversalObjectNode::doneLevel7Woman},
-        {210, &GUniversalObjectNode::doneLevel18Altar},   {212, &GUniversalObjectNode::doneLair},
-        {215, &GUniversalObjectNode::doneRadio},          {216, &GUniversalObjectNode::doneKid},
-        {217, &GUniversalObjectNode::doneArcadePrisoner}, {218, &GUniversalObjectNode::doneRecruit},
-        {219, &GUniversalObjectNode::doneFirePlace},      {220, &GUniversalObjectNode::doneLevel21Woman},
-        {221, &GUniversalObjectNode::doneItem},           {222, &GUniversalObjectNode::doneCat37},
-        {223, &GUniversalObjectNode::doneLevel39Prison},  {224, &GUniversalObjectNode::doneDocument},
-        {225, &GUniversalObjectNode::doneDocument},       {226, &GUniversalObjectNode::doneDocument},
+        {Kind::ArcadeRobot, &GUniversalObjectNode::doneArcadeRobot},
+        {Kind::Ball, &GUniversalObjectNode::doneItem},
+        {Kind::SnakeWoman, &GUniversalObjectNode::doneSnakeWoman},
+        {Kind::DragonChest, &GUniversalObjectNode::doneDragonChest},
+        {Kind::Pirate, &GUniversalObjectNode::donePirate},
+        {Kind::Level7Woman, &GUniversalObjectNode::doneLevel7Woman},
+        {Kind::Level18Altar, &GUniversalObjectNode::doneLevel18Altar},
+        {Kind::Lair, &GUniversalObjectNode::doneLair},
+        {Kind::Radio, &GUniversalObjectNode::doneRadio},
+        {Kind::Kid, &GUniversalObjectNode::doneKid},
+        {Kind::ArcadePrisoner, &GUniversalObjectNode::doneArcadePrisoner},
+        {Kind::Recruit, &GUniversalObjectNode::doneRecruit},
+        {Kind::FirePlace, &GUniversalObjectNode::doneFirePlace},
+        {Kind::Level21Woman, &GUniversalObjectNode::doneLevel21Woman},
+        {Kind::Egg, &GUniversalObjectNode::doneItem},
+        {Kind::Level37Cat, &GUniversalObjectNode::doneCat37},
+        {Kind::Level39Prison, &GUniversalObjectNode::doneLevel39Prison},
+        {Kind::Passport, &GUniversalObjectNode::doneDocument},
+        {Kind::Visa, &GUniversalObjectNode::doneDocument},
+        {Kind::Document, &GUniversalObjectNode::doneDocument},
     };
     return scripts;
 }

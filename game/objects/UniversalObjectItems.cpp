@@ -9,7 +9,7 @@ bool GUniversalObjectNode::doneItem(GPeopleNode*)
 {
     hideSelf();
     makeUnclickable();
-    addItem(objectType);
+    addItem(itemOf(objectType));
     return false;
 }
 
@@ -22,14 +22,14 @@ bool GUniversalObjectNode::doneRum(GPeopleNode* worker)
 bool GUniversalObjectNode::doneMap(GPeopleNode* worker)
 {
     doneItem(worker);
-    revealObjective(125);
+    revealObjective(Kind::BlueGhost);
     return false;
 }
 
 bool GUniversalObjectNode::doneGun(GPeopleNode* worker)
 {
     doneItem(worker);
-    revealObjective(124);
+    revealObjective(Kind::RedGhost);
     return false;
 }
 
@@ -57,8 +57,11 @@ bool GUniversalObjectNode::doneWoodBox(GPeopleNode*)
     static constexpr struct
     {
         const char* child;
-        krv::s32 resource;
-    } contents[] = {{"gold", 2}, {"wood", 1}, {"food", 0}, {"stone", 3}};
+        Resource resource;
+    } contents[] = {{"gold", Resource::Gold},
+                    {"wood", Resource::Wood},
+                    {"food", Resource::Food},
+                    {"stone", Resource::Stone}};
     for (const auto& content : contents)
     {
         if (child(content.child) != nullptr)
@@ -75,12 +78,18 @@ bool GUniversalObjectNode::doneWoodBox(GPeopleNode*)
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::itemScripts()
 {
     static const SKindScript scripts[] = {
-        {89, &GUniversalObjectNode::doneItem},     {93, &GUniversalObjectNode::doneItem},
-        {94, &GUniversalObjectNode::doneBox},      {137, &GUniversalObjectNode::doneItem},
-        {108, &GUniversalObjectNode::doneWoodBox}, {109, &GUniversalObjectNode::doneItem},
-        {135, &GUniversalObjectNode::doneItem},    {118, &GUniversalObjectNode::doneRum},
-        {121, &GUniversalObjectNode::doneItem},    {127, &GUniversalObjectNode::doneItem},
-        {129, &GUniversalObjectNode::doneGun},     {128, &GUniversalObjectNode::doneMap},
+        {Kind::Level21Crystal, &GUniversalObjectNode::doneItem},
+        {Kind::Level17Piece, &GUniversalObjectNode::doneItem},
+        {Kind::Box, &GUniversalObjectNode::doneBox},
+        {Kind::Level26Part, &GUniversalObjectNode::doneItem},
+        {Kind::WoodBox, &GUniversalObjectNode::doneWoodBox},
+        {Kind::Dynamite, &GUniversalObjectNode::doneItem},
+        {Kind::Bullet, &GUniversalObjectNode::doneItem},
+        {Kind::Rum, &GUniversalObjectNode::doneRum},
+        {Kind::Flag, &GUniversalObjectNode::doneItem},
+        {Kind::Sword, &GUniversalObjectNode::doneItem},
+        {Kind::Gun, &GUniversalObjectNode::doneGun},
+        {Kind::Map, &GUniversalObjectNode::doneMap},
     };
     return scripts;
 }

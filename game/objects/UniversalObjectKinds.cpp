@@ -21,230 +21,252 @@ using SKindName = GUniversalObjectNode::SKindName;
 
 // Template names and their kind codes. Names are unique; the first match wins.
 constexpr SKindName KIND_TABLE[] = {
-    {"dam", 38},
-    {"mana", 0},
-    {"red_flower", 8},
-    {"blue_flower", 51},
-    {"yellow_flower", 52},
-    {"altar", 1},
-    {"altar_arcade", 1},
-    {"big_dam", 2},
-    {"hole", 39},
-    {"big_hole", 39},
-    {"bridge", 40},
-    {"simple_bridge", 41},
-    {"14lvl_simple_bridge", 41},
-    {"17lvl_bridge", 41},
-    {"dam_tree", 42},
-    {"big_dam_tree", 43},
-    {"3lvl_cave", 44},
-    {"13lvl_cave", 47},
-    {"3lvl_key", 4},
-    {"3lvl_big_tree", 45},
-    {"3lvl_big_tree_arcade", 45},
-    {"13lvl_gates", 48},
-    {"bonfire", 53},
-    {"dragon_statue", 34},
-    {"golem_statue", 35},
-    {"blue_ogre", 36},
-    {"blue_ogre_arcade", 91},
-    {"hive", 3},
-    {"bee_man", 37},
-    {"13lvl_man", 49},
-    {"3lvl_gates", 46},
-    {"heap", 6},
-    {"gold_heap", 6},
-    {"hay_place", 5},
-    {"hay_place2", 13},
-    {"angry_cow", 10},
-    {"angry_cow2", 11},
-    {"boot", 7},
-    {"1lvl_worker", 32},
-    {"babka", 29},
-    {"babka_arcade", 29},
-    {"6lvl_man", 31},
-    {"6lvl_house", 30},
-    {"6_8lvl_house", 30},
-    {"7lvl_button", 28},
-    {"7lvl_man", 56},
-    {"8lvl_woman", 64},
-    {"8lvl_blacksmith", 58},
-    {"8lvl_blacksmith_arcade", 58},
-    {"river_place", 61},
-    {"8lvl_house", 62},
-    {"8lvl_house_arcade", 62},
-    {"9lvl_giant", 27},
-    {"9lvl_giant_arcade", 27},
-    {"9lvl_giant_easy", 27},
-    {"10lvl_man", 25},
-    {"10lvl_man_arcade", 25},
-    {"10lvl_man_easy", 25},
-    {"10lvl_telega", 26},
-    {"2lvl_castle", 24},
-    {"2lvl_boy", 23},
-    {"2lvl_cat", 16},
-    {"11lvl_controller", 20},
-    {"11lvl_dam", 21},
-    {"11lvl_hole", 79},
-    {"11lvl_ogre", 22},
-    {"11lvl_bridge", 80},
-    {"11lvl_mana", 77},
-    {"11lvl_flower", 82},
-    {"11lvl_pig", 78},
-    {"11lvl_bigpig", 81},
-    {"12lvl_small_golem", 17},
-    {"12lvl_small_golem_arcade", 17},
-    {"12lvl_stones", 19},
-    {"12lvl_stone_place", 70},
-    {"14lvl_teleport", 18},
-    {"28lvl_teleport", 18},
-    {"14lvl_man", 75},
-    {"radiator", 65},
-    {"tumbler", 68},
-    {"10lvl_rubin", 69},
-    {"15lvl_vendor", 92},
-    {"17lvl_vendor", 92},
-    {"25lvl_vendor", 92},
-    {"15lvl_wall", 71},
-    {"15lvl_bridge", 72},
-    {"15lvl_gates", 73},
-    {"15lvl_road", 74},
-    {"20lvl_ship", 85},
-    {"20lvl_house", 86},
-    {"20lvl_cannon", 87},
-    {"20lvl_cannon_arcade", 87},
-    {"20lvl_pirate", 136},
-    {"bullet", 135},
-    {"21lvl_ghost", 88},
-    {"21lvl_crystal", 89},
-    {"21lvl_totem", 90},
-    {"simple_box", 94},
-    {"simple_box_arcade", 94},
-    {"34lvl_simple_box", 94},
-    {"17lvl_pump", 95},
-    {"17lvl_part", 93},
-    {"19lvl_door", 96},
-    {"28lvl_cave_door", 96},
-    {"19lvl_cave", 97},
-    {"19lvl_monster", 98},
-    {"19lvl_monster_arcade", 98},
-    {"19lvl_prisoner", 99},
-    {"25lvl_pirate", 102},
-    {"25lvl_cannon", 103},
-    {"26lvl_part", 137},
-    {"26lvl_pirate", 104},
-    {"27lvl_pirate", 105},
-    {"27lvl_prison", 106},
-    {"27lvl_main_prison", 107},
-    {"wood_box", 108},
-    {"dinamit", 109},
-    {"16lvl_worker", 110},
-    {"16lvl_dam", 111},
-    {"17lvl_pirate", 112},
-    {"19lvl_pirate", 113},
-    {"20lvl_aborigen", 141},
-    {"21lvl_aborigen", 114},
-    {"24lvl_rum", 118},
-    {"24lvl_big_gates", 119},
-    {"24lvl_small_gates", 120},
-    {"23lvl_flag", 121},
-    {"23lvl_pirate", 122},
-    {"23lvl_vendor", 123},
-    {"38lvl_vendor_arcade", 123},
-    {"22lvl_sword", 127},
-    {"22lvl_map", 128},
-    {"22lvl_gun", 129},
-    {"22lvl_sword_place", 130},
-    {"22lvl_green_ghost", 126},
-    {"22lvl_blue_ghost", 125},
-    {"22lvl_red_ghost", 124},
-    {"22lvl_fly_cow", 131},
-    {"28lvl_door", 139},
-    {"28lvl_cave", 140},
-    {"28lvl_cannon", 138},
-    {"41lvl_ded", 143},
-    {"41lvl_robo", 144},
-    {"41lvl_crystal", 145},
-    {"41lvl_apparat", 146},
-    {"29lvl_horn", 147},
-    {"35lvl_shroom", 148},
-    {"31lvl_flower", 149},
-    {"31lvl_big_bee", 150},
-    {"30lvl_sam", 151},
-    {"30lvl_sam_monolog", 151},
-    {"31lvl_robo", 152},
-    {"32lvl_hive", 153},
-    {"33lvl_hole", 154},
-    {"33lvl_conv", 155},
-    {"radiator_full", 66},
-    {"33lvl_door", 156},
-    {"35lvl_frog", 157},
-    {"35lvl_frog_arcade", 157},
-    {"28lvl_fruit", 159},
-    {"28lvl_bridge", 160},
-    {"28lvl_dino", 161},
-    {"34lvl_aerostat", 162},
-    {"34lvl_aerostat_arcade", 162},
-    {"35lvl_caveman", 163},
-    {"35lvl_caveman_arcade", 163},
-    {"36lvl_snake", 164},
-    {"36lvl_snake_arcade", 164},
-    {"40lvl_sam", 165},
-    {"40lvl_sam_arcade", 165},
-    {"40lvl_robo", 166},
-    {"39lvl_robo_arcade", 166},
-    {"40lvl_caveman", 167},
-    {"40lvl_cannon", 168},
-    {"36lvl_lock", 158},
-    {"29lvl_dino", 169},
-    {"40lvl_dino", 170},
-    {"40lvl_dino_arcade", 170},
-    {"38lvl_bucket", 59},
-    {"38lvl_dam", 174},
-    {"39lvl_lift", 175},
-    {"38lvl_dino", 176},
-    {"38lvl_dino_arcade", 176},
-    {"32lvl_super_bee", 178},
-    {"31lvl_super_bee", 181},
-    {"artef_part", 179},
-    {"32lvl_door", 180},
-    {"39lvl_lever", 183},
-    {"39lvl_wheel", 182},
-    {"37lvl_prison", 186},
-    {"37lvl_turt", 185},
-    {"34lvl_ded", 187},
-    {"17lvl_part1", 190},
-    {"11lvl_bug", 191},
-    {"40lvl_robo_arcade", 192},
-    {"38lvl_ball", 193},
-    {"36lvl_snake_woman", 194},
-    {"14lvl_pirate", 204},
-    {"7lvl_woman", 209},
-    {"18lvl_altar", 210},
-    {"18lvl_lair", 212},
-    {"18lvl_turtle", 213},
-    {"dragon_sunduk", 198},
-    {"1015_radio", 215},
-    {"17lvl_kid", 216},
-    {"19lvl_prisoner_arcade", 217},
-    {"26lvl_recruit", 218},
-    {"22lvl_fire_place", 219},
-    {"21lvl_woman", 220},
-    {"29lvl_egg", 221},
-    {"37lvl_cat", 222},
-    {"39lvl_prison", 223},
-    {"34lvl_pasport", 224},
-    {"34lvl_visa", 225},
-    {"34lvl_document", 226},
+    {"dam", Kind::Dam},
+    {"mana", Kind::Mana},
+    {"red_flower", Kind::RedFlower},
+    {"blue_flower", Kind::BlueFlower},
+    {"yellow_flower", Kind::YellowFlower},
+    {"altar", Kind::Altar},
+    {"altar_arcade", Kind::Altar},
+    {"big_dam", Kind::BigDam},
+    {"hole", Kind::Hole},
+    {"big_hole", Kind::Hole},
+    {"bridge", Kind::Bridge},
+    {"simple_bridge", Kind::SimpleBridge},
+    {"14lvl_simple_bridge", Kind::SimpleBridge},
+    {"17lvl_bridge", Kind::SimpleBridge},
+    {"dam_tree", Kind::TreeDam},
+    {"big_dam_tree", Kind::BigTreeDam},
+    {"3lvl_cave", Kind::Cave},
+    {"13lvl_cave", Kind::Level13Cave},
+    {"3lvl_key", Kind::Key},
+    {"3lvl_big_tree", Kind::BigTree},
+    {"3lvl_big_tree_arcade", Kind::BigTree},
+    {"13lvl_gates", Kind::Level13Gates},
+    {"bonfire", Kind::Bonfire},
+    {"dragon_statue", Kind::DragonStatue},
+    {"golem_statue", Kind::GolemStatue},
+    {"blue_ogre", Kind::Ogre},
+    {"blue_ogre_arcade", Kind::ArcadeOgre},
+    {"hive", Kind::Hive},
+    {"bee_man", Kind::BeeMan},
+    {"13lvl_man", Kind::Level13Man},
+    {"3lvl_gates", Kind::KeyGates},
+    {"heap", Kind::Heap},
+    {"gold_heap", Kind::Heap},
+    {"hay_place", Kind::HayPlace},
+    {"hay_place2", Kind::HayPlace2},
+    {"angry_cow", Kind::AngryCow},
+    {"angry_cow2", Kind::AngryCow2},
+    {"boot", Kind::Boot},
+    {"1lvl_worker", Kind::Level1Worker},
+    {"babka", Kind::Witch},
+    {"babka_arcade", Kind::Witch},
+    {"6lvl_man", Kind::Level6Man},
+    {"6lvl_house", Kind::House},
+    {"6_8lvl_house", Kind::House},
+    {"7lvl_button", Kind::CowButton},
+    {"7lvl_man", Kind::Level7Man},
+    {"8lvl_woman", Kind::Level8Woman},
+    {"8lvl_blacksmith", Kind::Blacksmith},
+    {"8lvl_blacksmith_arcade", Kind::Blacksmith},
+    {"river_place", Kind::RiverPlace},
+    {"8lvl_house", Kind::BurningHouse},
+    {"8lvl_house_arcade", Kind::BurningHouse},
+    {"9lvl_giant", Kind::Giant},
+    {"9lvl_giant_arcade", Kind::Giant},
+    {"9lvl_giant_easy", Kind::Giant},
+    {"10lvl_man", Kind::Level10Man},
+    {"10lvl_man_arcade", Kind::Level10Man},
+    {"10lvl_man_easy", Kind::Level10Man},
+    {"10lvl_telega", Kind::Cart},
+    {"2lvl_castle", Kind::Level2Castle},
+    {"2lvl_boy", Kind::Boy},
+    {"2lvl_cat", Kind::Cat},
+    {"11lvl_controller", Kind::Controller},
+    {"11lvl_dam", Kind::ConveyorDam},
+    {"11lvl_hole", Kind::ConveyorHole},
+    {"11lvl_ogre", Kind::ConveyorOgre},
+    {"11lvl_bridge", Kind::ConveyorBridge},
+    {"11lvl_mana", Kind::ConveyorMana},
+    {"11lvl_flower", Kind::ConveyorFlower},
+    {"11lvl_pig", Kind::ConveyorPig},
+    {"11lvl_bigpig", Kind::BigPig},
+    {"12lvl_small_golem", Kind::SmallGolem},
+    {"12lvl_small_golem_arcade", Kind::SmallGolem},
+    {"12lvl_stones", Kind::Stones},
+    {"12lvl_stone_place", Kind::StonePlace},
+    {"14lvl_teleport", Kind::Teleport},
+    {"28lvl_teleport", Kind::Teleport},
+    {"14lvl_man", Kind::Level14Man},
+    {"radiator", Kind::Radiator},
+    {"tumbler", Kind::Tumbler},
+    {"10lvl_rubin", Kind::Ruby},
+    {"15lvl_vendor", Kind::Vendor},
+    {"17lvl_vendor", Kind::Vendor},
+    {"25lvl_vendor", Kind::Vendor},
+    {"15lvl_wall", Kind::Wall},
+    {"15lvl_bridge", Kind::Level15Bridge},
+    {"15lvl_gates", Kind::Level15Gates},
+    {"15lvl_road", Kind::Road},
+    {"20lvl_ship", Kind::Ship},
+    {"20lvl_house", Kind::Level20House},
+    {"20lvl_cannon", Kind::Cannon},
+    {"20lvl_cannon_arcade", Kind::Cannon},
+    {"20lvl_pirate", Kind::Level20Pirate},
+    {"bullet", Kind::Bullet},
+    {"21lvl_ghost", Kind::Level21Ghost},
+    {"21lvl_crystal", Kind::Level21Crystal},
+    {"21lvl_totem", Kind::Totem},
+    {"simple_box", Kind::Box},
+    {"simple_box_arcade", Kind::Box},
+    {"34lvl_simple_box", Kind::Box},
+    {"17lvl_pump", Kind::Pump},
+    {"17lvl_part", Kind::Level17Piece},
+    {"19lvl_door", Kind::Level19Door},
+    {"28lvl_cave_door", Kind::Level19Door},
+    {"19lvl_cave", Kind::Level19Cave},
+    {"19lvl_monster", Kind::Monster},
+    {"19lvl_monster_arcade", Kind::Monster},
+    {"19lvl_prisoner", Kind::Level19Prisoner},
+    {"25lvl_pirate", Kind::Level25Pirate},
+    {"25lvl_cannon", Kind::Level25Cannon},
+    {"26lvl_part", Kind::Level26Part},
+    {"26lvl_pirate", Kind::Level26Pirate},
+    {"27lvl_pirate", Kind::Level27Pirate},
+    {"27lvl_prison", Kind::Level27Prison},
+    {"27lvl_main_prison", Kind::MainPrison},
+    {"wood_box", Kind::WoodBox},
+    {"dinamit", Kind::Dynamite},
+    {"16lvl_worker", Kind::Miner},
+    {"16lvl_dam", Kind::Level16Dam},
+    {"17lvl_pirate", Kind::Level17Pirate},
+    {"19lvl_pirate", Kind::Level19Pirate},
+    {"20lvl_aborigen", Kind::Level20Native},
+    {"21lvl_aborigen", Kind::Level21Native},
+    {"24lvl_rum", Kind::Rum},
+    {"24lvl_big_gates", Kind::BigGates},
+    {"24lvl_small_gates", Kind::SmallGates},
+    {"23lvl_flag", Kind::Flag},
+    {"23lvl_pirate", Kind::Level23Pirate},
+    {"23lvl_vendor", Kind::Level23Vendor},
+    {"38lvl_vendor_arcade", Kind::Level23Vendor},
+    {"22lvl_sword", Kind::Sword},
+    {"22lvl_map", Kind::Map},
+    {"22lvl_gun", Kind::Gun},
+    {"22lvl_sword_place", Kind::SwordPlace},
+    {"22lvl_green_ghost", Kind::GreenGhost},
+    {"22lvl_blue_ghost", Kind::BlueGhost},
+    {"22lvl_red_ghost", Kind::RedGhost},
+    {"22lvl_fly_cow", Kind::FlyingCow},
+    {"28lvl_door", Kind::Level28Door},
+    {"28lvl_cave", Kind::Level28Cave},
+    {"28lvl_cannon", Kind::Level28Cannon},
+    {"41lvl_ded", Kind::Level41OldMan},
+    {"41lvl_robo", Kind::Level41Robot},
+    {"41lvl_crystal", Kind::Crystal},
+    {"41lvl_apparat", Kind::Apparatus},
+    {"29lvl_horn", Kind::Horn},
+    {"35lvl_shroom", Kind::Mushroom},
+    {"31lvl_flower", Kind::Level31Flower},
+    {"31lvl_big_bee", Kind::BigBee},
+    {"30lvl_sam", Kind::Sam},
+    {"30lvl_sam_monolog", Kind::Sam},
+    {"31lvl_robo", Kind::Level31Robot},
+    {"32lvl_hive", Kind::Level32Hive},
+    {"33lvl_hole", Kind::Level33Hole},
+    {"33lvl_conv", Kind::Level33Conveyor},
+    {"radiator_full", Kind::FullRadiator},
+    {"33lvl_door", Kind::Level33Door},
+    {"35lvl_frog", Kind::Frog},
+    {"35lvl_frog_arcade", Kind::Frog},
+    {"28lvl_fruit", Kind::Fruit},
+    {"28lvl_bridge", Kind::Level28Bridge},
+    {"28lvl_dino", Kind::Level28Dino},
+    {"34lvl_aerostat", Kind::Balloon},
+    {"34lvl_aerostat_arcade", Kind::Balloon},
+    {"35lvl_caveman", Kind::Level35Caveman},
+    {"35lvl_caveman_arcade", Kind::Level35Caveman},
+    {"36lvl_snake", Kind::Snake},
+    {"36lvl_snake_arcade", Kind::Snake},
+    {"40lvl_sam", Kind::Level40Sam},
+    {"40lvl_sam_arcade", Kind::Level40Sam},
+    {"40lvl_robo", Kind::Level40Robot},
+    {"39lvl_robo_arcade", Kind::Level40Robot},
+    {"40lvl_caveman", Kind::Level40Caveman},
+    {"40lvl_cannon", Kind::Level40Cannon},
+    {"36lvl_lock", Kind::Lock},
+    {"29lvl_dino", Kind::Level29Dino},
+    {"40lvl_dino", Kind::Level40Dino},
+    {"40lvl_dino_arcade", Kind::Level40Dino},
+    {"38lvl_bucket", Kind::Bucket},
+    {"38lvl_dam", Kind::BurningDam},
+    {"39lvl_lift", Kind::Lift},
+    {"38lvl_dino", Kind::Level38Dino},
+    {"38lvl_dino_arcade", Kind::Level38Dino},
+    {"32lvl_super_bee", Kind::Level32SuperBee},
+    {"31lvl_super_bee", Kind::Level31SuperBee},
+    {"artef_part", Kind::ArtefactPart},
+    {"32lvl_door", Kind::Level32Door},
+    {"39lvl_lever", Kind::Lever},
+    {"39lvl_wheel", Kind::Wheel},
+    {"37lvl_prison", Kind::TurtlePrison},
+    {"37lvl_turt", Kind::Turtle},
+    {"34lvl_ded", Kind::Level34OldMan},
+    {"17lvl_part1", Kind::Level17Part},
+    {"11lvl_bug", Kind::Bug},
+    {"40lvl_robo_arcade", Kind::ArcadeRobot},
+    {"38lvl_ball", Kind::Ball},
+    {"36lvl_snake_woman", Kind::SnakeWoman},
+    {"14lvl_pirate", Kind::Pirate},
+    {"7lvl_woman", Kind::Level7Woman},
+    {"18lvl_altar", Kind::Level18Altar},
+    {"18lvl_lair", Kind::Lair},
+    {"18lvl_turtle", Kind::Level18Turtle},
+    {"dragon_sunduk", Kind::DragonChest},
+    {"1015_radio", Kind::Radio},
+    {"17lvl_kid", Kind::Kid},
+    {"19lvl_prisoner_arcade", Kind::ArcadePrisoner},
+    {"26lvl_recruit", Kind::Recruit},
+    {"22lvl_fire_place", Kind::FirePlace},
+    {"21lvl_woman", Kind::Level21Woman},
+    {"29lvl_egg", Kind::Egg},
+    {"37lvl_cat", Kind::Level37Cat},
+    {"39lvl_prison", Kind::Level39Prison},
+    {"34lvl_pasport", Kind::Passport},
+    {"34lvl_visa", Kind::Visa},
+    {"34lvl_document", Kind::Document},
 };
 
 // Kinds that start out of play: their level point stays free until a script activates them.
-constexpr krv::s32 INACTIVE_KINDS[] = {0,  8,  51, 52, 3,  5,  54, 13,  55,  10,  11,
-                                       30, 26, 16, 78, 81, 17, 86, 179, 198, 216, 222};
+constexpr Kind INACTIVE_KINDS[] = {
+    Kind::Mana,
+    Kind::RedFlower,
+    Kind::BlueFlower,
+    Kind::YellowFlower,
+    Kind::Hive,
+    Kind::HayPlace,
+    Kind::CowQuestHayPlace,
+    Kind::HayPlace2,
+    Kind::CowQuestHayPlace2,
+    Kind::AngryCow,
+    Kind::AngryCow2,
+    Kind::House,
+    Kind::Cart,
+    Kind::Cat,
+    Kind::ConveyorPig,
+    Kind::BigPig,
+    Kind::SmallGolem,
+    Kind::Level20House,
+    Kind::ArtefactPart,
+    Kind::DragonChest,
+    Kind::Kid,
+    Kind::Level37Cat,
+};
 
-bool startsInactive(krv::s32 kind)
+bool startsInactive(Kind kind)
 {
-    for (krv::s32 inactive : INACTIVE_KINDS)
+    for (Kind inactive : INACTIVE_KINDS)
     {
         if (inactive == kind)
         {
@@ -254,17 +276,17 @@ bool startsInactive(krv::s32 kind)
     return false;
 }
 
-krv::s32 tooltipKindOf(const krv::core::CString& templateName)
+Income tooltipKindOf(const krv::core::CString& templateName)
 {
     if (templateName == "dam" || templateName == "big_dam")
     {
-        return 3;
+        return Income::Stone;
     }
     if (templateName == "dam_tree")
     {
-        return 1;
+        return Income::Wood;
     }
-    return templateName == "mana" ? 6 : 5;
+    return templateName == "mana" ? Income::Mana : Income::None;
 }
 
 } // namespace
@@ -274,7 +296,7 @@ std::span<const GUniversalObjectNode::SKindName> GUniversalObjectNode::kindTable
     return KIND_TABLE;
 }
 
-krv::s32 GUniversalObjectNode::kindOfTemplate(const krv::core::CString& templateName)
+Kind GUniversalObjectNode::kindOfTemplate(const krv::core::CString& templateName)
 {
     for (const SKindName& row : KIND_TABLE)
     {
@@ -283,7 +305,7 @@ krv::s32 GUniversalObjectNode::kindOfTemplate(const krv::core::CString& template
             return row.kind;
         }
     }
-    return 100;
+    return Kind::None;
 }
 
 void GUniversalObjectNode::init(GGamePlayScene* playScene)
@@ -294,12 +316,12 @@ void GUniversalObjectNode::init(GGamePlayScene* playScene)
     const krv::core::CString templateName = getTemplateName();
     objectType = kindOfTemplate(templateName);
     tooltipKind = tooltipKindOf(templateName);
-    if (objectType != 100)
+    if (objectType != Kind::None)
     {
         runSetUp();
     }
     // Set-up entries may re-activate a kind (a house on one level) after the table's default.
-    if (startsInactive(objectType) && !(objectType == 86 && levelNumber() == 1021))
+    if (startsInactive(objectType) && !(objectType == Kind::Level20House && levelNumber() == 1021))
     {
         blocksPoint = false;
     }
@@ -419,7 +441,7 @@ void GUniversalObjectNode::setUpHayPlace()
 {
     if (child("start_cow_quest") != nullptr)
     {
-        objectType = objectType == 5 ? 54 : 55;
+        objectType = objectType == Kind::HayPlace ? Kind::CowQuestHayPlace : Kind::CowQuestHayPlace2;
     }
     descriptor.stage = numberOf("turn");
     descriptor.need_object_count = 1;
@@ -465,7 +487,7 @@ void GUniversalObjectNode::setUpBabka()
 {
     if (levelNumber() == 10005)
     {
-        descriptor.need_object_type = 8;
+        descriptor.need_object_type = code(Item::RedFlower);
     }
 }
 
@@ -526,7 +548,7 @@ void GUniversalObjectNode::setUpStonePlace()
     if (levelNumber() == 1012)
     {
         descriptor.need_object_count = 0;
-        descriptor.need_object_type = 100;
+        descriptor.need_object_type = code(Item::None);
     }
 }
 
@@ -536,7 +558,7 @@ void GUniversalObjectNode::setUpTeleport()
     if (level == 1014 || level == 1027)
     {
         onTimer();
-        descriptor.need_object_type = 204;
+        descriptor.need_object_type = code(Kind::Pirate);
         descriptor.need_object_count = 1;
     }
 }
@@ -690,7 +712,7 @@ void GUniversalObjectNode::setUpSam()
     if (level == 1030)
     {
         descriptor.need_object_count = 1;
-        descriptor.need_object_type = 68;
+        descriptor.need_object_type = code(Kind::Tumbler);
     }
 }
 
@@ -700,7 +722,7 @@ void GUniversalObjectNode::setUpLevel31Robo()
     if (progressFullSprite != nullptr)
     {
         descriptor.need_object_count = 0;
-        descriptor.need_object_type = 100;
+        descriptor.need_object_type = code(Item::None);
         timer = 1.0f;
         workTime = 90000;
     }
@@ -715,7 +737,7 @@ void GUniversalObjectNode::setUpLevel33Hole()
         descriptor.need_food = 0;
         descriptor.need_stone = 0;
         descriptor.need_object_count = 1;
-        descriptor.need_object_type = 109;
+        descriptor.need_object_type = code(Item::Dynamite);
         workTime = 0;
     }
     if (level == 10030)
@@ -754,7 +776,7 @@ void GUniversalObjectNode::setUpLevel28Dino()
     {
         descriptor.name = "";
         descriptor.need_object_count = 9;
-        descriptor.need_object_type = 203;
+        descriptor.need_object_type = code(Item::FlowerPicked);
         descriptor.stage = 1;
         timer = 1.0f;
         workTime = 100;
@@ -774,7 +796,7 @@ void GUniversalObjectNode::setUpLevel29Dino()
         descriptor.bonus_hero = 2;
         descriptor.ghost_object = false;
         descriptor.need_object_count = 5;
-        descriptor.need_object_type = 221;
+        descriptor.need_object_type = code(Kind::Egg);
     }
 }
 
@@ -796,7 +818,7 @@ void GUniversalObjectNode::setUpTurtle37()
 {
     if (levelNumber() == 1037)
     {
-        descriptor.need_object_type = 222;
+        descriptor.need_object_type = code(Kind::Level37Cat);
         descriptor.need_object_count = 6;
     }
 }

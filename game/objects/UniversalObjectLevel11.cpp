@@ -5,7 +5,6 @@
 #include "engine/scene/NodeState.h"
 #include "engine/ui/SpriteNode.h"
 #include "game/level/GamePlayScene.h"
-#include "game/objects/ScriptCodes.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
@@ -37,10 +36,14 @@ krv::core::CVector3d absolutePosition(const krv::scene::CBaseNode* node)
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::level11Scripts()
 {
     static const SKindScript scripts[] = {
-        {77, &GUniversalObjectNode::doneConveyorMana},   {82, &GUniversalObjectNode::doneConveyorFlower},
-        {78, &GUniversalObjectNode::doneConveyorPig},    {79, &GUniversalObjectNode::doneConveyorHole},
-        {80, &GUniversalObjectNode::doneConveyorBridge}, {22, &GUniversalObjectNode::doneConveyorOgre},
-        {21, &GUniversalObjectNode::doneConveyorDam},    {81, &GUniversalObjectNode::doneBigPig},
+        {Kind::ConveyorMana, &GUniversalObjectNode::doneConveyorMana},
+        {Kind::ConveyorFlower, &GUniversalObjectNode::doneConveyorFlower},
+        {Kind::ConveyorPig, &GUniversalObjectNode::doneConveyorPig},
+        {Kind::ConveyorHole, &GUniversalObjectNode::doneConveyorHole},
+        {Kind::ConveyorBridge, &GUniversalObjectNode::doneConveyorBridge},
+        {Kind::ConveyorOgre, &GUniversalObjectNode::doneConveyorOgre},
+        {Kind::ConveyorDam, &GUniversalObjectNode::doneConveyorDam},
+        {Kind::BigPig, &GUniversalObjectNode::doneBigPig},
     };
     return scripts;
 }
@@ -52,7 +55,7 @@ bool GUniversalObjectNode::markerIsRed() const
 
 krv::scene::CBaseNode* GUniversalObjectNode::controllerChild(const char* name) const
 {
-    auto* controller = dynamic_cast<GUniversalObjectNode*>(objectOfKind(20));
+    auto* controller = dynamic_cast<GUniversalObjectNode*>(objectOfKind(Kind::Controller));
     return controller != nullptr ? controller->child(name) : nullptr;
 }
 
@@ -67,7 +70,7 @@ void GUniversalObjectNode::takeMana(krv::s32 amount)
 
 void GUniversalObjectNode::restartControllerInside()
 {
-    auto* controller = dynamic_cast<GUniversalObjectNode*>(objectOfKind(20));
+    auto* controller = dynamic_cast<GUniversalObjectNode*>(objectOfKind(Kind::Controller));
     if (controller == nullptr || controller->descriptor.stage != 0 ||
         !isPointInside(absolutePosition(controller)))
     {
@@ -101,12 +104,12 @@ bool GUniversalObjectNode::doneConveyorFlower(GPeopleNode*)
     static const struct
     {
         const char* colour;
-        krv::s32 kind;
+        Item kind;
         const char* counter;
-    } colours[] = {{"red", codes::RED_FLOWER, "red_flower"},
-                   {"blue", codes::BLUE_FLOWER, "blue_flower"},
-                   {"yellow", codes::YELLOW_FLOWER, "yellow_flower"}};
-    krv::s32 kind = codes::RED_FLOWER;
+    } colours[] = {{"red", Item::RedFlower, "red_flower"},
+                   {"blue", Item::BlueFlower, "blue_flower"},
+                   {"yellow", Item::YellowFlower, "yellow_flower"}};
+    Item kind = Item::RedFlower;
     const char* counter = "red_flower";
     for (const auto& colour : colours)
     {
@@ -216,7 +219,7 @@ bool GUniversalObjectNode::doneConveyorDam(GPeopleNode*)
         for (krv::u32 i = 0; i < scene->getObjectCount(); ++i)
         {
             GObjectNode* object = scene->getObject(i);
-            if (object != nullptr && object->getObjectType() != 20)
+            if (object != nullptr && object->getObjectType() != Kind::Controller)
             {
                 object->onWorkStart(nullptr);
             }
@@ -233,9 +236,9 @@ bool GUniversalObjectNode::doneBigPig(GPeopleNode*)
     {
         return true;
     }
-    if (scene != nullptr && !scene->hasOwnedTypes(codes::BIG_PIG_HIT, 1))
+    if (scene != nullptr && !scene->hasOwnedTypes(code(Item::BigPigHit), 1))
     {
-        scene->addOwnedType(codes::BIG_PIG_HIT);
+        scene->addOwnedType(code(Item::BigPigHit));
         play(child("mouse"), "stop");
         show(child("mouse"), false);
         timer = 1.0f;
@@ -243,7 +246,7 @@ bool GUniversalObjectNode::doneBigPig(GPeopleNode*)
     takeMana(descriptor.need_mana);
     descriptor.stage -= BIG_PIG_HIT_DAMAGE;
     playCue("Human_Cast2");
-    if (auto* controller = dynamic_cast<GUniversalObjectNode*>(objectOfKind(20)))
+    if (auto* controller = dynamic_cast<GUniversalObjectNode*>(objectOfKind(Kind::Controller)))
     {
         play(controller->child("cast"), controller->descriptor.ratio == 1.0f ? "work_top" : "work_bottom");
     }

@@ -22,14 +22,14 @@ void GUniversalObjectNode::hideGhostSpot()
     show(levelChild(krv::core::CString("gh") + krv::core::CString(pointIndex)), false);
 }
 
-void GUniversalObjectNode::freeGhost(krv::s32 wantedItem, krv::s32 nextItem)
+void GUniversalObjectNode::freeGhost(Item wantedItem, Kind nextItem)
 {
     clearMarks();
     play(child("image"), "work");
     makeUnclickable();
     hideGhostSpot();
     removeItems(wantedItem);
-    if (nextItem != 100 && scene != nullptr)
+    if (nextItem != Kind::None && scene != nullptr)
     {
         show(scene->findObjectAtPoint(nextItem, pointIndex), true);
     }
@@ -50,7 +50,7 @@ bool GUniversalObjectNode::doneSwordPlace(GPeopleNode*)
     }
     if (!uncovered)
     {
-        dropPiles(2, 1, 5, dropPosition);
+        dropPiles(Resource::Gold, 1, 5, dropPosition);
     }
     makeUnclickable();
     return false;
@@ -61,20 +61,20 @@ bool GUniversalObjectNode::doneGreenGhost(GPeopleNode*)
     playCue("2Set_Talk");
     if (!descriptor.start_dialog)
     {
-        markObjectiveDone(126);
-        freeGhost(127, 128);
+        markObjectiveDone(Kind::GreenGhost);
+        freeGhost(Item::Sword, Kind::Map);
         countAchievement(&GAchivController::ghostCount);
         return false;
     }
     setHeroicGhostPrice();
     openDialogue("Level22_2_Ghost", "Hero", "ghost2");
-    markObjectiveDone(126);
-    revealObjective(127);
-    revealObjective(126);
+    markObjectiveDone(Kind::GreenGhost);
+    revealObjective(Kind::Sword);
+    revealObjective(Kind::GreenGhost);
     askForPrice();
     endFirstTalk();
     // The sword place opens for digging.
-    runTimersOfKind(130);
+    runTimersOfKind(Kind::SwordPlace);
     return true;
 }
 
@@ -83,15 +83,15 @@ bool GUniversalObjectNode::doneBlueGhost(GPeopleNode*)
     playCue("2Set_Talk");
     if (!descriptor.start_dialog)
     {
-        markObjectiveDone(125);
-        freeGhost(128, 129);
+        markObjectiveDone(Kind::BlueGhost);
+        freeGhost(Item::Map, Kind::Gun);
         countAchievement(&GAchivController::ghostCount);
         return false;
     }
     setHeroicGhostPrice();
     openDialogue("Level22_1_Ghost", "Hero", "ghost3");
-    markObjectiveDone(125);
-    revealObjective(128);
+    markObjectiveDone(Kind::BlueGhost);
+    revealObjective(Kind::Map);
     askForPrice();
     endFirstTalk();
     return true;
@@ -105,27 +105,27 @@ bool GUniversalObjectNode::doneRedGhost(GPeopleNode*)
     if (!descriptor.start_dialog)
     {
         openDialogue("Level22_3_Ghost", "Hero", "ghost1");
-        markObjectiveDone(124);
-        freeGhost(129, 100);
-        if (GObjectNode* cow = objectOfKind(131))
+        markObjectiveDone(Kind::RedGhost);
+        freeGhost(Item::Gun, Kind::None);
+        if (GObjectNode* cow = objectOfKind(Kind::FlyingCow))
         {
             cow->onWorkStart(nullptr);
         }
-        revealObjective(131);
+        revealObjective(Kind::FlyingCow);
         countAchievement(&GAchivController::ghostCount);
         return false;
     }
     setHeroicGhostPrice();
-    markObjectiveDone(124);
-    revealObjective(129);
+    markObjectiveDone(Kind::RedGhost);
+    revealObjective(Kind::Gun);
     if (levelNumber() == 1022)
     {
         closeMenu();
         setPositionZ(-500.0f);
         makeUnclickable();
         openDialogue("Level22_Ghost_arcade", "Hero", "ghost1");
-        revealObjective(8);
-        revealObjective(219);
+        revealObjective(Item::RedFlower);
+        revealObjective(Kind::FirePlace);
         hideSelf();
         blocksPoint = false;
         if (scene != nullptr)
@@ -151,9 +151,11 @@ bool GUniversalObjectNode::doneFlyingCow(GPeopleNode*)
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::level22Scripts()
 {
     static const SKindScript scripts[] = {
-        {130, &GUniversalObjectNode::doneSwordPlace}, {126, &GUniversalObjectNode::doneGreenGhost},
-        {125, &GUniversalObjectNode::doneBlueGhost},  {124, &GUniversalObjectNode::doneRedGhost},
-        {131, &GUniversalObjectNode::doneFlyingCow},
+        {Kind::SwordPlace, &GUniversalObjectNode::doneSwordPlace},
+        {Kind::GreenGhost, &GUniversalObjectNode::doneGreenGhost},
+        {Kind::BlueGhost, &GUniversalObjectNode::doneBlueGhost},
+        {Kind::RedGhost, &GUniversalObjectNode::doneRedGhost},
+        {Kind::FlyingCow, &GUniversalObjectNode::doneFlyingCow},
     };
     return scripts;
 }

@@ -14,13 +14,6 @@ namespace game
 namespace
 {
 
-constexpr krv::s32 KIND_OLD_MAN = 143;
-constexpr krv::s32 KIND_ROBOT = 144;
-constexpr krv::s32 KIND_CRYSTAL = 145;
-constexpr krv::s32 KIND_APPARATUS = 146;
-constexpr krv::s32 KIND_GLASS = 172;
-constexpr krv::s32 MARK_ROBOT_BROKEN = 189;
-constexpr krv::s32 MARK_OPENING_SHOWN = 214;
 // The apparatus has four crystal slots, "image1" to "image4".
 constexpr krv::u32 CRYSTAL_SLOTS = 4;
 
@@ -29,10 +22,10 @@ constexpr krv::u32 CRYSTAL_SLOTS = 4;
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::level41Scripts()
 {
     static const SKindScript scripts[] = {
-        {KIND_ROBOT, &GUniversalObjectNode::doneLevel41Robot},
-        {KIND_APPARATUS, &GUniversalObjectNode::doneApparatus},
-        {KIND_OLD_MAN, &GUniversalObjectNode::doneLevel41OldMan},
-        {KIND_CRYSTAL, &GUniversalObjectNode::doneLevel41Crystal},
+        {Kind::Level41Robot, &GUniversalObjectNode::doneLevel41Robot},
+        {Kind::Apparatus, &GUniversalObjectNode::doneApparatus},
+        {Kind::Level41OldMan, &GUniversalObjectNode::doneLevel41OldMan},
+        {Kind::Crystal, &GUniversalObjectNode::doneLevel41Crystal},
     };
     return scripts;
 }
@@ -50,10 +43,10 @@ bool GUniversalObjectNode::doneLevel41Robot(GPeopleNode*)
     }
     if (descriptor.stage == 0)
     {
-        if (scene != nullptr && scene->countOwnedTypes(MARK_OPENING_SHOWN) == 0)
+        if (scene != nullptr && scene->countOwnedTypes(code(Item::Level41OpeningShown)) == 0)
         {
             openDialogue("Level41_Hero_start", "Golem", "");
-            scene->addOwnedType(MARK_OPENING_SHOWN);
+            scene->addOwnedType(code(Item::Level41OpeningShown));
         }
         playCue("3Set_Robot_explosion");
         play(child("image"), "broken");
@@ -67,10 +60,10 @@ bool GUniversalObjectNode::doneLevel41Robot(GPeopleNode*)
         closeMenu();
         if (scene != nullptr)
         {
-            scene->addOwnedType(MARK_ROBOT_BROKEN);
-            GObjectNode* oldMan = objectOfKind(KIND_OLD_MAN);
+            scene->addOwnedType(code(Item::RobotBroken));
+            GObjectNode* oldMan = objectOfKind(Kind::Level41OldMan);
             if (oldMan != nullptr &&
-                scene->countOwnedTypes(MARK_ROBOT_BROKEN) == oldMan->getDescriptor().stage - 1)
+                scene->countOwnedTypes(code(Item::RobotBroken)) == oldMan->getDescriptor().stage - 1)
             {
                 play(levelChild("electro"), "close");
             }
@@ -81,16 +74,16 @@ bool GUniversalObjectNode::doneLevel41Robot(GPeopleNode*)
     if (krv::scene::CBaseNode* glass = child("glass"))
     {
         // Renamed so that each robot gives its glass once.
-        addOwned(KIND_GLASS);
-        addItem(KIND_GLASS);
+        addOwned(Item::Glass);
+        addItem(Item::Glass);
         glass->setName(krv::core::CNameId("glass1"));
-        revealObjectiveAtFront(KIND_APPARATUS);
-        revealObjectiveAtFront(KIND_APPARATUS);
+        revealObjectiveAtFront(Kind::Apparatus);
+        revealObjectiveAtFront(Kind::Apparatus);
         openDialogue("Level41_Hero", "Hero", "");
     }
-    addOwned(KIND_CRYSTAL);
+    addOwned(Item::Crystal);
     countAchievement(&GAchivController::crystalCount);
-    addItem(KIND_CRYSTAL);
+    addItem(Item::Crystal);
     play(child("image"), "full");
     hideSelf();
     makeUnclickable();
@@ -115,12 +108,12 @@ bool GUniversalObjectNode::doneApparatus(GPeopleNode*)
     }
     if (glass != nullptr && !glass->isVisible())
     {
-        markObjectiveDone(KIND_APPARATUS);
+        markObjectiveDone(Kind::Apparatus);
         glass->setVisible(true);
-        descriptor.need_object_type = KIND_CRYSTAL;
+        descriptor.need_object_type = code(Item::Crystal);
         descriptor.need_object_count = 2;
-        removeItems(KIND_GLASS);
-        removeOwned(KIND_GLASS, 1);
+        removeItems(Item::Glass);
+        removeOwned(Item::Glass, 1);
         workTime = 6000;
         closeMenu();
         return true;
@@ -134,15 +127,15 @@ bool GUniversalObjectNode::doneApparatus(GPeopleNode*)
         show(child((slot + "/aura").c_str()), false);
         show(child((slot + "/line").c_str()), false);
     }
-    markObjectiveDone(KIND_APPARATUS);
-    removeOwned(KIND_ROBOT, descriptor.need_object_count);
-    removeOwned(MARK_ROBOT_BROKEN, descriptor.need_object_count);
-    removeItems(KIND_CRYSTAL);
-    removeOwned(KIND_CRYSTAL, descriptor.stage);
+    markObjectiveDone(Kind::Apparatus);
+    removeOwned(Kind::Level41Robot, descriptor.need_object_count);
+    removeOwned(Item::RobotBroken, descriptor.need_object_count);
+    removeItems(Item::Crystal);
+    removeOwned(Item::Crystal, descriptor.stage);
     play(child("line"), "stop");
     ++descriptor.stage;
     ++descriptor.need_object_count;
-    if (GObjectNode* oldMan = objectOfKind(KIND_OLD_MAN))
+    if (GObjectNode* oldMan = objectOfKind(Kind::Level41OldMan))
     {
         oldMan->onWorkDone(nullptr);
     }
@@ -170,9 +163,9 @@ bool GUniversalObjectNode::doneLevel41OldMan(GPeopleNode*)
                 play(wave->getChild(i), "work");
             }
         }
-        revealObjectiveAtFront(KIND_APPARATUS);
-        revealObjectiveAtFront(KIND_ROBOT);
-        revealObjectiveAtFront(MARK_ROBOT_BROKEN);
+        revealObjectiveAtFront(Kind::Apparatus);
+        revealObjectiveAtFront(Kind::Level41Robot);
+        revealObjectiveAtFront(Item::RobotBroken);
         playCue("3Set_Robot_alarm_1");
         playCue("3Set_Mvahaha");
         return true;
@@ -198,7 +191,7 @@ bool GUniversalObjectNode::doneLevel41Crystal(GPeopleNode*)
 {
     hideSelf();
     makeUnclickable();
-    addItem(KIND_CRYSTAL);
+    addItem(Item::Crystal);
     countAchievement(&GAchivController::crystalCount);
     return false;
 }

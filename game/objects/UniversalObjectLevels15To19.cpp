@@ -69,11 +69,11 @@ bool GUniversalObjectNode::doneVendor(GPeopleNode*)
         {
             if (scene != nullptr)
             {
-                scene->addOwnedType(230);
+                scene->addOwnedType(code(Item::Level15VendorQuest));
             }
-            markObjectiveDone(92);
-            revealObjective(65);
-            revealObjective(73);
+            markObjectiveDone(Kind::Vendor);
+            revealObjective(Kind::Radiator);
+            revealObjective(Kind::Level15Gates);
             if (level == 15 || level == 10015)
             {
                 openDialogue("Level15_Pirate", "Hero", "Pirat_2");
@@ -81,7 +81,7 @@ bool GUniversalObjectNode::doneVendor(GPeopleNode*)
             else if (level == 1015)
             {
                 openDialogue("Level15_Pirate_arcade", "Hero", "Pirat_2");
-                revealObjective(215);
+                revealObjective(Kind::Radio);
             }
         }
         descriptor.stage = 1;
@@ -140,10 +140,10 @@ bool GUniversalObjectNode::donePump(GPeopleNode*)
     play(levelChild("water1"), "work");
     play(levelChild("water2"), "work");
     timer = 1.0f;
-    removeItems(93);
+    removeItems(Item::Level17Piece);
     if (scene != nullptr)
     {
-        scene->removeOwnedTypes(93, 3);
+        scene->removeOwnedTypes(code(Kind::Level17Piece), 3);
     }
     return true;
 }
@@ -161,15 +161,15 @@ bool GUniversalObjectNode::doneLevel19Door(GPeopleNode*)
     {
         hideSelf();
     }
-    if (objectOfKind(98) != nullptr)
+    if (objectOfKind(Kind::Monster) != nullptr)
     {
-        revealObjective(98);
+        revealObjective(Kind::Monster);
         if (scene != nullptr)
         {
-            scene->addOwnedType(74);
+            scene->addOwnedType(code(Kind::Road));
         }
     }
-    removeItems(4);
+    removeItems(Item::Key);
     return false;
 }
 
@@ -180,12 +180,12 @@ bool GUniversalObjectNode::doneMonster(GPeopleNode*)
     {
         clearMarks();
         makeUnclickable();
-        revealObjective(99);
+        revealObjective(Kind::Level19Prisoner);
         return false;
     }
     openDialogue("Level19_Monster", "Hero", "monster");
-    markObjectiveDone(98);
-    revealObjective(98);
+    markObjectiveDone(Kind::Monster);
+    revealObjective(Kind::Monster);
     scriptFlag = true;
     takePrice(PRICE_FOOD | PRICE_WOOD | PRICE_STONE);
     if (levelNumber() == 10019)
@@ -208,8 +208,8 @@ bool GUniversalObjectNode::doneLevel19Prisoner(GPeopleNode*)
     {
         show(child(name), false);
     }
-    revealObjective(113);
-    callOver(objectOfKind(113));
+    revealObjective(Kind::Level19Pirate);
+    callOver(objectOfKind(Kind::Level19Pirate));
     return false;
 }
 
@@ -230,20 +230,20 @@ bool GUniversalObjectNode::doneLevel16Dam(GPeopleNode*)
     {
         descriptor.start_dialog = false;
         openDialogue("Level16_2_Pirate", "Hero", "miner2");
-        revealObjective(111);
+        revealObjective(Kind::Level16Dam);
         blocksPoint = true;
-        removeItems(109);
+        removeItems(Item::Dynamite);
         show(child("mark"), false);
         show(child("bubble/1"), false);
         show(child("bubble/2"), true);
         show(child("bubble"), true);
         takePrice(PRICE_GOLD);
-        descriptor.need_object_type = 100;
+        descriptor.need_object_type = code(Item::None);
         descriptor.need_object_count = 0;
         closeMenu();
         return true;
     }
-    markObjectiveDone(111);
+    markObjectiveDone(Kind::Level16Dam);
     playCue("2Set_Talk");
     show(child("human"), false);
     makeUnclickable();
@@ -263,19 +263,19 @@ bool GUniversalObjectNode::doneMiner(GPeopleNode*)
 {
     playCue("1Set_Talk");
     const bool alternative = levelNumber() == 1016;
-    if (descriptor.need_stone == 0 && descriptor.need_object_type == 100)
+    if (descriptor.need_stone == 0 && descriptor.need_object_type == code(Item::None))
     {
         if (alternative)
         {
             openDialogue("Level16_Pirate_arcade", "Hero", "miner1");
-            descriptor.need_object_type = 109;
+            descriptor.need_object_type = code(Item::Dynamite);
             descriptor.need_object_count = 4;
             if (descriptor.stage == 0)
             {
-                markObjectiveDone(110);
-                revealObjective(94);
-                revealObjective(109);
-                revealObjective(110);
+                markObjectiveDone(Kind::Miner);
+                revealObjective(Kind::Box);
+                revealObjective(Item::Dynamite);
+                revealObjective(Kind::Miner);
             }
         }
         else
@@ -284,9 +284,9 @@ bool GUniversalObjectNode::doneMiner(GPeopleNode*)
             takePrice(PRICE_STONE);
             if (descriptor.stage == 0)
             {
-                markObjectiveDone(110);
-                revealObjective(109);
-                revealObjective(111);
+                markObjectiveDone(Kind::Miner);
+                revealObjective(Item::Dynamite);
+                revealObjective(Kind::Level16Dam);
             }
         }
         askForPrice();
@@ -296,18 +296,18 @@ bool GUniversalObjectNode::doneMiner(GPeopleNode*)
     if (alternative)
     {
         openDialogue("Level16_Pirate_1_arcade", "Hero", "miner1");
-        markObjectiveDone(110);
+        markObjectiveDone(Kind::Miner);
         hideSelf();
-        removeItems(109);
+        removeItems(Item::Dynamite);
         return true;
     }
     show(child("mark"), false);
     show(child("bubble"), true);
     if (scene != nullptr)
     {
-        scene->addOwnedType(109);
+        scene->addOwnedType(code(Item::Dynamite));
     }
-    addItem(109);
+    addItem(Item::Dynamite);
     ++descriptor.stage;
     if (descriptor.stage == 3)
     {
@@ -323,10 +323,10 @@ bool GUniversalObjectNode::doneLevel17Pirate(GPeopleNode*)
 {
     playCue("2Set_Talk");
     openDialogue("Level17_Pirate", "Hero", "Pirat_7");
-    markObjectiveDone(112);
-    revealObjective(94);
-    revealObjective(93);
-    revealObjective(95);
+    markObjectiveDone(Kind::Level17Pirate);
+    revealObjective(Kind::Box);
+    revealObjective(Kind::Level17Piece);
+    revealObjective(Kind::Pump);
     hideSelf();
     makeUnclickable();
     return false;
@@ -340,9 +340,9 @@ bool GUniversalObjectNode::doneLevel19Pirate(GPeopleNode*)
     {
         openDialogue("Level19_Pirate", "Hero", "Pirat_3");
         descriptor.stage = 1;
-        markObjectiveDone(113);
-        revealObjective(4);
-        revealObjective(96);
+        markObjectiveDone(Kind::Level19Pirate);
+        revealObjective(Item::Key);
+        revealObjective(Kind::Level19Door);
         makeUnclickable();
         show(child("mark"), false);
         closeMenu();
@@ -350,18 +350,22 @@ bool GUniversalObjectNode::doneLevel19Pirate(GPeopleNode*)
     }
     openDialogue("Level19_1_Pirate", "Hero", "Pirat_3");
     show(child("mark"), false);
-    markObjectiveDone(113);
+    markObjectiveDone(Kind::Level19Pirate);
     return false;
 }
 
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels15To19Scripts()
 {
     static const SKindScript scripts[] = {
-        {92, &GUniversalObjectNode::doneVendor},          {95, &GUniversalObjectNode::donePump},
-        {96, &GUniversalObjectNode::doneLevel19Door},     {98, &GUniversalObjectNode::doneMonster},
-        {99, &GUniversalObjectNode::doneLevel19Prisoner}, {111, &GUniversalObjectNode::doneLevel16Dam},
-        {110, &GUniversalObjectNode::doneMiner},          {112, &GUniversalObjectNode::doneLevel17Pirate},
-        {113, &GUniversalObjectNode::doneLevel19Pirate},
+        {Kind::Vendor, &GUniversalObjectNode::doneVendor},
+        {Kind::Pump, &GUniversalObjectNode::donePump},
+        {Kind::Level19Door, &GUniversalObjectNode::doneLevel19Door},
+        {Kind::Monster, &GUniversalObjectNode::doneMonster},
+        {Kind::Level19Prisoner, &GUniversalObjectNode::doneLevel19Prisoner},
+        {Kind::Level16Dam, &GUniversalObjectNode::doneLevel16Dam},
+        {Kind::Miner, &GUniversalObjectNode::doneMiner},
+        {Kind::Level17Pirate, &GUniversalObjectNode::doneLevel17Pirate},
+        {Kind::Level19Pirate, &GUniversalObjectNode::doneLevel19Pirate},
     };
     return scripts;
 }

@@ -24,20 +24,6 @@ namespace game
 namespace
 {
 
-// Owned-type markers and item kinds the quests hand around.
-constexpr krv::s32 TYPE_HIVE = 3;
-constexpr krv::s32 TYPE_KEY = 4;
-constexpr krv::s32 TYPE_HAY = 6;
-constexpr krv::s32 TYPE_BOOT = 7;
-constexpr krv::s32 TYPE_RED_FLOWER = 8;
-constexpr krv::s32 TYPE_BLUE_FLOWER = 51;
-constexpr krv::s32 TYPE_EMPTY_BUCKET = 59;
-constexpr krv::s32 TYPE_FULL_BUCKET = 60;
-constexpr krv::s32 TYPE_FIRE_OUT = 62;
-constexpr krv::s32 TYPE_HOUSE_REBUILT = 63;
-constexpr krv::s32 TYPE_FIRST_TALK = 1000;
-constexpr krv::s32 TYPE_NONE = 100;
-
 // The level-4 road outcomes the achievement reads.
 constexpr krv::s32 ROAD_RIGHT = 1;
 constexpr krv::s32 ROAD_WRONG = 2;
@@ -52,16 +38,18 @@ constexpr krv::s32 CASTLE_POINT = 4;
 // One cow quest: the kinds of its places and its cow, its end marker and its cue.
 struct SCowQuest
 {
-    krv::s32 activeKind;
-    krv::s32 plainKind;
-    krv::s32 cowKind;
-    krv::s32 doneMarker;
-    krv::s32 otherActiveKind;
+    Kind activeKind;
+    Kind plainKind;
+    Kind cowKind;
+    Item doneMarker;
+    Kind otherActiveKind;
     const char* cue;
 };
 
-constexpr SCowQuest FIRST_COW_QUEST = {54, 5, 10, 9, 55, "1Set_Cow2"};
-constexpr SCowQuest SECOND_COW_QUEST = {55, 13, 11, 12, 54, "1Set_Cow1"};
+constexpr SCowQuest FIRST_COW_QUEST = {Kind::CowQuestHayPlace,  Kind::HayPlace,          Kind::AngryCow,
+                                       Item::FirstCowQuestDone, Kind::CowQuestHayPlace2, "1Set_Cow2"};
+constexpr SCowQuest SECOND_COW_QUEST = {Kind::CowQuestHayPlace2,  Kind::HayPlace2,        Kind::AngryCow2,
+                                        Item::SecondCowQuestDone, Kind::CowQuestHayPlace, "1Set_Cow1"};
 
 krv::scene::CBaseNode* childOf(krv::scene::CBaseNode* node, const char* name)
 {
@@ -70,7 +58,7 @@ krv::scene::CBaseNode* childOf(krv::scene::CBaseNode* node, const char* name)
 
 // Runs the step on every object of the kind in the objects list, first to last.
 template <class Step>
-void forEachOfKind(GGamePlayScene* scene, krv::s32 kind, Step step)
+void forEachOfKind(GGamePlayScene* scene, Kind kind, Step step)
 {
     if (scene == nullptr)
     {
@@ -125,9 +113,9 @@ bool GUniversalObjectNode::doneBeeMan(GPeopleNode*)
         openDialogue("Level4_Bee", "Hero", "beeman");
         scriptFlag = true;
         descriptor.start_dialog = false;
-        markObjectiveDone(37);
-        revealObjective(TYPE_HIVE);
-        revealObjective(37);
+        markObjectiveDone(Kind::BeeMan);
+        revealObjective(Kind::Hive);
+        revealObjective(Kind::BeeMan);
         GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
         if (GLevelObjectives* objectives = graph != nullptr ? graph->getObjectives() : nullptr)
         {
@@ -147,7 +135,7 @@ bool GUniversalObjectNode::doneBeeMan(GPeopleNode*)
     talkAndLeave("Level4_1_Bee", "beeman");
     // The tabs of the right road light up.
     forEachOfKind(
-        scene, 43,
+        scene, Kind::BigTreeDam,
         [this](GObjectNode* dam)
         {
             if (findDirectChild(dam, "true_road") != nullptr)
@@ -156,7 +144,7 @@ bool GUniversalObjectNode::doneBeeMan(GPeopleNode*)
                      "work");
             }
         });
-    removeItems(TYPE_HIVE);
+    removeItems(Item::Hive);
     GAchivController* achievements = scene != nullptr ? scene->getAchievementController() : nullptr;
     if (achievements != nullptr && achievements->roadOutcome != ROAD_RIGHT)
     {
@@ -170,8 +158,8 @@ bool GUniversalObjectNode::doneBeeMan(GPeopleNode*)
 bool GUniversalObjectNode::doneLevel13Man(GPeopleNode*)
 {
     talkAndLeave("Level13_Man", "man2");
-    revealObjective(1);
-    revealObjective(2);
+    revealObjective(Kind::Altar);
+    revealObjective(Kind::BigDam);
     return false;
 }
 
@@ -181,7 +169,7 @@ bool GUniversalObjectNode::doneKey(GPeopleNode*)
 {
     makeUnclickable();
     play(child("image"), "work");
-    addItem(objectType);
+    addItem(itemOf(objectType));
     return false;
 }
 
@@ -190,7 +178,7 @@ bool GUniversalObjectNode::doneKeyGates(GPeopleNode*)
     makeUnclickable();
     play(child("image"), "work");
     play(child("image1"), "work");
-    removeItems(TYPE_KEY);
+    removeItems(Item::Key);
     return false;
 }
 
@@ -209,10 +197,10 @@ bool GUniversalObjectNode::doneBigTree(GPeopleNode*)
         descriptor.need_food = descriptor.upgrade1_price.food;
         descriptor.need_stone = descriptor.upgrade1_price.stone;
         closeMenu();
-        markObjectiveDone(45);
-        revealObjective(45);
-        revealObjective(TYPE_KEY);
-        revealObjective(46);
+        markObjectiveDone(Kind::BigTree);
+        revealObjective(Kind::BigTree);
+        revealObjective(Item::Key);
+        revealObjective(Kind::KeyGates);
         show(child("mark"), false);
         show(child("bubble"), true);
         return true;
@@ -226,7 +214,7 @@ bool GUniversalObjectNode::doneBigTree(GPeopleNode*)
     play(child("image"), "gold");
     show(child("mark"), false);
     // The key under the tree can be picked up now.
-    if (GObjectNode* key = objectOfKind(TYPE_KEY))
+    if (GObjectNode* key = objectOfKind(Kind::Key))
     {
         key->setCanBeHit(true);
         for (const char* part : {"hg", "bg", "shadow"})
@@ -244,14 +232,14 @@ bool GUniversalObjectNode::doneHayPlace(GPeopleNode*)
     const SCowQuest& quest = objectType == SECOND_COW_QUEST.activeKind ? SECOND_COW_QUEST : FIRST_COW_QUEST;
     if (scene != nullptr)
     {
-        scene->removeInventoryItems(TYPE_HAY, 1);
-        scene->removeOwnedTypes(TYPE_HAY, 1);
+        scene->removeInventoryItems(Item::Hay, 1);
+        scene->removeOwnedTypes(code(Item::Hay), 1);
     }
     if (child("end_cow_quest") != nullptr)
     {
         if (scene != nullptr)
         {
-            scene->addOwnedType(quest.doneMarker);
+            scene->addOwnedType(code(quest.doneMarker));
         }
     }
     else if (GObjectNode* next =
@@ -293,7 +281,7 @@ bool GUniversalObjectNode::doneHayPlace(GPeopleNode*)
     }
     playCue(quest.cue);
     makeUnclickable();
-    if (scene != nullptr && scene->countOwnedTypes(TYPE_HAY) == 0)
+    if (scene != nullptr && scene->countOwnedTypes(code(Item::Hay)) == 0)
     {
         show(childOf(objectOfKind(quest.otherActiveKind), "active"), false);
     }
@@ -314,24 +302,24 @@ bool GUniversalObjectNode::doneLevel1Worker(GPeopleNode*)
         scriptFlag = true;
         descriptor.start_dialog = false;
         blocksPoint = true;
-        markObjectiveDone(32);
-        revealObjective(TYPE_BOOT);
-        revealObjective(32);
+        markObjectiveDone(Kind::Level1Worker);
+        revealObjective(Item::Boot);
+        revealObjective(Kind::Level1Worker);
         if (scene != nullptr)
         {
-            scene->addOwnedType(TYPE_FIRST_TALK);
+            scene->addOwnedType(code(Item::FirstTalk));
         }
         return true;
     }
     talkAndLeave("Level1_1_Worker", "man7");
     playCue("1Set_Get_Shoes");
-    removeItems(TYPE_BOOT);
+    removeItems(Item::Boot);
     if (scene != nullptr)
     {
-        scene->removeOwnedTypes(TYPE_BOOT, 2);
+        scene->removeOwnedTypes(code(Item::Boot), 2);
     }
     sendNewWorker();
-    revealObjective(41);
+    revealObjective(Kind::SimpleBridge);
     return false;
 }
 
@@ -375,13 +363,13 @@ bool GUniversalObjectNode::doneWitch(GPeopleNode*)
         descriptor.start_dialog = false;
         blocksPoint = true;
         descriptor.need_wood = 30;
-        markObjectiveDone(29);
-        revealObjective(TYPE_RED_FLOWER);
-        revealObjective(TYPE_BLUE_FLOWER);
-        revealObjective(29);
+        markObjectiveDone(Kind::Witch);
+        revealObjective(Item::RedFlower);
+        revealObjective(Item::BlueFlower);
+        revealObjective(Kind::Witch);
         return true;
     }
-    markObjectiveDone(29);
+    markObjectiveDone(Kind::Witch);
     show(child("bubble"), false);
     show(child("mark"), false);
     makeUnclickable();
@@ -401,8 +389,8 @@ void GUniversalObjectNode::openHerbScene()
     {
         return;
     }
-    scene->removeInventoryItems(TYPE_RED_FLOWER, 0xFFFFFFFFu);
-    scene->removeOwnedTypes(TYPE_RED_FLOWER, 3);
+    scene->removeInventoryItems(Item::RedFlower, 0xFFFFFFFFu);
+    scene->removeOwnedTypes(code(Item::RedFlower), 3);
     if (krv::CProfile* profile = scene->getCurrentProfile())
     {
         profile->setInt("blue_flower", profile->getInt("blue_flower") + 3);
@@ -412,8 +400,8 @@ void GUniversalObjectNode::openHerbScene()
     {
         krv::core::logLine(krv::core::LogWarning, "Witch: no current player to keep the blue flowers");
     }
-    scene->removeInventoryItems(TYPE_BLUE_FLOWER, 0xFFFFFFFFu);
-    scene->removeOwnedTypes(TYPE_BLUE_FLOWER, 3);
+    scene->removeInventoryItems(Item::BlueFlower, 0xFFFFFFFFu);
+    scene->removeOwnedTypes(code(Item::BlueFlower), 3);
     scene->navigateTo(krv::core::CString("scenes/HerbScene.kscn"), 1, krv::scene::CSceneNode::stateNavFrom(),
                       krv::scene::CSceneNode::stateNavTo());
     if (GLevelTutorial* tutorial = scene->getTutorial())
@@ -427,8 +415,8 @@ void GUniversalObjectNode::openHerbScene()
 bool GUniversalObjectNode::doneLevel6Man(GPeopleNode*)
 {
     talkAndLeave("Level6_Man", "man4");
-    revealObjective(30);
-    revealObjective(36);
+    revealObjective(Kind::House);
+    revealObjective(Kind::Ogre);
     return false;
 }
 
@@ -450,9 +438,9 @@ bool GUniversalObjectNode::doneHouse(GPeopleNode*)
 bool GUniversalObjectNode::doneLevel7Man(GPeopleNode*)
 {
     talkAndLeave(levelNumber() == 7 ? "Level7_Man" : "Level7_Man_arcade", "man2");
-    revealObjective(TYPE_HAY);
-    revealObjective(5);
-    revealObjective(28);
+    revealObjective(Item::Hay);
+    revealObjective(Kind::HayPlace);
+    revealObjective(Kind::CowButton);
     if (GObjectNode* active = objectOfKind(FIRST_COW_QUEST.activeKind))
     {
         showHayMarks(active);
@@ -477,14 +465,14 @@ bool GUniversalObjectNode::doneCowButton(GPeopleNode*)
 bool GUniversalObjectNode::doneLevel8Woman(GPeopleNode*)
 {
     talkAndLeave("Level8_Woman", "woman");
-    if (GObjectNode* smith = objectOfKind(58))
+    if (GObjectNode* smith = objectOfKind(Kind::Blacksmith))
     {
         smith->setCanBeHit(true);
         setNodeVisible(findDirectChild(smith, "mark"), true);
     }
-    revealObjective(58);
-    revealObjective(TYPE_FIRE_OUT);
-    revealObjective(TYPE_HOUSE_REBUILT);
+    revealObjective(Kind::Blacksmith);
+    revealObjective(Item::FireOut);
+    revealObjective(Item::HouseRebuilt);
     return false;
 }
 
@@ -508,21 +496,21 @@ bool GUniversalObjectNode::doneBlacksmith(GPeopleNode*)
         else
         {
             openDialogue("Level8_Blacksmith", "Hero", "man4");
-            markObjectiveDone(58);
-            revealObjective(TYPE_EMPTY_BUCKET);
-            revealObjective(TYPE_FULL_BUCKET);
+            markObjectiveDone(Kind::Blacksmith);
+            revealObjective(Item::EmptyBucket);
+            revealObjective(Item::FullBucket);
         }
         return true;
     }
     show(child("mark"), false);
     show(child("bubble"), false);
-    setNodeVisible(objectOfKind(61), true);
+    setNodeVisible(objectOfKind(Kind::RiverPlace), true);
     playCue("1Set_Blacksmith");
     if (scene != nullptr)
     {
-        scene->addOwnedType(TYPE_EMPTY_BUCKET);
+        scene->addOwnedType(code(Item::EmptyBucket));
     }
-    addItem(TYPE_EMPTY_BUCKET);
+    addItem(Item::EmptyBucket);
     if (chapterLevel)
     {
         hideSelf();
@@ -543,13 +531,13 @@ bool GUniversalObjectNode::doneRiver(GPeopleNode*)
     closeMenu();
     if (scene != nullptr)
     {
-        scene->removeInventoryItems(TYPE_EMPTY_BUCKET, 1);
-        scene->removeOwnedTypes(TYPE_EMPTY_BUCKET, 1);
-        scene->addOwnedType(TYPE_FULL_BUCKET);
+        scene->removeInventoryItems(Item::EmptyBucket, 1);
+        scene->removeOwnedTypes(code(Item::EmptyBucket), 1);
+        scene->addOwnedType(code(Item::FullBucket));
     }
-    addItem(TYPE_FULL_BUCKET);
+    addItem(Item::FullBucket);
     playCue("1Set_Bucket");
-    if (scene != nullptr && scene->countOwnedTypes(TYPE_EMPTY_BUCKET) == 0)
+    if (scene != nullptr && scene->countOwnedTypes(code(Item::EmptyBucket)) == 0)
     {
         hideSelf();
     }
@@ -565,14 +553,14 @@ bool GUniversalObjectNode::doneBurningHouse(GPeopleNode*)
         const krv::s32 buckets = descriptor.need_object_count > 0 ? descriptor.need_object_count : 0;
         if (scene != nullptr)
         {
-            scene->removeInventoryItems(TYPE_FULL_BUCKET, static_cast<krv::u32>(buckets));
-            scene->removeOwnedTypes(TYPE_FULL_BUCKET, buckets);
+            scene->removeInventoryItems(Item::FullBucket, static_cast<krv::u32>(buckets));
+            scene->removeOwnedTypes(code(Item::FullBucket), buckets);
         }
-        GObjectNode* river = objectOfKind(61);
+        GObjectNode* river = objectOfKind(Kind::RiverPlace);
         if (river != nullptr && river->getDescriptor().stage < RIVER_REFILLS)
         {
-            scene->addOwnedType(TYPE_EMPTY_BUCKET);
-            addItem(TYPE_EMPTY_BUCKET);
+            scene->addOwnedType(code(Item::EmptyBucket));
+            addItem(Item::EmptyBucket);
             river->setVisible(true);
         }
         show(burning, false);
@@ -581,12 +569,12 @@ bool GUniversalObjectNode::doneBurningHouse(GPeopleNode*)
         // The fire is out; the house now asks for wood to be rebuilt.
         descriptor.need_wood = descriptor.upgrade1_price.wood;
         descriptor.people_count = 1;
-        descriptor.need_object_type = TYPE_NONE;
+        descriptor.need_object_type = code(Item::None);
         descriptor.need_object_count = 0;
         workTime = 4000;
         if (scene != nullptr)
         {
-            scene->addOwnedType(TYPE_FIRE_OUT);
+            scene->addOwnedType(code(Item::FireOut));
         }
         closeMenu();
         playCue("1Set_Fire");
@@ -601,7 +589,7 @@ bool GUniversalObjectNode::doneBurningHouse(GPeopleNode*)
     makeUnclickable();
     if (scene != nullptr)
     {
-        scene->addOwnedType(TYPE_HOUSE_REBUILT);
+        scene->addOwnedType(code(Item::HouseRebuilt));
     }
     playCue("1Set_Restore_Building");
     closeMenu();
@@ -624,12 +612,12 @@ bool GUniversalObjectNode::doneGiant(GPeopleNode*)
         descriptor.need_stone = descriptor.upgrade1_price.stone;
         scriptFlag = true;
         descriptor.start_dialog = false;
-        markObjectiveDone(27);
-        revealObjective(27);
+        markObjectiveDone(Kind::Giant);
+        revealObjective(Kind::Giant);
         if (easy)
         {
             openDialogue("Level9_Giant_arcade", "Hero", "man1");
-            revealObjective(TYPE_HIVE);
+            revealObjective(Kind::Hive);
         }
         else
         {
@@ -641,7 +629,7 @@ bool GUniversalObjectNode::doneGiant(GPeopleNode*)
     makeUnclickable();
     if (scene != nullptr)
     {
-        scene->addOwnedType(objectType);
+        scene->addOwnedType(code(objectType));
     }
     closeMenu();
     show(child("mark"), false);
@@ -661,7 +649,7 @@ void GUniversalObjectNode::turnGiantGlad()
     show(child("bubble"), false);
     playCue("1Set_Giant_Glad");
     openDialogue("Level9_1_Giant", "Hero", "man1");
-    objectType = 57;
+    objectType = Kind::GladGiant;
     if (const GGameConfiguration* configuration = scene != nullptr ? scene->getConfiguration() : nullptr)
     {
         descriptor = configuration->findDescriptor("9lvl_giant2");
@@ -673,9 +661,9 @@ void GUniversalObjectNode::turnGiantGlad()
                 static_cast<int>(pointIndex));
         }
     }
-    revealObjective(10);
-    revealObjective(57);
-    for (krv::s32 kind : {FIRST_COW_QUEST.activeKind, SECOND_COW_QUEST.activeKind})
+    revealObjective(Kind::AngryCow);
+    revealObjective(Kind::GladGiant);
+    for (Kind kind : {FIRST_COW_QUEST.activeKind, SECOND_COW_QUEST.activeKind})
     {
         if (GObjectNode* active = objectOfKind(kind))
         {
@@ -684,10 +672,10 @@ void GUniversalObjectNode::turnGiantGlad()
     }
     forEachOfKind(scene, FIRST_COW_QUEST.plainKind, showHayMarks);
     forEachOfKind(scene, SECOND_COW_QUEST.plainKind, showHayMarks);
-    if (scene != nullptr && scene->hasOwnedTypes(TYPE_HAY, 1))
+    if (scene != nullptr && scene->hasOwnedTypes(code(Item::Hay), 1))
     {
         // Hay already carried: the active places ask for it at once.
-        for (krv::s32 kind : {FIRST_COW_QUEST.activeKind, SECOND_COW_QUEST.activeKind})
+        for (Kind kind : {FIRST_COW_QUEST.activeKind, SECOND_COW_QUEST.activeKind})
         {
             if (GObjectNode* active = objectOfKind(kind))
             {
@@ -711,16 +699,25 @@ bool GUniversalObjectNode::doneGladGiant(GPeopleNode*)
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels1To13Scripts()
 {
     static const SKindScript scripts[] = {
-        {37, &GUniversalObjectNode::doneBeeMan},       {49, &GUniversalObjectNode::doneLevel13Man},
-        {4, &GUniversalObjectNode::doneKey},           {46, &GUniversalObjectNode::doneKeyGates},
-        {45, &GUniversalObjectNode::doneBigTree},      {54, &GUniversalObjectNode::doneHayPlace},
-        {55, &GUniversalObjectNode::doneHayPlace},     {32, &GUniversalObjectNode::doneLevel1Worker},
-        {29, &GUniversalObjectNode::doneWitch},        {31, &GUniversalObjectNode::doneLevel6Man},
-        {30, &GUniversalObjectNode::doneHouse},        {56, &GUniversalObjectNode::doneLevel7Man},
-        {28, &GUniversalObjectNode::doneCowButton},    {64, &GUniversalObjectNode::doneLevel8Woman},
-        {58, &GUniversalObjectNode::doneBlacksmith},   {61, &GUniversalObjectNode::doneRiver},
-        {62, &GUniversalObjectNode::doneBurningHouse}, {27, &GUniversalObjectNode::doneGiant},
-        {57, &GUniversalObjectNode::doneGladGiant},
+        {Kind::BeeMan, &GUniversalObjectNode::doneBeeMan},
+        {Kind::Level13Man, &GUniversalObjectNode::doneLevel13Man},
+        {Kind::Key, &GUniversalObjectNode::doneKey},
+        {Kind::KeyGates, &GUniversalObjectNode::doneKeyGates},
+        {Kind::BigTree, &GUniversalObjectNode::doneBigTree},
+        {Kind::CowQuestHayPlace, &GUniversalObjectNode::doneHayPlace},
+        {Kind::CowQuestHayPlace2, &GUniversalObjectNode::doneHayPlace},
+        {Kind::Level1Worker, &GUniversalObjectNode::doneLevel1Worker},
+        {Kind::Witch, &GUniversalObjectNode::doneWitch},
+        {Kind::Level6Man, &GUniversalObjectNode::doneLevel6Man},
+        {Kind::House, &GUniversalObjectNode::doneHouse},
+        {Kind::Level7Man, &GUniversalObjectNode::doneLevel7Man},
+        {Kind::CowButton, &GUniversalObjectNode::doneCowButton},
+        {Kind::Level8Woman, &GUniversalObjectNode::doneLevel8Woman},
+        {Kind::Blacksmith, &GUniversalObjectNode::doneBlacksmith},
+        {Kind::RiverPlace, &GUniversalObjectNode::doneRiver},
+        {Kind::BurningHouse, &GUniversalObjectNode::doneBurningHouse},
+        {Kind::Giant, &GUniversalObjectNode::doneGiant},
+        {Kind::GladGiant, &GUniversalObjectNode::doneGladGiant},
     };
     return scripts;
 }

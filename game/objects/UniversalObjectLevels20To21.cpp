@@ -23,7 +23,7 @@ bool GUniversalObjectNode::doneCannon(GPeopleNode*)
         }
         else
         {
-            descriptor.need_object_type = 135;
+            descriptor.need_object_type = code(Item::Bullet);
             descriptor.need_object_count = 1;
         }
         descriptor.people_count = 0;
@@ -33,14 +33,14 @@ bool GUniversalObjectNode::doneCannon(GPeopleNode*)
         closeMenu();
         if (scene != nullptr)
         {
-            scene->addOwnedType(142);
+            scene->addOwnedType(code(Item::CannonRepaired));
         }
         return true;
     }
     if (scene != nullptr)
     {
-        scene->removeInventoryItems(135, 1);
-        scene->removeOwnedTypes(135, 1);
+        scene->removeInventoryItems(Item::Bullet, 1);
+        scene->removeOwnedTypes(code(Kind::Bullet), 1);
     }
     playCue("2Set_Cannon");
     play(child("bullet"), "work");
@@ -56,7 +56,7 @@ bool GUniversalObjectNode::doneCannon(GPeopleNode*)
     else
     {
         playCue("2Set_Bombardier2");
-        if (GObjectNode* ship = objectOfKind(85))
+        if (GObjectNode* ship = objectOfKind(Kind::Ship))
         {
             ship->onWorkDone(nullptr);
         }
@@ -76,7 +76,7 @@ bool GUniversalObjectNode::doneShip(GPeopleNode*)
     }
     show(child("image/cannon"), false);
     timer = 0.0f;
-    revealObjective(141);
+    revealObjective(Kind::Level20Native);
     play(child("pirate"), "end");
     return false;
 }
@@ -132,10 +132,10 @@ bool GUniversalObjectNode::doneLevel20Pirate(GPeopleNode*)
     }
     if (scene != nullptr)
     {
-        scene->addOwnedType(136);
-        scene->addOwnedType(135);
+        scene->addOwnedType(code(Kind::Level20Pirate));
+        scene->addOwnedType(code(Kind::Bullet));
     }
-    addItem(135);
+    addItem(Item::Bullet);
     ++descriptor.stage;
     if (descriptor.stage == 3)
     {
@@ -150,7 +150,7 @@ bool GUniversalObjectNode::doneLevel20Pirate(GPeopleNode*)
 
 void GUniversalObjectNode::openHousesForRepair()
 {
-    const krv::core::CArray<GObjectNode*> houses = objectsOfKind(86, false);
+    const krv::core::CArray<GObjectNode*> houses = objectsOfKind(Kind::Level20House, false);
     for (krv::u32 i = 0; i < houses.size(); ++i)
     {
         houses[i]->setCanBeHit(true);
@@ -171,16 +171,16 @@ bool GUniversalObjectNode::doneLevel20Native(GPeopleNode*)
             // Leaves play here, but its kind is not owned.
             openDialogue("Level20_Aborigen_arcade", "Hero", "aborigen");
             descriptor.need_object_count = 0;
-            descriptor.need_object_type = 100;
+            descriptor.need_object_type = code(Item::None);
             blocksPoint = false;
             if (scene != nullptr)
             {
                 scene->updatePointBlocking();
             }
             hideSelf();
-            markObjectiveDone(141);
-            revealObjective(142);
-            revealObjective(87);
+            markObjectiveDone(Kind::Level20Native);
+            revealObjective(Item::CannonRepaired);
+            revealObjective(Kind::Cannon);
             return true;
         }
         openDialogue("Level20_Aborigen", "Hero", "aborigen");
@@ -188,22 +188,22 @@ bool GUniversalObjectNode::doneLevel20Native(GPeopleNode*)
         show(child("mark"), false);
         scriptFlag = true;
         descriptor.start_dialog = false;
-        markObjectiveDone(141);
-        revealObjective(142);
-        revealObjective(136);
-        revealObjective(87);
-        callOver(objectOfKind(136));
+        markObjectiveDone(Kind::Level20Native);
+        revealObjective(Item::CannonRepaired);
+        revealObjective(Kind::Level20Pirate);
+        revealObjective(Kind::Cannon);
+        callOver(objectOfKind(Kind::Level20Pirate));
         return true;
     }
     if (descriptor.stage == 0)
     {
         openDialogue("Level20_0_Aborigen", "Hero", "aborigen");
         show(child("mark"), false);
-        markObjectiveDone(141);
-        revealObjective(86);
-        revealObjective(141);
+        markObjectiveDone(Kind::Level20Native);
+        revealObjective(Kind::Level20House);
+        revealObjective(Kind::Level20Native);
         openHousesForRepair();
-        descriptor.need_object_type = 86;
+        descriptor.need_object_type = code(Kind::Level20House);
         descriptor.need_object_count = 3;
         descriptor.stage = 1;
         closeMenu();
@@ -214,7 +214,7 @@ bool GUniversalObjectNode::doneLevel20Native(GPeopleNode*)
     show(child("mark"), false);
     hideSelf();
     makeUnclickable();
-    markObjectiveDone(141);
+    markObjectiveDone(Kind::Level20Native);
     return false;
 }
 
@@ -226,8 +226,8 @@ bool GUniversalObjectNode::doneLevel21Ghost(GPeopleNode*)
         openDialogue("Level21_Ghost", "Hero", "ghost3");
         scriptFlag = true;
         takePrice(PRICE_GOLD);
-        markObjectiveDone(88);
-        revealObjective(88);
+        markObjectiveDone(Kind::Level21Ghost);
+        revealObjective(Kind::Level21Ghost);
         askForPrice();
         return true;
     }
@@ -250,7 +250,7 @@ bool GUniversalObjectNode::doneTotem(GPeopleNode*)
         descriptor.need_gold = 0;
         descriptor.people_count = 0;
         descriptor.bonus_hero = 0;
-        descriptor.need_object_type = 89;
+        descriptor.need_object_type = code(Item::Level21Crystal);
         descriptor.need_object_count = 3;
         descriptor.need_mana = 30;
         show(child("bubble"), true);
@@ -259,9 +259,9 @@ bool GUniversalObjectNode::doneTotem(GPeopleNode*)
         show(child("bubble/2"), true);
         if (scene != nullptr)
         {
-            scene->addOwnedType(228);
+            scene->addOwnedType(code(Item::TotemAsked));
         }
-        revealObjective(90);
+        revealObjective(Kind::Totem);
         return true;
     }
     makeUnclickable();
@@ -270,14 +270,14 @@ bool GUniversalObjectNode::doneTotem(GPeopleNode*)
     {
         show(child(name), true);
     }
-    removeItems(89);
+    removeItems(Item::Level21Crystal);
     if (scene != nullptr)
     {
-        scene->removeOwnedTypes(89, 3);
-        if (scene->countOwnedTypes(117) == 0)
+        scene->removeOwnedTypes(code(Item::Level21Crystal), 3);
+        if (scene->countOwnedTypes(code(Item::GhostUsed)) == 0)
         {
-            revealObjective(117);
-            revealObjective(1000);
+            revealObjective(Item::GhostUsed);
+            revealObjective(Item::FirstTalk);
         }
     }
     show(hudChild("hero_ghost_button"), true);
@@ -294,18 +294,18 @@ bool GUniversalObjectNode::doneLevel21Native(GPeopleNode*)
         openDialogue("Level21_Aborigen", "Hero", "aborigen");
         hideSelf();
         makeUnclickable();
-        markObjectiveDone(114);
-        revealObjective(89);
-        revealObjective(228);
+        markObjectiveDone(Kind::Level21Native);
+        revealObjective(Item::Level21Crystal);
+        revealObjective(Item::TotemAsked);
         return false;
     }
     if (descriptor.stage == 0)
     {
         openDialogue("Level21_Aborigen_arcade", "Hero", "aborigen");
-        markObjectiveDone(114);
-        revealObjective(86);
-        revealObjective(114);
-        descriptor.need_object_type = 86;
+        markObjectiveDone(Kind::Level21Native);
+        revealObjective(Kind::Level20House);
+        revealObjective(Kind::Level21Native);
+        descriptor.need_object_type = code(Kind::Level20House);
         descriptor.need_object_count = 4;
         descriptor.stage = 1;
         show(child("mark"), false);
@@ -313,14 +313,14 @@ bool GUniversalObjectNode::doneLevel21Native(GPeopleNode*)
         return true;
     }
     openDialogue("Level21_1_Aborigen_arcade", "Hero", "aborigen");
-    markObjectiveDone(114);
-    revealObjective(220);
-    callOver(objectOfKind(220));
+    markObjectiveDone(Kind::Level21Native);
+    revealObjective(Kind::Level21Woman);
+    callOver(objectOfKind(Kind::Level21Woman));
     if (scene != nullptr)
     {
-        scene->addOwnedType(89);
+        scene->addOwnedType(code(Item::Level21Crystal));
     }
-    addItem(89);
+    addItem(Item::Level21Crystal);
     hideSelf();
     return false;
 }
@@ -328,10 +328,14 @@ bool GUniversalObjectNode::doneLevel21Native(GPeopleNode*)
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels20To21Scripts()
 {
     static const SKindScript scripts[] = {
-        {87, &GUniversalObjectNode::doneCannon},         {85, &GUniversalObjectNode::doneShip},
-        {86, &GUniversalObjectNode::doneLevel20House},   {90, &GUniversalObjectNode::doneTotem},
-        {136, &GUniversalObjectNode::doneLevel20Pirate}, {141, &GUniversalObjectNode::doneLevel20Native},
-        {114, &GUniversalObjectNode::doneLevel21Native}, {88, &GUniversalObjectNode::doneLevel21Ghost},
+        {Kind::Cannon, &GUniversalObjectNode::doneCannon},
+        {Kind::Ship, &GUniversalObjectNode::doneShip},
+        {Kind::Level20House, &GUniversalObjectNode::doneLevel20House},
+        {Kind::Totem, &GUniversalObjectNode::doneTotem},
+        {Kind::Level20Pirate, &GUniversalObjectNode::doneLevel20Pirate},
+        {Kind::Level20Native, &GUniversalObjectNode::doneLevel20Native},
+        {Kind::Level21Native, &GUniversalObjectNode::doneLevel21Native},
+        {Kind::Level21Ghost, &GUniversalObjectNode::doneLevel21Ghost},
     };
     return scripts;
 }

@@ -18,7 +18,7 @@ constexpr krv::s32 LEVEL27_GATE_POINT = 18;
 
 } // namespace
 
-void GUniversalObjectNode::pointTo(krv::s32 kind) const
+void GUniversalObjectNode::pointTo(Kind kind) const
 {
     GObjectNode* object = objectOfKind(kind);
     if (object == nullptr || !object->getCanBeHit())
@@ -48,9 +48,9 @@ bool GUniversalObjectNode::doneLevel25Pirate(GPeopleNode*)
     {
         scriptFlag = true;
         takePrice(PRICE_GOLD | PRICE_FOOD | PRICE_STONE);
-        markObjectiveDone(102);
-        revealObjective(102);
-        revealObjective(103);
+        markObjectiveDone(Kind::Level25Pirate);
+        revealObjective(Kind::Level25Pirate);
+        revealObjective(Kind::Level25Cannon);
         askForPrice();
         return true;
     }
@@ -76,11 +76,11 @@ bool GUniversalObjectNode::doneLevel26Pirate(GPeopleNode*)
     {
         openDialogue("Level25_Pirate_arcade", "Hero", "Pirat");
         scriptFlag = true;
-        descriptor.need_object_type = 218;
+        descriptor.need_object_type = code(Kind::Recruit);
         descriptor.need_object_count = 4;
-        markObjectiveDone(104);
-        revealObjective(218);
-        const krv::core::CArray<GObjectNode*> recruits = objectsOfKind(218, false);
+        markObjectiveDone(Kind::Level26Pirate);
+        revealObjective(Kind::Recruit);
+        const krv::core::CArray<GObjectNode*> recruits = objectsOfKind(Kind::Recruit, false);
         for (krv::u32 i = 0; i < recruits.size(); ++i)
         {
             recruits[i]->setVisible(true);
@@ -99,14 +99,14 @@ bool GUniversalObjectNode::doneLevel26Pirate(GPeopleNode*)
         {
             descriptor.need_wood = 100;
         }
-        descriptor.need_object_type = 137;
+        descriptor.need_object_type = code(Kind::Level26Part);
         descriptor.need_object_count = 4;
         workTime = 3000;
         descriptor.stage = 1;
-        markObjectiveDone(104);
-        revealObjective(104);
-        revealObjective(94);
-        revealObjective(137);
+        markObjectiveDone(Kind::Level26Pirate);
+        revealObjective(Kind::Level26Pirate);
+        revealObjective(Kind::Box);
+        revealObjective(Kind::Level26Part);
         askForPrice();
         return true;
     }
@@ -143,8 +143,8 @@ bool GUniversalObjectNode::doneMainPrison(GPeopleNode*)
         descriptor.working_time = 3000;
         workTime = 3000;
         closeMenu();
-        markObjectiveDone(107);
-        revealObjective(107);
+        markObjectiveDone(Kind::MainPrison);
+        revealObjective(Kind::MainPrison);
         show(child("mark"), false);
         return true;
     }
@@ -159,12 +159,12 @@ bool GUniversalObjectNode::doneMainPrison(GPeopleNode*)
 // 1024 it hides at once but stays in play, blocking its point until the second talk.
 bool GUniversalObjectNode::doneLevel27Pirate(GPeopleNode*)
 {
-    if (descriptor.need_object_type == 106)
+    if (descriptor.need_object_type == code(Kind::Level27Prison))
     {
         openDialogue("Level24_1_Pirate", "Hero", "Pirat_8");
         hideSelf();
         makeUnclickable();
-        markObjectiveDone(105);
+        markObjectiveDone(Kind::Level27Pirate);
         return false;
     }
     if (levelNumber() == 1024)
@@ -176,13 +176,13 @@ bool GUniversalObjectNode::doneLevel27Pirate(GPeopleNode*)
     {
         openDialogue("Level24_Pirate", "Hero", "Pirat_8");
     }
-    descriptor.need_object_type = 106;
+    descriptor.need_object_type = code(Kind::Level27Prison);
     descriptor.need_object_count = 5;
     closeMenu();
     show(child("mark"), false);
-    markObjectiveDone(105);
-    revealObjective(106);
-    revealObjective(105);
+    markObjectiveDone(Kind::Level27Pirate);
+    revealObjective(Kind::Level27Prison);
+    revealObjective(Kind::Level27Pirate);
     GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
     if (GLevelPoint* point = graph != nullptr ? graph->getPoint(LEVEL27_GATE_POINT) : nullptr)
     {
@@ -202,22 +202,22 @@ bool GUniversalObjectNode::doneBigGates(GPeopleNode*)
     {
         playCue("2Set_Talk");
         openDialogue("Level26_Pirate", "Hero", "Pirat");
-        markObjectiveDone(119);
-        revealObjective(118);
-        revealObjective(119);
+        markObjectiveDone(Kind::BigGates);
+        revealObjective(Kind::Rum);
+        revealObjective(Kind::BigGates);
         askForPrice();
         scriptFlag = true;
         descriptor.start_dialog = false;
         blocksPoint = true;
-        pointTo(120);
+        pointTo(Kind::SmallGates);
         return true;
     }
     playCue("2Set_Door");
     openDialogue("Level26_2_Pirate", "Hero", "Pirat");
-    markObjectiveDone(119);
+    markObjectiveDone(Kind::BigGates);
     hideSelf();
     makeUnclickable();
-    removeItems(118);
+    removeItems(Item::Rum);
     return false;
 }
 
@@ -256,19 +256,19 @@ bool GUniversalObjectNode::doneLevel23Pirate(GPeopleNode*)
         if (alternative)
         {
             openDialogue("Level23_Pirate_arcade", "Hero", "Pirat_8");
-            revealObjective(94);
-            revealObjective(127);
-            descriptor.need_object_type = 127;
+            revealObjective(Kind::Box);
+            revealObjective(Kind::Sword);
+            descriptor.need_object_type = code(Item::Sword);
             descriptor.need_wood = 15;
         }
         else
         {
             openDialogue("Level23_Pirate", "Hero", "Pirat_8");
-            pointTo(123);
+            pointTo(Kind::Level23Vendor);
         }
-        markObjectiveDone(122);
-        revealObjective(121);
-        revealObjective(122);
+        markObjectiveDone(Kind::Level23Pirate);
+        revealObjective(Kind::Flag);
+        revealObjective(Kind::Level23Pirate);
         askForPrice();
         scriptFlag = true;
         descriptor.start_dialog = false;
@@ -276,11 +276,11 @@ bool GUniversalObjectNode::doneLevel23Pirate(GPeopleNode*)
         return true;
     }
     openDialogue(alternative ? "Level23_1_Pirate_arcade" : "Level23_2_Pirate", "Hero", "Pirat_8");
-    markObjectiveDone(122);
+    markObjectiveDone(Kind::Level23Pirate);
     clearMarks();
     makeUnclickable();
-    removeItems(121);
-    removeItems(127);
+    removeItems(Item::Flag);
+    removeItems(Item::Sword);
     return false;
 }
 
@@ -341,8 +341,8 @@ bool GUniversalObjectNode::doneLevel28Cannon(GPeopleNode*)
     if (descriptor.need_gold == 0)
     {
         openDialogue("Level27_Pirate", "Hero", "Pirat_3");
-        markObjectiveDone(138);
-        revealObjective(138);
+        markObjectiveDone(Kind::Level28Cannon);
+        revealObjective(Kind::Level28Cannon);
         scriptFlag = true;
         takePrice(PRICE_GOLD);
         askForPrice();
@@ -350,9 +350,9 @@ bool GUniversalObjectNode::doneLevel28Cannon(GPeopleNode*)
     }
     if (descriptor.stage == 0)
     {
-        markObjectiveDone(138);
-        revealObjective(65);
-        revealObjective(18);
+        markObjectiveDone(Kind::Level28Cannon);
+        revealObjective(Kind::Radiator);
+        revealObjective(Kind::Teleport);
         show(child("fire"), true);
         makeUnclickable();
         descriptor.stage = 1;
@@ -373,12 +373,18 @@ bool GUniversalObjectNode::doneLevel28Cannon(GPeopleNode*)
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels23To28Scripts()
 {
     static const SKindScript scripts[] = {
-        {102, &GUniversalObjectNode::doneLevel25Pirate}, {103, &GUniversalObjectNode::doneLevel25Cannon},
-        {104, &GUniversalObjectNode::doneLevel26Pirate}, {106, &GUniversalObjectNode::doneLevel27Prison},
-        {107, &GUniversalObjectNode::doneMainPrison},    {105, &GUniversalObjectNode::doneLevel27Pirate},
-        {119, &GUniversalObjectNode::doneBigGates},      {120, &GUniversalObjectNode::doneSmallGates},
-        {122, &GUniversalObjectNode::doneLevel23Pirate}, {123, &GUniversalObjectNode::doneLevel23Vendor},
-        {139, &GUniversalObjectNode::doneLevel28Door},   {138, &GUniversalObjectNode::doneLevel28Cannon},
+        {Kind::Level25Pirate, &GUniversalObjectNode::doneLevel25Pirate},
+        {Kind::Level25Cannon, &GUniversalObjectNode::doneLevel25Cannon},
+        {Kind::Level26Pirate, &GUniversalObjectNode::doneLevel26Pirate},
+        {Kind::Level27Prison, &GUniversalObjectNode::doneLevel27Prison},
+        {Kind::MainPrison, &GUniversalObjectNode::doneMainPrison},
+        {Kind::Level27Pirate, &GUniversalObjectNode::doneLevel27Pirate},
+        {Kind::BigGates, &GUniversalObjectNode::doneBigGates},
+        {Kind::SmallGates, &GUniversalObjectNode::doneSmallGates},
+        {Kind::Level23Pirate, &GUniversalObjectNode::doneLevel23Pirate},
+        {Kind::Level23Vendor, &GUniversalObjectNode::doneLevel23Vendor},
+        {Kind::Level28Door, &GUniversalObjectNode::doneLevel28Door},
+        {Kind::Level28Cannon, &GUniversalObjectNode::doneLevel28Cannon},
     };
     return scripts;
 }

@@ -11,31 +11,24 @@ namespace game
 namespace
 {
 
-constexpr krv::s32 KIND_KEY = 4;
-constexpr krv::s32 KIND_CAVE_DOOR = 96;
-constexpr krv::s32 KIND_CRYSTAL = 145;
-constexpr krv::s32 KIND_HORN = 147;
-constexpr krv::s32 KIND_SAM = 151;
-constexpr krv::s32 KIND_FRUIT = 159;
-constexpr krv::s32 KIND_BRIDGE = 160;
-constexpr krv::s32 KIND_LEVEL28_DINO = 161;
-constexpr krv::s32 KIND_LEVEL29_DINO = 169;
-constexpr krv::s32 KIND_EGG = 221;
 // The red, blue and yellow flowers the dinosaur of level 1028 eats.
-constexpr krv::s32 FLOWER_KINDS[] = {8, 51, 52};
-constexpr krv::s32 NO_OBJECT = 100;
+constexpr Item FLOWER_KINDS[] = {
+    Item::RedFlower,
+    Item::BlueFlower,
+    Item::YellowFlower,
+};
 
 } // namespace
 
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels28To30Scripts()
 {
     static const SKindScript scripts[] = {
-        {KIND_HORN, &GUniversalObjectNode::doneHorn},
-        {KIND_SAM, &GUniversalObjectNode::doneSam},
-        {KIND_FRUIT, &GUniversalObjectNode::doneFruit},
-        {KIND_BRIDGE, &GUniversalObjectNode::doneLevel28Bridge},
-        {KIND_LEVEL28_DINO, &GUniversalObjectNode::doneLevel28Dino},
-        {KIND_LEVEL29_DINO, &GUniversalObjectNode::doneLevel29Dino},
+        {Kind::Horn, &GUniversalObjectNode::doneHorn},
+        {Kind::Sam, &GUniversalObjectNode::doneSam},
+        {Kind::Fruit, &GUniversalObjectNode::doneFruit},
+        {Kind::Level28Bridge, &GUniversalObjectNode::doneLevel28Bridge},
+        {Kind::Level28Dino, &GUniversalObjectNode::doneLevel28Dino},
+        {Kind::Level29Dino, &GUniversalObjectNode::doneLevel29Dino},
     };
     return scripts;
 }
@@ -43,7 +36,7 @@ GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels28To30Scripts()
 bool GUniversalObjectNode::doneFruit(GPeopleNode*)
 {
     makeUnclickable();
-    addItem(KIND_FRUIT);
+    addItem(Item::Fruit);
     show(child("aura"), false);
     show(child("image1"), false);
     return false;
@@ -89,17 +82,17 @@ bool GUniversalObjectNode::doneLevel28Bridge(GPeopleNode*)
 
 void GUniversalObjectNode::openLevel28Cave()
 {
-    if (GObjectNode* door = objectOfKind(KIND_CAVE_DOOR))
+    if (GObjectNode* door = objectOfKind(Kind::Level19Door))
     {
         play(findDirectChild(door, "image"), "openclose");
     }
     play(child("image1"), "move");
-    revealObjective(KIND_LEVEL28_DINO);
-    revealObjective(KIND_CAVE_DOOR);
+    revealObjective(Kind::Level28Dino);
+    revealObjective(Kind::Level19Door);
     for (krv::u32 i = 0; scene != nullptr && i < scene->getObjectCount(); ++i)
     {
         GObjectNode* dino = scene->getObject(i);
-        if (dino != nullptr && dino->getObjectType() == KIND_LEVEL28_DINO && dino->isVisible())
+        if (dino != nullptr && dino->getObjectType() == Kind::Level28Dino && dino->isVisible())
         {
             play(findDirectChild(dino, "dino"), "open");
             show(findDirectChild(dino, "image"), true);
@@ -129,20 +122,20 @@ bool GUniversalObjectNode::doneLevel28Dino(GPeopleNode*)
         workTime = 200;
         openDialogue("Level28_1_Dino_arcade", "Dragon", "Dino4");
         show(child("flower"), true);
-        for (krv::s32 flower : FLOWER_KINDS)
+        for (Item flower : FLOWER_KINDS)
         {
             removeSomeItems(flower, 3);
             removeOwned(flower, 3);
         }
-        descriptor.need_object_type = NO_OBJECT;
+        descriptor.need_object_type = code(Item::None);
         descriptor.need_object_count = 0;
         return true;
     }
     play(child("dino"), "finish");
     show(child("fr1"), true);
     show(child("fr2"), true);
-    removeSomeItems(KIND_FRUIT, descriptor.need_object_count);
-    removeOwned(KIND_FRUIT, descriptor.need_object_count);
+    removeSomeItems(Item::Fruit, descriptor.need_object_count);
+    removeOwned(Item::Fruit, descriptor.need_object_count);
     return true;
 }
 
@@ -150,7 +143,7 @@ bool GUniversalObjectNode::doneHorn(GPeopleNode*)
 {
     hideSelf();
     makeUnclickable();
-    addItem(KIND_HORN);
+    addItem(Item::Horn);
     return false;
 }
 
@@ -167,15 +160,15 @@ bool GUniversalObjectNode::doneLevel29Dino(GPeopleNode*)
         if (arcade)
         {
             openDialogue("Level29_Dino_arcade", "Dragon", "dino1");
-            revealObjective(KIND_EGG);
+            revealObjective(Kind::Egg);
         }
         else
         {
             openDialogue("Level29_Dino", "Ghost", "dino2");
         }
-        markObjectiveDone(KIND_LEVEL29_DINO);
-        revealObjective(KIND_HORN);
-        revealObjective(KIND_LEVEL29_DINO);
+        markObjectiveDone(Kind::Level29Dino);
+        revealObjective(Item::Horn);
+        revealObjective(Kind::Level29Dino);
         show(child("mark"), false);
         krv::scene::CBaseNode* bubble = child("bubble");
         show(bubble, true);
@@ -185,7 +178,7 @@ bool GUniversalObjectNode::doneLevel29Dino(GPeopleNode*)
     }
     if (descriptor.need_food == 0)
     {
-        markObjectiveDone(KIND_LEVEL29_DINO);
+        markObjectiveDone(Kind::Level29Dino);
         if (arcade)
         {
             openDialogue("Level29_1_Dino_arcade", "Dragon", "dino1");
@@ -208,11 +201,11 @@ bool GUniversalObjectNode::doneLevel29Dino(GPeopleNode*)
 
 void GUniversalObjectNode::turnLevel29DinoHungry()
 {
-    revealObjective(KIND_LEVEL29_DINO);
+    revealObjective(Kind::Level29Dino);
     playCue("3Set_Tricer_alive");
     openDialogue("Level29_1_Dino", "Ghost", "dino1");
-    removeItems(KIND_HORN);
-    descriptor.need_object_type = NO_OBJECT;
+    removeItems(Item::Horn);
+    descriptor.need_object_type = code(Item::None);
     descriptor.need_object_count = 0;
     descriptor.need_food = descriptor.upgrade1_price.food;
     descriptor.ghost_object = false;
@@ -240,25 +233,25 @@ bool GUniversalObjectNode::doneSam(GPeopleNode*)
     if (mark != nullptr && descriptor.stage == 0 && levelNumber() == 30)
     {
         show(mark, false);
-        descriptor.need_object_type = KIND_CRYSTAL;
+        descriptor.need_object_type = code(Item::Crystal);
         descriptor.need_object_count = 3;
         descriptor.stage = 1;
         closeMenu();
         playCue("3Set_SAM");
         openDialogue("Level30_sam", "Hero", "robot");
-        markObjectiveDone(KIND_SAM);
-        revealObjective(KIND_CRYSTAL);
-        revealObjective(KIND_SAM);
-        revealObjective(KIND_CAVE_DOOR);
+        markObjectiveDone(Kind::Sam);
+        revealObjective(Item::Crystal);
+        revealObjective(Kind::Sam);
+        revealObjective(Kind::Level19Door);
         return true;
     }
     clearMarks();
     makeUnclickable();
-    if (GObjectNode* key = objectOfKind(KIND_KEY))
+    if (GObjectNode* key = objectOfKind(Kind::Key))
     {
         key->setVisible(true);
     }
-    removeItems(KIND_CRYSTAL);
+    removeItems(Item::Crystal);
     return false;
 }
 

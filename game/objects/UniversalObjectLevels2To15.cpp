@@ -23,7 +23,7 @@ void GUniversalObjectNode::endFirstTalk()
     blocksPoint = true;
 }
 
-void GUniversalObjectNode::runTimersOfKind(krv::s32 kind)
+void GUniversalObjectNode::runTimersOfKind(Kind kind)
 {
     const krv::core::CArray<GObjectNode*> objects = objectsOfKind(kind, false);
     for (krv::u32 i = 0; i < objects.size(); ++i)
@@ -67,9 +67,9 @@ bool GUniversalObjectNode::doneLevel10ManFirstTalk()
     openDialogue("Level10_Man", "Hero", "man2");
     endFirstTalk();
     closeMenu();
-    markObjectiveDone(25);
-    revealObjective(69);
-    revealObjective(25);
+    markObjectiveDone(Kind::Level10Man);
+    revealObjective(Kind::Ruby);
+    revealObjective(Kind::Level10Man);
     return true;
 }
 
@@ -80,12 +80,12 @@ bool GUniversalObjectNode::doneLevel10ManRubies()
     show(child("bubble/1"), false);
     show(child("bubble/2"), true);
     show(child("bubble"), true);
-    removeItems(69);
+    removeItems(Item::Ruby);
     playCue("1Set_Vendor");
     openDialogue(levelNumber() == 10010 ? "Level10_1_Man_arcade" : "Level10_1_Man", "Hero", "man2");
-    revealObjective(84);
+    revealObjective(Item::Level10Payment);
     takePrice(PRICE_FOOD | PRICE_WOOD | PRICE_STONE | PRICE_GOLD);
-    descriptor.need_object_type = 100;
+    descriptor.need_object_type = code(Item::None);
     descriptor.need_object_count = 0;
     closeMenu();
     return true;
@@ -93,7 +93,7 @@ bool GUniversalObjectNode::doneLevel10ManRubies()
 
 void GUniversalObjectNode::releaseCart()
 {
-    GObjectNode* cart = objectOfKind(26);
+    GObjectNode* cart = objectOfKind(Kind::Cart);
     if (cart == nullptr)
     {
         return;
@@ -112,20 +112,20 @@ bool GUniversalObjectNode::doneLevel10ManPaid()
     playCue("1Set_Vendor");
     openDialogue("Level10_2_Man", "Hero", "man2");
     makeUnclickable();
-    revealObjective(26);
-    markObjectiveDone(84);
+    revealObjective(Kind::Cart);
+    markObjectiveDone(Item::Level10Payment);
     releaseCart();
     // The cart's cow needs hay: the cow quest's hay places open.
-    GObjectNode* firstPlace = objectOfKind(54);
+    GObjectNode* firstPlace = objectOfKind(Kind::CowQuestHayPlace);
     show(findDirectChild(firstPlace, "points"), true);
     show(findDirectChild(firstPlace, "active"), true);
-    const krv::core::CArray<GObjectNode*> places = objectsOfKind(5, false);
+    const krv::core::CArray<GObjectNode*> places = objectsOfKind(Kind::HayPlace, false);
     for (krv::u32 i = 0; i < places.size(); ++i)
     {
         show(findDirectChild(places[i], "points"), true);
         show(findDirectChild(places[i], "active"), true);
     }
-    if (scene != nullptr && scene->countOwnedTypes(6) > 0)
+    if (scene != nullptr && scene->countOwnedTypes(code(Item::Hay)) > 0)
     {
         krv::scene::CBaseNode* active = findDirectChild(firstPlace, "active");
         show(active, true);
@@ -142,8 +142,8 @@ bool GUniversalObjectNode::doneLevel10EasyManFirstTalk()
     endFirstTalk();
     closeMenu();
     takePrice(PRICE_GOLD | PRICE_WOOD);
-    markObjectiveDone(25);
-    revealObjective(84);
+    markObjectiveDone(Kind::Level10Man);
+    revealObjective(Item::Level10Payment);
     return true;
 }
 
@@ -151,7 +151,7 @@ bool GUniversalObjectNode::doneLevel10EasyManPaid()
 {
     playCue("1Set_Vendor");
     clearMarks();
-    markObjectiveDone(84);
+    markObjectiveDone(Item::Level10Payment);
     blocksPoint = false;
     makeUnclickable();
     releaseCart();
@@ -164,7 +164,7 @@ bool GUniversalObjectNode::doneCart(GPeopleNode*)
     playCue("1Set_Cart");
     makeUnclickable();
     show(child("cow"), true);
-    show(objectOfKind(10), false);
+    show(objectOfKind(Kind::AngryCow), false);
     play(child("anim"), "work");
     play(child("wheel"), "work");
     play(child("cow"), "work");
@@ -183,7 +183,7 @@ bool GUniversalObjectNode::doneRuby(GPeopleNode*)
 {
     hideSelf();
     makeUnclickable();
-    addItem(objectType);
+    addItem(itemOf(objectType));
     return false;
 }
 
@@ -208,12 +208,12 @@ bool GUniversalObjectNode::doneBoy(GPeopleNode*)
         show(child("mark"), false);
         show(child("bubble"), true);
         endFirstTalk();
-        markObjectiveDone(23);
-        revealObjective(16);
-        revealObjective(23);
+        markObjectiveDone(Kind::Boy);
+        revealObjective(Item::Cat);
+        revealObjective(Kind::Boy);
         if (scene != nullptr)
         {
-            scene->addOwnedType(1000);
+            scene->addOwnedType(code(Item::FirstTalk));
         }
         return true;
     }
@@ -224,8 +224,8 @@ bool GUniversalObjectNode::doneBoy(GPeopleNode*)
     if (!replay)
     {
         openDialogue("Level2_1_Boy", "Hero", "kid2");
-        revealObjective(179);
-        show(objectOfKind(179), true);
+        revealObjective(Item::ArtefactPart);
+        show(objectOfKind(Kind::ArtefactPart), true);
     }
     else
     {
@@ -234,7 +234,7 @@ bool GUniversalObjectNode::doneBoy(GPeopleNode*)
     playCue("1Set_Get_Kitty");
     makeUnclickable();
     hideSelf();
-    removeItems(16);
+    removeItems(Item::Cat);
     return false;
 }
 
@@ -258,7 +258,7 @@ bool GUniversalObjectNode::doneCat(GPeopleNode*)
     }
     hideSelf();
     makeUnclickable();
-    addItem(objectType);
+    addItem(itemOf(objectType));
     return false;
 }
 
@@ -269,7 +269,7 @@ bool GUniversalObjectNode::doneSmallGolem(GPeopleNode*)
     playCue("1Set_Stone_Baby");
     makeUnclickable();
     hideSelf();
-    addItem(objectType);
+    addItem(itemOf(objectType));
     return false;
 }
 
@@ -283,12 +283,12 @@ bool GUniversalObjectNode::doneStones(GPeopleNode*)
         show(child("mark"), false);
         show(child("bubble"), true);
         endFirstTalk();
-        markObjectiveDone(19);
-        revealObjective(17);
-        revealObjective(19);
+        markObjectiveDone(Kind::Stones);
+        revealObjective(Kind::SmallGolem);
+        revealObjective(Kind::Stones);
         return true;
     }
-    if (descriptor.need_object_type == 17)
+    if (descriptor.need_object_type == code(Item::SmallGolem))
     {
         playCue("1Set_Stone_Creature");
         openDialogue("Level12_1_Stones", "Golem", "stone");
@@ -299,17 +299,17 @@ bool GUniversalObjectNode::doneStones(GPeopleNode*)
         GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
         if (GLevelObjectives* objectives = graph != nullptr ? graph->getObjectives() : nullptr)
         {
-            objectives->revealObjective(69, true, scene);
+            objectives->revealObjective(code(Kind::Ruby), true, scene);
         }
         if (scene != nullptr)
         {
-            scene->addOwnedType(76);
+            scene->addOwnedType(code(Item::Level12StonesMoved));
         }
-        descriptor.need_object_type = 69;
+        descriptor.need_object_type = code(Item::Ruby);
         blocksPoint = true;
         closeMenu();
-        removeItems(17);
-        runTimersOfKind(70);
+        removeItems(Item::SmallGolem);
+        runTimersOfKind(Kind::StonePlace);
         return true;
     }
     clearMarks();
@@ -317,7 +317,7 @@ bool GUniversalObjectNode::doneStones(GPeopleNode*)
     playCue("1Set_Stone_Creature");
     openDialogue("Level12_2_Stones", "Golem", "stone");
     makeUnclickable();
-    for (krv::s32 ruby : {205, 206, 207})
+    for (Item ruby : {Item::Level12Ruby1, Item::Level12Ruby2, Item::Level12Ruby3})
     {
         removeItems(ruby);
     }
@@ -338,7 +338,7 @@ bool GUniversalObjectNode::doneStonePlace(GPeopleNode*)
         descriptor.need_stone = 0;
         descriptor.name = "Ruby";
         descriptor.need_object_count = 0;
-        descriptor.need_object_type = 100;
+        descriptor.need_object_type = code(Item::None);
         show(child("zone"), false);
         play(stone, "work");
         show(stone, true);
@@ -350,10 +350,10 @@ bool GUniversalObjectNode::doneStonePlace(GPeopleNode*)
     show(child("shadow"), false);
     if (scene != nullptr)
     {
-        scene->addOwnedType(69);
+        scene->addOwnedType(code(Kind::Ruby));
     }
     const krv::f32 depth = stone != nullptr ? stone->getPosition().z : 0.0f;
-    addItem(depth == 12.0f ? 205 : depth == 13.0f ? 206 : 207);
+    addItem(depth == 12.0f ? Item::Level12Ruby1 : depth == 13.0f ? Item::Level12Ruby2 : Item::Level12Ruby3);
     makeUnclickable();
     return false;
 }
@@ -384,12 +384,12 @@ bool GUniversalObjectNode::doneRadiator(GPeopleNode*)
         play(image, "full");
         play(child("light"), "on");
         descriptor.clearRequirements();
-        descriptor.need_object_type = 68;
+        descriptor.need_object_type = code(Kind::Tumbler);
         descriptor.need_object_count = 1;
         closeMenu();
         if (scene != nullptr)
         {
-            scene->addOwnedType(objectType);
+            scene->addOwnedType(code(objectType));
         }
         return true;
     }
@@ -425,16 +425,16 @@ bool GUniversalObjectNode::doneLevel14Man(GPeopleNode*)
         timer = 1.0f;
         workTime = descriptor.CD_timer;
         show(child("res"), false);
-        markObjectiveDone(75);
-        revealObjective(65);
-        revealObjective(18);
+        markObjectiveDone(Kind::Level14Man);
+        revealObjective(Kind::Radiator);
+        revealObjective(Kind::Teleport);
         show(child("timing"), true);
         return true;
     }
     timer = 1.0f;
     workTime = descriptor.CD_timer;
     scriptFlag = true;
-    dropPiles(0, 1, 2, dropPosition);
+    dropPiles(Resource::Food, 1, 2, dropPosition);
     show(child("res"), false);
     show(child("timing"), true);
     playCue("1Set_Talk");
@@ -488,15 +488,23 @@ bool GUniversalObjectNode::doneRoad(GPeopleNode*)
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels2To15Scripts()
 {
     static const SKindScript scripts[] = {
-        {25, &GUniversalObjectNode::doneLevel10Man},    {26, &GUniversalObjectNode::doneCart},
-        {24, &GUniversalObjectNode::doneLevel2Castle},  {23, &GUniversalObjectNode::doneBoy},
-        {16, &GUniversalObjectNode::doneCat},           {17, &GUniversalObjectNode::doneSmallGolem},
-        {19, &GUniversalObjectNode::doneStones},        {70, &GUniversalObjectNode::doneStonePlace},
-        {18, &GUniversalObjectNode::doneTeleport},      {65, &GUniversalObjectNode::doneRadiator},
-        {68, &GUniversalObjectNode::doneTumbler},       {75, &GUniversalObjectNode::doneLevel14Man},
-        {69, &GUniversalObjectNode::doneRuby},          {71, &GUniversalObjectNode::doneWall},
-        {72, &GUniversalObjectNode::doneLevel15Bridge}, {73, &GUniversalObjectNode::doneLevel15Gates},
-        {74, &GUniversalObjectNode::doneRoad},
+        {Kind::Level10Man, &GUniversalObjectNode::doneLevel10Man},
+        {Kind::Cart, &GUniversalObjectNode::doneCart},
+        {Kind::Level2Castle, &GUniversalObjectNode::doneLevel2Castle},
+        {Kind::Boy, &GUniversalObjectNode::doneBoy},
+        {Kind::Cat, &GUniversalObjectNode::doneCat},
+        {Kind::SmallGolem, &GUniversalObjectNode::doneSmallGolem},
+        {Kind::Stones, &GUniversalObjectNode::doneStones},
+        {Kind::StonePlace, &GUniversalObjectNode::doneStonePlace},
+        {Kind::Teleport, &GUniversalObjectNode::doneTeleport},
+        {Kind::Radiator, &GUniversalObjectNode::doneRadiator},
+        {Kind::Tumbler, &GUniversalObjectNode::doneTumbler},
+        {Kind::Level14Man, &GUniversalObjectNode::doneLevel14Man},
+        {Kind::Ruby, &GUniversalObjectNode::doneRuby},
+        {Kind::Wall, &GUniversalObjectNode::doneWall},
+        {Kind::Level15Bridge, &GUniversalObjectNode::doneLevel15Bridge},
+        {Kind::Level15Gates, &GUniversalObjectNode::doneLevel15Gates},
+        {Kind::Road, &GUniversalObjectNode::doneRoad},
     };
     return scripts;
 }

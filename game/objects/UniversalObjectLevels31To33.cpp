@@ -11,34 +11,21 @@ namespace game
 namespace
 {
 
-constexpr krv::s32 KIND_FULL_RADIATOR = 66;
-constexpr krv::s32 KIND_DYNAMITE = 109;
-constexpr krv::s32 KIND_FLOWER = 149;
-constexpr krv::s32 KIND_BIG_BEE = 150;
-constexpr krv::s32 KIND_ROBOT = 152;
-constexpr krv::s32 KIND_HIVE = 153;
-constexpr krv::s32 KIND_HOLE = 154;
-constexpr krv::s32 KIND_CONVEYOR = 155;
-constexpr krv::s32 KIND_LEVEL33_DOOR = 156;
-constexpr krv::s32 KIND_LEVEL32_SUPER_BEE = 178;
-constexpr krv::s32 KIND_LEVEL32_DOOR = 180;
-constexpr krv::s32 KIND_LEVEL31_SUPER_BEE = 181;
-
 } // namespace
 
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels31To33Scripts()
 {
     static const SKindScript scripts[] = {
-        {KIND_FLOWER, &GUniversalObjectNode::doneBigFlower},
-        {KIND_BIG_BEE, &GUniversalObjectNode::doneBigBee},
-        {KIND_HIVE, &GUniversalObjectNode::doneLevel32Hive},
-        {KIND_CONVEYOR, &GUniversalObjectNode::doneLevel33Conveyor},
-        {KIND_FULL_RADIATOR, &GUniversalObjectNode::doneFullRadiator},
-        {KIND_LEVEL33_DOOR, &GUniversalObjectNode::doneLevel33Door},
-        {KIND_LEVEL32_DOOR, &GUniversalObjectNode::doneLevel32Door},
-        {KIND_HOLE, &GUniversalObjectNode::doneLevel33Hole},
-        {KIND_LEVEL32_SUPER_BEE, &GUniversalObjectNode::doneLevel32SuperBee},
-        {KIND_LEVEL31_SUPER_BEE, &GUniversalObjectNode::doneLevel31SuperBee},
+        {Kind::Level31Flower, &GUniversalObjectNode::doneBigFlower},
+        {Kind::BigBee, &GUniversalObjectNode::doneBigBee},
+        {Kind::Level32Hive, &GUniversalObjectNode::doneLevel32Hive},
+        {Kind::Level33Conveyor, &GUniversalObjectNode::doneLevel33Conveyor},
+        {Kind::FullRadiator, &GUniversalObjectNode::doneFullRadiator},
+        {Kind::Level33Door, &GUniversalObjectNode::doneLevel33Door},
+        {Kind::Level32Door, &GUniversalObjectNode::doneLevel32Door},
+        {Kind::Level33Hole, &GUniversalObjectNode::doneLevel33Hole},
+        {Kind::Level32SuperBee, &GUniversalObjectNode::doneLevel32SuperBee},
+        {Kind::Level31SuperBee, &GUniversalObjectNode::doneLevel31SuperBee},
     };
     return scripts;
 }
@@ -47,7 +34,7 @@ bool GUniversalObjectNode::doneBigFlower(GPeopleNode*)
 {
     makeUnclickable();
     show(child("mid"), false);
-    addItem(KIND_FLOWER);
+    addItem(Item::Level31Flower);
     countAchievement(&GAchivController::bigFlowersCount);
     return false;
 }
@@ -72,8 +59,8 @@ bool GUniversalObjectNode::doneBigBee(GPeopleNode*)
         show(child("image_health"), false);
         stopTimer();
     }
-    if (scene != nullptr && scene->countOwnedTypes(KIND_HIVE) == 2 &&
-        scene->countOwnedTypes(KIND_BIG_BEE) == 4 && objectOfKind(KIND_LEVEL32_SUPER_BEE) != nullptr)
+    if (scene != nullptr && scene->countOwnedTypes(code(Kind::Level32Hive)) == 2 &&
+        scene->countOwnedTypes(code(Kind::BigBee)) == 4 && objectOfKind(Kind::Level32SuperBee) != nullptr)
     {
         wakeLevel32SuperBee();
     }
@@ -84,8 +71,8 @@ bool GUniversalObjectNode::doneLevel32Hive(GPeopleNode*)
 {
     makeUnclickable();
     play(child("image"), "finish");
-    if (scene != nullptr && scene->countOwnedTypes(KIND_HIVE) == 1 &&
-        scene->countOwnedTypes(KIND_BIG_BEE) == 5)
+    if (scene != nullptr && scene->countOwnedTypes(code(Kind::Level32Hive)) == 1 &&
+        scene->countOwnedTypes(code(Kind::BigBee)) == 5)
     {
         wakeLevel32SuperBee();
     }
@@ -94,8 +81,8 @@ bool GUniversalObjectNode::doneLevel32Hive(GPeopleNode*)
 
 void GUniversalObjectNode::wakeLevel32SuperBee()
 {
-    callOver(objectOfKind(KIND_LEVEL32_SUPER_BEE));
-    revealObjective(KIND_LEVEL32_SUPER_BEE);
+    callOver(objectOfKind(Kind::Level32SuperBee));
+    revealObjective(Kind::Level32SuperBee);
 }
 
 // The step is chosen by what the bee asks for, which each earlier step sets.
@@ -103,7 +90,7 @@ bool GUniversalObjectNode::doneLevel31SuperBee(GPeopleNode*)
 {
     playCue("3Set_Buzzing");
     const bool arcade = levelNumber() == 1031;
-    if (descriptor.start_dialog && descriptor.need_object_type == KIND_BIG_BEE)
+    if (descriptor.start_dialog && descriptor.need_object_type == code(Kind::BigBee))
     {
         closeMenu();
         blocksPoint = true;
@@ -115,7 +102,7 @@ bool GUniversalObjectNode::doneLevel31SuperBee(GPeopleNode*)
         descriptor.start_dialog = false;
         if (arcade)
         {
-            descriptor.need_object_type = KIND_FLOWER;
+            descriptor.need_object_type = code(Item::Level31Flower);
             descriptor.need_object_count = 5;
             openDialogue("Level31_Bee_arcade", "Dragon", "Bee2");
         }
@@ -123,18 +110,18 @@ bool GUniversalObjectNode::doneLevel31SuperBee(GPeopleNode*)
         {
             openDialogue("Level31_Bee", "Dragon", "Bee2");
         }
-        markObjectiveDone(KIND_LEVEL31_SUPER_BEE);
-        revealObjective(arcade ? KIND_FLOWER : KIND_BIG_BEE);
-        revealObjective(KIND_LEVEL31_SUPER_BEE);
+        markObjectiveDone(Kind::Level31SuperBee);
+        revealObjective(arcade ? SOwnedCode(Item::Level31Flower) : SOwnedCode(Kind::BigBee));
+        revealObjective(Kind::Level31SuperBee);
         return true;
     }
-    if (descriptor.need_object_type == KIND_BIG_BEE)
+    if (descriptor.need_object_type == code(Kind::BigBee))
     {
-        markObjectiveDone(KIND_LEVEL31_SUPER_BEE);
-        revealObjective(KIND_FLOWER);
-        revealObjective(KIND_LEVEL31_SUPER_BEE);
-        revealObjective(KIND_ROBOT);
-        descriptor.need_object_type = KIND_FLOWER;
+        markObjectiveDone(Kind::Level31SuperBee);
+        revealObjective(Item::Level31Flower);
+        revealObjective(Kind::Level31SuperBee);
+        revealObjective(Kind::Level31Robot);
+        descriptor.need_object_type = code(Item::Level31Flower);
         descriptor.need_object_count = 3;
         show(child("mark"), false);
         show(child("bubble"), true);
@@ -145,11 +132,11 @@ bool GUniversalObjectNode::doneLevel31SuperBee(GPeopleNode*)
         closeMenu();
         return true;
     }
-    if (descriptor.need_object_type != KIND_FLOWER)
+    if (descriptor.need_object_type != code(Item::Level31Flower))
     {
         return false;
     }
-    removeItems(KIND_FLOWER);
+    removeItems(Item::Level31Flower);
     clearMarks();
     if (arcade)
     {
@@ -160,9 +147,9 @@ bool GUniversalObjectNode::doneLevel31SuperBee(GPeopleNode*)
     }
     else
     {
-        markObjectiveDone(KIND_LEVEL31_SUPER_BEE);
+        markObjectiveDone(Kind::Level31SuperBee);
         countAchievement(&GAchivController::roboCount);
-        if (GObjectNode* robot = objectOfKind(KIND_ROBOT))
+        if (GObjectNode* robot = objectOfKind(Kind::Level31Robot))
         {
             robot->onWorkStart(nullptr);
         }
@@ -178,17 +165,17 @@ bool GUniversalObjectNode::doneLevel32SuperBee(GPeopleNode*)
     playCue("3Set_Buzzing");
     if (descriptor.stage == 0)
     {
-        markObjectiveDone(KIND_LEVEL32_SUPER_BEE);
-        revealObjective(KIND_HIVE);
-        revealObjective(KIND_BIG_BEE);
+        markObjectiveDone(Kind::Level32SuperBee);
+        revealObjective(Kind::Level32Hive);
+        revealObjective(Kind::BigBee);
         if (arcade)
         {
             openDialogue("Level32_Bee_arcade", "Dragon", "Bee1");
-            descriptor.need_object_type = KIND_FLOWER;
+            descriptor.need_object_type = code(Item::Level31Flower);
             descriptor.need_object_count = 10;
             show(child("bubble"), true);
-            revealObjective(KIND_FLOWER);
-            revealObjective(KIND_LEVEL32_SUPER_BEE);
+            revealObjective(Item::Level31Flower);
+            revealObjective(Kind::Level32SuperBee);
         }
         else
         {
@@ -206,9 +193,9 @@ bool GUniversalObjectNode::doneLevel32SuperBee(GPeopleNode*)
     closeMenu();
     if (arcade)
     {
-        removeItems(KIND_FLOWER);
+        removeItems(Item::Level31Flower);
         openDialogue("Level32_1_Bee_arcade", "Dragon", "Bee1");
-        markObjectiveDone(KIND_LEVEL32_SUPER_BEE);
+        markObjectiveDone(Kind::Level32SuperBee);
     }
     else
     {
@@ -241,8 +228,8 @@ bool GUniversalObjectNode::doneLevel33Hole(GPeopleNode*)
     if (level == 1033 || level == 10030)
     {
         playCue("2Set_Boom");
-        removeSomeItems(KIND_DYNAMITE, 1);
-        removeOwned(KIND_DYNAMITE, 1);
+        removeSomeItems(Item::Dynamite, 1);
+        removeOwned(Item::Dynamite, 1);
         if (krv::scene::CBaseNode* salute = hudChild("building_salut"))
         {
             krv::core::CVector3d at = CBaseNode::getPosition();

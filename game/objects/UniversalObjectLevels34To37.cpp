@@ -11,25 +11,14 @@ namespace game
 namespace
 {
 
-constexpr krv::s32 ITEM_KEY = 4;
-constexpr krv::s32 ITEM_CAT = 16;
-constexpr krv::s32 ITEM_MUSHROOM = 148;
-constexpr krv::s32 ITEM_FLOWER = 149;
-constexpr krv::s32 ITEM_PART = 190;
-constexpr krv::s32 ITEM_GIFT = 195;
-constexpr krv::s32 ITEM_RED_MUSHROOM = 196;
-constexpr krv::s32 ITEM_YELLOW_MUSHROOM = 197;
-constexpr krv::s32 KIND_FROG = 157;
-constexpr krv::s32 KIND_SNAKE = 164;
-constexpr krv::s32 KIND_SNAKE_WOMAN = 194;
 constexpr krv::s32 LEVEL_37_ARCADE = 1037;
 
 } // namespace
 
-void GUniversalObjectNode::takeDelivered(krv::s32 kind, krv::s32 count)
+void GUniversalObjectNode::takeDelivered(Item item, krv::s32 count)
 {
-    removeSomeItems(kind, count);
-    removeOwned(kind, count);
+    removeSomeItems(item, count);
+    removeOwned(item, count);
 }
 
 // The balloon of level 34 never takes the common ending: it asks for the parts, then for the
@@ -50,12 +39,12 @@ bool GUniversalObjectNode::doneBalloon(GPeopleNode*)
         show(child("bubble"), true);
         play(child("bubble"), "close");
         closeMenu();
-        descriptor.need_object_type = ITEM_PART;
+        descriptor.need_object_type = code(Item::Level17Part);
         descriptor.need_object_count = 4;
         descriptor.need_wood = 20;
         markObjectiveDone(objectType);
-        revealObjective(94);
-        revealObjective(ITEM_PART);
+        revealObjective(Kind::Box);
+        revealObjective(Item::Level17Part);
         revealObjective(objectType);
         descriptor.stage = 1;
         openDialogue("Level34_Aerostat", "Hero", "");
@@ -70,19 +59,19 @@ bool GUniversalObjectNode::doneBalloon(GPeopleNode*)
         play(child("bubble"), "close");
         play(child("image"), "finish");
         show(child("part"), true);
-        takeDelivered(ITEM_PART, 4);
-        descriptor.need_object_type = ITEM_FLOWER;
+        takeDelivered(Item::Level17Part, 4);
+        descriptor.need_object_type = code(Item::Level31Flower);
         descriptor.need_object_count = 4;
         descriptor.need_wood = 0;
         markObjectiveDone(objectType);
-        revealObjective(ITEM_FLOWER);
+        revealObjective(Item::Level31Flower);
         revealObjective(objectType);
         descriptor.stage = 2;
         closeMenu();
         openDialogue("Level34_1_Aerostat", "Hero", "");
         return true;
     }
-    takeDelivered(ITEM_FLOWER, 4);
+    takeDelivered(Item::Level31Flower, 4);
     show(child("mark"), false);
     show(child("bubble"), false);
     makeUnclickable();
@@ -104,17 +93,17 @@ bool GUniversalObjectNode::doneMushroom(GPeopleNode*)
 {
     hideSelf();
     makeUnclickable();
-    krv::s32 item = ITEM_MUSHROOM;
+    Item item = Item::Mushroom;
     if (krv::scene::CBaseNode* aura = child("aura"))
     {
         const krv::f32 depth = aura->getPosition().z;
         if (depth == 12.0f)
         {
-            item = ITEM_YELLOW_MUSHROOM;
+            item = Item::YellowMushroom;
         }
         else if (depth == 13.0f)
         {
-            item = ITEM_RED_MUSHROOM;
+            item = Item::RedMushroom;
         }
     }
     else
@@ -132,7 +121,7 @@ bool GUniversalObjectNode::doneFrog(GPeopleNode*)
     {
         return doneArcadeFrog();
     }
-    if (descriptor.need_food != 0 && descriptor.need_object_type != ITEM_FLOWER)
+    if (descriptor.need_food != 0 && descriptor.need_object_type != code(Item::Level31Flower))
     {
         return doneFrogMushrooms();
     }
@@ -144,10 +133,10 @@ bool GUniversalObjectNode::doneArcadeFrog()
     playCue("3Set_Frog_talk");
     playCue("3Set_Buzzing");
     closeMenu();
-    removeItems(ITEM_MUSHROOM);
-    removeItems(ITEM_RED_MUSHROOM);
-    removeItems(ITEM_YELLOW_MUSHROOM);
-    removeOwned(ITEM_MUSHROOM, 6);
+    removeItems(Item::Mushroom);
+    removeItems(Item::RedMushroom);
+    removeItems(Item::YellowMushroom);
+    removeOwned(Item::Mushroom, 6);
     show(child("fly1"), true);
     show(child("fly2"), true);
     play(child("shadow"), "work");
@@ -164,11 +153,11 @@ bool GUniversalObjectNode::doneFrogMushrooms()
     playCue("3Set_Frog_talk");
     openDialogue("Level35_Frog", "Hero", "frog");
     descriptor.need_object_count = 3;
-    descriptor.need_object_type = ITEM_FLOWER;
+    descriptor.need_object_type = code(Item::Level31Flower);
     descriptor.need_food = 0;
     closeMenu();
-    removeItems(ITEM_MUSHROOM);
-    removeOwned(ITEM_MUSHROOM, levelNumber() == 10035 ? 6 : 3);
+    removeItems(Item::Mushroom);
+    removeOwned(Item::Mushroom, levelNumber() == 10035 ? 6 : 3);
     show(child("mark"), false);
     show(child("bubble"), true);
     show(child("bubble/m1"), false);
@@ -178,7 +167,7 @@ bool GUniversalObjectNode::doneFrogMushrooms()
     show(child("bubble/text2"), false);
     show(child("bubble/text3"), true);
     markObjectiveDone(objectType);
-    revealObjective(ITEM_FLOWER);
+    revealObjective(Item::Level31Flower);
     revealObjective(objectType);
     show(child("eye"), true);
     show(child("zzz"), true);
@@ -196,8 +185,8 @@ bool GUniversalObjectNode::doneFrogFlowers()
     play(child("nektar"), "work");
     makeUnclickable();
     startTutorialScene();
-    removeItems(ITEM_FLOWER);
-    removeOwned(ITEM_FLOWER, 3);
+    removeItems(Item::Level31Flower);
+    removeOwned(Item::Level31Flower, 3);
     closeMenu();
     show(child("mark"), false);
     show(child("bubble"), false);
@@ -216,13 +205,13 @@ bool GUniversalObjectNode::doneLevel35Caveman(GPeopleNode*)
     {
         openDialogue("Level35_Caveman_arcade", "Hero", "caveman");
     }
-    if (GObjectNode* frog = objectOfKind(KIND_FROG))
+    if (GObjectNode* frog = objectOfKind(Kind::Frog))
     {
         play(findDirectChild(frog, "bubble"), "close");
     }
     markObjectiveDone(objectType);
-    revealObjective(ITEM_MUSHROOM);
-    revealObjective(KIND_FROG);
+    revealObjective(Item::Mushroom);
+    revealObjective(Kind::Frog);
     hideSelf();
     makeUnclickable();
     return false;
@@ -236,9 +225,9 @@ bool GUniversalObjectNode::doneLock(GPeopleNode*)
     show(child("image"), false);
     show(child("image1"), true);
     show(child("image2"), true);
-    removeItems(ITEM_KEY);
-    revealObjective(KIND_SNAKE);
-    callOver(objectOfKind(KIND_SNAKE));
+    removeItems(Item::Key);
+    revealObjective(Kind::Snake);
+    callOver(objectOfKind(Kind::Snake));
     return false;
 }
 
@@ -254,22 +243,22 @@ bool GUniversalObjectNode::doneSnake(GPeopleNode*)
         {
             openDialogue("Level36_Snake", "Dragon", "snake");
             markObjectiveDone(objectType);
-            revealObjective(145);
-            revealObjective(151);
-            revealObjective(158);
-            descriptor.need_object_type = 158;
+            revealObjective(Item::Crystal);
+            revealObjective(Kind::Sam);
+            revealObjective(Kind::Lock);
+            descriptor.need_object_type = code(Kind::Lock);
             descriptor.need_object_count = 1;
         }
         else
         {
             openDialogue("Level36_Snake_arcade", "Dragon", "snake");
             markObjectiveDone(objectType);
-            revealObjective(KIND_SNAKE_WOMAN);
-            descriptor.need_object_type = KIND_SNAKE_WOMAN;
+            revealObjective(Kind::SnakeWoman);
+            descriptor.need_object_type = code(Kind::SnakeWoman);
             descriptor.need_object_count = 1;
-            addOwned(ITEM_GIFT);
-            addItem(ITEM_GIFT);
-            callOver(objectOfKind(KIND_SNAKE_WOMAN));
+            addOwned(Item::Gift);
+            addItem(Item::Gift);
+            callOver(objectOfKind(Kind::SnakeWoman));
         }
         show(child("mark"), false);
         closeMenu();
@@ -296,17 +285,17 @@ bool GUniversalObjectNode::doneTurtle(GPeopleNode*)
         scriptFlag = true;
         openDialogue(arcade ? "Level37_Turt_arcade" : "Level37_Turt", "Dragon", "turt");
         closeMenu();
-        revealObjective(222);
+        revealObjective(Kind::Level37Cat);
         markObjectiveDone(objectType);
-        revealObjective(145);
-        revealObjective(186);
+        revealObjective(Item::Crystal);
+        revealObjective(Kind::TurtlePrison);
         revealObjective(objectType);
         return true;
     }
     show(child("mark"), false);
     if (arcade)
     {
-        removeItems(ITEM_CAT);
+        removeItems(Item::Cat);
         openDialogue("Level37_1_Turt_arcade", "Dragon", "turt");
         show(child("cats"), true);
     }
@@ -326,8 +315,8 @@ bool GUniversalObjectNode::doneTurtlePrison(GPeopleNode*)
     playCue("3Set_Destroy_cage");
     makeUnclickable();
     show(child("bubble"), false);
-    removeOwned(descriptor.need_object_type, descriptor.need_object_count);
-    removeSomeItems(descriptor.need_object_type, descriptor.need_object_count);
+    removeOwned(itemFromCode(descriptor.need_object_type), descriptor.need_object_count);
+    removeSomeItems(itemFromCode(descriptor.need_object_type), descriptor.need_object_count);
     for (const char* name : {"image", "image1", "t1", "t2"})
     {
         play(child(name), "finish");
@@ -339,11 +328,15 @@ bool GUniversalObjectNode::doneTurtlePrison(GPeopleNode*)
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels34To37Scripts()
 {
     static const SKindScript scripts[] = {
-        {148, &GUniversalObjectNode::doneMushroom},       {157, &GUniversalObjectNode::doneFrog},
-        {158, &GUniversalObjectNode::doneLock},           {162, &GUniversalObjectNode::doneBalloon},
-        {163, &GUniversalObjectNode::doneLevel35Caveman}, {164, &GUniversalObjectNode::doneSnake},
-        {185, &GUniversalObjectNode::doneTurtle},         {186, &GUniversalObjectNode::doneTurtlePrison},
-        {187, &GUniversalObjectNode::doneLevel34OldMan},
+        {Kind::Mushroom, &GUniversalObjectNode::doneMushroom},
+        {Kind::Frog, &GUniversalObjectNode::doneFrog},
+        {Kind::Lock, &GUniversalObjectNode::doneLock},
+        {Kind::Balloon, &GUniversalObjectNode::doneBalloon},
+        {Kind::Level35Caveman, &GUniversalObjectNode::doneLevel35Caveman},
+        {Kind::Snake, &GUniversalObjectNode::doneSnake},
+        {Kind::Turtle, &GUniversalObjectNode::doneTurtle},
+        {Kind::TurtlePrison, &GUniversalObjectNode::doneTurtlePrison},
+        {Kind::Level34OldMan, &GUniversalObjectNode::doneLevel34OldMan},
     };
     return scripts;
 }

@@ -14,21 +14,6 @@ namespace game
 namespace
 {
 
-constexpr krv::s32 NO_KIND = 100;
-constexpr krv::s32 ITEM_EMPTY_BUCKET = 59;
-constexpr krv::s32 ITEM_FULL_BUCKET = 60;
-constexpr krv::s32 KIND_RIVER_PLACE = 61;
-constexpr krv::s32 ITEM_DYNAMITE = 109;
-constexpr krv::s32 ITEM_CRYSTAL = 145;
-constexpr krv::s32 KIND_CANNON = 168;
-constexpr krv::s32 KIND_DINO_40 = 170;
-constexpr krv::s32 ITEM_ELASTIC = 171;
-constexpr krv::s32 MARK_DAM_POURED = 177;
-constexpr krv::s32 ITEM_WHEEL = 182;
-constexpr krv::s32 MARK_LIFT_PART = 184;
-constexpr krv::s32 MARK_CHARACTER = 188;
-constexpr krv::s32 ITEM_BALL = 193;
-constexpr krv::s32 MARK_CHARACTER_ARCADE = 229;
 // The cannon's shots when its scene gives no "count".
 constexpr krv::s32 DEFAULT_SHOTS = 3;
 
@@ -57,7 +42,7 @@ krv::s32 truncatedDepth(krv::f32 depth)
 bool GUniversalObjectNode::doneBucket(GPeopleNode* worker)
 {
     doneItem(worker);
-    show(objectOfKind(KIND_RIVER_PLACE), true);
+    show(objectOfKind(Kind::RiverPlace), true);
     return false;
 }
 
@@ -70,22 +55,22 @@ bool GUniversalObjectNode::doneBurningDam(GPeopleNode*)
         hideSelf();
         return false;
     }
-    addOwned(MARK_DAM_POURED);
+    addOwned(Item::Dam38FirstStep);
     descriptor.need_food = descriptor.upgrade1_price.food;
     descriptor.stage = 1;
-    descriptor.need_object_type = NO_KIND;
+    descriptor.need_object_type = code(Item::None);
     descriptor.need_object_count = 0;
     playCue("1Set_Fire");
     show(child("fire"), false);
     closeMenu();
-    removeSomeItems(ITEM_FULL_BUCKET, 1);
-    removeOwned(ITEM_FULL_BUCKET, 1);
-    GObjectNode* river = objectOfKind(KIND_RIVER_PLACE);
+    removeSomeItems(Item::FullBucket, 1);
+    removeOwned(Item::FullBucket, 1);
+    GObjectNode* river = objectOfKind(Kind::RiverPlace);
     if (river != nullptr && river->getDescriptor().stage < 3)
     {
         river->setVisible(true);
-        addOwned(ITEM_EMPTY_BUCKET);
-        addItem(ITEM_EMPTY_BUCKET);
+        addOwned(Item::EmptyBucket);
+        addItem(Item::EmptyBucket);
     }
     return true;
 }
@@ -106,15 +91,15 @@ bool GUniversalObjectNode::doneLevel38Dino(GPeopleNode*)
     play(child("image"), "fast");
     show(child("ball"), true);
     markObjectiveDone(objectType);
-    removeOwned(ITEM_BALL, 3);
-    removeSomeItems(ITEM_BALL, 3);
+    removeOwned(Item::Ball, 3);
+    removeSomeItems(Item::Ball, 3);
     return false;
 }
 
 bool GUniversalObjectNode::doneLiftPart(GPeopleNode* worker)
 {
     doneItem(worker);
-    addOwned(MARK_LIFT_PART);
+    addOwned(Item::LiftPart);
     return false;
 }
 
@@ -128,7 +113,7 @@ bool GUniversalObjectNode::doneLift(GPeopleNode*)
     }
     // The four parts are fitted: the lift runs.
     descriptor.stage = 1;
-    descriptor.need_object_type = NO_KIND;
+    descriptor.need_object_type = code(Item::None);
     descriptor.need_object_count = 0;
     show(child("bubble"), false);
     markObjectiveDone(objectType);
@@ -152,13 +137,13 @@ bool GUniversalObjectNode::doneLevel40Robot(GPeopleNode*)
 {
     if (getTemplateName() == "40lvl_robo")
     {
-        addOwned(ITEM_ELASTIC);
-        addItem(ITEM_ELASTIC);
+        addOwned(Item::Elastic);
+        addItem(Item::Elastic);
     }
     else
     {
-        addItem(ITEM_WHEEL);
-        addOwned(MARK_LIFT_PART);
+        addItem(Item::Wheel);
+        addOwned(Item::LiftPart);
     }
     hideSelf();
     makeUnclickable();
@@ -170,16 +155,16 @@ bool GUniversalObjectNode::doneLevel40Sam(GPeopleNode*)
     playCue("3Set_SAM");
     if (getTemplateName() == "40lvl_sam_arcade")
     {
-        addOwned(ITEM_DYNAMITE);
-        addOwned(MARK_CHARACTER_ARCADE);
-        addItem(ITEM_DYNAMITE);
+        addOwned(Item::Dynamite);
+        addOwned(Item::Level40CharacterArcade);
+        addItem(Item::Dynamite);
     }
     else
     {
-        addOwned(MARK_CHARACTER);
-        addOwned(ITEM_CRYSTAL);
+        addOwned(Item::Level40Character);
+        addOwned(Item::Crystal);
         countAchievement(&GAchivController::crystalCount);
-        addItem(ITEM_CRYSTAL);
+        addItem(Item::Crystal);
     }
     closeMenu();
     return true;
@@ -194,8 +179,8 @@ bool GUniversalObjectNode::doneLevel40Caveman(GPeopleNode*)
         openDialogue("Level40_1_Caveman", "Hero", "caveman");
         markObjectiveDone(objectType);
         revealObjective(objectType);
-        revealObjectiveAtFront(ITEM_ELASTIC);
-        descriptor.need_object_type = ITEM_ELASTIC;
+        revealObjectiveAtFront(Item::Elastic);
+        descriptor.need_object_type = code(Item::Elastic);
         descriptor.need_object_count = 1;
         descriptor.stage = 1;
         show(child("bubble"), true);
@@ -212,10 +197,10 @@ bool GUniversalObjectNode::doneLevel40Caveman(GPeopleNode*)
         descriptor.need_wood = descriptor.upgrade1_price.wood;
         descriptor.need_gold = descriptor.upgrade1_price.gold;
         descriptor.need_stone = descriptor.upgrade1_price.stone;
-        descriptor.need_object_type = NO_KIND;
+        descriptor.need_object_type = code(Item::None);
         descriptor.need_object_count = 0;
-        removeItems(ITEM_ELASTIC);
-        removeOwned(ITEM_ELASTIC, 1);
+        removeItems(Item::Elastic);
+        removeOwned(Item::Elastic, 1);
         descriptor.stage = 2;
         show(child("bubble/1"), false);
         show(child("bubble/2"), true);
@@ -227,13 +212,13 @@ bool GUniversalObjectNode::doneLevel40Caveman(GPeopleNode*)
     markObjectiveDone(objectType);
     hideSelf();
     makeUnclickable();
-    if (GObjectNode* cannon = objectOfKind(KIND_CANNON))
+    if (GObjectNode* cannon = objectOfKind(Kind::Level40Cannon))
     {
         cannon->setCanBeHit(true);
         show(findDirectChild(cannon, "elastic"), true);
     }
-    revealObjective(MARK_CHARACTER);
-    revealObjective(KIND_CANNON);
+    revealObjective(Item::Level40Character);
+    revealObjective(Kind::Level40Cannon);
     return false;
 }
 
@@ -242,17 +227,17 @@ bool GUniversalObjectNode::doneLevel40Caveman(GPeopleNode*)
 // stage, which names the robot it moves.
 bool GUniversalObjectNode::doneLevel40Cannon(GPeopleNode*)
 {
-    removeSomeItems(ITEM_CRYSTAL, 1);
-    removeOwned(ITEM_CRYSTAL, 1);
+    removeSomeItems(Item::Crystal, 1);
+    removeOwned(Item::Crystal, 1);
     addOwned(objectType);
     krv::s32 shots = DEFAULT_SHOTS;
     if (krv::scene::CBaseNode* count = child("count"))
     {
         shots = truncatedDepth(count->getPosition().z);
     }
-    if (scene != nullptr && scene->countOwnedTypes(objectType) == shots)
+    if (scene != nullptr && scene->countOwnedTypes(code(objectType)) == shots)
     {
-        if (GObjectNode* dino = objectOfKind(KIND_DINO_40))
+        if (GObjectNode* dino = objectOfKind(Kind::Level40Dino))
         {
             dino->onWorkDone(nullptr);
         }
@@ -286,14 +271,14 @@ bool GUniversalObjectNode::doneLevel40Dino(GPeopleNode*)
                 {
                     openDialogue("Level40_Dino_arcade", "Dragon", "dino3");
                     markObjectiveDone(objectType);
-                    revealObjective(ITEM_DYNAMITE);
-                    revealObjective(192);
+                    revealObjective(Item::Dynamite);
+                    revealObjective(Kind::ArcadeRobot);
                 }
                 else
                 {
                     openDialogue("Level40_Dino", "Dragon", "dino3");
                     markObjectiveDone(objectType);
-                    revealObjective(167);
+                    revealObjective(Kind::Level40Caveman);
                 }
                 return true;
             }
@@ -321,12 +306,17 @@ bool GUniversalObjectNode::doneLevel40Dino(GPeopleNode*)
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels38To40Scripts()
 {
     static const SKindScript scripts[] = {
-        {59, &GUniversalObjectNode::doneBucket},          {174, &GUniversalObjectNode::doneBurningDam},
-        {176, &GUniversalObjectNode::doneLevel38Dino},    {183, &GUniversalObjectNode::doneLiftPart},
-        {182, &GUniversalObjectNode::doneLiftPart},       {175, &GUniversalObjectNode::doneLift},
-        {166, &GUniversalObjectNode::doneLevel40Robot},   {165, &GUniversalObjectNode::doneLevel40Sam},
-        {167, &GUniversalObjectNode::doneLevel40Caveman}, {168, &GUniversalObjectNode::doneLevel40Cannon},
-        {170, &GUniversalObjectNode::doneLevel40Dino},
+        {Kind::Bucket, &GUniversalObjectNode::doneBucket},
+        {Kind::BurningDam, &GUniversalObjectNode::doneBurningDam},
+        {Kind::Level38Dino, &GUniversalObjectNode::doneLevel38Dino},
+        {Kind::Lever, &GUniversalObjectNode::doneLiftPart},
+        {Kind::Wheel, &GUniversalObjectNode::doneLiftPart},
+        {Kind::Lift, &GUniversalObjectNode::doneLift},
+        {Kind::Level40Robot, &GUniversalObjectNode::doneLevel40Robot},
+        {Kind::Level40Sam, &GUniversalObjectNode::doneLevel40Sam},
+        {Kind::Level40Caveman, &GUniversalObjectNode::doneLevel40Caveman},
+        {Kind::Level40Cannon, &GUniversalObjectNode::doneLevel40Cannon},
+        {Kind::Level40Dino, &GUniversalObjectNode::doneLevel40Dino},
     };
     return scripts;
 }

@@ -9,7 +9,6 @@
 #include "game/level/AchivController.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/NewObjectRequest.h"
-#include "game/objects/ScriptCodes.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
@@ -37,9 +36,11 @@ bool GUniversalObjectNode::finishWorkMidKinds(GPeopleNode* worker)
 GUniversalObjectNode::ScriptTable GUniversalObjectNode::midKindScripts()
 {
     static const SKindScript scripts[] = {
-        {39, &GUniversalObjectNode::doneHole},         {179, &GUniversalObjectNode::doneArtefactPart},
-        {190, &GUniversalObjectNode::doneLevel17Part}, {20, &GUniversalObjectNode::doneControllerSide},
-        {191, &GUniversalObjectNode::doneBug},
+        {Kind::Hole, &GUniversalObjectNode::doneHole},
+        {Kind::ArtefactPart, &GUniversalObjectNode::doneArtefactPart},
+        {Kind::Level17Part, &GUniversalObjectNode::doneLevel17Part},
+        {Kind::Controller, &GUniversalObjectNode::doneControllerSide},
+        {Kind::Bug, &GUniversalObjectNode::doneBug},
     };
     return scripts;
 }
@@ -63,7 +64,7 @@ bool GUniversalObjectNode::doneArtefactPart(GPeopleNode*)
     {
         achievements->artefactPart = part;
     }
-    addItem(codes::ARTEFACT_PART);
+    addItem(Item::ArtefactPart);
     krv::core::CVector3d at = CBaseNode::getPosition();
     at.z = 1000.0f;
     playSaluteAt("building_salut", at, "work");
@@ -82,7 +83,7 @@ bool GUniversalObjectNode::doneLevel17Part(GPeopleNode*)
 {
     hideSelf();
     makeUnclickable();
-    addItem(codes::LEVEL17_PART);
+    addItem(Item::Level17Part);
     return false;
 }
 

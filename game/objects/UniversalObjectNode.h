@@ -57,17 +57,17 @@ public:
 
     // The kind code of a template name; 100 when the name is none of the scripted kinds. Exact
     // and case-sensitive.
-    static krv::s32 kindOfTemplate(const krv::core::CString& templateName);
+    static Kind kindOfTemplate(const krv::core::CString& templateName);
     struct SKindName
     {
         const char* templateName;
-        krv::s32 kind;
+        Kind kind;
     };
     // Every template name with its kind code, in the order names are matched.
     static std::span<const SKindName> kindTable();
     // True when one of the three completion chains holds a script of the kind's own; the other
     // kinds run only the preparation and the common ending.
-    static bool hasCompletionScript(krv::s32 kind);
+    static bool hasCompletionScript(Kind kind);
 
     // ---- Script state ----
     bool isActive() const { return blocksPoint; }
@@ -76,7 +76,7 @@ public:
     void setPhaseTimer(krv::f32 ms) { timer = ms; }
     void setWorkTime(krv::s32 ms) { workTime = ms; }
     bool getScriptStage() const { return scriptFlag; }
-    krv::s32 getTooltipKind() const { return tooltipKind; }
+    Income getTooltipKind() const { return tooltipKind; }
     GPeopleNode* getLinkedNode() const { return linkedNode; }
     krv::scene::CSpriteNode* getBarSprite() const { return progressFullSprite; }
     SObjectDescriptor& row() { return descriptor; }
@@ -85,7 +85,7 @@ private:
     using Script = bool (GUniversalObjectNode::*)(GPeopleNode* worker);
     struct SKindScript
     {
-        krv::s32 kind;
+        Kind kind;
         Script script;
     };
     using SetUp = void (GUniversalObjectNode::*)();
@@ -164,7 +164,7 @@ private:
     void stepLinkedWalker(krv::u32 elapsedMs);
 
     // ---- Hover, press and menus (UniversalObjectPress.cpp) ----
-    static bool isRequestMarkKind(krv::s32 kind);
+    static bool isRequestMarkKind(Kind kind);
 
     // ---- Work start (UniversalObjectWorkStart.cpp) ----
     // The kind's own step; false when the generic work animations must not follow.
@@ -178,8 +178,8 @@ private:
     using ScriptTable = std::span<const SKindScript>;
     void prepareWorkDone();
     void commonEnding();
-    static Script findMainScript(krv::s32 kind);
-    static Script findScript(std::span<const ScriptTable> tables, krv::s32 kind);
+    static Script findMainScript(Kind kind);
+    static Script findScript(std::span<const ScriptTable> tables, Kind kind);
     // The chain of kinds 143 to 191 and of 20, 39, 59 and 66; then the chain of kinds 192 to 226.
     // True when the script ended the work completion by itself, false when the common ending
     // must follow (also for a kind of neither chain).
@@ -214,13 +214,13 @@ private:
     using TimerStep = bool (GUniversalObjectNode::*)();
     struct STimerStep
     {
-        krv::s32 kind;
+        Kind kind;
         TimerStep step;
     };
-    static TimerStep findTimerStep(std::span<const STimerStep> steps, krv::s32 kind);
+    static TimerStep findTimerStep(std::span<const STimerStep> steps, Kind kind);
     static std::span<const STimerStep> characterTimerSteps();
     static std::span<const STimerStep> propTimerSteps();
-    static bool isMarkResetKind(krv::s32 kind);
+    static bool isMarkResetKind(Kind kind);
     // The character's request is over: its mark shows again and it no longer blocks its point.
     void resetMark();
     // A phase of that length from its start; the same length again; no phase.
@@ -233,7 +233,7 @@ private:
     // Plays one of the old man's three mumbles.
     void playOldManMumble();
     // Finishes the first count objects of the kind in objects-list order.
-    void finishObjectsOfKind(krv::s32 kind, krv::s32 count);
+    void finishObjectsOfKind(Kind kind, krv::s32 count);
     static krv::u32 randomBelow(krv::u32 count);
     bool timerLevel41Ded();
     bool timerLevel34Ded();
@@ -364,7 +364,7 @@ private:
     // Hides the castle's hero, when there is one.
     void hideHero();
     // The activation step of every object of the kind, in the objects list's order.
-    void runTimersOfKind(krv::s32 kind);
+    void runTimersOfKind(Kind kind);
 
     // ---- Levels 15 to 19 (UniversalObjectLevels15To19.cpp) ----
     bool doneVendor(GPeopleNode*);
@@ -416,7 +416,7 @@ private:
     void setHeroicGhostPrice();
     // A paid ghost's leaving: its marks and spot cleared, the item it wanted taken and the item
     // of the next kind on its point shown (100: none).
-    void freeGhost(krv::s32 wantedItem, krv::s32 nextItem);
+    void freeGhost(Item wantedItem, Kind nextItem);
     void hideGhostSpot();
 
     // ---- Levels 23 to 28 (UniversalObjectLevels23To28.cpp) ----
@@ -434,7 +434,7 @@ private:
     bool doneLevel28Cannon(GPeopleNode*);
     // Points the player at the object of that kind: shows its "mark" when the object exists,
     // takes presses and shows no request bubble.
-    void pointTo(krv::s32 kind) const;
+    void pointTo(Kind kind) const;
     // One more ghost or prisoner freed, for the achievements.
     void countFreed();
 
@@ -484,7 +484,7 @@ private:
     bool doneTurtle(GPeopleNode*);
     bool doneTurtlePrison(GPeopleNode*);
     // Takes the count of items off the panel and as many owned entries of the kind.
-    void takeDelivered(krv::s32 kind, krv::s32 count);
+    void takeDelivered(Item item, krv::s32 count);
 
     // ---- Levels 38 to 40 (UniversalObjectLevels38To40.cpp) ----
     bool doneBucket(GPeopleNode*);
@@ -567,35 +567,35 @@ private:
     static krv::sound::CSoundCue* playOwnedCue(const char* cue);
     void makeUnclickable();
     void hideSelf();
-    void addItem(krv::s32 kind);
+    void addItem(Item item);
     // Takes every item of the kind from the items panel.
-    void removeItems(krv::s32 kind);
-    void revealObjective(krv::s32 kind);
+    void removeItems(Item item);
+    void revealObjective(SOwnedCode owned);
     // Marks the first shown objective of the kind done; nothing when none is shown.
-    void markObjectiveDone(krv::s32 kind);
+    void markObjectiveDone(SOwnedCode owned);
     // Shows the first hidden objective of the kind at the front of the list, with the task
     // colours refreshed.
-    void revealObjectiveAtFront(krv::s32 kind);
+    void revealObjectiveAtFront(SOwnedCode owned);
     // Plays the level's scripted scene.
     void startTutorialScene();
     // One more on one of the level's achievement counters.
     void countAchievement(krv::s32 GAchivController::*counter);
     void openDialogue(const char* key, const char* first, const char* second);
     void announce(const char* name);
-    void dropPiles(krv::s32 resource, krv::s32 amount, krv::s32 count, const krv::core::CVector3d& at);
-    GObjectNode* objectOfKind(krv::s32 kind) const;
+    void dropPiles(Resource resource, krv::s32 amount, krv::s32 count, const krv::core::CVector3d& at);
+    GObjectNode* objectOfKind(Kind kind) const;
     // The objects of the kind in objects-list order; only those in play when activeOnly.
-    krv::core::CArray<GObjectNode*> objectsOfKind(krv::s32 kind, bool activeOnly) const;
+    krv::core::CArray<GObjectNode*> objectsOfKind(Kind kind, bool activeOnly) const;
     // Puts the value as the end of a flight: key frame 1 of the first animator of the node's state,
     // replacing the stored value (copies of the state share it). False, changing nothing, when the
     // state, a key-frame animator or that key frame is missing.
     bool setFlightEnd(krv::scene::CBaseNode* node, const char* state, const krv::core::CVector3d& end) const;
     krv::s32 levelNumber() const;
-    void addOwned(krv::s32 kind);
+    void addOwned(SOwnedCode owned);
     // Erases up to count owned entries of the kind, newest first.
-    void removeOwned(krv::s32 kind, krv::s32 count);
+    void removeOwned(SOwnedCode owned, krv::s32 count);
     // Takes up to count items of the kind off the panel.
-    void removeSomeItems(krv::s32 kind, krv::s32 count);
+    void removeSomeItems(Item item, krv::s32 count);
     // Any of the six needs is not 0.
     bool hasNeeds() const;
     // The play scene's needs tooltip for this object while the pointer is on it (on).
@@ -606,7 +606,7 @@ private:
     void playSaluteAt(const char* hudName, const krv::core::CVector3d& at, const char* state);
 
     GPeopleNode* linkedNode = nullptr;
-    krv::s32 tooltipKind = 5;
+    Income tooltipKind = Income::None;
     // Set by the common ending and cleared once the object is active again: a finished request
     // character shows its mark and bubble no more.
     bool questEnded = false;

@@ -10,15 +10,20 @@ namespace
 {
 
 // Characters that show a request bubble until the player can pay, and a mark once they can.
-constexpr krv::s32 REQUEST_MARK_KINDS[] = {45, 92,  29,  98,  102, 104, 110, 111, 25,  27,
-                                           58, 88,  120, 123, 136, 138, 157, 169, 162, 185,
-                                           90, 204, 126, 125, 124, 165, 167, 218};
+constexpr Kind REQUEST_MARK_KINDS[] = {
+    Kind::BigTree,       Kind::Vendor,         Kind::Witch,       Kind::Monster,       Kind::Level25Pirate,
+    Kind::Level26Pirate, Kind::Miner,          Kind::Level16Dam,  Kind::Level10Man,    Kind::Giant,
+    Kind::Blacksmith,    Kind::Level21Ghost,   Kind::SmallGates,  Kind::Level23Vendor, Kind::Level20Pirate,
+    Kind::Level28Cannon, Kind::Frog,           Kind::Level29Dino, Kind::Balloon,       Kind::Turtle,
+    Kind::Totem,         Kind::Pirate,         Kind::GreenGhost,  Kind::BlueGhost,     Kind::RedGhost,
+    Kind::Level40Sam,    Kind::Level40Caveman, Kind::Recruit,
+};
 
 } // namespace
 
-bool GUniversalObjectNode::isRequestMarkKind(krv::s32 kind)
+bool GUniversalObjectNode::isRequestMarkKind(Kind kind)
 {
-    for (krv::s32 marked : REQUEST_MARK_KINDS)
+    for (Kind marked : REQUEST_MARK_KINDS)
     {
         if (marked == kind)
         {
@@ -75,7 +80,7 @@ bool GUniversalObjectNode::onPress()
     const krv::s32 requested = hero != nullptr ? hero->getPendingForm() : -1;
     if (descriptor.people_count == 0)
     {
-        if (descriptor.bonus_hero == 100 && descriptor.need_object_type == 100)
+        if (descriptor.bonus_hero == 100 && descriptor.need_object_type == code(Item::None))
         {
             onWorkDone(nullptr);
         }
@@ -130,7 +135,7 @@ void GUniversalObjectNode::updateUpgradeHint()
     }
     // A character still waiting for its objects asks while inactive; one whose work is over does
     // not ask again until a script brings it back into play.
-    if (!isRequestMarkKind(objectType) || !(blocksPoint || descriptor.need_object_type != 100) ||
+    if (!isRequestMarkKind(objectType) || !(blocksPoint || descriptor.need_object_type != code(Item::None)) ||
         questEnded || isMenuOpen())
     {
         return;
@@ -140,7 +145,7 @@ void GUniversalObjectNode::updateUpgradeHint()
     {
         scriptFlag = false;
         const bool objectsOwned =
-            descriptor.need_object_type == 100 ||
+            descriptor.need_object_type == code(Item::None) ||
             scene->hasOwnedTypes(descriptor.need_object_type, descriptor.need_object_count);
         if (needs && objectsOwned)
         {

@@ -28,7 +28,7 @@ constexpr krv::s32 ROBOT_FIRST_ALARM_MS = 90000;
 
 void GUniversalObjectNode::onTimer()
 {
-    const krv::s32 kind = objectType;
+    const Kind kind = objectType;
     if (TimerStep step = findTimerStep(characterTimerSteps(), kind); step != nullptr && (this->*step)())
     {
         return;
@@ -45,7 +45,7 @@ void GUniversalObjectNode::onTimer()
 }
 
 GUniversalObjectNode::TimerStep GUniversalObjectNode::findTimerStep(std::span<const STimerStep> steps,
-                                                                    krv::s32 kind)
+                                                                    Kind kind)
 {
     for (const STimerStep& entry : steps)
     {
@@ -60,17 +60,28 @@ GUniversalObjectNode::TimerStep GUniversalObjectNode::findTimerStep(std::span<co
 std::span<const GUniversalObjectNode::STimerStep> GUniversalObjectNode::characterTimerSteps()
 {
     static const STimerStep steps[] = {
-        {143, &GUniversalObjectNode::timerLevel41Ded},  {187, &GUniversalObjectNode::timerLevel34Ded},
-        {176, &GUniversalObjectNode::timerLevel38Dino}, {213, &GUniversalObjectNode::timerTurtle},
-        {170, &GUniversalObjectNode::timerLevel40Dino}, {160, &GUniversalObjectNode::timerLevel28Bridge},
-        {175, &GUniversalObjectNode::timerLift},        {152, &GUniversalObjectNode::timerRobot},
-        {150, &GUniversalObjectNode::timerQuestReplay}, {210, &GUniversalObjectNode::timerQuestReplay},
-        {155, &GUniversalObjectNode::timerConveyor33},  {161, &GUniversalObjectNode::timerLevel28Dino},
-        {131, &GUniversalObjectNode::timerFlyingCow},   {37, &GUniversalObjectNode::timerBeeMan},
-        {10, &GUniversalObjectNode::timerAngryCow},     {68, &GUniversalObjectNode::timerTumbler},
-        {70, &GUniversalObjectNode::timerStonePlace},   {130, &GUniversalObjectNode::timerStonePlace},
-        {0, &GUniversalObjectNode::timerMana},          {16, &GUniversalObjectNode::timerCat},
-        {24, &GUniversalObjectNode::timerLevel2Castle}, {88, &GUniversalObjectNode::timerGhost},
+        {Kind::Level41OldMan, &GUniversalObjectNode::timerLevel41Ded},
+        {Kind::Level34OldMan, &GUniversalObjectNode::timerLevel34Ded},
+        {Kind::Level38Dino, &GUniversalObjectNode::timerLevel38Dino},
+        {Kind::Level18Turtle, &GUniversalObjectNode::timerTurtle},
+        {Kind::Level40Dino, &GUniversalObjectNode::timerLevel40Dino},
+        {Kind::Level28Bridge, &GUniversalObjectNode::timerLevel28Bridge},
+        {Kind::Lift, &GUniversalObjectNode::timerLift},
+        {Kind::Level31Robot, &GUniversalObjectNode::timerRobot},
+        {Kind::BigBee, &GUniversalObjectNode::timerQuestReplay},
+        {Kind::Level18Altar, &GUniversalObjectNode::timerQuestReplay},
+        {Kind::Level33Conveyor, &GUniversalObjectNode::timerConveyor33},
+        {Kind::Level28Dino, &GUniversalObjectNode::timerLevel28Dino},
+        {Kind::FlyingCow, &GUniversalObjectNode::timerFlyingCow},
+        {Kind::BeeMan, &GUniversalObjectNode::timerBeeMan},
+        {Kind::AngryCow, &GUniversalObjectNode::timerAngryCow},
+        {Kind::Tumbler, &GUniversalObjectNode::timerTumbler},
+        {Kind::StonePlace, &GUniversalObjectNode::timerStonePlace},
+        {Kind::SwordPlace, &GUniversalObjectNode::timerStonePlace},
+        {Kind::Mana, &GUniversalObjectNode::timerMana},
+        {Kind::Cat, &GUniversalObjectNode::timerCat},
+        {Kind::Level2Castle, &GUniversalObjectNode::timerLevel2Castle},
+        {Kind::Level21Ghost, &GUniversalObjectNode::timerGhost},
     };
     return steps;
 }
@@ -126,7 +137,7 @@ void GUniversalObjectNode::playOldManMumble()
     playCue(mumbles[randomBelow(3)]);
 }
 
-void GUniversalObjectNode::finishObjectsOfKind(krv::s32 kind, krv::s32 count)
+void GUniversalObjectNode::finishObjectsOfKind(Kind kind, krv::s32 count)
 {
     krv::core::CArray<GObjectNode*> objects = objectsOfKind(kind, false);
     for (krv::u32 i = 0; i < objects.size() && static_cast<krv::s32>(i) < count; ++i)
@@ -145,12 +156,12 @@ bool GUniversalObjectNode::timerLevel41Ded()
         descriptor.start_dialog = false;
         playCue("3Set_Mvahaha");
         openDialogue("Level41_Ded", "Hero", "oldman");
-        revealObjectiveAtFront(144);
-        revealObjectiveAtFront(189);
+        revealObjectiveAtFront(Kind::Level41Robot);
+        revealObjectiveAtFront(Item::RobotBroken);
         return true;
     }
     play(levelChild("electro"), "open");
-    finishObjectsOfKind(144, descriptor.stage);
+    finishObjectsOfKind(Kind::Level41Robot, descriptor.stage);
     playCue("3Set_Robot_alarm_2");
     if (krv::scene::CBaseNode* wave = child("wave"))
     {
@@ -200,19 +211,18 @@ bool GUniversalObjectNode::timerLevel38Dino()
     if (story)
     {
         openDialogue("Level38_Dino", "Dragon", "dino4");
-        markObjectiveDone(176);
-        for (krv::s32 kind : {177, 174, 176})
-        {
-            revealObjective(kind);
-        }
+        markObjectiveDone(Kind::Level38Dino);
+        revealObjective(Item::Dam38FirstStep);
+        revealObjective(Kind::BurningDam);
+        revealObjective(Kind::Level38Dino);
     }
     else
     {
         workTime = 0;
         openDialogue("Level38_Dino_arcade", "Dragon", "dino4");
-        markObjectiveDone(176);
-        revealObjective(193);
-        revealObjective(176);
+        markObjectiveDone(Kind::Level38Dino);
+        revealObjective(Item::Ball);
+        revealObjective(Kind::Level38Dino);
     }
     return false;
 }
@@ -224,20 +234,19 @@ bool GUniversalObjectNode::timerTurtle()
     if (level == 18 || level == 10018)
     {
         openDialogue("Level18_Turt", "Hero", "turt_old");
-        for (krv::s32 kind : {211, 210, 212})
-        {
-            revealObjective(kind);
-        }
+        revealObjective(Item::Level18AltarFirstStep);
+        revealObjective(Kind::Level18Altar);
+        revealObjective(Kind::Lair);
     }
     else if (level == 1018)
     {
         openDialogue("Level18_Turt_arcade", "Hero", "turt_old");
-        revealObjective(210);
+        revealObjective(Kind::Level18Altar);
     }
     else if (level == 1017)
     {
         openDialogue("Level17_Turt", "Hero", "turt_old");
-        revealObjective(216);
+        revealObjective(Kind::Kid);
     }
     return false;
 }
@@ -266,21 +275,21 @@ bool GUniversalObjectNode::timerLevel28Bridge()
 
 bool GUniversalObjectNode::timerLift()
 {
-    if (descriptor.need_object_type == 184)
+    if (descriptor.need_object_type == code(Item::LiftPart))
     {
         return false;
     }
     deactivate();
     play(child("light_red"), "work");
-    descriptor.need_object_type = 184;
+    descriptor.need_object_type = code(Item::LiftPart);
     descriptor.need_object_count = 4;
-    krv::core::CArray<GObjectNode*> places = objectsOfKind(130, false);
+    krv::core::CArray<GObjectNode*> places = objectsOfKind(Kind::SwordPlace, false);
     for (krv::u32 i = 0; i < places.size(); ++i)
     {
         show(findDirectChild(places[i], "zone"), true);
     }
-    revealObjective(184);
-    revealObjective(175);
+    revealObjective(Item::LiftPart);
+    revealObjective(Kind::Lift);
     show(child("bubble/1"), false);
     show(child("bubble/2"), true);
     openDialogue("Level39_Hero", "Hero", "");
@@ -289,11 +298,11 @@ bool GUniversalObjectNode::timerLift()
 
 bool GUniversalObjectNode::timerRobot()
 {
-    if (descriptor.need_object_type == 150 || workTime == ROBOT_FIRST_ALARM_MS)
+    if (descriptor.need_object_type == code(Kind::BigBee) || workTime == ROBOT_FIRST_ALARM_MS)
     {
         playCue("3Set_Robot_alarm_1");
         play(this, "move");
-        descriptor.need_object_type = 100;
+        descriptor.need_object_type = code(Item::None);
         descriptor.need_object_count = 0;
         startPhase(3000);
     }
@@ -328,7 +337,7 @@ bool GUniversalObjectNode::timerConveyor33()
     {
         return true;
     }
-    krv::core::CArray<GObjectNode*> ready = objectsOfKind(154, true);
+    krv::core::CArray<GObjectNode*> ready = objectsOfKind(Kind::Level33Hole, true);
     if (ready.size() == 0)
     {
         return false;
@@ -380,12 +389,12 @@ void GUniversalObjectNode::feedLevel28Dino()
     stopTimer();
     if (scene != nullptr)
     {
-        scene->addOwnedType(161);
+        scene->addOwnedType(code(Kind::Level28Dino));
     }
     deactivate();
     refreshBlocking();
     makeUnclickable();
-    krv::core::CArray<GObjectNode*> dinos = objectsOfKind(161, false);
+    krv::core::CArray<GObjectNode*> dinos = objectsOfKind(Kind::Level28Dino, false);
     for (krv::u32 i = 0; i < dinos.size(); ++i)
     {
         if (!dinos[i]->isVisible())
@@ -409,10 +418,10 @@ bool GUniversalObjectNode::timerArcadeLevel28Dino()
         workTime = 0;
         descriptor.stage = 2;
         openDialogue("Level28_Dino_arcade", "Dragon", "Dino4");
-        for (krv::s32 kind : {8, 51, 52, 161})
-        {
-            revealObjective(kind);
-        }
+        revealObjective(Item::RedFlower);
+        revealObjective(Item::BlueFlower);
+        revealObjective(Item::YellowFlower);
+        revealObjective(Kind::Level28Dino);
     }
     else if (workTime == 200)
     {
@@ -432,7 +441,7 @@ bool GUniversalObjectNode::timerArcadeLevel28Dino()
         }
         show(child("flower"), false);
         stopTimer();
-        markObjectiveDone(161);
+        markObjectiveDone(Kind::Level28Dino);
     }
     return true;
 }
@@ -488,7 +497,7 @@ bool GUniversalObjectNode::timerTumbler()
 {
     deactivate();
     play(child("image"), "work");
-    revealObjective(68);
+    revealObjective(Kind::Tumbler);
     play(child("light"), "on");
     return false;
 }
@@ -545,10 +554,10 @@ bool GUniversalObjectNode::timerLevel2Castle()
 {
     deactivate();
     setVisible(true);
-    descriptor.need_object_type = 100;
+    descriptor.need_object_type = code(Item::None);
     descriptor.need_object_count = 0;
     descriptor.need_mana = 10;
-    revealObjective(24);
+    revealObjective(Kind::Level2Castle);
     return false;
 }
 
@@ -559,11 +568,11 @@ bool GUniversalObjectNode::timerGhost()
         return false;
     }
     descriptor.need_object_count = 0;
-    descriptor.need_object_type = 100;
+    descriptor.need_object_type = code(Item::None);
     descriptor.stage = 0;
     show(child("mark"), true);
-    markObjectiveDone(1000);
-    revealObjective(88);
+    markObjectiveDone(Item::FirstTalk);
+    revealObjective(Kind::Level21Ghost);
     return true;
 }
 

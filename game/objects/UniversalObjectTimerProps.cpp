@@ -41,24 +41,37 @@ krv::core::CVector3d absolutePosition(krv::scene::CBaseNode* node)
 std::span<const GUniversalObjectNode::STimerStep> GUniversalObjectNode::propTimerSteps()
 {
     static const STimerStep steps[] = {
-        {77, &GUniversalObjectNode::timerConveyorItem}, {82, &GUniversalObjectNode::timerConveyorItem},
-        {81, &GUniversalObjectNode::timerBigPig},       {20, &GUniversalObjectNode::timerController},
-        {78, &GUniversalObjectNode::timerConveyorPig},  {18, &GUniversalObjectNode::timerTeleport},
-        {75, &GUniversalObjectNode::timerLevel14Man},   {73, &GUniversalObjectNode::timerLevel15Gates},
-        {95, &GUniversalObjectNode::timerPump},         {99, &GUniversalObjectNode::timerPrisoner},
-        {85, &GUniversalObjectNode::timerShip},         {138, &GUniversalObjectNode::timerFinishSelf},
+        {Kind::ConveyorMana, &GUniversalObjectNode::timerConveyorItem},
+        {Kind::ConveyorFlower, &GUniversalObjectNode::timerConveyorItem},
+        {Kind::BigPig, &GUniversalObjectNode::timerBigPig},
+        {Kind::Controller, &GUniversalObjectNode::timerController},
+        {Kind::ConveyorPig, &GUniversalObjectNode::timerConveyorPig},
+        {Kind::Teleport, &GUniversalObjectNode::timerTeleport},
+        {Kind::Level14Man, &GUniversalObjectNode::timerLevel14Man},
+        {Kind::Level15Gates, &GUniversalObjectNode::timerLevel15Gates},
+        {Kind::Pump, &GUniversalObjectNode::timerPump},
+        {Kind::Level19Prisoner, &GUniversalObjectNode::timerPrisoner},
+        {Kind::Ship, &GUniversalObjectNode::timerShip},
+        {Kind::Level28Cannon, &GUniversalObjectNode::timerFinishSelf},
     };
     return steps;
 }
 
 // Characters and props that show a mark to be clicked and a request bubble; 57 is given at run
 // time.
-bool GUniversalObjectNode::isMarkResetKind(krv::s32 kind)
+bool GUniversalObjectNode::isMarkResetKind(Kind kind)
 {
-    static constexpr krv::s32 kinds[] = {32,  29,  23,  19,  25,  27,  57,  88,  119, 120, 122,
-                                         123, 126, 124, 125, 111, 110, 151, 157, 169, 181, 162,
-                                         185, 105, 90,  141, 204, 114, 178, 165, 223, 167};
-    for (krv::s32 entry : kinds)
+    static constexpr Kind kinds[] = {
+        Kind::Level1Worker,    Kind::Witch,         Kind::Boy,           Kind::Stones,
+        Kind::Level10Man,      Kind::Giant,         Kind::GladGiant,     Kind::Level21Ghost,
+        Kind::BigGates,        Kind::SmallGates,    Kind::Level23Pirate, Kind::Level23Vendor,
+        Kind::GreenGhost,      Kind::RedGhost,      Kind::BlueGhost,     Kind::Level16Dam,
+        Kind::Miner,           Kind::Sam,           Kind::Frog,          Kind::Level29Dino,
+        Kind::Level31SuperBee, Kind::Balloon,       Kind::Turtle,        Kind::Level27Pirate,
+        Kind::Totem,           Kind::Level20Native, Kind::Pirate,        Kind::Level21Native,
+        Kind::Level32SuperBee, Kind::Level40Sam,    Kind::Level39Prison, Kind::Level40Caveman,
+    };
+    for (Kind entry : kinds)
     {
         if (entry == kind)
         {
@@ -99,7 +112,7 @@ bool GUniversalObjectNode::timerBigPig()
         // No hit points left: the attacks are over.
         return true;
     }
-    auto* controller = dynamic_cast<GUniversalObjectNode*>(objectOfKind(20));
+    auto* controller = dynamic_cast<GUniversalObjectNode*>(objectOfKind(Kind::Controller));
     if (controller == nullptr)
     {
         // The side of each attack follows the controller; without one there is nothing to attack.
@@ -171,7 +184,7 @@ bool GUniversalObjectNode::timerConveyorPig()
 {
     setVisible(true);
     play(this, "default");
-    const krv::s32 owned = scene != nullptr ? scene->countOwnedTypes(78) : 0;
+    const krv::s32 owned = scene != nullptr ? scene->countOwnedTypes(code(Kind::ConveyorPig)) : 0;
     setNodeText(child("number"), krv::core::CStringW(5 - owned));
     return true;
 }
@@ -224,7 +237,7 @@ bool GUniversalObjectNode::timerPrisoner()
 // The ship fires at the first house not yet waiting for repair, with the shot of its number.
 bool GUniversalObjectNode::timerShip()
 {
-    krv::core::CArray<GObjectNode*> houses = objectsOfKind(86, false);
+    krv::core::CArray<GObjectNode*> houses = objectsOfKind(Kind::Level20House, false);
     if (houses.size() == 0)
     {
         return true;

@@ -5,8 +5,7 @@
 namespace game
 {
 
-GUniversalObjectNode::Script GUniversalObjectNode::findScript(std::span<const ScriptTable> tables,
-                                                              krv::s32 kind)
+GUniversalObjectNode::Script GUniversalObjectNode::findScript(std::span<const ScriptTable> tables, Kind kind)
 {
     for (const ScriptTable& table : tables)
     {
@@ -21,7 +20,7 @@ GUniversalObjectNode::Script GUniversalObjectNode::findScript(std::span<const Sc
     return nullptr;
 }
 
-GUniversalObjectNode::Script GUniversalObjectNode::findMainScript(krv::s32 kind)
+GUniversalObjectNode::Script GUniversalObjectNode::findMainScript(Kind kind)
 {
     // Each kind stands in one table only, so the order of the tables does not change which
     // script runs.
@@ -33,7 +32,7 @@ GUniversalObjectNode::Script GUniversalObjectNode::findMainScript(krv::s32 kind)
     return findScript(tables, kind);
 }
 
-bool GUniversalObjectNode::hasCompletionScript(krv::s32 kind)
+bool GUniversalObjectNode::hasCompletionScript(Kind kind)
 {
     const ScriptTable tables[] = {
         commonScripts(),       itemScripts(),         levels1To13Scripts(),  levels2To15Scripts(),
@@ -82,7 +81,7 @@ void GUniversalObjectNode::commonEnding()
     closeMenu();
     if (scene != nullptr)
     {
-        scene->addOwnedType(objectType);
+        scene->addOwnedType(code(objectType));
     }
 }
 

@@ -96,28 +96,28 @@ bool GUniversalObjectNode::runStartStep(GPeopleNode* worker)
     const krv::s32 stage = descriptor.stage;
     switch (objectType)
     {
-        case 146:
+        case Kind::Apparatus:
             startApparat();
             break;
-        case 168:
+        case Kind::Level40Cannon:
             descriptor.stage = stage + 1;
             play(child("bullet"),
                  (krv::core::CString("start") + krv::core::CString(descriptor.stage)).cStr());
             play(child("elastic"), "active");
             break;
-        case 219:
+        case Kind::FirePlace:
             show(child("wood"), true);
             break;
-        case 152:
+        case Kind::Level31Robot:
             show(child("nektar"), true);
             play(child("nektar/1"), "work");
             play(child("nektar/2"), "work");
             play(child("nektar/3"), "work");
             break;
-        case 150:
+        case Kind::BigBee:
             playCue("3Set_Electric1");
             break;
-        case 162:
+        case Kind::Balloon:
             if (stage == 2)
             {
                 show(child("nektar"), true);
@@ -127,25 +127,25 @@ bool GUniversalObjectNode::runStartStep(GPeopleNode* worker)
                 play(child("nektar/4"), "work");
             }
             break;
-        case 104:
+        case Kind::Level26Pirate:
             if (levelNumber() != 1025 && stage == 1)
             {
                 play(levelChild("ship"), "start");
             }
             break;
-        case 6:
+        case Kind::Heap:
             playCue("1Set_Straw");
             break;
-        case 24:
+        case Kind::Level2Castle:
             play(child("anim_castle"), "work");
             play(child("image1"), "work");
             break;
-        case 39:
-        case 38:
-        case 42:
+        case Kind::Hole:
+        case Kind::Dam:
+        case Kind::TreeDam:
             timer = 1.0f;
             break;
-        case 36:
+        case Kind::Ogre:
             playCue("1Set_Ogre");
             // Only a walker's arrival reaches here; a script's start has nobody to send on.
             if (worker != nullptr && scene != nullptr)
@@ -159,15 +159,15 @@ bool GUniversalObjectNode::runStartStep(GPeopleNode* worker)
             }
             play(this, "work");
             break;
-        case 70:
-        case 130:
+        case Kind::StonePlace:
+        case Kind::SwordPlace:
             if (stage == 0)
             {
                 show(child("zone"), false);
                 play(child("image"), "work");
             }
             break;
-        case 131:
+        case Kind::FlyingCow:
             if (stage == 0)
             {
                 timer = 1.0f;
@@ -175,19 +175,19 @@ bool GUniversalObjectNode::runStartStep(GPeopleNode* worker)
                 workTime = 1000;
             }
             break;
-        case 79:
-        case 22:
-        case 21:
+        case Kind::ConveyorHole:
+        case Kind::ConveyorOgre:
+        case Kind::ConveyorDam:
             startConveyorRestart();
             break;
-        case 191:
+        case Kind::Bug:
             descriptor.stage = 0;
             blocksPoint = true;
             play(this, "default");
             timer = 1.0f;
             workTime = 5000;
             break;
-        case 20:
+        case Kind::Controller:
             return startController();
         default:
             break;
@@ -212,12 +212,12 @@ void GUniversalObjectNode::startApparat()
         show(child((image + "/line").cStr()), true);
         play(child((image + "/line").cStr()), "work");
     }
-    if (auto* ded = dynamic_cast<GUniversalObjectNode*>(objectOfKind(143)))
+    if (auto* ded = dynamic_cast<GUniversalObjectNode*>(objectOfKind(Kind::Level41OldMan)))
     {
         play(ded->child("head"), "work");
         play(ded->child("head/eye"), "work");
     }
-    removeItems(145);
+    removeItems(Item::Crystal);
 }
 
 void GUniversalObjectNode::startConveyorRestart()

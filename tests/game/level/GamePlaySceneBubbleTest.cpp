@@ -57,7 +57,8 @@ protected:
 
     void show(const game::SObjectDescriptor& descriptor, krv::s32 incomeKind = 0)
     {
-        level->showNeedsBubble(descriptor, krv::core::CVector3d(600.0f, 400.0f, 0.0f), incomeKind, 0);
+        level->showNeedsBubble(descriptor, krv::core::CVector3d(600.0f, 400.0f, 0.0f),
+                               static_cast<game::Income>(incomeKind), 0);
     }
 
     CGameHarness game;
@@ -160,7 +161,8 @@ TEST_F(GamePlaySceneBubbleTest, BubbleNearTheLeftEdgeIsPushedBackInside)
     krv::scene::CBaseNode* pointer = part("end");
     const krv::f32 pointerX = pointer->getPosition().x;
     const krv::f32 x = level->getViewLeft() + 10.0f;
-    level->showNeedsBubble(named("Metal_field"), krv::core::CVector3d(x, 400.0f, 0.0f), 0, 0);
+    level->showNeedsBubble(named("Metal_field"), krv::core::CVector3d(x, 400.0f, 0.0f), game::Income::Food,
+                           0);
     const krv::f32 shift = halfWidth - 10.0f;
     EXPECT_FLOAT_EQ(bubble->getPosition().x, level->getViewLeft() + halfWidth);
     EXPECT_FLOAT_EQ(pointer->getPosition().x, pointerX - shift);

@@ -530,7 +530,7 @@ TEST(GamePlaySceneTest, PilesAreLaidInTheirPatternAroundTheDrop)
         // Neither the drop's depth nor its state name matter.
         drop.position = krv::core::CVector3d(400.0f, 300.0f, 77.0f);
         drop.stateName = "other";
-        drop.kind = 1;
+        drop.kind = game::Resource::Wood;
         drop.amount = 3;
         drop.count = c.count;
         level->spawnResourcePiles(drop);
@@ -539,7 +539,7 @@ TEST(GamePlaySceneTest, PilesAreLaidInTheirPatternAroundTheDrop)
         {
             const game::GObjectResourceNode* pile = level->getPiles()[before + static_cast<krv::u32>(i)];
             EXPECT_EQ(pile->getParent(), level->getSceneNode());
-            EXPECT_EQ(pile->getResourceKind(), 1);
+            EXPECT_EQ(pile->getResourceKind(), game::Resource::Wood);
             EXPECT_EQ(pile->getAmount(), 3);
             EXPECT_FLOAT_EQ(pile->getPosition().x, 400.0f + c.piles[i].x) << i;
             EXPECT_FLOAT_EQ(pile->getPosition().y, 300.0f + c.piles[i].y) << i;
@@ -556,7 +556,7 @@ TEST(GamePlaySceneTest, CollectedPilesLeaveTheMapAndTheOthersKeepTheirOrder)
     ASSERT_NE(level, nullptr);
     game::GResourceDrop drop;
     drop.position = krv::core::CVector3d(400.0f, 300.0f, 0.0f);
-    drop.kind = 0;
+    drop.kind = game::Resource::Food;
     drop.amount = 4;
     drop.count = 3;
     level->spawnResourcePiles(drop);

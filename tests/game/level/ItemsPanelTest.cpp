@@ -66,22 +66,22 @@ protected:
 
 TEST_F(ItemsPanelTest, SameKindCountsUpAndDownInItsSlot)
 {
-    level->addInventoryItem(4);
+    level->addInventoryItem(game::Item::Key);
     EXPECT_TRUE(slot("1")->isVisible());
     EXPECT_NE(picture("1"), nullptr);
     EXPECT_FALSE(countShown("1"));
-    level->addInventoryItem(4);
+    level->addInventoryItem(game::Item::Key);
     EXPECT_TRUE(countShown("1"));
     EXPECT_EQ(count("1"), "2");
     EXPECT_EQ(kinds(), std::vector<krv::s32>{4});
-    level->removeInventoryItems(4, 0);
+    level->removeInventoryItems(game::Item::Key, 0);
     EXPECT_EQ(count("1"), "2");
-    level->removeInventoryItems(4, 1);
+    level->removeInventoryItems(game::Item::Key, 1);
     EXPECT_FALSE(countShown("1"));
     EXPECT_EQ(count("1"), "1");
     EXPECT_TRUE(slot("1")->isVisible());
     // A type the panel does not show changes nothing.
-    level->removeInventoryItems(3, 0xFFFFFFFFu);
+    level->removeInventoryItems(game::Item::Hive, 0xFFFFFFFFu);
     EXPECT_EQ(kinds(), std::vector<krv::s32>{4});
 }
 
@@ -90,16 +90,16 @@ TEST_F(ItemsPanelTest, RemovingAKindClosesTheGap)
 {
     const krv::core::CVector3d secondPlace = slot("2")->getPosition();
     const krv::core::CVector3d thirdPlace = slot("3")->getPosition();
-    level->addInventoryItem(3);
-    level->addInventoryItem(4);
-    level->addInventoryItem(4);
-    level->addInventoryItem(6);
+    level->addInventoryItem(game::Item::Hive);
+    level->addInventoryItem(game::Item::Key);
+    level->addInventoryItem(game::Item::Key);
+    level->addInventoryItem(game::Item::Hay);
     krv::scene::CBaseNode* honey = slot("1");
     krv::scene::CBaseNode* hay = slot("3");
     for (krv::u32 removeCount : {2u, 0xFFFFFFFFu})
     {
         SCOPED_TRACE(removeCount);
-        level->removeInventoryItems(4, removeCount);
+        level->removeInventoryItems(game::Item::Key, removeCount);
         EXPECT_EQ(kinds(), (std::vector<krv::s32>{3, 6}));
         EXPECT_EQ(slot("1"), honey);
         EXPECT_EQ(slot("2"), hay);
@@ -110,10 +110,10 @@ TEST_F(ItemsPanelTest, RemovingAKindClosesTheGap)
         game.runFor(1000);
         EXPECT_EQ(hay->getPosition(), secondPlace);
         // Back to three kinds for the next round.
-        level->addInventoryItem(4);
-        level->addInventoryItem(4);
-        level->removeInventoryItems(6, 0xFFFFFFFFu);
-        level->addInventoryItem(6);
+        level->addInventoryItem(game::Item::Key);
+        level->addInventoryItem(game::Item::Key);
+        level->removeInventoryItems(game::Item::Hay, 0xFFFFFFFFu);
+        level->addInventoryItem(game::Item::Hay);
         ASSERT_EQ(kinds(), (std::vector<krv::s32>{3, 4, 6}));
         hay = slot("3");
         EXPECT_EQ(count("2"), "2");
@@ -126,11 +126,11 @@ TEST_F(ItemsPanelTest, AFullPanelStillCountsItsKinds)
 {
     for (krv::s32 type : {3, 4, 6, 8, 16, 17})
     {
-        level->addInventoryItem(type);
+        level->addInventoryItem(game::itemFromCode(type));
     }
-    level->addInventoryItem(51);
+    level->addInventoryItem(game::Item::BlueFlower);
     EXPECT_EQ(kinds(), (std::vector<krv::s32>{3, 4, 6, 8, 16, 17}));
-    level->addInventoryItem(16);
+    level->addInventoryItem(game::Item::Cat);
     EXPECT_EQ(count("5"), "2");
     EXPECT_TRUE(countShown("5"));
 }
@@ -138,13 +138,13 @@ TEST_F(ItemsPanelTest, AFullPanelStillCountsItsKinds)
 TEST_F(ItemsPanelTest, BootsAndMetal)
 {
     // A type without a picture never enters.
-    level->addInventoryItem(1);
+    level->addInventoryItem(game::itemFromCode(1));
     EXPECT_TRUE(kinds().empty());
-    level->addInventoryItem(7);
+    level->addInventoryItem(game::Item::Boot);
     const krv::scene::SAtlasTexture* firstBoot = picture("1");
-    level->removeInventoryItems(7, 0xFFFFFFFFu);
+    level->removeInventoryItems(game::Item::Boot, 0xFFFFFFFFu);
     level->addOwnedType(7);
-    level->addInventoryItem(7);
+    level->addInventoryItem(game::Item::Boot);
     EXPECT_NE(picture("1"), firstBoot);
 
     // Metal in the stock is metal in the panel, one item per unit.

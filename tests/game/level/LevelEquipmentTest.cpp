@@ -29,7 +29,7 @@ public:
     CTypedObject(krv::s32 type, krv::scene::CBaseNode* parent)
         : GObjectNode(krv::content::SContentKey(), parent, nullptr)
     {
-        objectType = type;
+        objectType = game::kindFromCode(type);
     }
     bool isKindOf(krv::s32 classId) const override
     {

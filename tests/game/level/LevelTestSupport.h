@@ -84,7 +84,7 @@ public:
     CTestObject(krv::s32 kind, krv::s32 point, const krv::core::CVector3d& position)
         : GCastleNode(krv::content::SContentKey(), nullptr, nullptr)
     {
-        objectType = kind;
+        objectType = game::kindFromCode(kind);
         pointIndex = point;
         setPosition(position);
     }

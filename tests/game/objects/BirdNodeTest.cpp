@@ -48,7 +48,7 @@ TEST_F(BirdNodeTest, ClassOfItsOwnNotABuilding)
     EXPECT_FALSE(bird.isKindOf(1162));
     EXPECT_FALSE(bird.isKindOf(GObjectNode::staticTypeId()));
     EXPECT_EQ(bird.getClassName(), krv::core::CStringW(u"GBirdNode"));
-    EXPECT_EQ(bird.getObjectType(), 100);
+    EXPECT_EQ(bird.getObjectType(), game::Kind::None);
 }
 
 TEST_F(BirdNodeTest, FirstFrameStartsRightOfTheCentreHeadingLeftDown)

@@ -94,7 +94,7 @@ protected:
         krv::s32 count = 0;
         for (krv::u32 i = 0; i < level->getPiles().size(); ++i)
         {
-            count += level->getPiles()[i]->getResourceKind() == kind ? 1 : 0;
+            count += level->getPiles()[i]->getResourceKind() == static_cast<game::Resource>(kind) ? 1 : 0;
         }
         return count;
     }
@@ -178,7 +178,7 @@ TEST_F(BuildingNodeTest, SetUpTakesTheKindFromTheTemplate)
         SCOPED_TRACE(c.point);
         GBuildingNode* building = at(c.point);
         ASSERT_NE(building, nullptr);
-        EXPECT_EQ(building->getObjectType(), 101);
+        EXPECT_EQ(building->getObjectType(), game::Kind::Building);
         EXPECT_EQ(building->getPointIndex(), c.point);
         EXPECT_EQ(building->getBuildingKind(), c.kind);
         EXPECT_EQ(building->isBroken(), c.broken);

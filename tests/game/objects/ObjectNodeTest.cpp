@@ -30,7 +30,7 @@ TEST(ObjectNodeTest, ClassInformationAndDefaults)
     EXPECT_FALSE(object.isKindOf(1170));
     EXPECT_EQ(object.getClassName(), krv::core::CStringW(u"GObjectNode"));
     EXPECT_EQ(object.getTypeName(), krv::core::CStringW(u"GObjectNode"));
-    EXPECT_EQ(object.getObjectType(), 100);
+    EXPECT_EQ(object.getObjectType(), game::Kind::None);
     EXPECT_EQ(object.getPointIndex(), -1);
     EXPECT_EQ(object.getWorkTime(), 4000);
     EXPECT_EQ(object.getWorkAnimPrefix(), krv::core::CString("farm_"));

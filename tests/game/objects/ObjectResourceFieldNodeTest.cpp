@@ -70,17 +70,18 @@ TEST_F(ObjectResourceFieldNodeTest, TemplateNameChoosesTheKind)
     const struct
     {
         const char* templateName;
-        krv::s32 kind;
-        krv::s32 objectType;
+        Resource kind;
+        Kind objectType;
         bool growingTimer;
         bool blocks;
         const char* prefix;
     } cases[] = {
-        {"pumpkin_field", GObjectResourceFieldNode::KIND_PUMPKIN, 132, false, false, "farm_"},
-        {"gold_field", GObjectResourceFieldNode::KIND_GOLD, 134, true, false, "work_"},
-        {"metal_field", GObjectResourceFieldNode::KIND_METAL, 100, true, false, "work_"},
-        {"tree_field", GObjectResourceFieldNode::KIND_TREE, 133, true, true, "chop_"},
-        {"tree_field8", GObjectResourceFieldNode::KIND_TREE, 133, true, true, "chop_"},
+        {"pumpkin_field", GObjectResourceFieldNode::KIND_PUMPKIN, game::Kind::PumpkinField, false, false,
+         "farm_"},
+        {"gold_field", GObjectResourceFieldNode::KIND_GOLD, game::Kind::GoldField, true, false, "work_"},
+        {"metal_field", GObjectResourceFieldNode::KIND_METAL, game::Kind::None, true, false, "work_"},
+        {"tree_field", GObjectResourceFieldNode::KIND_TREE, game::Kind::TreeField, true, true, "chop_"},
+        {"tree_field8", GObjectResourceFieldNode::KIND_TREE, game::Kind::TreeField, true, true, "chop_"},
     };
     krv::s32 point = 4;
     for (const auto& c : cases)

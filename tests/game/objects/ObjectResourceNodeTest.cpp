@@ -26,7 +26,8 @@ GObjectResourceNode* dropPile(GGamePlayScene* level, krv::s32 kind, krv::s32 amo
     auto* pile =
         new GObjectResourceNode(krv::content::SContentKey(), level->getSceneNode(), level->getSceneManager());
     pile->release();
-    pile->setUp(level, krv::core::CVector3d(300.0f, 400.0f, 0.0f), kind, "mid", amount);
+    pile->setUp(level, krv::core::CVector3d(300.0f, 400.0f, 0.0f), static_cast<game::Resource>(kind), "mid",
+                amount);
     return pile;
 }
 
@@ -74,7 +75,8 @@ TEST_F(ObjectResourceNodeTest, CollectingAddsTheAmountOfItsKindOnce)
         const SResources before = level->getResources();
         GObjectResourceNode* pile = dropPile(level, kind, 7);
         EXPECT_EQ(pile->getName(), krv::core::CNameId("resource"));
-        EXPECT_EQ(pile->getTemplateName(), krv::core::CString(GObjectResourceNode::templateFor(kind)));
+        EXPECT_EQ(pile->getTemplateName(),
+                  krv::core::CString(GObjectResourceNode::templateFor(static_cast<game::Resource>(kind))));
         ASSERT_NE(templatePart(pile, "img"), nullptr);
         EXPECT_TRUE(pile->getCanBeHit());
 
@@ -136,7 +138,7 @@ TEST_F(ObjectResourceNodeTest, ACollectedPileLeavesTheLevelOnceItsPictureHides)
 {
     level->setAwaitingFirstClick(false);
     const krv::u32 gold = level->getGold();
-    level->spawnResourcePile(krv::core::CVector3d(300.0f, 400.0f, 0.0f), 2, "mid", 6);
+    level->spawnResourcePile(krv::core::CVector3d(300.0f, 400.0f, 0.0f), game::Resource::Gold, "mid", 6);
     ASSERT_EQ(level->getPiles().size(), 1u);
     GObjectResourceNode* pile = level->getPiles()[0];
     EXPECT_TRUE(pile->isImageVisible());

@@ -33,7 +33,7 @@ public:
     {
         scene = level;
         pointIndex = point;
-        objectType = type;
+        objectType = game::kindFromCode(type);
         workTime = 300;
         setName(krv::core::CNameId(std::to_string(point).c_str()));
     }

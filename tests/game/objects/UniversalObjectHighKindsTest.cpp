@@ -98,7 +98,7 @@ TEST_F(HighKindsTest, CollectedObjects)
         EXPECT_EQ(object->getCanBeHit(), row.clickable);
         EXPECT_EQ(items(row.item), 1);
         // The panel holds six kinds; room for the next row.
-        level->removeInventoryItems(row.item, 0xFFFFFFFFu);
+        level->removeInventoryItems(game::itemFromCode(row.item), 0xFFFFFFFFu);
         EXPECT_FALSE(object->isActive());
         EXPECT_EQ(owned(row.kind), 1);
     }
@@ -134,8 +134,8 @@ TEST_F(HighKindsTest, DragonChestDropsPilesOfTheFlightSkill)
     bool differ = false;
     for (krv::u32 i = 0; i < piles.size(); ++i)
     {
-        EXPECT_GE(piles[i]->getResourceKind(), 0) << i;
-        EXPECT_LE(piles[i]->getResourceKind(), 3) << i;
+        EXPECT_GE(game::code(piles[i]->getResourceKind()), 0) << i;
+        EXPECT_LE(game::code(piles[i]->getResourceKind()), 3) << i;
         EXPECT_EQ(piles[i]->getAmount(), 7) << i;
         differ = differ || piles[i]->getResourceKind() != piles[0]->getResourceKind();
     }
@@ -203,7 +203,7 @@ TEST_F(HighKindsTest, Level7WomanOpensTheHayPlaces)
     enter(objectText("7lvl_woman", 1, childText("mark")) + objectText("hay_place", 2, marks) +
               objectText("hay_place", 3, marks) + objectText("hay_place", 4, marks),
           "", scriptObjectivesText({}, {10}));
-    at(4)->setObjectType(54);
+    at(4)->setObjectType(game::Kind::CowQuestHayPlace);
     at(1)->onWorkDone(nullptr);
     EXPECT_EQ(dialogue(), "Level7_Woman");
     EXPECT_FALSE(shown(1, "mark"));

@@ -41,13 +41,13 @@ TEST(UniversalKindCoverageTest, EveryScriptedKindFindsItsScript)
 {
     for (krv::s32 kind : scriptedKinds())
     {
-        EXPECT_TRUE(GUniversalObjectNode::hasCompletionScript(kind)) << "kind " << kind;
+        EXPECT_TRUE(GUniversalObjectNode::hasCompletionScript(kindFromCode(kind))) << "kind " << kind;
     }
     for (krv::s32 kind : commonOnlyKinds)
     {
-        EXPECT_FALSE(GUniversalObjectNode::hasCompletionScript(kind)) << "kind " << kind;
+        EXPECT_FALSE(GUniversalObjectNode::hasCompletionScript(kindFromCode(kind))) << "kind " << kind;
     }
-    EXPECT_FALSE(GUniversalObjectNode::hasCompletionScript(100));
+    EXPECT_FALSE(GUniversalObjectNode::hasCompletionScript(Kind::None));
 }
 
 TEST(UniversalKindCoverageTest, NoKindOfTheTableIsLeftWithoutItsBranch)
@@ -55,12 +55,12 @@ TEST(UniversalKindCoverageTest, NoKindOfTheTableIsLeftWithoutItsBranch)
     ASSERT_FALSE(GUniversalObjectNode::kindTable().empty());
     for (const GUniversalObjectNode::SKindName& row : GUniversalObjectNode::kindTable())
     {
-        const bool scripted = scriptedKinds().count(row.kind) != 0;
-        const bool commonOnly = commonOnlyKinds.count(row.kind) != 0;
+        const bool scripted = scriptedKinds().count(code(row.kind)) != 0;
+        const bool commonOnly = commonOnlyKinds.count(code(row.kind)) != 0;
         EXPECT_TRUE(scripted || commonOnly)
-            << row.templateName << " gives kind " << row.kind << ", which no chain lists";
+            << row.templateName << " gives kind " << code(row.kind) << ", which no chain lists";
         EXPECT_EQ(GUniversalObjectNode::hasCompletionScript(row.kind), scripted)
-            << row.templateName << " (kind " << row.kind << ")";
+            << row.templateName << " (kind " << code(row.kind) << ")";
     }
 }
 

@@ -202,7 +202,7 @@ TEST_F(Level11Test, RedMarkerClosesEveryObstacle)
         EXPECT_TRUE(obstacle->isActive());
         EXPECT_TRUE(obstacle->getCanBeHit());
         EXPECT_TRUE(game.findPath(path(point, "marker"))->isVisible());
-        EXPECT_EQ(owned(obstacle->getObjectType()), 0);
+        EXPECT_EQ(owned(game::code(obstacle->getObjectType())), 0);
         // Any other marker state lets the work through.
         setState(path(point, "marker"), "green");
         obstacle->onWorkDone(nullptr);

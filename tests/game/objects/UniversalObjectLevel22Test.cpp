@@ -60,7 +60,10 @@ protected:
     {
         return findDirectChild(at(point), name);
     }
-    GObjectNode* objectOf(krv::s32 kind, int point) const { return level->findObjectAtPoint(kind, point); }
+    GObjectNode* objectOf(krv::s32 kind, int point) const
+    {
+        return level->findObjectAtPoint(game::kindFromCode(kind), point);
+    }
     krv::s32 freed() const { return level->getAchievementController()->ghostCount; }
     krv::u32 itemCount() const { return level->getItemKinds().size(); }
 };
@@ -260,7 +263,7 @@ TEST_F(Level22Test, SwordPlaceUncoversOrPays)
     ASSERT_EQ(level->getPiles().size(), 5u);
     for (krv::u32 i = 0; i < 5; ++i)
     {
-        EXPECT_EQ(level->getPiles()[i]->getResourceKind(), 2);
+        EXPECT_EQ(level->getPiles()[i]->getResourceKind(), game::Resource::Gold);
         EXPECT_EQ(level->getPiles()[i]->getAmount(), 1);
     }
     EXPECT_FALSE(at(6)->getCanBeHit());

@@ -239,7 +239,7 @@ TEST(UniversalHoverTest, AVisibleMarkShowsNoTooltip)
     CGameHarness game;
     GGamePlayScene* level = game.enterSampleLevel(1, u"Ann");
     ASSERT_NE(level, nullptr) << game.log();
-    auto* cave = dynamic_cast<GUniversalObjectNode*>(level->findObjectByType(44));
+    auto* cave = dynamic_cast<GUniversalObjectNode*>(level->findObjectByType(game::Kind::Cave));
     ASSERT_NE(cave, nullptr);
     krv::scene::CBaseNode* tooltip = level->getBubble();
     ASSERT_NE(tooltip, nullptr);

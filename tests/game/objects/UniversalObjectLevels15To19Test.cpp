@@ -152,7 +152,7 @@ TEST_P(DoorTest, OpensTakesTheKeysAndShowsTheMonster)
                     (c.background ? childText("image_bg") : "") + partText("image", {"open"})) +
              (c.monster ? objectText("19lvl_monster", 6) : ""),
          objectivesText({}, {98}));
-    level->addInventoryItem(4);
+    level->addInventoryItem(game::Item::Key);
     ASSERT_TRUE(hasItem(4));
     GUniversalObjectNode* door = finish(2);
     EXPECT_FALSE(door->getCanBeHit());

@@ -113,7 +113,7 @@ protected:
     {
         for (int i = 0; i < count; ++i)
         {
-            level->addInventoryItem(kind);
+            level->addInventoryItem(game::itemFromCode(kind));
             level->addOwnedType(kind);
         }
     }
@@ -293,14 +293,14 @@ protected:
 TEST_F(CowQuestTest, EachLoadOfHayMovesTheQuestOnAndTheCowFollows)
 {
     give(6, 2);
-    ASSERT_EQ(at(1)->getObjectType(), 54);
-    ASSERT_EQ(at(4)->getObjectType(), 5);
+    ASSERT_EQ(at(1)->getObjectType(), game::Kind::CowQuestHayPlace);
+    ASSERT_EQ(at(4)->getObjectType(), game::Kind::HayPlace);
     cow(8)->setAnimPrefix("angry_");
 
     at(1)->onWorkDone(nullptr);
-    EXPECT_EQ(at(1)->getObjectType(), 5);
+    EXPECT_EQ(at(1)->getObjectType(), game::Kind::HayPlace);
     EXPECT_EQ(owned(5), 1);
-    EXPECT_EQ(at(4)->getObjectType(), 54);
+    EXPECT_EQ(at(4)->getObjectType(), game::Kind::CowQuestHayPlace);
     EXPECT_TRUE(shown(4, "active"));
     EXPECT_EQ(state(4, "active"), "default");
     EXPECT_TRUE(shown(1, "hay"));
@@ -321,8 +321,8 @@ TEST_F(CowQuestTest, EachLoadOfHayMovesTheQuestOnAndTheCowFollows)
     EXPECT_TRUE(shown(2, "active"));
 
     at(4)->onWorkDone(nullptr);
-    EXPECT_EQ(at(4)->getObjectType(), 5);
-    EXPECT_EQ(at(7)->getObjectType(), 54);
+    EXPECT_EQ(at(4)->getObjectType(), game::Kind::HayPlace);
+    EXPECT_EQ(at(7)->getObjectType(), game::Kind::CowQuestHayPlace);
     EXPECT_FALSE(shown(1, "hay"));
     EXPECT_TRUE(shown(4, "hay"));
     EXPECT_EQ(cow(8)->getToPoint(), 4);
@@ -333,7 +333,7 @@ TEST_F(CowQuestTest, EachLoadOfHayMovesTheQuestOnAndTheCowFollows)
     give(6, 1);
     at(7)->onWorkDone(nullptr);
     EXPECT_EQ(owned(9), 1);
-    EXPECT_EQ(at(7)->getObjectType(), 5);
+    EXPECT_EQ(at(7)->getObjectType(), game::Kind::HayPlace);
     EXPECT_EQ(owned(5), 3);
     EXPECT_EQ(items(6), 0);
 }
@@ -342,14 +342,14 @@ TEST_F(CowQuestTest, SecondQuestWithoutItsNextPlaceStillFinishesItsOwnSteps)
 {
     give(6, 1);
     at(2)->onWorkDone(nullptr);
-    EXPECT_EQ(at(2)->getObjectType(), 13);
+    EXPECT_EQ(at(2)->getObjectType(), game::Kind::HayPlace2);
     EXPECT_EQ(owned(13), 1);
     EXPECT_EQ(owned(12), 0);
     EXPECT_TRUE(shown(2, "hay"));
     EXPECT_FALSE(at(2)->getCanBeHit());
     // No other place took over, and the first quest's places are untouched.
-    EXPECT_EQ(at(1)->getObjectType(), 54);
-    EXPECT_EQ(at(4)->getObjectType(), 5);
+    EXPECT_EQ(at(1)->getObjectType(), game::Kind::CowQuestHayPlace);
+    EXPECT_EQ(at(4)->getObjectType(), game::Kind::HayPlace);
     // The second cow walks; only the angry cow has a health bar to hide.
     EXPECT_EQ(cow(9)->getToPoint(), 2);
     EXPECT_TRUE(shown(9, "cow/image"));
@@ -699,7 +699,7 @@ TEST_F(UniversalLevels1To13Test, GiantPaidTurnsGladOrLeaves)
         EXPECT_TRUE(giant->getScriptStage());
         EXPECT_TRUE(shown(c.point, "bubble"));
         EXPECT_EQ(work(c.point), c.paid);
-        EXPECT_EQ(giant->getObjectType(), c.kindAfter);
+        EXPECT_EQ(game::code(giant->getObjectType()), c.kindAfter);
         EXPECT_EQ(owned(27), c.point);
         EXPECT_FALSE(giant->getCanBeHit());
         EXPECT_FALSE(shown(c.point, "mark"));

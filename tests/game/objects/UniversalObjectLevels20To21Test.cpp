@@ -50,7 +50,7 @@ TEST_F(Levels20To21Test, CannonsSinkTheShipAtTheThirdHit)
     for (int point = 2; point <= 4; ++point)
     {
         SCOPED_TRACE(point);
-        level->addInventoryItem(135);
+        level->addInventoryItem(game::Item::Bullet);
         own(135, 1);
         GUniversalObjectNode* cannon = finish(point);
         EXPECT_FALSE(hasItem(135));
@@ -299,7 +299,7 @@ TEST_P(TotemTest, UnlocksTheGhostForm)
 
     for (int crystal = 0; crystal < 4; ++crystal)
     {
-        level->addInventoryItem(89);
+        level->addInventoryItem(game::Item::Level21Crystal);
         own(89, 1);
     }
     if (formOwned)

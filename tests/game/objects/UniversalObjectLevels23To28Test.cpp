@@ -48,7 +48,7 @@ TEST_P(PricedCharacterTest, AsksItsPriceThenActs)
     EXPECT_FALSE(shown(4, "mark"));
     EXPECT_TRUE(character->isActive());
     EXPECT_TRUE(blocked(4));
-    EXPECT_EQ(owned(character->getObjectType()), 0);
+    EXPECT_EQ(owned(game::code(character->getObjectType())), 0);
     EXPECT_EQ(said(), c.firstDialogue);
 
     finish(4);
@@ -57,7 +57,7 @@ TEST_P(PricedCharacterTest, AsksItsPriceThenActs)
     EXPECT_EQ(stateAt(4, c.paidPart), c.paidState);
     EXPECT_EQ(character->isVisible(), !c.hidesItself);
     EXPECT_FALSE(character->isActive());
-    EXPECT_EQ(owned(character->getObjectType()), 1);
+    EXPECT_EQ(owned(game::code(character->getObjectType())), 1);
     EXPECT_EQ(said(), "");
 }
 
@@ -407,7 +407,7 @@ TEST_F(Levels23To28Test, CannonOfLevel25AndDoorOfLevel28PlayTheirPicture)
         GUniversalObjectNode* prop = finish(c.point);
         EXPECT_FALSE(prop->getCanBeHit()) << c.point;
         EXPECT_EQ(stateAt(c.point, "image"), c.state);
-        EXPECT_EQ(owned(prop->getObjectType()), 1) << c.point;
+        EXPECT_EQ(owned(game::code(prop->getObjectType())), 1) << c.point;
     }
 }
 

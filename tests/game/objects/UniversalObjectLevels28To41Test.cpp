@@ -87,7 +87,7 @@ protected:
     {
         for (int i = 0; i < count; ++i)
         {
-            level->addInventoryItem(kind);
+            level->addInventoryItem(game::itemFromCode(kind));
             level->addOwnedType(kind);
         }
     }
@@ -133,9 +133,9 @@ protected:
     // Finishes the work at the object; true when the common ending ran (the object's kind owned).
     bool finish(int point)
     {
-        const int before = owned(at(point)->getObjectType());
+        const int before = owned(game::code(at(point)->getObjectType()));
         at(point)->onWorkDone(nullptr);
-        return owned(at(point)->getObjectType()) > before;
+        return owned(game::code(at(point)->getObjectType())) > before;
     }
 
     GAchivController* achievements() const { return level->getAchievementController(); }

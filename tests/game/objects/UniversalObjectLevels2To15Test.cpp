@@ -85,7 +85,8 @@ protected:
         std::vector<std::pair<krv::s32, krv::s32>> found;
         for (krv::u32 i = 0; i < level->getPiles().size(); ++i)
         {
-            found.emplace_back(level->getPiles()[i]->getResourceKind(), level->getPiles()[i]->getAmount());
+            found.emplace_back(game::code(level->getPiles()[i]->getResourceKind()),
+                               level->getPiles()[i]->getAmount());
         }
         return found;
     }
@@ -122,8 +123,8 @@ TEST_F(Levels2To15Test, Level10ManTradesRubiesForTheCart)
     EXPECT_EQ(objectives()->getHiddenCount(), 2u);
     EXPECT_EQ(owned(25), 0);
 
-    level->addInventoryItem(69);
-    level->addInventoryItem(69);
+    level->addInventoryItem(game::Item::Ruby);
+    level->addInventoryItem(game::Item::Ruby);
     man->onWorkDone(nullptr);
     EXPECT_EQ(dialogues(), Keys({"Level10_1_Man Hero man2", "Level10_Man Hero man2"}));
     EXPECT_EQ(items(69), 0);
@@ -458,7 +459,7 @@ TEST_F(Levels2To15Test, StonePlaceRubyByDepth)
         place->onWorkDone(nullptr);
         ASSERT_EQ(itemKinds().size(), 1u);
         EXPECT_EQ(itemKinds()[0], c.ruby);
-        level->removeInventoryItems(c.ruby, 0xFFFFFFFFu);
+        level->removeInventoryItems(game::itemFromCode(c.ruby), 0xFFFFFFFFu);
     }
 }
 

@@ -409,7 +409,7 @@ TEST_F(Levels34To40Test, BucketAndBurningDam)
         river->setVisible(false);
         river->setStage(row.riverStage);
         dam->setStage(0);
-        level->removeInventoryItems(59, 0xFFFFFFFFu);
+        level->removeInventoryItems(game::Item::EmptyBucket, 0xFFFFFFFFu);
         level->removeOwnedTypes(59, 10);
         deliver(60, 2);
         dam->onWorkDone(nullptr);
@@ -425,7 +425,7 @@ TEST_F(Levels34To40Test, BucketAndBurningDam)
         EXPECT_EQ(owned(59), row.bucketBack ? 1 : 0);
         EXPECT_EQ(itemKinds(), row.bucketBack ? (std::vector<int>{60, 59}) : std::vector<int>{60});
         EXPECT_TRUE(dam->isActive());
-        level->removeInventoryItems(60, 0xFFFFFFFFu);
+        level->removeInventoryItems(game::Item::FullBucket, 0xFFFFFFFFu);
         level->removeOwnedTypes(60, 10);
     }
     EXPECT_EQ(owned(174), 0);

@@ -57,7 +57,7 @@ TEST_F(MidKindsTest, ChainEndsByTheScriptsResult)
     {
         SCOPED_TRACE(c.kind);
         GUniversalObjectNode* object = at(c.point);
-        ASSERT_EQ(object->getObjectType(), c.kind);
+        ASSERT_EQ(game::code(object->getObjectType()), c.kind);
         object->setActive(true);
         level->updatePointBlocking();
         object->onWorkDone(nullptr);

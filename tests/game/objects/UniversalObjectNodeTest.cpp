@@ -20,12 +20,12 @@ TEST(UniversalObjectNodeTest, ClassInformationAndConstructedState)
     EXPECT_TRUE(object.isKindOf(GObjectNode::staticTypeId()));
     EXPECT_EQ(object.getClassName(), krv::core::CStringW(u"GUniversalObjectNode"));
     EXPECT_EQ(object.getTypeName(), krv::core::CStringW(u"GUniversalObjectNode"));
-    EXPECT_EQ(object.getObjectType(), 100);
+    EXPECT_EQ(object.getObjectType(), game::Kind::None);
     EXPECT_EQ(object.getPointIndex(), -1);
     EXPECT_EQ(object.getPhaseTimer(), 0.0f);
     EXPECT_EQ(object.getWorkTime(), 4000);
     EXPECT_FALSE(object.isActive());
-    EXPECT_EQ(object.getTooltipKind(), 5);
+    EXPECT_EQ(object.getTooltipKind(), game::Income::None);
     EXPECT_EQ(object.getLinkedNode(), nullptr);
 }
 
@@ -60,7 +60,7 @@ TEST(UniversalObjectNodeTest, KindTableMatchesExactly)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(GUniversalObjectNode::kindOfTemplate(c.name), c.kind) << c.name;
+        EXPECT_EQ(game::code(GUniversalObjectNode::kindOfTemplate(c.name)), c.kind) << c.name;
     }
 }
 
@@ -88,10 +88,10 @@ TEST_F(UniversalSetUpTest, InitChoosesKindActivityTooltipAndBlocking)
         SCOPED_TRACE(c.point);
         GUniversalObjectNode* object = at(c.point);
         ASSERT_NE(object, nullptr);
-        EXPECT_EQ(object->getObjectType(), c.kind);
+        EXPECT_EQ(game::code(object->getObjectType()), c.kind);
         EXPECT_EQ(object->isActive(), c.active);
         EXPECT_EQ(blocked(c.point), c.active);
-        EXPECT_EQ(object->getTooltipKind(), c.tooltip);
+        EXPECT_EQ(game::code(object->getTooltipKind()), c.tooltip);
     }
     EXPECT_EQ(at(1)->getWorkTime(), 6000);
 }
@@ -112,13 +112,13 @@ TEST_F(UniversalSetUpTest, SetUpEntriesReadTheirChildren)
     EXPECT_EQ(at(2)->row().need_food, 3);
 
     GUniversalObjectNode* questPlace = at(3);
-    EXPECT_EQ(questPlace->getObjectType(), 54);
+    EXPECT_EQ(questPlace->getObjectType(), game::Kind::CowQuestHayPlace);
     EXPECT_FALSE(questPlace->isActive());
     EXPECT_EQ(questPlace->row().stage, 4);
     EXPECT_EQ(questPlace->row().need_object_count, 1);
     EXPECT_FALSE(game.findPath("Scene/objects/3/active")->isVisible());
     EXPECT_FALSE(game.findPath("Scene/objects/3/points")->isVisible());
-    EXPECT_EQ(at(4)->getObjectType(), 5);
+    EXPECT_EQ(at(4)->getObjectType(), game::Kind::HayPlace);
     EXPECT_EQ(at(4)->row().stage, 2);
     EXPECT_EQ(at(4)->row().need_object_count, 1);
 
@@ -182,9 +182,9 @@ TEST(UniversalSampleTest, SecondLevelHoldsACaveAndABoxOverDynamite)
     ASSERT_TRUE(game.enterLevel(1)) << game.log();
     GGamePlayScene* level = game.playScene();
     ASSERT_NE(level, nullptr);
-    auto* cave = dynamic_cast<GUniversalObjectNode*>(level->findObjectByType(44));
-    auto* box = dynamic_cast<GUniversalObjectNode*>(level->findObjectByType(94));
-    auto* dynamite = dynamic_cast<GUniversalObjectNode*>(level->findObjectByType(109));
+    auto* cave = dynamic_cast<GUniversalObjectNode*>(level->findObjectByType(game::Kind::Cave));
+    auto* box = dynamic_cast<GUniversalObjectNode*>(level->findObjectByType(game::Kind::Box));
+    auto* dynamite = dynamic_cast<GUniversalObjectNode*>(level->findObjectByType(game::Kind::Dynamite));
     ASSERT_NE(cave, nullptr);
     ASSERT_NE(box, nullptr);
     ASSERT_NE(dynamite, nullptr);

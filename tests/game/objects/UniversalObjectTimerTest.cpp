@@ -514,7 +514,7 @@ TEST_F(UniversalTimerTest, KindGivenAtRunTimeTakesTheMarkReset)
 {
     enter(objectText("no_such_thing", 1, childText("mark", "", false)));
     at(1)->setActive(true);
-    at(1)->setObjectType(57);
+    at(1)->setObjectType(game::Kind::GladGiant);
     at(1)->onTimer();
     EXPECT_FALSE(at(1)->isActive());
     EXPECT_TRUE(shown(1, "mark"));
@@ -607,7 +607,7 @@ TEST_F(UniversalTimerTest, ConveyorOfLevel33ReadiesARandomActiveRobot)
           objectText("33lvl_hole", 3, partText("image2", {"work"})) +
           objectText("33lvl_hole", 4, partText("image2", {"work"})));
     GUniversalObjectNode* conveyor = at(1);
-    ASSERT_EQ(at(3)->getObjectType(), 154);
+    ASSERT_EQ(at(3)->getObjectType(), game::Kind::Level33Hole);
     at(3)->setActive(false);
     at(4)->setActive(false);
     conveyor->setPhaseTimer(0.0f);

@@ -25,7 +25,8 @@ protected:
         std::vector<std::pair<krv::s32, krv::s32>> found;
         for (krv::u32 i = 0; i < level->getPiles().size(); ++i)
         {
-            found.emplace_back(level->getPiles()[i]->getResourceKind(), level->getPiles()[i]->getAmount());
+            found.emplace_back(game::code(level->getPiles()[i]->getResourceKind()),
+                               level->getPiles()[i]->getAmount());
         }
         return found;
     }

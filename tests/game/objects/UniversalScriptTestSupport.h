@@ -88,7 +88,7 @@ protected:
         for (int i = 0; i < count; ++i)
         {
             level->addOwnedType(kind);
-            level->addInventoryItem(kind);
+            level->addInventoryItem(game::itemFromCode(kind));
         }
     }
 

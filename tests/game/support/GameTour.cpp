@@ -507,7 +507,7 @@ void CGameTour::addLevelTwoSteps()
         [this]
         {
             GGamePlayScene* level = m_game.playScene();
-            GObjectNode* dynamite = level->findObjectByType(109);
+            GObjectNode* dynamite = level->findObjectByType(game::Kind::Dynamite);
             if (dynamite == nullptr)
             {
                 return fail("level 2 has no dynamite under its box");
