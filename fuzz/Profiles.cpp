@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         // Damaged input is the normal case here; its warnings would only flood the output.
         core::CLogger::instance()->setMinLevel(core::LogError);
-        return new io::CVirtualFileSystem(nullptr);
+        return new io::CVirtualFileSystem();
     }();
     const core::CStringW path(u"profile.dat");
     io::CMemoryFile* stored =

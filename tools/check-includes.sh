@@ -1,56 +1,40 @@
 #!/usr/bin/env bash
-# Keeps the engine's include direction: a subsystem may include its own folder and the
-# folders below it, never one above. The order, lowest first:
+# Keeps every include running down the layers. A source tree is a stack of folders, lowest first:
+# a file may include headers of its own folder and of the folders below it, never of one above.
+# So each layer builds, tests and reads on what lies beneath it alone, and a change to a layer
+# can only reach the layers above it. The trees stack the same way: the engine never includes the
+# game. There are no exceptions: any upward line fails.
+#
+# The engine, lowest first:
 #   core < platform < io < properties < content < video (opengl, d3d) < audio < scene
 #        < ui < particles < device
-# The engine never includes the game. Exceptions are listed below by including file and
-# included header, each with the reason it is inherent; any other upward line fails.
+# - core: what every layer stands on (strings, containers, counting, events, the engine services
+#   table), and the small interfaces through which a lower layer is handed what only a higher one
+#   has (the running device's sound manager and timer).
+# - platform: the only code that speaks to the operating system, SDL2 and OpenAL's device layer;
+#   the core's thread and its clock live here, so the core itself stays portable.
+# - io, properties, content: files and archives, typed properties, the content manager; the file
+#   system is handed its folder names as plain values.
+# - video, audio, scene, ui, particles: drawing, sound, the scene graph and its nodes; the scene
+#   layer declares the task scheduler source and pointer position it needs.
+# - device: the frame loop and window on top of everything, and the one place that sees every
+#   subsystem: it builds the engine services and hands the lower layers the device's parts.
+# Files at a tree's top level (a program's main) compose the whole tree and sit above its folders.
+#
+# Usage: check-includes.sh [ROOT]   (ROOT defaults to this repository)
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+root=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 cd "$root"
 
-order=(core platform io properties content video audio scene ui particles device)
+# The trees, lowest first: a tree's files may include the trees before it, never one after it.
+trees=(engine game)
 
-# "including file -> included header", grouped by the reason each is inherent.
-exceptions=(
-  # The portable thread and timer are built on the platform's clock and threads: only the platform
-  # speaks to the operating system, and it uses the core's types itself.
-  "engine/core/Thread.cpp -> engine/platform/Clock.h"
-  "engine/core/Thread.cpp -> engine/platform/Thread.h"
-  "engine/core/Timer.cpp -> engine/platform/Clock.h"
-  # The engine services are the one table of engine-wide objects that every layer reaches; its
-  # constructor makes each service and registers the content-backed property types, so it names
-  # the classes of the layers above (its header only declares them).
-  "engine/core/EngineServices.cpp -> engine/audio/PropertyDataSound.h"
-  "engine/core/EngineServices.cpp -> engine/audio/SoundDecoderRegistry.h"
-  "engine/core/EngineServices.cpp -> engine/content/Dictionary.h"
-  "engine/core/EngineServices.cpp -> engine/particles/ParticleEmitterFactory.h"
-  "engine/core/EngineServices.cpp -> engine/properties/PropertyFactory.h"
-  "engine/core/EngineServices.cpp -> engine/scene/NodeFactory.h"
-  "engine/core/EngineServices.cpp -> engine/ui/PropertyDataFont.h"
-  "engine/core/EngineServices.cpp -> engine/video/ImageCodecRegistry.h"
-  "engine/core/EngineServices.cpp -> engine/video/PropertyDataAtlasTexture.h"
-  # The file system names its user and common folders after the application properties it is
-  # handed; a property collection reads and writes XML through the file system, so it sits above.
-  "engine/io/VirtualFileSystemPosix.cpp -> engine/properties/PropertyCollection.h"
-  # The content manager holds a counted reference on the video driver it hands to content code,
-  # and counting it needs the driver's class.
-  "engine/content/ContentManager.cpp -> engine/video/VideoDriver.h"
-  # The scene manager gives each scene a task scheduler made and dispatched by the device, and
-  # moves hover to the pointer, whose position the device's cursor holds.
-  "engine/scene/SceneManager.cpp -> engine/device/Device.h"
-  "engine/scene/SceneNavigation.cpp -> engine/device/Device.h"
-  "engine/scene/SceneNavigation.cpp -> engine/device/MouseCursor.h"
-  # The sound node plays its cue on the device's sound manager and the edit node times its input
-  # lockout by the device's timer: the device owns both, for the whole run.
-  "engine/ui/SoundNode.cpp -> engine/device/Device.h"
-  "engine/ui/EditNode.cpp -> engine/device/Device.h"
-)
+status=0
 
-rank() {
+tree_rank() {
   local i
-  for i in "${!order[@]}"; do
-    if [ "${order[$i]}" = "$1" ]; then
+  for i in "${!trees[@]}"; do
+    if [ "${trees[$i]}" = "$1" ]; then
       echo "$i"
       return
     fi
@@ -58,53 +42,78 @@ rank() {
   echo -1
 }
 
-is_exception() {
-  local e
-  for e in "${exceptions[@]+"${exceptions[@]}"}"; do
-    [ "$e" = "$1" ] && return 0
+# The rank of a path's folder within the tree's order (the path is relative to the tree): the top
+# for a file at the tree's top level, -1 for a folder not in the order.
+folder_rank() {
+  local path=$1
+  shift
+  local -a order=("$@")
+  case "$path" in
+    */*) ;;
+    *)
+      echo "${#order[@]}"
+      return
+      ;;
+  esac
+  local folder=${path%%/*} i
+  for i in "${!order[@]}"; do
+    if [ "${order[$i]}" = "$folder" ]; then
+      echo "$i"
+      return
+    fi
   done
-  return 1
+  echo -1
 }
 
-status=0
-while IFS= read -r file; do
-  from=${file#engine/}
-  from=${from%%/*}
-  from_rank=$(rank "$from")
-  while IFS= read -r line; do
-    lineno=${line%%:*}
-    header=${line#*:}
-    header=${header#*\"}
-    header=${header%%\"*}
-    case "$header" in
-      game/*)
-        echo "$file:$lineno: the engine includes the game ($header)"
-        status=1
-        continue
-        ;;
-      engine/*) ;;
-      *) continue ;;
-    esac
-    to=${header#engine/}
-    to=${to%%/*}
-    to_rank=$(rank "$to")
-    if [ "$from_rank" -lt 0 ] || [ "$to_rank" -lt 0 ]; then
-      echo "$file:$lineno: folder not in the include order ($from -> $to)"
+# check_tree TREE FOLDER...: the folders of TREE, lowest first.
+check_tree() {
+  local tree=$1
+  shift
+  local -a order=("$@")
+  local own_rank file line lineno header from to from_rank to_rank other
+  own_rank=$(tree_rank "$tree")
+  while IFS= read -r file; do
+    from=${file#"$tree"/}
+    from_rank=$(folder_rank "$from" "${order[@]}")
+    if [ "$from_rank" -lt 0 ]; then
+      echo "$file: folder not in the include order of $tree (${from%%/*})"
       status=1
-    elif [ "$to_rank" -gt "$from_rank" ] && ! is_exception "$file -> $header"; then
-      echo "$file:$lineno: $from includes higher $to ($header)"
-      status=1
+      continue
     fi
-  done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
-done < <(git ls-files --cached --others --exclude-standard -- 'engine/*.h' 'engine/*.cpp' \
-  | grep -E '^engine/[^/]+/')
+    # Every header a preprocessor line names: includes, and __has_include tests.
+    while IFS= read -r line; do
+      lineno=${line%%:*}
+      line=${line#*:}
+      while [[ "$line" =~ [\"\<]([^\"\<\>]+)[\"\>](.*) ]]; do
+        header=${BASH_REMATCH[1]}
+        line=${BASH_REMATCH[2]}
+        other=$(tree_rank "${header%%/*}")
+        if [ "$other" -lt 0 ] || [ "$other" -lt "$own_rank" ]; then
+          # A library, or a tree below this one.
+          continue
+        fi
+        if [ "$other" -gt "$own_rank" ]; then
+          echo "$file:$lineno: the $tree includes the ${header%%/*} ($header)"
+          status=1
+          continue
+        fi
+        to=${header#"$tree"/}
+        to_rank=$(folder_rank "$to" "${order[@]}")
+        if [ "$to_rank" -lt 0 ]; then
+          echo "$file:$lineno: folder not in the include order of $tree ($header)"
+          status=1
+        elif [ "$to_rank" -gt "$from_rank" ]; then
+          echo "$file:$lineno: ${from%%/*} includes higher ${to%%/*} ($header)"
+          status=1
+        fi
+      done
+    done < <(grep -n -E '^[[:space:]]*#[[:space:]]*(include|if|elif)' "$file" || true)
+  done < <(find "$tree" -type f \( -name '*.h' -o -name '*.cpp' \) | LC_ALL=C sort)
+}
 
-for e in "${exceptions[@]+"${exceptions[@]}"}"; do
-  file=${e%% -> *}
-  header=${e#* -> }
-  if ! grep -q -E "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$header\"" "$file" 2>/dev/null; then
-    echo "stale exception, no longer included: $e"
-    status=1
-  fi
-done
+check_tree engine core platform io properties content video audio scene ui particles device
+# The game's order (app < objects < level < scenes, the class registrations and whatever composes
+# the whole game at the top) is checked by the same code once the game's includes keep it:
+#   check_tree game app objects level scenes
+
 exit $status

@@ -5,7 +5,7 @@
 #include "engine/audio/NullAudioDriver.h"
 #include "engine/core/Array.h"
 #include "engine/core/Mutex.h"
-#include "engine/core/Thread.h"
+#include "engine/platform/WorkerThread.h"
 
 namespace krv
 {

@@ -1,7 +1,5 @@
 #include "engine/content/ContentManager.h"
 
-#include "engine/video/VideoDriver.h"
-
 #include "engine/core/Event.h"
 #include "engine/core/HeapSort.h"
 #include "engine/core/Logger.h"
@@ -82,11 +80,12 @@ CEventHandlerTable& CContentManager::getEventTable()
     return table;
 }
 
-CContentManager::CContentManager(video::IVideoDriver* videoDriver, io::IVirtualFileSystem* fileSystem,
+CContentManager::CContentManager(CCountedPointer<video::IVideoDriver> videoDriver,
+                                 io::IVirtualFileSystem* fileSystem,
                                  IContentProcessorsManager* processorsManager)
     : m_videoDriver(videoDriver), m_fileSystem(fileSystem), m_processorsManager(processorsManager)
 {
-    IReferenceCounted::addReferenceIfNotNull(m_videoDriver);
+    IReferenceCounted::addReferenceIfNotNull(m_videoDriver.getCounted());
     IReferenceCounted::addReferenceIfNotNull(m_fileSystem);
     IReferenceCounted::addReferenceIfNotNull(m_processorsManager);
     m_directoryStack.pushBack(core::CStringW());
@@ -96,23 +95,32 @@ CContentManager::CContentManager(video::IVideoDriver* videoDriver, io::IVirtualF
 CContentManager::~CContentManager()
 {
     clearCache();
-    safeDrop(m_videoDriver);
+    dropVideoDriver();
     safeDrop(m_fileSystem);
     safeDrop(m_processorsManager);
 }
 
+void CContentManager::dropVideoDriver()
+{
+    if (IReferenceCounted* counted = m_videoDriver.getCounted())
+    {
+        m_videoDriver = nullptr;
+        counted->release();
+    }
+}
+
 bool CContentManager::OnEventSystemDeviceVideoDriverRelease(CEventSystemDeviceVideoDriverRelease*)
 {
-    safeDrop(m_videoDriver);
+    dropVideoDriver();
     return false;
 }
 
 bool CContentManager::OnEventSystemDeviceVideoDriverCreate(CEventSystemDeviceVideoDriverCreate* event)
 {
     // The release event always comes first, so no older driver is held here.
-    safeDrop(m_videoDriver);
-    m_videoDriver = event->driver;
-    IReferenceCounted::addReferenceIfNotNull(m_videoDriver);
+    dropVideoDriver();
+    m_videoDriver = event->countedDriver;
+    IReferenceCounted::addReferenceIfNotNull(m_videoDriver.getCounted());
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/content/ContentObject.h"
 #include "engine/content/ContentProcessor.h"
 #include "engine/core/Array.h"
+#include "engine/core/CountedPointer.h"
 #include "engine/core/EventHandler.h"
 #include "engine/core/Map.h"
 #include "engine/core/String.h"
@@ -98,7 +99,7 @@ class CContentManager : public IContentManager
 
 public:
     // Any argument may be null. Caching starts on.
-    CContentManager(video::IVideoDriver* videoDriver, io::IVirtualFileSystem* fileSystem,
+    CContentManager(CCountedPointer<video::IVideoDriver> videoDriver, io::IVirtualFileSystem* fileSystem,
                     IContentProcessorsManager* processorsManager);
     // Clears the cache, then lets go of the file system and the processors manager.
     ~CContentManager() override;
@@ -133,13 +134,15 @@ public:
     virtual bool OnEventSystemDeviceVideoDriverRelease(CEventSystemDeviceVideoDriverRelease* event);
     virtual bool OnEventSystemDeviceVideoDriverCreate(CEventSystemDeviceVideoDriverCreate* event);
 
-    video::IVideoDriver* getVideoDriver() const { return m_videoDriver; }
+    video::IVideoDriver* getVideoDriver() const { return m_videoDriver.get(); }
     io::IVirtualFileSystem* getFileSystem() const { return m_fileSystem; }
     IContentProcessorsManager* getProcessorsManager() const { return m_processorsManager; }
     // The map of cached objects of the type, or null before the first object of it was entered.
     const CContentCacheMap* getCachedObjects(u32 type) const;
 
 private:
+    // Lets go of the driver's reference, when one is held.
+    void dropVideoDriver();
     // Loads through the type's processor and enters the result into the cache; entered tells
     // whether the cache took it (and the loader's reference was dropped).
     IContentObject* loadWithProcessor(u32 type, const SContentKey& key, io::IInputFile* file, bool& entered);
@@ -153,9 +156,9 @@ private:
     // The file under the path, or for the image types the ".kimg" file beside it.
     io::IInputFile* openContentFile(u32 type, const core::CStringW& path);
 
-    // Kept without a reference of its own: the device owns the driver and announces its release
-    // (event 10) before it goes.
-    video::IVideoDriver* m_videoDriver;
+    // One reference of its own, counted through the driver's counted base: the device owns the
+    // driver and announces its release (event 10), when this one lets go, before it goes.
+    CCountedPointer<video::IVideoDriver> m_videoDriver;
     io::IVirtualFileSystem* m_fileSystem;
     bool m_caching = true;
     IContentProcessorsManager* m_processorsManager;

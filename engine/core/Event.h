@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/CountedPointer.h"
 #include "engine/core/NameRegistry.h"
 #include "engine/core/ReferenceCounted.h"
 #include "engine/core/String.h"
@@ -143,9 +144,14 @@ class CEventSystemDeviceVideoDriverRelease : public CEventSystemDevice
 class CEventSystemDeviceVideoDriverCreate : public CEventSystemDevice
 {
     KRV_EVENT_CLASS(CEventSystemDevice, 11)
-    explicit CEventSystemDeviceVideoDriverCreate(video::IVideoDriver* driver) : driver(driver) {}
+    explicit CEventSystemDeviceVideoDriverCreate(CCountedPointer<video::IVideoDriver> newDriver)
+        : driver(newDriver.get()), countedDriver(newDriver)
+    {
+    }
 
     video::IVideoDriver* driver;
+    // The same driver with its counted base, for handlers below the video layer that hold it.
+    CCountedPointer<video::IVideoDriver> countedDriver;
 };
 
 // Before the audio driver is released.

@@ -1,18 +1,16 @@
 #include "engine/core/Timer.h"
 
-#include "engine/platform/Clock.h"
-
 namespace krv::core
 {
 
-CTimer::CTimer()
+CTimer::CTimer(RealClock realClock) : m_realClock(realClock)
 {
     m_startReal = m_lastReal = getRealTime();
 }
 
 u32 CTimer::getRealTime() const
 {
-    return platform::getMonotonicMilliseconds();
+    return m_realClock != nullptr ? m_realClock() : 0;
 }
 
 void CTimer::tick()

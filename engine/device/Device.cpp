@@ -16,11 +16,13 @@
 #include "engine/device/EngineContentProcessors.h"
 #include "engine/io/VirtualFileSystem.h"
 #include "engine/particles/ParticleRegistration.h"
+#include "engine/platform/Clock.h"
 #include "engine/properties/PropertyCollection.h"
 #include "engine/scene/NodeFactory.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TaskScheduler.h"
 #include "engine/ui/UiRegistration.h"
+#include "engine/video/VideoDriver.h"
 
 namespace krv
 {
@@ -40,7 +42,7 @@ CDevice::CDevice(const SDeviceCreationParameters& parameters)
 
     // The display-mode list is made empty here by the platform device, which owns its class and
     // fills it from the display.
-    m_timer.reset(new core::CTimer());
+    m_timer.reset(new core::CTimer(&platform::getMonotonicMilliseconds));
 
     core::CLogger::instance()->log(core::CString("KRV Game Engine version ") + m_version, core::LogInfo);
 }

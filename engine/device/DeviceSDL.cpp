@@ -13,11 +13,11 @@
 #include "engine/core/Event.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Timer.h"
+#include "engine/device/ApplicationFileSystem.h"
 #include "engine/device/DisplayModeList.h"
 #include "engine/device/Gamma.h"
 #include "engine/device/MouseCursor.h"
 #include "engine/device/SystemInfo.h"
-#include "engine/io/VirtualFileSystemPosix.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/OpenUrl.h"
 #include "engine/platform/SdlVideo.h"
@@ -106,7 +106,7 @@ CDeviceSDL::CDeviceSDL(const SDeviceCreationParameters& parameters) : CDevice(pa
     m_systemInfo.reset(systemInfo);
     core::CLogger::instance()->log(systemInfo->getVersionText(), core::LogInfo);
 
-    m_fileSystem.reset(new io::CVirtualFileSystemPosix(m_applicationProperties.get()));
+    m_fileSystem.reset(new CApplicationFileSystem(m_applicationProperties.get()));
 
     // The event queue works without a display; the display's part only where there is one.
     m_hasEvents = platform::acquireEvents();

@@ -72,8 +72,7 @@ bool isInsideFolder(const core::CStringW& path, const core::CStringW& folder)
 
 } // namespace
 
-CVirtualFileSystem::CVirtualFileSystem(const CPropertyCollection* applicationProperties)
-    : m_applicationProperties(applicationProperties)
+CVirtualFileSystem::CVirtualFileSystem()
 {
     // The first loader that takes a file mounts it: the packed archive, then zip, then folders.
     m_loaders.pushBack(new CVirtualFilesLoaderKca(this));

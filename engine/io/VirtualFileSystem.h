@@ -5,11 +5,6 @@
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
 
-namespace krv
-{
-class CPropertyCollection;
-}
-
 namespace krv::io
 {
 
@@ -93,9 +88,7 @@ public:
 class CVirtualFileSystem : public IVirtualFileSystem
 {
 public:
-    // The application properties (PublisherName, TitleName, ...) the file system names its
-    // folders after; not counted, they may be null and must outlive the file system.
-    explicit CVirtualFileSystem(const CPropertyCollection* applicationProperties);
+    CVirtualFileSystem();
     // Releases the mounted readers (first to last), then the loaders.
     ~CVirtualFileSystem() override;
     CVirtualFileSystem(const CVirtualFileSystem&) = delete;
@@ -134,8 +127,6 @@ public:
     void setCacheFolder(const core::CStringW& folder) override { m_cacheFolder = folder; }
     core::CStringW getCacheFolder() override { return m_cacheFolder; }
 
-    const CPropertyCollection* getApplicationProperties() const { return m_applicationProperties; }
-
 protected:
     // Whether the plain lookup may look at path on disk (the rule above).
     bool isPlainPathAllowed(const core::CStringW& path) const;
@@ -154,7 +145,6 @@ private:
     // Offers the open file to every loader by content; the first reader made stops the walk.
     IVirtualFilesReader* createReaderByContent(IInputFile* file, const char* key);
 
-    const CPropertyCollection* m_applicationProperties;
     core::CArray<IVirtualFilesLoader*> m_loaders;
     core::CArray<IVirtualFilesReader*> m_archives;
     core::CStringW m_userFolder;

@@ -1,8 +1,9 @@
 #include "engine/io/VirtualFileSystemPosix.h"
 
+#include <cstring>
+
 #include "engine/platform/Files.h"
 #include "engine/platform/UserFolders.h"
-#include "engine/properties/PropertyCollection.h"
 
 namespace krv::io
 {
@@ -27,8 +28,9 @@ core::CStringW withForwardSlashes(const core::CStringW& text)
 
 } // namespace
 
-CVirtualFileSystemPosix::CVirtualFileSystemPosix(const CPropertyCollection* applicationProperties)
-    : CVirtualFileSystem(applicationProperties)
+CVirtualFileSystemPosix::CVirtualFileSystemPosix(const core::CStringW& publisherName,
+                                                 const core::CStringW& titleName)
+    : m_publisherName(publisherName), m_titleName(titleName)
 {
 }
 
@@ -128,8 +130,11 @@ void CVirtualFileSystemPosix::collectOwnFolders(core::CArray<core::CStringW>& fo
 
 core::CStringW CVirtualFileSystemPosix::getApplicationText(const char* propertyName) const
 {
-    const CPropertyCollection* properties = getApplicationProperties();
-    return properties ? properties->getStringW(core::CString(propertyName)) : core::CStringW();
+    if (std::strcmp(propertyName, "PublisherName") == 0)
+    {
+        return m_publisherName;
+    }
+    return std::strcmp(propertyName, "TitleName") == 0 ? m_titleName : core::CStringW();
 }
 
 } // namespace krv::io

@@ -12,20 +12,22 @@ namespace krv::io
 // - common: $KRV_COMMON_DIR when set, else <data home>/<PublisherName>/<TitleName>/common; missing
 //   folders are created writable by the owner only (never by other accounts);
 // - cache: "cache" in the working folder, created on every call.
-// The names are the application properties the file system was made with. Each folder is empty, and nothing
-// is made, when no home folder is known.
+// The names are the ones the file system was made with (the device's file system names its folders
+// after the application properties instead). Each folder is empty, and nothing is made, when no
+// home folder is known.
 class CVirtualFileSystemPosix : public CVirtualFileSystem
 {
 public:
-    explicit CVirtualFileSystemPosix(const CPropertyCollection* applicationProperties);
+    explicit CVirtualFileSystemPosix(const core::CStringW& publisherName = core::CStringW(),
+                                     const core::CStringW& titleName = core::CStringW());
 
     core::CStringW getUserFolder() override;
     core::CStringW getCommonFolder() override;
     core::CStringW getCacheFolder() override;
 
 protected:
-    // The text of the application property (PublisherName, TitleName); empty when there are no
-    // properties or no such property.
+    // The text of the application name "PublisherName" or "TitleName": the name the file system
+    // was made with; empty for any other.
     virtual core::CStringW getApplicationText(const char* propertyName) const;
 
     void collectOwnFolders(core::CArray<core::CStringW>& folders) const override;
@@ -39,6 +41,9 @@ private:
     core::CStringW locateUserFolder() const;
     core::CStringW locateCommonFolder() const;
     core::CStringW locateCacheFolder() const;
+
+    core::CStringW m_publisherName;
+    core::CStringW m_titleName;
 };
 
 } // namespace krv::io

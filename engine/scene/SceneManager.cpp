@@ -2,9 +2,10 @@
 
 #include <new>
 
-#include "engine/device/Device.h"
+#include "engine/core/EngineServices.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/TaskScheduler.h"
+#include "engine/scene/TaskSchedulerSource.h"
 #include "engine/scene/TemplateCollectionNode.h"
 #include "engine/video/QuadBatcher.h"
 #include "engine/video/VideoDriver.h"
@@ -25,13 +26,12 @@ CSceneManager::~CSceneManager()
 {
     releaseQueue();
 
-    // Never made here: a manager that outlives the device has nothing left to unregister.
-    CDevice* device = CDevice::getExistingInstance();
+    ITaskSchedulerSource* source = CEngineServices::instance().getTaskSchedulerSource();
     for (auto it = m_sceneSchedulers.begin(); it != m_sceneSchedulers.end(); ++it)
     {
-        if (device != nullptr)
+        if (source != nullptr)
         {
-            device->removeEventHandler(it.getNode()->value);
+            source->stopTaskScheduler(it.getNode()->value);
         }
         // A scene kept alive elsewhere must not reach the released scheduler.
         it.getNode()->key->setTaskScheduler(nullptr);
@@ -213,18 +213,14 @@ void CSceneManager::createSceneTaskScheduler(CSceneNode* scene)
     {
         return;
     }
-    CDevice* device = CDevice::getInstance();
-    if (device == nullptr)
-    {
-        return;
-    }
-    removeSceneTaskScheduler(scene);
-    core::CTaskScheduler* scheduler = device->createTaskScheduler();
+    ITaskSchedulerSource* source = CEngineServices::instance().getTaskSchedulerSource();
+    core::CTaskScheduler* scheduler = source != nullptr ? source->createTaskScheduler() : nullptr;
     if (scheduler == nullptr)
     {
         return;
     }
-    device->addEventHandler(scheduler, EVENT_PRIORITY_SCENE_TASKS);
+    removeSceneTaskScheduler(scene);
+    source->startTaskScheduler(scheduler, EVENT_PRIORITY_SCENE_TASKS);
     m_sceneSchedulers.insert(scene, scheduler);
     scene->setTaskScheduler(scheduler);
 }
@@ -238,9 +234,9 @@ void CSceneManager::removeSceneTaskScheduler(CSceneNode* scene)
     }
     core::CTaskScheduler* scheduler = entry->value;
     m_sceneSchedulers.erase(entry);
-    if (CDevice* device = CDevice::getExistingInstance())
+    if (ITaskSchedulerSource* source = CEngineServices::instance().getTaskSchedulerSource())
     {
-        device->removeEventHandler(scheduler);
+        source->stopTaskScheduler(scheduler);
     }
     if (scene->getTaskScheduler() == scheduler)
     {

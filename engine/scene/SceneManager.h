@@ -115,7 +115,8 @@ public:
 
     // ---- Scenes' schedulers and removals ----
 
-    // A new scheduler from the device, registered with it at priority 1000, becomes the scene's.
+    // A new scheduler from the engine services' task scheduler source (the device's), given the
+    // frame updates at priority 1000, becomes the scene's.
     // A scene that still has one (shown again before it was removed) has the old one unregistered
     // and released first, so it is neither leaked nor left ticking beside the new one.
     void createSceneTaskScheduler(CSceneNode* scene);

@@ -1,19 +1,15 @@
 // The scene manager's changes of screen: a scene set as the only one, forward and backward
 // navigation along the back chain, message boxes, and the completion of their transitions.
 
-#include "engine/device/Device.h"
 #include "engine/scene/SceneManager.h"
 
+#include "engine/core/EngineServices.h"
 #include "engine/core/Logger.h"
 #include "engine/scene/MessageBoxNode.h"
+#include "engine/scene/PointerPosition.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/TaskScheduler.h"
 #include "engine/scene/TemplateCollectionNode.h"
-
-#if __has_include("engine/device/MouseCursor.h")
-#include "engine/device/MouseCursor.h"
-#define KRV_HAS_MOUSE_CURSOR 1
-#endif
 
 namespace krv::scene
 {
@@ -425,17 +421,15 @@ void CSceneManager::completeArrival(const SNavigationRecord& record)
     postEvent(to, EVENT_PHASE_SELF_THEN_PARENT, done);
     done->release();
     to->setFocus(true);
-#ifdef KRV_HAS_MOUSE_CURSOR
-    CDevice* device = CDevice::getInstance();
-    if (device != nullptr && device->getMouseCursor() != nullptr)
+    IPointerPosition* pointer = CEngineServices::instance().getPointerPosition();
+    video::SPosition2d position;
+    if (pointer != nullptr && pointer->getPointerPosition(position))
     {
         // Hover follows the pointer into the new scene.
-        const video::SPosition2d position = device->getMouseCursor()->getPosition();
         CEventInputMouseMove* move = new CEventInputMouseMove(position.x, position.y);
         postEvent(to, EVENT_PHASE_CHILDREN_THEN_SELF, move);
         move->release();
     }
-#endif
 }
 
 void CSceneManager::completeDeparture(const SNavigationRecord& record)

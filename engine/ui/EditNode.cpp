@@ -1,9 +1,9 @@
 #include "engine/ui/EditNode.h"
 
+#include "engine/core/EngineServices.h"
 #include "engine/core/Matrix4.h"
 #include "engine/core/Rect.h"
 #include "engine/core/Timer.h"
-#include "engine/device/Device.h"
 #include "engine/platform/CharacterClass.h"
 #include "engine/properties/PropertyCollection.h"
 #include "engine/properties/PropertyFactory.h"
@@ -193,14 +193,13 @@ void CEditNode::placeCursor()
 
 u32 CEditNode::currentTime()
 {
-    CDevice* device = CDevice::getInstance();
-    return device != nullptr && device->getTimer() != nullptr ? device->getTimer()->getTime() : 0;
+    const core::CTimer* timer = CEngineServices::instance().getTimer();
+    return timer != nullptr ? timer->getTime() : 0;
 }
 
 bool CEditNode::isLockedOut() const
 {
-    CDevice* device = CDevice::getInstance();
-    if (device == nullptr || device->getTimer() == nullptr)
+    if (CEngineServices::instance().getTimer() == nullptr)
     {
         // No clock to measure the lockout by.
         return false;

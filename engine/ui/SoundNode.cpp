@@ -2,7 +2,7 @@
 
 #include "engine/audio/SoundCue.h"
 #include "engine/audio/SoundManager.h"
-#include "engine/device/Device.h"
+#include "engine/core/EngineServices.h"
 #include "engine/properties/PropertyCollection.h"
 #include "engine/properties/PropertyFactory.h"
 
@@ -69,8 +69,7 @@ void CSoundNode::copyFrom(const CBaseNode* source, CSceneManager* sceneManager)
 
 sound::CSoundManager* CSoundNode::soundManager()
 {
-    CDevice* device = CDevice::getInstance();
-    return device != nullptr ? device->getSoundManager() : nullptr;
+    return CEngineServices::instance().getSoundManager();
 }
 
 bool CSoundNode::isShown() const

@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         driver = new video::CNullVideoDriver(core::CDimension2d(64, 64), 32, nullptr);
-        files = new io::CVirtualFileSystemPosix(nullptr);
+        files = new io::CVirtualFileSystemPosix();
         ASSERT_NE(files->addArchive(core::CStringW(KRV_ASSETS_BUILD_DIR)), nullptr);
         processors = new content::CContentProcessorsManager();
         registerEngineContentProcessors(*processors, driver, nullptr, files, nullptr);

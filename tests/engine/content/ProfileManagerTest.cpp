@@ -95,7 +95,7 @@ protected:
     {
         std::filesystem::create_directory(m_folder.path() / "user");
         std::filesystem::create_directory(m_folder.path() / "common");
-        m_fileSystem = new krv::io::CVirtualFileSystem(nullptr);
+        m_fileSystem = new krv::io::CVirtualFileSystem();
         m_fileSystem->setUserFolder(krv::platform::fromUtf8((m_folder.path() / "user").c_str()));
         m_fileSystem->setCommonFolder(krv::platform::fromUtf8((m_folder.path() / "common").c_str()));
     }

@@ -43,7 +43,7 @@ std::vector<SEventRow> allEvents()
         row<CEventScene>(32, {8}),
         row<CEventSound>(64, {9}),
         row<CEventSystemDeviceVideoDriverRelease>(1, {10, 1}),
-        row<CEventSystemDeviceVideoDriverCreate>(1, {11, 1}, static_cast<video::IVideoDriver*>(nullptr)),
+        row<CEventSystemDeviceVideoDriverCreate>(1, {11, 1}, nullptr),
         row<CEventSystemDeviceAudioDriverRelease>(1, {12, 1}),
         row<CEventSystemDeviceAudioDriverCreate>(1, {13, 1}, static_cast<sound::IAudioDriver*>(nullptr)),
         row<CEventSystemDeviceDisplayChange>(1, {14, 1}, 32, 800, 600),

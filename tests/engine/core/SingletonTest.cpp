@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Singleton.h"
-#include "engine/core/Thread.h"
+#include "engine/platform/WorkerThread.h"
 
 namespace
 {

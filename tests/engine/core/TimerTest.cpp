@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Thread.h"
 #include "engine/core/Timer.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/WorkerThread.h"
 
 using krv::u32;
 using krv::core::CTimer;
@@ -23,7 +24,7 @@ void waitAtLeast(const CTimer& timer, u32 milliseconds)
 
 TEST(Timer, VirtualTimeMovesOnlyAtTick)
 {
-    CTimer timer;
+    CTimer timer(&krv::platform::getMonotonicMilliseconds);
     timer.setTime(0);
     EXPECT_EQ(timer.getTime(), 0u);
     waitAtLeast(timer, 30);
@@ -35,7 +36,7 @@ TEST(Timer, VirtualTimeMovesOnlyAtTick)
 
 TEST(Timer, StoppedTimeStandsStillAndResumesWhereItStopped)
 {
-    CTimer timer;
+    CTimer timer(&krv::platform::getMonotonicMilliseconds);
     timer.setTime(1000);
     timer.stop();
     EXPECT_TRUE(timer.isStopped());
@@ -55,7 +56,7 @@ TEST(Timer, StoppedTimeStandsStillAndResumesWhereItStopped)
 
 TEST(Timer, StopsNest)
 {
-    CTimer timer;
+    CTimer timer(&krv::platform::getMonotonicMilliseconds);
     timer.setTime(500);
     timer.stop();
     timer.stop();
@@ -71,7 +72,7 @@ TEST(Timer, StopsNest)
 
 TEST(Timer, VirtualTimeWrapsModulo2Pow32)
 {
-    CTimer timer;
+    CTimer timer(&krv::platform::getMonotonicMilliseconds);
     timer.setTime(0xFFFFFFF0u);
     waitAtLeast(timer, 30);
     timer.tick();
@@ -82,7 +83,7 @@ TEST(Timer, VirtualTimeWrapsModulo2Pow32)
 
 TEST(Timer, RealTimeIsMonotonicMilliseconds)
 {
-    CTimer timer;
+    CTimer timer(&krv::platform::getMonotonicMilliseconds);
     const u32 before = timer.getRealTime();
     krv::core::sleep(25);
     const u32 elapsed = timer.getRealTime() - before;

@@ -7,9 +7,9 @@
 
 #include "engine/io/InputFile.h"
 #include "engine/io/VirtualFileSystemPosix.h"
-#include "engine/properties/PropertyCollection.h"
 #include "tests/engine/io/ArchiveTestSupport.h"
 #include "tests/engine/io/ScratchFolder.h"
+#include "tests/support/EnvironmentValue.h"
 
 namespace krv::io
 {
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 class CNamedFileSystem : public CVirtualFileSystemPosix
 {
 public:
-    CNamedFileSystem() : CVirtualFileSystemPosix(nullptr) {}
+    CNamedFileSystem() = default;
 
     core::CStringW publisher = core::CStringW(u"Pub\\Sub");
     core::CStringW title = core::CStringW(u"Game");
@@ -34,42 +34,6 @@ protected:
     {
         return std::string(name) == "PublisherName" ? publisher : title;
     }
-};
-
-// Sets an environment value for the test's lifetime and puts the old one back.
-class CEnvironmentValue
-{
-public:
-    CEnvironmentValue(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-        {
-            m_old = old;
-        }
-        if (value)
-        {
-            setenv(name, value, 1);
-        }
-        else
-        {
-            unsetenv(name);
-        }
-    }
-    ~CEnvironmentValue()
-    {
-        if (m_old)
-        {
-            setenv(m_name, m_old->c_str(), 1);
-        }
-        else
-        {
-            unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
 };
 
 // No bit lets the group or other accounts in.
@@ -127,18 +91,12 @@ TEST_F(VirtualFileSystemPosixTest, UserAndCommonFoldersFollowTheDataHome)
     EXPECT_EQ(narrow(files.getUserFolder()), data + "/Pub/Sub/Other");
 }
 
-TEST_F(VirtualFileSystemPosixTest, NamesComeFromTheApplicationPropertiesItIsHanded)
+TEST_F(VirtualFileSystemPosixTest, NamesAreTheOnesItIsMadeWith)
 {
     m_dataHome.emplace("XDG_DATA_HOME", (scratch() + "/data").c_str());
-    CPropertyCollection* properties = new CPropertyCollection();
-    properties->setStringW("PublisherName", u"Studio\\Label");
-    properties->setStringW("TitleName", u"Title");
-    CVirtualFileSystemPosix files(properties);
+    CVirtualFileSystemPosix files(u"Studio\\Label", u"Title");
     EXPECT_EQ(narrow(files.getUserFolder()), scratch() + "/data/Studio/Label/Title");
-    // Read on every call, so a name the game sets later counts.
-    properties->setStringW("TitleName", u"Later");
-    EXPECT_EQ(narrow(files.getUserFolder()), scratch() + "/data/Studio/Label/Later");
-    properties->release();
+    EXPECT_EQ(narrow(files.getCommonFolder()), scratch() + "/data/Studio/Label/Title/common");
 }
 
 TEST_F(VirtualFileSystemPosixTest, RelativeDataHomeFallsBackToHome)

@@ -142,7 +142,7 @@ protected:
 
     CWorkingFolderGuard m_workingFolder;
     CScratchFolder m_scratch;
-    CVirtualFileSystem m_fs{nullptr};
+    CVirtualFileSystem m_fs;
 };
 
 TEST_F(VirtualFileSystemTest, PlainFileFirstThenMountsInMountOrder)
@@ -268,7 +268,7 @@ TEST_F(VirtualFileSystemTest, ExistFileLooksInArchivesOnlyWhenAsked)
 TEST_F(VirtualFileSystemTest, MountingWalksNameTestsThenContentTests)
 {
     std::vector<std::string> calls;
-    CVirtualFileSystem fs(nullptr);
+    CVirtualFileSystem fs;
     // The three built-in loaders come first; a folder name that does not exist passes their tests.
     fs.addArchiveLoader(new CScriptedLoader("A", calls, true, false, false));
     fs.addArchiveLoader(new CScriptedLoader("B", calls, false, true, true));

@@ -10,6 +10,7 @@
 #include "engine/core/Timer.h"
 #include "engine/io/MemoryFile.h"
 #include "engine/io/VirtualFileSystem.h"
+#include "engine/platform/Clock.h"
 #include "engine/properties/PropertyCollection.h"
 #include "engine/video/RenderBuffer.h"
 #include "engine/video/SoftwareImage.h"
@@ -167,7 +168,7 @@ TEST(NullVideoDriver, VertexSizes)
 TEST(NullVideoDriver, FrameAccountingAndFrameRate)
 {
     SHeld<CNullVideoDriver> driver(newNullDriver());
-    core::CTimer timer;
+    core::CTimer timer(&platform::getMonotonicMilliseconds);
     timer.stop();
     driver->setTimer(&timer);
 

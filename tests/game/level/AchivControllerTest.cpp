@@ -47,7 +47,7 @@ class AchivControllerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        fileSystem = new io::CVirtualFileSystem(nullptr);
+        fileSystem = new io::CVirtualFileSystem();
         fileSystem->setUserFolder(platform::fromUtf8(folder.path().c_str()));
         manager = new CProfileManager(fileSystem, nullptr);
         prepare(*manager);

@@ -1,4 +1,4 @@
-#include "engine/core/Thread.h"
+#include "engine/platform/WorkerThread.h"
 
 #include "engine/core/Logger.h"
 #include "engine/platform/Clock.h"

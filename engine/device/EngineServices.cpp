@@ -1,3 +1,5 @@
+// The engine services are built here, at the top of the engine, where every subsystem whose
+// services the table holds is visible; the core keeps only the table itself.
 #include "engine/core/EngineServices.h"
 
 #include "engine/audio/PropertyDataSound.h"
@@ -5,6 +7,7 @@
 #include "engine/content/Dictionary.h"
 #include "engine/core/NamedObjectRegistry.h"
 #include "engine/core/Random.h"
+#include "engine/device/DeviceLink.h"
 #include "engine/particles/ParticleEmitterFactory.h"
 #include "engine/properties/PropertyFactory.h"
 #include "engine/scene/NodeFactory.h"
@@ -36,6 +39,13 @@ CEngineServices::CEngineServices()
     m_nodeFactory = new scene::CNodeFactory();
     m_particleEmitterFactory = new scene::CParticleEmitterFactory();
     m_randomGenerator = new core::CRandomGenerator();
+
+    // The running device's parts, for the layers below the device. Nothing of it is destroyed at
+    // exit, so whatever still asks it then is answered.
+    static CDeviceLink deviceLink;
+    m_deviceLink = &deviceLink;
+    m_taskSchedulerSource = &deviceLink;
+    m_pointerPosition = &deviceLink;
 }
 
 CEngineServices::~CEngineServices()

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "engine/core/Mutex.h"
-#include "engine/core/Thread.h"
+#include "engine/platform/WorkerThread.h"
 
 using krv::s32;
 using krv::core::CThread;

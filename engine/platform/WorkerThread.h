@@ -12,7 +12,8 @@ namespace krv::core
 
 // A worker thread. Either give it a routine and its argument, or derive and override run. The
 // destructor waits for the thread, but a derived class whose run uses its own members must join
-// in its own destructor, before those members are gone.
+// in its own destructor, before those members are gone. One of the core's small wrappers of the
+// system, it lives in the platform layer beside the system threads it starts.
 class CThread : public virtual IReferenceCounted
 {
 public:
