@@ -7,12 +7,15 @@
 #include "engine/audio/NullAudioDriver.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/content/ContentManager.h"
+#include "engine/core/EngineServices.h"
 #include "engine/core/Event.h"
 #include "engine/core/Timer.h"
 #include "engine/device/Device.h"
 #include "engine/properties/PropertyCollection.h"
+#include "engine/scene/PointerPosition.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TaskScheduler.h"
+#include "engine/scene/TaskSchedulerSource.h"
 #include "tests/support/StdoutCapture.h"
 
 using namespace krv;
@@ -602,4 +605,42 @@ TEST(Device, SingletonIsWhatThePlatformStoredAndClearsWithIt)
 
     device->release();
     EXPECT_EQ(CDevice::getExistingInstance(), nullptr);
+}
+
+TEST(Device, TheEngineServicesHandTheLayersBelowTheDevicesParts)
+{
+    CLog log;
+    auto* device = new CTestDevice();
+    CTestDevice::setInstance(device);
+    auto* manager = new CTestSoundManager(&log);
+    device->adoptSoundManager(manager);
+    CEngineServices& services = CEngineServices::instance();
+    EXPECT_EQ(services.getSoundManager(), manager);
+    EXPECT_EQ(services.getTimer(), device->getTimer());
+
+    // A scheduler from the source is new and gets the updates only once started.
+    scene::ITaskSchedulerSource* source = services.getTaskSchedulerSource();
+    ASSERT_NE(source, nullptr);
+    core::CTaskScheduler* scheduler = source->createTaskScheduler();
+    ASSERT_NE(scheduler, nullptr);
+    EXPECT_EQ(scheduler->getReferenceCount(), 1);
+    EXPECT_EQ(device->getEventHandlers().size(), 0u);
+    source->startTaskScheduler(scheduler, EVENT_PRIORITY_SCENE_TASKS);
+    ASSERT_EQ(device->getEventHandlers().size(), 1u);
+    EXPECT_EQ(device->getEventHandlers()[0].handler, scheduler);
+    EXPECT_EQ(device->getEventHandlers()[0].priority, EVENT_PRIORITY_SCENE_TASKS);
+    source->stopTaskScheduler(scheduler);
+    EXPECT_EQ(device->getEventHandlers().size(), 0u);
+
+    // This device has no mouse cursor: no position, and the one given is left alone.
+    video::SPosition2d position(7, 9);
+    ASSERT_NE(services.getPointerPosition(), nullptr);
+    EXPECT_FALSE(services.getPointerPosition()->getPointerPosition(position));
+    EXPECT_EQ(position, video::SPosition2d(7, 9));
+
+    device->release();
+    // Stopping after the device is gone makes no new one.
+    source->stopTaskScheduler(scheduler);
+    EXPECT_EQ(CDevice::getExistingInstance(), nullptr);
+    scheduler->release();
 }
