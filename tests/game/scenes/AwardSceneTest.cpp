@@ -754,6 +754,14 @@ TEST(AwardSceneTest, TheSkillsPageFitsItsTextsAndKeepsTheHintClearOfTheSkills)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(game::test::CTextLegibility::overflowingTexts(page), "");
     EXPECT_EQ(game::test::CTextLegibility::illegibleTexts(game, page), "");
+    // The hero's level is named beside its number, which stands clear of the name.
+    EXPECT_EQ(game.textAt("Scene/flag_4/levelWindow/label"), "Level");
+    EXPECT_EQ(game.textAt("Scene/flag_4/levelWindow/number"), "1");
+    krv::scene::CBaseNode* levelName = game.nodeAt("Scene/flag_4/levelWindow/label");
+    krv::scene::CBaseNode* levelNumber = game.nodeAt("Scene/flag_4/levelWindow/number");
+    ASSERT_NE(levelName, nullptr);
+    ASSERT_NE(levelNumber, nullptr);
+    EXPECT_LE(levelName->getPosition().x + levelName->getBounds().x, levelNumber->getPosition().x);
 
     krv::scene::CBaseNode* hint = game.nodeAt("Scene/flag_4/tutorial");
     ASSERT_NE(hint, nullptr);
