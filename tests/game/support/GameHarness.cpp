@@ -276,6 +276,7 @@ FixtureFiles CGameHarness::minimalFixture()
 
 bool CGameHarness::start()
 {
+    ++m_starts;
     if (m_workingFolder.empty() || chdir(m_workingFolder.c_str()) != 0)
     {
         return false;
@@ -344,6 +345,9 @@ bool CGameHarness::restart(bool crashed)
         }
     }
     krv::safeDrop(m_controller);
+    // The sounds put in place by useSoundsFrom belonged to the game that ended.
+    krv::safeDrop(m_soundContent);
+    krv::safeDrop(m_soundProcessors);
     if (crashed)
     {
         removeTree(m_dataHome);

@@ -130,6 +130,8 @@ public:
     // Makes the device and the controller and runs the controller's start-up; false when it fails
     // (the controller stays for inspection).
     bool start();
+    // How many times the game was started (restarts included).
+    krv::u32 startCount() const { return m_starts; }
     // The sample game started with a current player of that name (made before the menu arrives),
     // run until the main menu shows; false when any step fails.
     bool startAtMainMenu(const std::u16string& player);
@@ -141,7 +143,8 @@ public:
     krv::CDevice* device() const;
     // Loads the game's sound pack ("sounds/SoundPack.xml") again with the sounds the driver makes
     // and puts its cues into the device's sound manager in place of those there: through a
-    // recording driver a test hears which cues the game plays and stops. Call after start.
+    // recording driver a test hears which cues the game plays and stops. Call after start (and
+    // again after a restart, which drops them with the game that ended).
     bool useSoundsFrom(krv::sound::IAudioDriver* driver);
     krv::CProfileManager* profiles() const;
     krv::CProfile* playerProfile() const;
@@ -326,6 +329,7 @@ private:
     // What loaded the sounds of useSoundsFrom; kept until the game has ended.
     krv::content::CContentProcessorsManager* m_soundProcessors = nullptr;
     krv::content::CContentManager* m_soundContent = nullptr;
+    krv::u32 m_starts = 0;
     std::function<void(krv::u64)> m_frameObserver;
     bool m_rendering = true;
     krv::s32 m_screenWidth = 0;

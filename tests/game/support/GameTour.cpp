@@ -1,9 +1,14 @@
 #include "tests/game/support/GameTour.h"
 
+#include <algorithm>
+#include <map>
+#include <regex>
 #include <utility>
+#include <vector>
 
 #include "engine/content/ProfileManager.h"
 #include "engine/core/String.h"
+#include "engine/particles/ParticleSystemNode.h"
 #include "engine/scene/ControlNode.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
@@ -49,6 +54,34 @@ std::string textOfNode(krv::scene::CBaseNode* node)
     return text != nullptr ? utf8(text->getText()) : std::string();
 }
 
+// The cues a step plays, by the step's name, beside those every level and map step plays.
+const std::map<std::string, std::vector<std::string>>& stepCues()
+{
+    static const std::map<std::string, std::vector<std::string>> rows = {
+        {"name entry", {"Music_Menu"}},
+        {"player list", {"ButtonClick"}},
+        {"opening cartoon", {"Music_Intro"}},
+        {"level map", {"Music_Menu"}},
+        {"level 1 fields", {"Hint", "Harv", "Hammer_Gold", "Resource"}},
+        {"level 2 hero", {"Transform_Golem", "Transform_Human"}},
+        {"level 2 repair", {"Hammer_Bridge", "Building_Ready"}},
+        {"level 2 scripted objects", {"Take_Game_Object"}},
+        {"level 2 construction", {"Building_Panel"}},
+        {"level 2 results", {"Hammer_Bridge", "Building_Ready"}},
+        {"hero book skills", {"ButtonClick"}},
+        {"level 3 hero forms", {"Transform_Dragon", "Transform_Golem", "Transform_Human"}},
+        {"level 3 mana and skill", {"Take_Mana", "Human_Cast2"}},
+        {"level 3 fields and flower", {"Human_Cast1", "Take_Game_Object"}},
+        {"level 4 castle upgrade", {"Add_Worker"}},
+        {"options", {"ButtonClick"}},
+        {"a player further on", {"Music_Menu"}},
+        {"hero book potions", {"ButtonClick"}},
+        {"level 3 with a potion", {"Music_Game1", "Ambient1", "Take_Mana"}},
+        {"main menu from the pause menu", {"Music_Menu"}},
+    };
+    return rows;
+}
+
 } // namespace
 
 CGameTour::CGameTour(CGameHarness& game) : m_game(game)
@@ -88,12 +121,89 @@ bool CGameTour::run(const std::function<void(const STourStep&)>& onScreen)
         {
             return fail("ended on " + m_game.activeSceneClass() + " instead of " + step.sceneClass);
         }
+        if (!checkHeard(step) || (step.sceneClass == "GMapScene" && !checkFountain()))
+        {
+            return false;
+        }
         if (onScreen)
         {
             onScreen(step);
         }
     }
     return true;
+}
+
+bool CGameTour::checkHeard(const STourStep& step)
+{
+    if (!m_cues.isListeningTo(m_game))
+    {
+        // Listened to from the first screen of each start on.
+        return m_game.device() == nullptr || m_cues.listen(m_game) || fail("the game's cues cannot be heard");
+    }
+    std::vector<std::string> expected;
+    const auto rows = stepCues();
+    if (const auto row = rows.find(step.name); row != rows.end())
+    {
+        expected = row->second;
+    }
+    // Every level of the first set plays its music and ambience, every won level the completion
+    // of its last objective and the level's end, and the map its music again.
+    std::smatch level;
+    static const std::regex levelStep("level ([0-9]+)( results)?");
+    if (std::regex_match(step.name, level, levelStep) && std::stoi(level[1].str()) % 1000 <= 14)
+    {
+        const std::vector<std::string> more = level[2].matched
+                                                  ? std::vector<std::string>{"Task_Ready", "Level_End"}
+                                                  : std::vector<std::string>{"Music_Game1", "Ambient1"};
+        expected.insert(expected.end(), more.begin(), more.end());
+    }
+    if (step.name.rfind("level map after level ", 0) == 0)
+    {
+        expected.push_back("Music_Menu");
+    }
+    const std::vector<std::string> played = m_cues.played();
+    m_cues.forget();
+    std::string missing;
+    for (const std::string& cue : expected)
+    {
+        if (std::find(played.begin(), played.end(), cue) == played.end())
+        {
+            missing += " " + cue;
+        }
+    }
+    std::string heard;
+    for (const std::string& cue : played)
+    {
+        heard += " " + cue;
+    }
+    return check(missing.empty(), "not heard:" + missing + " (heard:" + heard + ")");
+}
+
+bool CGameTour::checkFountain()
+{
+    auto* fountain =
+        krv::scene::nodeCast<krv::scene::CParticleSystemNode>(m_game.findPath("Scene/1Scene/fountain"));
+    if (fountain == nullptr || !fountain->isVisible() || fountain->getEmitter() == nullptr)
+    {
+        return fail("the map's fountain has no particle system with its emitter");
+    }
+    const auto positions = [fountain]
+    {
+        std::vector<std::pair<float, float>> at;
+        for (krv::u32 i = 0; i < fountain->getParticles().size(); ++i)
+        {
+            at.emplace_back(fountain->getParticles()[i].x, fountain->getParticles()[i].y);
+        }
+        return at;
+    };
+    // A particle system runs once it has been drawn: one frame is drawn even where the tour draws
+    // only the frames it reads back.
+    m_game.renderFrame();
+    const auto before = positions();
+    m_game.runFrames(3);
+    const auto after = positions();
+    return check(!before.empty() && !after.empty() && after != before,
+                 "the fountain's particles do not run (" + std::to_string(after.size()) + " alive)");
 }
 
 bool CGameTour::fail(const std::string& why)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Types.h"
+#include "tests/game/support/HeardCues.h"
 
 namespace game
 {
@@ -98,6 +99,10 @@ private:
     bool checkMedalsKept();
     // Presses the upgrade button the object placed for itself and runs until done() holds.
     bool pressUpgrade(GObjectNode* object, const std::string& what, const std::function<bool()>& done);
+    // What a step leaves to hear and see beside its own checks: the cues it played (from the
+    // start on, once the game runs), and on the level map the fountain's particles moving.
+    bool checkHeard(const STourStep& step);
+    bool checkFountain();
 
     CGameHarness& m_game;
     std::vector<STourStep> m_steps;
@@ -108,6 +113,7 @@ private:
     // Whether the first fallen tree cleared on level 4 was the one on the true road.
     bool m_trueRoadFirst = false;
     bool m_tutorialWasActive = false;
+    CHeardCues m_cues;
 };
 
 } // namespace game::test
