@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -13,43 +11,23 @@
 #include "engine/core/EngineServices.h"
 #include "engine/platform/Utf8.h"
 #include "tests/game/support/GameHarness.h"
+#include "tests/game/support/SourceScan.h"
 
 namespace
 {
 
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Every first group of the pattern in the files of the folder with one of the extensions.
-void collect(std::set<std::string>& keys, const std::filesystem::path& folder,
-             const std::set<std::string>& extensions, const std::regex& pattern)
-{
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    {
-        if (!entry.is_regular_file() || extensions.count(entry.path().extension().string()) == 0)
-        {
-            continue;
-        }
-        const std::string text = readFile(entry.path());
-        for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
-        {
-            keys.insert((*it)[1].str());
-        }
-    }
-}
+using game::test::collectMatches;
 
 // The keys the sample's data asks for: the "%key%" references of its scenes and files, the
 // objects' names (the tooltips' headings), the objectives' texts and the tutorial's hints.
 std::set<std::string> dataKeys(const std::filesystem::path& assets)
 {
     std::set<std::string> keys;
-    collect(keys, assets / "scenes", {".kscn", ".xml"}, std::regex("%([A-Za-z][A-Za-z0-9_]*)%"));
-    collect(keys, assets / "scenes", {".xml"}, std::regex("<string Name=\"name\" Value=\"([^\"]+)\"/>"));
-    collect(keys, assets / "scenes", {".xml"}, std::regex("InfoStr=\"([^\"]+)\""));
-    collect(keys, assets / "scenes", {".xml"}, std::regex("<TextHint Name=\"([^\"]+)\""));
+    collectMatches(keys, assets / "scenes", {".kscn", ".xml"}, std::regex("%([A-Za-z][A-Za-z0-9_]*)%"));
+    collectMatches(keys, assets / "scenes", {".xml"},
+                   std::regex("<string Name=\"name\" Value=\"([^\"]+)\"/>"));
+    collectMatches(keys, assets / "scenes", {".xml"}, std::regex("InfoStr=\"([^\"]+)\""));
+    collectMatches(keys, assets / "scenes", {".xml"}, std::regex("<TextHint Name=\"([^\"]+)\""));
     return keys;
 }
 
@@ -59,9 +37,9 @@ std::set<std::string> codeKeys(const std::filesystem::path& sources)
     std::set<std::string> keys;
     const std::string call = "(?:lookupText|formatText|lookup|format)\\(";
     const std::string key = "\"([A-Za-z][A-Za-z0-9_]*)\"";
-    collect(keys, sources, {".cpp"}, std::regex(call + key + "[,)]"));
+    collectMatches(keys, sources, {".cpp"}, std::regex(call + key + "[,)]"));
     // The same key made a string first; a literal with more appended is only a prefix.
-    collect(keys, sources, {".cpp"}, std::regex(call + "krv::core::CString\\(" + key + "\\)[,)]"));
+    collectMatches(keys, sources, {".cpp"}, std::regex(call + "krv::core::CString\\(" + key + "\\)[,)]"));
     return keys;
 }
 

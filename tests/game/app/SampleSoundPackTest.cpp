@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -24,40 +22,20 @@
 #include "engine/platform/Utf8.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 #include "tests/game/support/GameHarness.h"
+#include "tests/game/support/SourceScan.h"
 
 namespace
 {
 
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Every first group of the pattern in the files of the folder with one of the extensions.
-void collect(std::set<std::string>& names, const std::filesystem::path& folder,
-             const std::set<std::string>& extensions, const std::regex& pattern)
-{
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    {
-        if (!entry.is_regular_file() || extensions.count(entry.path().extension().string()) == 0)
-        {
-            continue;
-        }
-        const std::string text = readFile(entry.path());
-        for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
-        {
-            names.insert((*it)[1].str());
-        }
-    }
-}
+using game::test::collectMatches;
+using game::test::readWholeFile;
 
 // The literals of every statement that gives a cue variable or a table of cues its value.
 void collectCueVariables(std::set<std::string>& names, const std::filesystem::path& sources)
 {
     std::set<std::string> statements;
-    collect(statements, sources, {".cpp", ".h"},
-            std::regex("[A-Za-z]*[Cc]ues?(?:\\[[^\\]]*\\])?\\s*=\\s*([^;]*);"));
+    collectMatches(statements, sources, {".cpp", ".h"},
+                   std::regex("[A-Za-z]*[Cc]ues?(?:\\[[^\\]]*\\])?\\s*=\\s*([^;]*);"));
     const std::regex literal("\"([A-Za-z0-9_]+)\"");
     for (const std::string& statement : statements)
     {
@@ -74,14 +52,15 @@ void collectCueVariables(std::set<std::string>& names, const std::filesystem::pa
 std::set<std::string> codeCues(const std::filesystem::path& sources)
 {
     std::set<std::string> names;
-    collect(
+    collectMatches(
         names, sources, {".cpp", ".h"},
         std::regex("(?:playCue|playOwnedCue|stopCue|playOwnedSound)\\((?:nameId\\(|krv::core::CNameId\\()?"
                    "\"([A-Za-z0-9_]+)\""));
     collectCueVariables(names, sources);
-    collect(names, sources, {".cpp", ".h"},
-            std::regex("\"([0-9]Set_[A-Za-z0-9_]+|Music_[A-Za-z0-9_]+|Ambient[0-9]+|Transform_[A-Za-z]+|"
-                       "Hammer_[A-Za-z]+|[A-Za-z]+_Work)\""));
+    collectMatches(
+        names, sources, {".cpp", ".h"},
+        std::regex("\"([0-9]Set_[A-Za-z0-9_]+|Music_[A-Za-z0-9_]+|Ambient[0-9]+|Transform_[A-Za-z]+|"
+                   "Hammer_[A-Za-z]+|[A-Za-z]+_Work)\""));
     return names;
 }
 
@@ -89,8 +68,10 @@ std::set<std::string> codeCues(const std::filesystem::path& sources)
 std::set<std::string> dataCues(const std::filesystem::path& assets)
 {
     std::set<std::string> names;
-    collect(names, assets / "scenes", {".xml"}, std::regex("<string Name=\"sound\" Value=\"([^\"]+)\"/>"));
-    collect(names, assets / "scenes", {".kscn"}, std::regex("Name=\"SoundCueName\" Value=\"([^\"]+)\""));
+    collectMatches(names, assets / "scenes", {".xml"},
+                   std::regex("<string Name=\"sound\" Value=\"([^\"]+)\"/>"));
+    collectMatches(names, assets / "scenes", {".kscn"},
+                   std::regex("Name=\"SoundCueName\" Value=\"([^\"]+)\""));
     return names;
 }
 
@@ -155,7 +136,7 @@ TEST_F(SampleSoundPackTest, EachCueHasASoundOfItsOwnAsLongAsItsGroupAsks)
 {
     const std::filesystem::path assets = std::filesystem::path(KRV_GAME_DATA_DIR) / "assets";
     std::set<std::string> names;
-    collect(names, assets / "sounds", {".xml"}, std::regex("<SoundCue Name=\"([^\"]+)\""));
+    collectMatches(names, assets / "sounds", {".xml"}, std::regex("<SoundCue Name=\"([^\"]+)\""));
     ASSERT_GT(names.size(), 100u);
 
     krv::CSoundDecoderRegistry* decoders = krv::CEngineServices::instance().getSoundDecoderRegistry();
@@ -172,7 +153,7 @@ TEST_F(SampleSoundPackTest, EachCueHasASoundOfItsOwnAsLongAsItsGroupAsks)
             continue;
         }
         const krv::core::CStringW path = found->getVariant(0)->getContentKey().getName();
-        const std::string content = readFile(assets / krv::platform::toUtf8(path.cStr()));
+        const std::string content = readWholeFile(assets / krv::platform::toUtf8(path.cStr()));
         const auto [first, fresh] = cueOfContent.emplace(content, name);
         if (!fresh)
         {

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 
 #include "engine/device/Device.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 #include "tests/game/support/GameHarness.h"
+#include "tests/game/support/SourceScan.h"
 
 namespace game::test
 {
@@ -47,9 +46,8 @@ bool CHeardCues::listen(CGameHarness& game)
     }
     m_start = game.startCount();
     m_cueOfSound.clear();
-    std::ifstream in(std::filesystem::path(game.workingFolder()) / "assets/sounds/SoundPack.xml",
-                     std::ios::binary);
-    const std::string pack((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string pack =
+        readWholeFile(std::filesystem::path(game.workingFolder()) / "assets/sounds/SoundPack.xml");
     const std::regex entry(
         "<SoundCue Name=\"([^\"]+)\"[^>]*>\\s*<Sound Filename=\"(?:[^\"]*/)?([^\"/.]+)\\.");
     for (std::sregex_iterator it(pack.begin(), pack.end(), entry), end; it != end; ++it)
