@@ -139,6 +139,9 @@ public:
     IContentProcessorsManager* getProcessorsManager() const { return m_processorsManager; }
     // The map of cached objects of the type, or null before the first object of it was entered.
     const CContentCacheMap* getCachedObjects(u32 type) const;
+    // The file under the path (used unchanged), or for the image types the ".kimg" file beside it;
+    // null when neither opens. Nothing is logged.
+    io::IInputFile* openContentFile(u32 type, const core::CStringW& path);
 
 private:
     // Lets go of the driver's reference, when one is held.
@@ -153,8 +156,6 @@ private:
     IContentObject* loadAndHandOut(u32 type, const SContentKey& key, io::IInputFile* file);
     // What a caller gets of a cached object, by its flags.
     static IContentObject* handOut(IContentObject* object);
-    // The file under the path, or for the image types the ".kimg" file beside it.
-    io::IInputFile* openContentFile(u32 type, const core::CStringW& path);
 
     // One reference of its own, counted through the driver's counted base: the device owns the
     // driver and announces its release (event 10), when this one lets go, before it goes.

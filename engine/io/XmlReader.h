@@ -85,6 +85,8 @@ public:
     f32 getAttributeFloat(const core::CStringW& name, f32 defaultValue) const override;
     const core::CArray<core::CStringW>& getEntities() const override;
     void addEntity(const core::CStringW& entry) override;
+    // The whole document as units, for a pass of one's own over it with a scanner.
+    SXmlSpan getText() const { return SXmlSpan{textBegin, textSize}; }
 
 private:
     void load(const u8* bytes, u32 size);

@@ -11,6 +11,8 @@
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/NodeFactory.h"
 #include "engine/scene/SceneFile.h"
+#include "engine/scene/ScenePictures.h"
+#include "engine/video/ImageDecodeAhead.h"
 
 namespace krv::content
 {
@@ -46,11 +48,18 @@ IContentObject* CSceneNodeProcessor::load(IContentManager* manager, io::IInputFi
             return nullptr;
         }
     }
-    io::IXmlDocumentReader* document = m_fileSystem->createXmlReader(file);
+    io::CXmlDocumentReader* document = m_fileSystem->createXmlReader(file);
     if (document == nullptr)
     {
         return nullptr;
     }
+    // The pictures the file names are decoded side by side before its nodes are read, which then
+    // find them in the cache: only a manager that caches can keep them.
+    CContentManager* cachingManager =
+        manager->isCaching() ? dynamic_cast<CContentManager*>(manager) : nullptr;
+    const core::CArray<core::CStringW> pictures = cachingManager != nullptr
+                                                      ? scene::findScenePictures(document->getText())
+                                                      : core::CArray<core::CStringW>();
     static const core::CStringW sceneNodeElement(u"SceneNode");
     // The watch tells an empty, foreign or cut file from a whole one: a scene whose text ends
     // before its root closes is not loaded, rather than shown in part.
@@ -81,6 +90,7 @@ IContentObject* CSceneNodeProcessor::load(IContentManager* manager, io::IInputFi
         }
         m_filesBeingRead.pushBack(key.nameId);
         manager->pushDirectory(file->getFileName());
+        video::decodeImagesAhead(cachingManager, pictures);
         node->readXml(reader, m_nodeFactory);
         manager->popDirectory();
         m_filesBeingRead.erase(m_filesBeingRead.size() - 1);

@@ -23,11 +23,26 @@ bool equalsIgnoreAsciiCase(const core::CStringW& text, const char* ascii)
     return t[i] == 0;
 }
 
+namespace
+{
+thread_local core::CArray<SImageMessage>* t_heldMessages = nullptr;
+}
+
 void logImageMessage(s32 level, const char* text, const core::CStringW& name)
 {
     core::CStringW line(text);
     line.append(name);
+    if (t_heldMessages != nullptr)
+    {
+        t_heldMessages->pushBack(SImageMessage{level, line});
+        return;
+    }
     core::CLogger::instance()->log(line, level);
+}
+
+void holdImageMessages(core::CArray<SImageMessage>* held)
+{
+    t_heldMessages = held;
 }
 
 } // namespace krv::video

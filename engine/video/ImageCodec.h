@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/content/ContentObject.h"
+#include "engine/core/Array.h"
 #include "engine/core/ReferenceCounted.h"
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
@@ -41,6 +42,17 @@ bool equalsIgnoreAsciiCase(const core::CStringW& text, const char* ascii);
 
 // One line through the engine's logger: text, then the file's name.
 void logImageMessage(s32 level, const char* text, const core::CStringW& name);
+
+// A line of logImageMessage kept back.
+struct SImageMessage
+{
+    s32 level = 0;
+    core::CStringW text;
+};
+
+// While set, the calling thread's image lines go into `held` instead of the log (null ends it):
+// a picture decoded ahead reports what its decoding said only where its load would have.
+void holdImageMessages(core::CArray<SImageMessage>* held);
 
 // Log levels of the engine's logger.
 enum EImageLogLevel : s32

@@ -97,6 +97,7 @@ bool GCartoonScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNavi
     {
         slides->clearLogos();
     }
+    nextSlide.finish();
     const bool handled = GBaseScene::OnEventSceneNotifyNavigatePreview(event);
     if (event->to != this)
     {
@@ -125,6 +126,7 @@ bool GCartoonScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNavi
             sounds->playCue(nameId(openingCartoon ? "Music_Intro" : "Music_Final"), true, 0);
         }
         g_gameController->reloadCartoonConfig(openingCartoon);
+        decodeNextSlide();
     }
     return true;
 }
@@ -188,6 +190,16 @@ bool GCartoonScene::execute(krv::u32 elapsed)
     return true;
 }
 
+void GCartoonScene::decodeNextSlide()
+{
+    GLogosConfig* slides = cartoonSlides();
+    const SLogoEntry* next = slides != nullptr ? slides->getLogo(0) : nullptr;
+    if (next != nullptr && g_gameController != nullptr)
+    {
+        nextSlide.start(g_gameController->getContentManager(), next->Image);
+    }
+}
+
 bool GCartoonScene::selectNextLogo()
 {
     krv::scene::CBaseNode* scene = findChild(nameId("Scene"), 1);
@@ -205,12 +217,15 @@ bool GCartoonScene::selectNextLogo()
         krv::core::CLogger::instance()->debug("GCartoonScene::selectNextLogo() - Swap", krv::core::LogDebug);
         const SLogoEntry entry = *slides->getLogo(0);
         krv::content::CContentManager* manager = g_gameController->getContentManager();
+        // Its picture, decoded while the slide before it showed, enters the cache first.
+        nextSlide.finish();
         krv::CReferenceHolder<krv::scene::SAtlasTexture> texture(
             manager != nullptr ? manager->createContent<krv::scene::SAtlasTexture>(entry.Image, true)
                                : nullptr);
         timeLeft = entry.Time;
         skippable = entry.Skippable;
         slides->removeFirstLogo();
+        decodeNextSlide();
         if (logo2 != nullptr)
         {
             if (logo1 != nullptr)

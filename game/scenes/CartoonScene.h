@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Types.h"
+#include "engine/video/ImageDecodeInBackground.h"
 #include "game/app/BaseScene.h"
 
 namespace krv::scene
@@ -72,12 +73,17 @@ public:
     krv::scene::CSpriteNode* getLogo2() const { return logo2; }
 
 private:
+    // Starts decoding the picture of the first slide left in the list, if there is one.
+    void decodeNextSlide();
+
     bool skippable = false;
     krv::s32 timeLeft = 0;
     krv::scene::CSpriteNode* logo1 = nullptr;
     krv::scene::CSpriteNode* logo2 = nullptr;
     bool slidesDone = false;
     krv::s32 slideStep = 0;
+    // The picture of the slide to come, decoded while the one before it shows.
+    krv::video::CImageDecodeInBackground nextSlide;
     // The opening cartoon plays for a player on the first level ("CurrentLevel" 1), the final one
     // for every other profile, one without "CurrentLevel" or with 0 among them. Chosen on entry.
     bool openingCartoon = false;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/core/Array.h"
+#include "engine/core/String.h"
+#include "engine/io/XmlScanner.h"
+
+namespace krv::scene
+{
+
+// The pictures a scene file's text names: the Value of every "atlasTexture" element, each name
+// once, in the order of the text, as written (relative to the file). A value with an entity in it
+// is left out: it is only ever loaded where it is read.
+core::CArray<core::CStringW> findScenePictures(const io::SXmlSpan& text);
+
+} // namespace krv::scene
