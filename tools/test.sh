@@ -4,9 +4,10 @@
 #   tools/test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build (clang) in
 #                             build-sanitize/, with the libFuzzer targets run for a short time
 #   tools/test.sh --tsan      ThreadSanitizer build (clang) in build-tsan/ of the tests that start
-#                             threads: the core's threads, the platform's, the device's and the
-#                             audio driver's update thread, and the game's (which plays through
-#                             OpenAL with that thread); any report fails the run
+#                             threads: the core's threads, the platform's, the device's, the
+#                             audio driver's update thread, the picture decoders' workers, and the
+#                             game's (which plays through OpenAL with that thread); any report
+#                             fails the run
 # Tests that need a window (label "display") run under xvfb-run. KRV_JOBS caps the parallel jobs.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -25,7 +26,8 @@ if [ "$mode" = tsan ]; then
   build="$root/build-tsan"
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKRV_TSAN=ON -DKRV_BENCH=OFF >/dev/null
-  suites=(test_engine_core test_engine_platform test_engine_device test_engine_audio test_game_app)
+  suites=(test_engine_core test_engine_platform test_engine_device test_engine_audio test_engine_video
+          test_game_app)
   cmake --build "$build" -j "$jobs" --target "${suites[@]}" krv_data
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
   cd "$build/tests"
