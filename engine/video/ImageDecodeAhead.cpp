@@ -83,7 +83,13 @@ bool prepareImageDecode(content::CContentManager* manager, const core::CStringW&
     {
         return false;
     }
-    io::IInputFile* file = manager->openContentFile(content::ECT_IMAGE, manager->makeFullPath(path));
+    const core::CStringW fullPath = manager->makeFullPath(path);
+    // An atlas texture cached under the name (an atlas collection's entry, say) needs no picture.
+    if (manager->findCached(content::ECT_ATLAS_TEXTURE, content::SContentKey(manager, fullPath)) != nullptr)
+    {
+        return false;
+    }
+    io::IInputFile* file = manager->openContentFile(content::ECT_IMAGE, fullPath);
     if (file == nullptr)
     {
         return false;

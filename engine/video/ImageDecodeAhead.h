@@ -33,9 +33,10 @@ struct SImageDecodeJob
 
 // Opens the picture under the path (resolved against the manager's directory stack, as a load of
 // it would be) and reads it whole into the job, on the calling thread. False, with nothing held,
-// when the manager does not cache (nothing decoded ahead could be kept), when the picture's image
-// or texture is cached already or queued among `queued`, or when the file cannot be opened or
-// read: the ordinary load then does and reports what it always did.
+// when the manager does not cache (nothing decoded ahead could be kept), when an atlas texture is
+// cached under the path or the picture's image or texture under its file's name, when it is
+// queued among `queued`, or when the file cannot be opened or read: the ordinary load then does
+// and reports what it always did.
 bool prepareImageDecode(content::CContentManager* manager, const core::CStringW& path,
                         const core::CArray<SImageDecodeJob>& queued, SImageDecodeJob& job);
 

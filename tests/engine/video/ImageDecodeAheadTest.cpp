@@ -12,6 +12,7 @@
 #include "engine/video/AtlasTexture.h"
 #include "engine/video/NullVideoDriver.h"
 #include "engine/video/SoftwareImage.h"
+#include "engine/video/TextureContent.h"
 #include "tests/engine/video/ImageTestFiles.h"
 #include "tests/support/MemoryFileSystem.h"
 #include "tests/support/StdoutCapture.h"
@@ -131,6 +132,14 @@ TEST_F(ImageDecodeAheadTest, LeavesCachedAndUncachingManagersAlone)
     scene::SAtlasTexture* atlas = manager->createContent<scene::SAtlasTexture>(paths[0], true);
     ASSERT_NE(atlas, nullptr);
     manager->removeFromCache(cachedImage(pictureName(1)));
+    EXPECT_EQ(video::decodeImagesAhead(manager, paths), 0u);
+    EXPECT_EQ(cachedImage(pictureName(1)), nullptr);
+    // Nor does one whose atlas texture is cached under the name, as an atlas collection enters
+    // its pictures.
+    CTextureContent* texture = dynamic_cast<CTextureContent*>(
+        manager->findCached(ECT_TEXTURE, SContentKey(manager, CStringW(pictureName(1).c_str()))));
+    ASSERT_NE(texture, nullptr);
+    manager->removeFromCache(texture);
     EXPECT_EQ(video::decodeImagesAhead(manager, paths), 0u);
     EXPECT_EQ(cachedImage(pictureName(1)), nullptr);
     atlas->release();
