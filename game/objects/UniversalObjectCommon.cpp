@@ -276,35 +276,40 @@ bool GUniversalObjectNode::doneBoot(GPeopleNode*)
     return false;
 }
 
-GUniversalObjectNode::ScriptTable GUniversalObjectNode::commonScripts()
+std::span<const GUniversalObjectNode::SKindRow> GUniversalObjectNode::commonRows()
 {
-    static const SKindScript scripts[] = {
-        {Kind::Mana, &GUniversalObjectNode::doneMana},
-        {Kind::RedFlower, &GUniversalObjectNode::doneFlower},
-        {Kind::BlueFlower, &GUniversalObjectNode::doneFlower},
-        {Kind::YellowFlower, &GUniversalObjectNode::doneFlower},
-        {Kind::Altar, &GUniversalObjectNode::doneAltar},
-        {Kind::Level13Cave, &GUniversalObjectNode::doneCave},
-        {Kind::Cave, &GUniversalObjectNode::doneCave},
-        {Kind::Level19Cave, &GUniversalObjectNode::doneCave},
-        {Kind::Level28Cave, &GUniversalObjectNode::doneCave},
-        {Kind::Level13Gates, &GUniversalObjectNode::doneLevel13Gates},
-        {Kind::Bridge, &GUniversalObjectNode::doneBridge},
-        {Kind::SimpleBridge, &GUniversalObjectNode::doneSimpleBridge},
-        {Kind::TreeDam, &GUniversalObjectNode::doneTreeDam},
-        {Kind::BigTreeDam, &GUniversalObjectNode::doneBigTreeDam},
-        {Kind::Dam, &GUniversalObjectNode::doneDam},
-        {Kind::BigDam, &GUniversalObjectNode::doneDam},
-        {Kind::Bonfire, &GUniversalObjectNode::doneBonfire},
-        {Kind::Ogre, &GUniversalObjectNode::doneOgre},
-        {Kind::ArcadeOgre, &GUniversalObjectNode::doneArcadeOgre},
-        {Kind::DragonStatue, &GUniversalObjectNode::doneDragonStatue},
-        {Kind::GolemStatue, &GUniversalObjectNode::doneGolemStatue},
-        {Kind::Hive, &GUniversalObjectNode::doneHive},
-        {Kind::Heap, &GUniversalObjectNode::doneHeap},
-        {Kind::Boot, &GUniversalObjectNode::doneBoot},
+    using G = GUniversalObjectNode;
+    // clang-format off
+    static constexpr SKindRow rows[] = {
+        // kind              set-up           work start           frame step     phase display        timer step     completion            flags     tooltip
+        {Kind::Mana,         nullptr,         nullptr,             nullptr,       nullptr,             &G::timerMana, &G::doneMana,         INACTIVE, Income::Mana}, // "mana"
+        {Kind::RedFlower,    nullptr,         nullptr,             nullptr,       nullptr,             nullptr,       &G::doneFlower,       INACTIVE, Income::None}, // "red_flower"
+        {Kind::BlueFlower,   nullptr,         nullptr,             nullptr,       nullptr,             nullptr,       &G::doneFlower,       INACTIVE, Income::None}, // "blue_flower"
+        {Kind::YellowFlower, nullptr,         nullptr,             nullptr,       nullptr,             nullptr,       &G::doneFlower,       INACTIVE, Income::None}, // "yellow_flower"
+        {Kind::Altar,        nullptr,         nullptr,             nullptr,       nullptr,             nullptr,       &G::doneAltar,        PLAIN,    Income::None}, // "altar", "altar_arcade"
+        {Kind::Level13Cave,  nullptr,         nullptr,             nullptr,       nullptr,             nullptr,       &G::doneCave,         PLAIN,    Income::None}, // "13lvl_cave"
+        {Kind::Cave,         nullptr,         nullptr,             nullptr,       nullptr,             nullptr,       &G::doneCave,         PLAIN,    Income::None}, // "3lvl_cave"
+        {Kind::Level19Cave,  nullptr,         nullptr,             nullptr,       nullptr,             nullptr,       &G::doneCave,         PLAIN,    Income::None}, // "19lvl_cave"
+        {Kind::Level28Cave,  nullptr,         nullptr,             nullptr,       nullptr,             nullptr,       &G::doneCave,         PLAIN,    Income::None}, // "28lvl_cave"
+        {Kind::Level13Gates, nullptr,         nullptr,             nullptr,       nullptr,             nullptr,       &G::doneLevel13Gates, PLAIN,    Income::None}, // "13lvl_gates"
+        {Kind::Bridge,       nullptr,         nullptr,             nullptr,       nullptr,             nullptr,       &G::doneBridge,       PLAIN,    Income::None}, // "bridge"
+        {Kind::SimpleBridge, &G::setUpStairs, nullptr,             nullptr,       nullptr,             nullptr,       &G::doneSimpleBridge, PLAIN,    Income::None}, // "simple_bridge", "14lvl_simple_bridge", "17lvl_bridge"
+        {Kind::TreeDam,      nullptr,         &G::startBuildPhase, nullptr,       &G::showBuildImages, nullptr,       &G::doneTreeDam,      PLAIN,    Income::Wood}, // "dam_tree"
+        {Kind::BigTreeDam,   nullptr,         nullptr,             nullptr,       nullptr,             nullptr,       &G::doneBigTreeDam,   PLAIN,    Income::None}, // "big_dam_tree"
+        {Kind::Dam,          nullptr,         &G::startBuildPhase, nullptr,       &G::showBuildImages, nullptr,       &G::doneDam,          PLAIN,    Income::Stone}, // "dam"
+        {Kind::BigDam,       nullptr,         nullptr,             nullptr,       nullptr,             nullptr,       &G::doneDam,          PLAIN,    Income::Stone}, // "big_dam"
+        {Kind::Bonfire,      nullptr,         nullptr,             nullptr,       nullptr,             nullptr,       &G::doneBonfire,      PLAIN,    Income::None}, // "bonfire"
+        {Kind::Ogre,         nullptr,         &G::startOgre,       nullptr,       nullptr,             nullptr,       &G::doneOgre,         PLAIN,    Income::None}, // "blue_ogre"
+        {Kind::ArcadeOgre,   nullptr,         nullptr,             nullptr,       nullptr,             nullptr,       &G::doneArcadeOgre,   PLAIN,    Income::None}, // "blue_ogre_arcade"
+        {Kind::DragonStatue, nullptr,         nullptr,             nullptr,       nullptr,             nullptr,       &G::doneDragonStatue, PLAIN,    Income::None}, // "dragon_statue"
+        {Kind::GolemStatue,  nullptr,         nullptr,             nullptr,       nullptr,             nullptr,       &G::doneGolemStatue,  PLAIN,    Income::None}, // "golem_statue"
+        {Kind::Hive,         nullptr,         nullptr,             &G::frameHive, nullptr,             nullptr,       &G::doneHive,         INACTIVE, Income::None}, // "hive"
+        {Kind::Heap,         &G::setUpHeap,   &G::startHeap,       nullptr,       nullptr,             nullptr,       &G::doneHeap,         PLAIN,    Income::None}, // "heap", "gold_heap"
+        {Kind::Boot,         &G::setUpBoot,   nullptr,             nullptr,       nullptr,             nullptr,       &G::doneBoot,         PLAIN,    Income::None}, // "boot"
     };
-    return scripts;
+    // clang-format on
+    static_assert(uniqueKinds(rows));
+    return rows;
 }
 
 } // namespace game

@@ -83,49 +83,52 @@ krv::s32 GUniversalObjectNode::conveyorStage() const
 
 void GUniversalObjectNode::stepByKind()
 {
-    switch (objectType)
+    const SKindRow* row = rowOf(objectType);
+    if (row != nullptr && row->frame != nullptr)
     {
-        case Kind::Hive:
-            if (isVisible() && !pointBlocked())
-            {
-                onWorkDone(nullptr);
-            }
-            break;
-        case Kind::Cat:
-        {
-            krv::scene::CBaseNode* pos = child("pos");
-            if (pos != nullptr && pos->isVisible() && !pointBlocked())
-            {
-                onWorkDone(nullptr);
-                timer = 0.0f;
-            }
-            break;
-        }
-        case Kind::ConveyorMana:
-        case Kind::ConveyorFlower:
-            if (timer == 0.0f && blocksPoint)
-            {
-                stepConveyorItem();
-            }
-            break;
-        case Kind::ConveyorHole:
-        case Kind::ConveyorOgre:
-        case Kind::ConveyorBridge:
-        case Kind::ConveyorDam:
-        case Kind::Bug:
-            if (timer == 0.0f && isVisible())
-            {
-                stepConveyorObstacle();
-            }
-            break;
-        case Kind::ConveyorPig:
-            if (timer == 0.0f && isVisible())
-            {
-                stepPig();
-            }
-            break;
-        default:
-            break;
+        (this->*row->frame)();
+    }
+}
+
+void GUniversalObjectNode::frameHive()
+{
+    if (isVisible() && !pointBlocked())
+    {
+        onWorkDone(nullptr);
+    }
+}
+
+void GUniversalObjectNode::frameCat()
+{
+    krv::scene::CBaseNode* pos = child("pos");
+    if (pos != nullptr && pos->isVisible() && !pointBlocked())
+    {
+        onWorkDone(nullptr);
+        timer = 0.0f;
+    }
+}
+
+void GUniversalObjectNode::frameConveyorItem()
+{
+    if (timer == 0.0f && blocksPoint)
+    {
+        stepConveyorItem();
+    }
+}
+
+void GUniversalObjectNode::frameConveyorObstacle()
+{
+    if (timer == 0.0f && isVisible())
+    {
+        stepConveyorObstacle();
+    }
+}
+
+void GUniversalObjectNode::framePig()
+{
+    if (timer == 0.0f && isVisible())
+    {
+        stepPig();
     }
 }
 
@@ -235,41 +238,42 @@ bool GUniversalObjectNode::runPhase(krv::u32 elapsedMs)
 
 void GUniversalObjectNode::showPhase()
 {
-    switch (objectType)
+    const SKindRow* row = rowOf(objectType);
+    if (row != nullptr && row->phase != nullptr)
     {
-        case Kind::Hole:
-        case Kind::Dam:
-        case Kind::TreeDam:
-            showBuildImages();
-            break;
-        case Kind::Level14Man:
-            showBar(workTime > 0 ? timer / static_cast<krv::f32>(workTime) : 1.0f);
-            break;
-        case Kind::BigPig:
-            if (krv::scene::CBaseNode* price = child("price/price_text"))
-            {
-                const bool short_ =
-                    scene != nullptr && scene->getMana() < static_cast<krv::u32>(descriptor.need_mana);
-                price->setTintColor(short_ ? krv::core::CColor(255, 170, 0, 0)
-                                           : krv::core::CColor(255, 0, 0, 0));
-            }
-            break;
-        case Kind::Level31Robot:
-            if (workTime == 210000)
-            {
-                showBar((static_cast<krv::f32>(workTime) - timer) / static_cast<krv::f32>(workTime));
-            }
-            break;
-        case Kind::BigBee:
-        case Kind::Level18Altar:
-            if (descriptor.CD_timer != 0)
-            {
-                showBar((static_cast<krv::f32>(descriptor.CD_timer) - timer) /
-                        static_cast<krv::f32>(descriptor.CD_timer));
-            }
-            break;
-        default:
-            break;
+        (this->*row->phase)();
+    }
+}
+
+void GUniversalObjectNode::phaseLevel14Man()
+{
+    showBar(workTime > 0 ? timer / static_cast<krv::f32>(workTime) : 1.0f);
+}
+
+void GUniversalObjectNode::phaseBigPig()
+{
+    if (krv::scene::CBaseNode* price = child("price/price_text"))
+    {
+        const bool short_ =
+            scene != nullptr && scene->getMana() < static_cast<krv::u32>(descriptor.need_mana);
+        price->setTintColor(short_ ? krv::core::CColor(255, 170, 0, 0) : krv::core::CColor(255, 0, 0, 0));
+    }
+}
+
+void GUniversalObjectNode::phaseLevel31Robot()
+{
+    if (workTime == 210000)
+    {
+        showBar((static_cast<krv::f32>(workTime) - timer) / static_cast<krv::f32>(workTime));
+    }
+}
+
+void GUniversalObjectNode::phaseCooldownBar()
+{
+    if (descriptor.CD_timer != 0)
+    {
+        showBar((static_cast<krv::f32>(descriptor.CD_timer) - timer) /
+                static_cast<krv::f32>(descriptor.CD_timer));
     }
 }
 
@@ -328,7 +332,8 @@ void GUniversalObjectNode::stepLinkedWalker(krv::u32 elapsedMs)
                                          first ? Kind::HayPlace : Kind::HayPlace2, descriptor.stage))
                                    : nullptr;
     show(place != nullptr ? place->child("hay") : nullptr, false);
-    if (scene != nullptr && scene->hasOwnedTypes(first ? 9 : 12, 1))
+    if (scene != nullptr &&
+        scene->hasOwnedTypes(code(first ? Item::FirstCowQuestDone : Item::SecondCowQuestDone), 1))
     {
         scene->addOwnedType(code(Kind::AngryCow));
     }

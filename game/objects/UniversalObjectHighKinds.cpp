@@ -1,4 +1,4 @@
-// The third chain of the work completion: kinds 192 to 226.
+// The rows and scripts of kinds 192 to 226.
 
 #include "engine/core/EngineServices.h"
 #include "engine/core/Logger.h"
@@ -39,13 +39,6 @@ constexpr SRecruit RECRUITS[] = {
 };
 
 } // namespace
-
-bool GUniversalObjectNode::finishWorkHighKinds(GPeopleNode* worker)
-{
-    static const ScriptTable tables[] = {highKindScripts()};
-    Script script = findScript(tables, objectType);
-    return script != nullptr && (this->*script)(worker);
-}
 
 // The robot of level 40's alternative level: charged first, then loaded with three dynamite. It
 // stays in play after both.
@@ -353,31 +346,37 @@ bool GUniversalObjectNode::doneDocument(GPeopleNode* worker)
     return false;
 }
 
-GUniversalObjectNode::ScriptTable GUniversalObjectNode::highKindScripts()
+std::span<const GUniversalObjectNode::SKindRow> GUniversalObjectNode::highKindRows()
 {
-    static const SKindScript scripts[] = {
-        {Kind::ArcadeRobot, &GUniversalObjectNode::doneArcadeRobot},
-        {Kind::Ball, &GUniversalObjectNode::doneItem},
-        {Kind::SnakeWoman, &GUniversalObjectNode::doneSnakeWoman},
-        {Kind::DragonChest, &GUniversalObjectNode::doneDragonChest},
-        {Kind::Pirate, &GUniversalObjectNode::donePirate},
-        {Kind::Level7Woman, &GUniversalObjectNode::doneLevel7Woman},
-        {Kind::Level18Altar, &GUniversalObjectNode::doneLevel18Altar},
-        {Kind::Lair, &GUniversalObjectNode::doneLair},
-        {Kind::Radio, &GUniversalObjectNode::doneRadio},
-        {Kind::Kid, &GUniversalObjectNode::doneKid},
-        {Kind::ArcadePrisoner, &GUniversalObjectNode::doneArcadePrisoner},
-        {Kind::Recruit, &GUniversalObjectNode::doneRecruit},
-        {Kind::FirePlace, &GUniversalObjectNode::doneFirePlace},
-        {Kind::Level21Woman, &GUniversalObjectNode::doneLevel21Woman},
-        {Kind::Egg, &GUniversalObjectNode::doneItem},
-        {Kind::Level37Cat, &GUniversalObjectNode::doneCat37},
-        {Kind::Level39Prison, &GUniversalObjectNode::doneLevel39Prison},
-        {Kind::Passport, &GUniversalObjectNode::doneDocument},
-        {Kind::Visa, &GUniversalObjectNode::doneDocument},
-        {Kind::Document, &GUniversalObjectNode::doneDocument},
+    using G = GUniversalObjectNode;
+    // clang-format off
+    static constexpr SKindRow rows[] = {
+        // kind                set-up                 work start          frame step phase display         timer step            completion              flags                      tooltip
+        {Kind::ArcadeRobot,    nullptr,               nullptr,            nullptr,   nullptr,              nullptr,              &G::doneArcadeRobot,    PLAIN,                     Income::None}, // "40lvl_robo_arcade"
+        {Kind::Ball,           nullptr,               nullptr,            nullptr,   nullptr,              nullptr,              &G::doneItem,           PLAIN,                     Income::None}, // "38lvl_ball"
+        {Kind::SnakeWoman,     nullptr,               nullptr,            nullptr,   nullptr,              nullptr,              &G::doneSnakeWoman,     PLAIN,                     Income::None}, // "36lvl_snake_woman"
+        {Kind::DragonChest,    &G::setUpDragonChest,  nullptr,            nullptr,   nullptr,              nullptr,              &G::doneDragonChest,    INACTIVE,                  Income::None}, // "dragon_sunduk"
+        {Kind::Pirate,         nullptr,               nullptr,            nullptr,   nullptr,              nullptr,              &G::donePirate,         MARK_RESET | REQUEST_MARK, Income::None}, // "14lvl_pirate"
+        {Kind::Level7Woman,    nullptr,               nullptr,            nullptr,   nullptr,              nullptr,              &G::doneLevel7Woman,    PLAIN,                     Income::None}, // "7lvl_woman"
+        {Kind::Level18Altar,   &G::setUpLevel18Altar, nullptr,            nullptr,   &G::phaseCooldownBar, &G::timerQuestReplay, &G::doneLevel18Altar,   PLAIN,                     Income::None}, // "18lvl_altar"
+        {Kind::Lair,           nullptr,               nullptr,            nullptr,   nullptr,              nullptr,              &G::doneLair,           PLAIN,                     Income::None}, // "18lvl_lair"
+        {Kind::Radio,          nullptr,               nullptr,            nullptr,   nullptr,              nullptr,              &G::doneRadio,          PLAIN,                     Income::None}, // "1015_radio"
+        {Kind::Kid,            nullptr,               nullptr,            nullptr,   nullptr,              nullptr,              &G::doneKid,            INACTIVE,                  Income::None}, // "17lvl_kid"
+        {Kind::ArcadePrisoner, nullptr,               nullptr,            nullptr,   nullptr,              nullptr,              &G::doneArcadePrisoner, PLAIN,                     Income::None}, // "19lvl_prisoner_arcade"
+        {Kind::Recruit,        nullptr,               nullptr,            nullptr,   nullptr,              nullptr,              &G::doneRecruit,        REQUEST_MARK,              Income::None}, // "26lvl_recruit"
+        {Kind::FirePlace,      nullptr,               &G::startFirePlace, nullptr,   nullptr,              nullptr,              &G::doneFirePlace,      PLAIN,                     Income::None}, // "22lvl_fire_place"
+        {Kind::Level21Woman,   nullptr,               nullptr,            nullptr,   nullptr,              nullptr,              &G::doneLevel21Woman,   PLAIN,                     Income::None}, // "21lvl_woman"
+        {Kind::Egg,            nullptr,               nullptr,            nullptr,   nullptr,              nullptr,              &G::doneItem,           PLAIN,                     Income::None}, // "29lvl_egg"
+        {Kind::Level37Cat,     nullptr,               nullptr,            nullptr,   nullptr,              nullptr,              &G::doneCat37,          INACTIVE,                  Income::None}, // "37lvl_cat"
+        {Kind::Level39Prison,  nullptr,               nullptr,            nullptr,   nullptr,              nullptr,              &G::doneLevel39Prison,  MARK_RESET,                Income::None}, // "39lvl_prison"
+        {Kind::Passport,       nullptr,               nullptr,            nullptr,   nullptr,              nullptr,              &G::doneDocument,       PLAIN,                     Income::None}, // "34lvl_pasport"
+        {Kind::Visa,           nullptr,               nullptr,            nullptr,   nullptr,              nullptr,              &G::doneDocument,       PLAIN,                     Income::None}, // "34lvl_visa"
+        {Kind::Document,       nullptr,               nullptr,            nullptr,   nullptr,              nullptr,              &G::doneDocument,       PLAIN,                     Income::None}, // "34lvl_document"
+        {Kind::Level18Turtle,  &G::setUpStartTimer,   nullptr,            nullptr,   nullptr,              &G::timerTurtle,      nullptr,                PLAIN,                     Income::None}, // "18lvl_turtle"
     };
-    return scripts;
+    // clang-format on
+    static_assert(uniqueKinds(rows));
+    return rows;
 }
 
 } // namespace game

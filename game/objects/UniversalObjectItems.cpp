@@ -75,23 +75,28 @@ bool GUniversalObjectNode::doneWoodBox(GPeopleNode*)
     return false;
 }
 
-GUniversalObjectNode::ScriptTable GUniversalObjectNode::itemScripts()
+std::span<const GUniversalObjectNode::SKindRow> GUniversalObjectNode::itemRows()
 {
-    static const SKindScript scripts[] = {
-        {Kind::Level21Crystal, &GUniversalObjectNode::doneItem},
-        {Kind::Level17Piece, &GUniversalObjectNode::doneItem},
-        {Kind::Box, &GUniversalObjectNode::doneBox},
-        {Kind::Level26Part, &GUniversalObjectNode::doneItem},
-        {Kind::WoodBox, &GUniversalObjectNode::doneWoodBox},
-        {Kind::Dynamite, &GUniversalObjectNode::doneItem},
-        {Kind::Bullet, &GUniversalObjectNode::doneItem},
-        {Kind::Rum, &GUniversalObjectNode::doneRum},
-        {Kind::Flag, &GUniversalObjectNode::doneItem},
-        {Kind::Sword, &GUniversalObjectNode::doneItem},
-        {Kind::Gun, &GUniversalObjectNode::doneGun},
-        {Kind::Map, &GUniversalObjectNode::doneMap},
+    using G = GUniversalObjectNode;
+    // clang-format off
+    static constexpr SKindRow rows[] = {
+        // kind                set-up   work start frame step phase display timer step completion       flags  tooltip
+        {Kind::Level21Crystal, nullptr, nullptr,   nullptr,   nullptr,      nullptr,   &G::doneItem,    PLAIN, Income::None}, // "21lvl_crystal"
+        {Kind::Level17Piece,   nullptr, nullptr,   nullptr,   nullptr,      nullptr,   &G::doneItem,    PLAIN, Income::None}, // "17lvl_part"
+        {Kind::Box,            nullptr, nullptr,   nullptr,   nullptr,      nullptr,   &G::doneBox,     PLAIN, Income::None}, // "simple_box", "simple_box_arcade", "34lvl_simple_box"
+        {Kind::Level26Part,    nullptr, nullptr,   nullptr,   nullptr,      nullptr,   &G::doneItem,    PLAIN, Income::None}, // "26lvl_part"
+        {Kind::WoodBox,        nullptr, nullptr,   nullptr,   nullptr,      nullptr,   &G::doneWoodBox, PLAIN, Income::None}, // "wood_box"
+        {Kind::Dynamite,       nullptr, nullptr,   nullptr,   nullptr,      nullptr,   &G::doneItem,    PLAIN, Income::None}, // "dinamit"
+        {Kind::Bullet,         nullptr, nullptr,   nullptr,   nullptr,      nullptr,   &G::doneItem,    PLAIN, Income::None}, // "bullet"
+        {Kind::Rum,            nullptr, nullptr,   nullptr,   nullptr,      nullptr,   &G::doneRum,     PLAIN, Income::None}, // "24lvl_rum"
+        {Kind::Flag,           nullptr, nullptr,   nullptr,   nullptr,      nullptr,   &G::doneItem,    PLAIN, Income::None}, // "23lvl_flag"
+        {Kind::Sword,          nullptr, nullptr,   nullptr,   nullptr,      nullptr,   &G::doneItem,    PLAIN, Income::None}, // "22lvl_sword"
+        {Kind::Gun,            nullptr, nullptr,   nullptr,   nullptr,      nullptr,   &G::doneGun,     PLAIN, Income::None}, // "22lvl_gun"
+        {Kind::Map,            nullptr, nullptr,   nullptr,   nullptr,      nullptr,   &G::doneMap,     PLAIN, Income::None}, // "22lvl_map"
     };
-    return scripts;
+    // clang-format on
+    static_assert(uniqueKinds(rows));
+    return rows;
 }
 
 } // namespace game

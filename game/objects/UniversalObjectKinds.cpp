@@ -10,6 +10,7 @@
 #include "game/objects/UniversalObjectNode.h"
 #include "game/objects/WorkerNode.h"
 
+#include <array>
 #include <cstring>
 
 namespace game
@@ -238,57 +239,6 @@ constexpr SKindName KIND_TABLE[] = {
     {"34lvl_document", Kind::Document},
 };
 
-// Kinds that start out of play: their level point stays free until a script activates them.
-constexpr Kind INACTIVE_KINDS[] = {
-    Kind::Mana,
-    Kind::RedFlower,
-    Kind::BlueFlower,
-    Kind::YellowFlower,
-    Kind::Hive,
-    Kind::HayPlace,
-    Kind::CowQuestHayPlace,
-    Kind::HayPlace2,
-    Kind::CowQuestHayPlace2,
-    Kind::AngryCow,
-    Kind::AngryCow2,
-    Kind::House,
-    Kind::Cart,
-    Kind::Cat,
-    Kind::ConveyorPig,
-    Kind::BigPig,
-    Kind::SmallGolem,
-    Kind::Level20House,
-    Kind::ArtefactPart,
-    Kind::DragonChest,
-    Kind::Kid,
-    Kind::Level37Cat,
-};
-
-bool startsInactive(Kind kind)
-{
-    for (Kind inactive : INACTIVE_KINDS)
-    {
-        if (inactive == kind)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
-Income tooltipKindOf(const krv::core::CString& templateName)
-{
-    if (templateName == "dam" || templateName == "big_dam")
-    {
-        return Income::Stone;
-    }
-    if (templateName == "dam_tree")
-    {
-        return Income::Wood;
-    }
-    return templateName == "mana" ? Income::Mana : Income::None;
-}
-
 } // namespace
 
 std::span<const GUniversalObjectNode::SKindName> GUniversalObjectNode::kindTable()
@@ -315,13 +265,15 @@ void GUniversalObjectNode::init(GGamePlayScene* playScene)
     pointIndex = getName().str().toInt();
     const krv::core::CString templateName = getTemplateName();
     objectType = kindOfTemplate(templateName);
-    tooltipKind = tooltipKindOf(templateName);
-    if (objectType != Kind::None)
+    const SKindRow* row = rowOf(objectType);
+    tooltipKind = row != nullptr ? row->tooltip : Income::None;
+    if (row != nullptr && row->setUp != nullptr)
     {
-        runSetUp();
+        (this->*row->setUp)();
     }
-    // Set-up entries may re-activate a kind (a house on one level) after the table's default.
-    if (startsInactive(objectType) && !(objectType == Kind::Level20House && levelNumber() == 1021))
+    // The kind is read again (a set-up may change it); a set-up may re-activate a kind (a house on
+    // one level) after the row's default.
+    if (kindHas(objectType, INACTIVE) && !(objectType == Kind::Level20House && levelNumber() == 1021))
     {
         blocksPoint = false;
     }
@@ -339,88 +291,68 @@ void GUniversalObjectNode::init(GGamePlayScene* playScene)
     }
 }
 
-// ---- Set-up entries ----
+// ---- The rows of every kind and their lookup ----
 
-const GUniversalObjectNode::SSetUpEntry*
-GUniversalObjectNode::findSetUp(const krv::core::CString& templateName)
+std::span<const std::span<const GUniversalObjectNode::SKindRow>> GUniversalObjectNode::kindGroups()
 {
-    static const SSetUpEntry entries[] = {
-        {"simple_bridge", &GUniversalObjectNode::setUpStairs},
-        {"14lvl_simple_bridge", &GUniversalObjectNode::setUpStairs},
-        {"17lvl_bridge", &GUniversalObjectNode::setUpStairs},
-        {"gold_heap", &GUniversalObjectNode::setUpGoldHeap},
-        {"hay_place", &GUniversalObjectNode::setUpHayPlace},
-        {"hay_place2", &GUniversalObjectNode::setUpHayPlace},
-        {"angry_cow", &GUniversalObjectNode::setUpAngryCow},
-        {"angry_cow2", &GUniversalObjectNode::setUpAngryCow2},
-        {"boot", &GUniversalObjectNode::setUpBoot},
-        {"babka", &GUniversalObjectNode::setUpBabka},
-        {"babka_arcade", &GUniversalObjectNode::setUpBabka},
-        {"9lvl_giant_easy", &GUniversalObjectNode::setUpEasyCharacter},
-        {"10lvl_man_easy", &GUniversalObjectNode::setUpEasyCharacter},
-        {"2lvl_castle", &GUniversalObjectNode::setUpLevel2Castle},
-        {"2lvl_cat", &GUniversalObjectNode::setUpStartTimer},
-        {"11lvl_controller", &GUniversalObjectNode::setUpController},
-        {"11lvl_dam", &GUniversalObjectNode::setUpConveyorDamOrOgre},
-        {"11lvl_ogre", &GUniversalObjectNode::setUpConveyorDamOrOgre},
-        {"11lvl_hole", &GUniversalObjectNode::setUpConveyorTimed},
-        {"11lvl_bridge", &GUniversalObjectNode::setUpConveyorTimed},
-        {"11lvl_mana", &GUniversalObjectNode::setUpConveyorTimed},
-        {"11lvl_flower", &GUniversalObjectNode::setUpConveyorTimed},
-        {"11lvl_pig", &GUniversalObjectNode::setUpConveyorTimed},
-        {"11lvl_bug", &GUniversalObjectNode::setUpConveyorTimed},
-        {"11lvl_bigpig", &GUniversalObjectNode::setUpBigPig},
-        {"12lvl_stone_place", &GUniversalObjectNode::setUpStonePlace},
-        {"14lvl_teleport", &GUniversalObjectNode::setUpTeleport},
-        {"28lvl_teleport", &GUniversalObjectNode::setUpTeleport},
-        {"14lvl_man", &GUniversalObjectNode::setUpLevel14Man},
-        {"tumbler", &GUniversalObjectNode::setUpTumbler},
-        {"20lvl_ship", &GUniversalObjectNode::setUpShip},
-        {"20lvl_house", &GUniversalObjectNode::setUpLevel20House},
-        {"21lvl_ghost", &GUniversalObjectNode::setUpLevel21Ghost},
-        {"21lvl_totem", &GUniversalObjectNode::setUpTotem},
-        {"27lvl_pirate", &GUniversalObjectNode::setUpLevel27Pirate},
-        {"27lvl_prison", &GUniversalObjectNode::setUpLevel27Prison},
-        {"23lvl_vendor", &GUniversalObjectNode::setUpVendor},
-        {"38lvl_vendor_arcade", &GUniversalObjectNode::setUpVendor},
-        {"28lvl_cannon", &GUniversalObjectNode::setUpLevel28Cannon},
-        {"41lvl_ded", &GUniversalObjectNode::setUpLevel41Ded},
-        {"41lvl_apparat", &GUniversalObjectNode::setUpApparat},
-        {"31lvl_big_bee", &GUniversalObjectNode::setUpBigBee},
-        {"30lvl_sam", &GUniversalObjectNode::setUpSam},
-        {"30lvl_sam_monolog", &GUniversalObjectNode::setUpSam},
-        {"31lvl_robo", &GUniversalObjectNode::setUpLevel31Robo},
-        {"33lvl_hole", &GUniversalObjectNode::setUpLevel33Hole},
-        {"33lvl_conv", &GUniversalObjectNode::setUpConveyor33},
-        {"35lvl_frog", &GUniversalObjectNode::setUpFrog},
-        {"35lvl_frog_arcade", &GUniversalObjectNode::setUpFrog},
-        {"28lvl_bridge", &GUniversalObjectNode::setUpStartTimer},
-        {"38lvl_dino", &GUniversalObjectNode::setUpStartTimer},
-        {"38lvl_dino_arcade", &GUniversalObjectNode::setUpStartTimer},
-        {"18lvl_turtle", &GUniversalObjectNode::setUpStartTimer},
-        {"28lvl_dino", &GUniversalObjectNode::setUpLevel28Dino},
-        {"29lvl_dino", &GUniversalObjectNode::setUpLevel29Dino},
-        {"artef_part", &GUniversalObjectNode::setUpArtefactPart},
-        {"37lvl_turt", &GUniversalObjectNode::setUpTurtle37},
-        {"34lvl_ded", &GUniversalObjectNode::setUpLevel34Ded},
-        {"18lvl_altar", &GUniversalObjectNode::setUpLevel18Altar},
-        {"dragon_sunduk", &GUniversalObjectNode::setUpDragonChest},
+    static const std::span<const SKindRow> groups[] = {
+        commonRows(),       itemRows(),         levels1To13Rows(),  levels2To15Rows(),
+        level11Rows(),      levels15To19Rows(), levels20To21Rows(), level22Rows(),
+        levels23To28Rows(), midKindRows(),      level41Rows(),      levels28To30Rows(),
+        levels31To33Rows(), levels34To37Rows(), levels38To40Rows(), highKindRows(),
     };
-    for (const SSetUpEntry& entry : entries)
-    {
-        if (templateName == entry.templateName)
-        {
-            return &entry;
-        }
-    }
-    return nullptr;
+    return groups;
 }
 
-void GUniversalObjectNode::runSetUp()
+const GUniversalObjectNode::SKindRow* GUniversalObjectNode::rowOf(Kind kind)
 {
-    if (const SSetUpEntry* entry = findSetUp(getTemplateName()))
+    static const std::array<const SKindRow*, KIND_CODES> index = []
     {
-        (this->*entry->setUp)();
+        std::array<const SKindRow*, KIND_CODES> rows{};
+        for (std::span<const SKindRow> group : kindGroups())
+        {
+            for (const SKindRow& row : group)
+            {
+                const krv::s32 number = code(row.kind);
+                if (number < 0 || number >= KIND_CODES || rows[static_cast<std::size_t>(number)] != nullptr)
+                {
+                    krv::core::logLine(krv::core::LogWarning,
+                                       "Kind %d: a second row or out of range, skipped",
+                                       static_cast<int>(number));
+                    continue;
+                }
+                rows[static_cast<std::size_t>(number)] = &row;
+            }
+        }
+        return rows;
+    }();
+    const krv::s32 number = code(kind);
+    return number >= 0 && number < KIND_CODES ? index[static_cast<std::size_t>(number)] : nullptr;
+}
+
+bool GUniversalObjectNode::kindHas(Kind kind, krv::u32 flag)
+{
+    const SKindRow* row = rowOf(kind);
+    return row != nullptr && (row->flags & flag) != 0;
+}
+
+// ---- Set-up entries ----
+
+void GUniversalObjectNode::setUpHeap()
+{
+    // Only the gold heap asks for more.
+    if (getTemplateName() == "gold_heap")
+    {
+        setUpGoldHeap();
+    }
+}
+
+void GUniversalObjectNode::setUpEasyVariant()
+{
+    const krv::core::CString templateName = getTemplateName();
+    if (templateName == "9lvl_giant_easy" || templateName == "10lvl_man_easy")
+    {
+        setUpEasyCharacter();
     }
 }
 

@@ -33,19 +33,24 @@ krv::core::CVector3d absolutePosition(const krv::scene::CBaseNode* node)
 
 } // namespace
 
-GUniversalObjectNode::ScriptTable GUniversalObjectNode::level11Scripts()
+std::span<const GUniversalObjectNode::SKindRow> GUniversalObjectNode::level11Rows()
 {
-    static const SKindScript scripts[] = {
-        {Kind::ConveyorMana, &GUniversalObjectNode::doneConveyorMana},
-        {Kind::ConveyorFlower, &GUniversalObjectNode::doneConveyorFlower},
-        {Kind::ConveyorPig, &GUniversalObjectNode::doneConveyorPig},
-        {Kind::ConveyorHole, &GUniversalObjectNode::doneConveyorHole},
-        {Kind::ConveyorBridge, &GUniversalObjectNode::doneConveyorBridge},
-        {Kind::ConveyorOgre, &GUniversalObjectNode::doneConveyorOgre},
-        {Kind::ConveyorDam, &GUniversalObjectNode::doneConveyorDam},
-        {Kind::BigPig, &GUniversalObjectNode::doneBigPig},
+    using G = GUniversalObjectNode;
+    // clang-format off
+    static constexpr SKindRow rows[] = {
+        // kind                set-up                      work start                 frame step                 phase display    timer step             completion              flags     tooltip
+        {Kind::ConveyorMana,   &G::setUpConveyorTimed,     nullptr,                   &G::frameConveyorItem,     nullptr,         &G::timerConveyorItem, &G::doneConveyorMana,   PLAIN,    Income::None}, // "11lvl_mana"
+        {Kind::ConveyorFlower, &G::setUpConveyorTimed,     nullptr,                   &G::frameConveyorItem,     nullptr,         &G::timerConveyorItem, &G::doneConveyorFlower, PLAIN,    Income::None}, // "11lvl_flower"
+        {Kind::ConveyorPig,    &G::setUpConveyorTimed,     nullptr,                   &G::framePig,              nullptr,         &G::timerConveyorPig,  &G::doneConveyorPig,    INACTIVE, Income::None}, // "11lvl_pig"
+        {Kind::ConveyorHole,   &G::setUpConveyorTimed,     &G::startConveyorObstacle, &G::frameConveyorObstacle, nullptr,         nullptr,               &G::doneConveyorHole,   PLAIN,    Income::None}, // "11lvl_hole"
+        {Kind::ConveyorBridge, &G::setUpConveyorTimed,     nullptr,                   &G::frameConveyorObstacle, nullptr,         nullptr,               &G::doneConveyorBridge, PLAIN,    Income::None}, // "11lvl_bridge"
+        {Kind::ConveyorOgre,   &G::setUpConveyorDamOrOgre, &G::startConveyorObstacle, &G::frameConveyorObstacle, nullptr,         nullptr,               &G::doneConveyorOgre,   PLAIN,    Income::None}, // "11lvl_ogre"
+        {Kind::ConveyorDam,    &G::setUpConveyorDamOrOgre, &G::startConveyorObstacle, &G::frameConveyorObstacle, nullptr,         nullptr,               &G::doneConveyorDam,    PLAIN,    Income::None}, // "11lvl_dam"
+        {Kind::BigPig,         &G::setUpBigPig,            nullptr,                   nullptr,                   &G::phaseBigPig, &G::timerBigPig,       &G::doneBigPig,         INACTIVE, Income::None}, // "11lvl_bigpig"
     };
-    return scripts;
+    // clang-format on
+    static_assert(uniqueKinds(rows));
+    return rows;
 }
 
 bool GUniversalObjectNode::markerIsRed() const

@@ -148,16 +148,21 @@ bool GUniversalObjectNode::doneFlyingCow(GPeopleNode*)
     return false;
 }
 
-GUniversalObjectNode::ScriptTable GUniversalObjectNode::level22Scripts()
+std::span<const GUniversalObjectNode::SKindRow> GUniversalObjectNode::level22Rows()
 {
-    static const SKindScript scripts[] = {
-        {Kind::SwordPlace, &GUniversalObjectNode::doneSwordPlace},
-        {Kind::GreenGhost, &GUniversalObjectNode::doneGreenGhost},
-        {Kind::BlueGhost, &GUniversalObjectNode::doneBlueGhost},
-        {Kind::RedGhost, &GUniversalObjectNode::doneRedGhost},
-        {Kind::FlyingCow, &GUniversalObjectNode::doneFlyingCow},
+    using G = GUniversalObjectNode;
+    // clang-format off
+    static constexpr SKindRow rows[] = {
+        // kind            set-up   work start           frame step phase display timer step           completion          flags                      tooltip
+        {Kind::SwordPlace, nullptr, &G::startStonePlace, nullptr,   nullptr,      &G::timerStonePlace, &G::doneSwordPlace, PLAIN,                     Income::None}, // "22lvl_sword_place"
+        {Kind::GreenGhost, nullptr, nullptr,             nullptr,   nullptr,      nullptr,             &G::doneGreenGhost, MARK_RESET | REQUEST_MARK, Income::None}, // "22lvl_green_ghost"
+        {Kind::BlueGhost,  nullptr, nullptr,             nullptr,   nullptr,      nullptr,             &G::doneBlueGhost,  MARK_RESET | REQUEST_MARK, Income::None}, // "22lvl_blue_ghost"
+        {Kind::RedGhost,   nullptr, nullptr,             nullptr,   nullptr,      nullptr,             &G::doneRedGhost,   MARK_RESET | REQUEST_MARK, Income::None}, // "22lvl_red_ghost"
+        {Kind::FlyingCow,  nullptr, &G::startFlyingCow,  nullptr,   nullptr,      &G::timerFlyingCow,  &G::doneFlyingCow,  PLAIN,                     Income::None}, // "22lvl_fly_cow"
     };
-    return scripts;
+    // clang-format on
+    static_assert(uniqueKinds(rows));
+    return rows;
 }
 
 } // namespace game

@@ -19,15 +19,20 @@ constexpr krv::u32 CRYSTAL_SLOTS = 4;
 
 } // namespace
 
-GUniversalObjectNode::ScriptTable GUniversalObjectNode::level41Scripts()
+std::span<const GUniversalObjectNode::SKindRow> GUniversalObjectNode::level41Rows()
 {
-    static const SKindScript scripts[] = {
-        {Kind::Level41Robot, &GUniversalObjectNode::doneLevel41Robot},
-        {Kind::Apparatus, &GUniversalObjectNode::doneApparatus},
-        {Kind::Level41OldMan, &GUniversalObjectNode::doneLevel41OldMan},
-        {Kind::Crystal, &GUniversalObjectNode::doneLevel41Crystal},
+    using G = GUniversalObjectNode;
+    // clang-format off
+    static constexpr SKindRow rows[] = {
+        // kind               set-up               work start          frame step phase display timer step           completion              flags  tooltip
+        {Kind::Level41Robot,  nullptr,             nullptr,            nullptr,   nullptr,      nullptr,             &G::doneLevel41Robot,   PLAIN, Income::None}, // "41lvl_robo"
+        {Kind::Apparatus,     &G::setUpApparat,    &G::startApparatus, nullptr,   nullptr,      nullptr,             &G::doneApparatus,      PLAIN, Income::None}, // "41lvl_apparat"
+        {Kind::Level41OldMan, &G::setUpLevel41Ded, nullptr,            nullptr,   nullptr,      &G::timerLevel41Ded, &G::doneLevel41OldMan,  PLAIN, Income::None}, // "41lvl_ded"
+        {Kind::Crystal,       nullptr,             nullptr,            nullptr,   nullptr,      nullptr,             &G::doneLevel41Crystal, PLAIN, Income::None}, // "41lvl_crystal"
     };
-    return scripts;
+    // clang-format on
+    static_assert(uniqueKinds(rows));
+    return rows;
 }
 
 // A robot cycles: hidden, sent into play, broken in its attack, then taken apart for its crystal

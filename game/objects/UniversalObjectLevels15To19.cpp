@@ -354,20 +354,25 @@ bool GUniversalObjectNode::doneLevel19Pirate(GPeopleNode*)
     return false;
 }
 
-GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels15To19Scripts()
+std::span<const GUniversalObjectNode::SKindRow> GUniversalObjectNode::levels15To19Rows()
 {
-    static const SKindScript scripts[] = {
-        {Kind::Vendor, &GUniversalObjectNode::doneVendor},
-        {Kind::Pump, &GUniversalObjectNode::donePump},
-        {Kind::Level19Door, &GUniversalObjectNode::doneLevel19Door},
-        {Kind::Monster, &GUniversalObjectNode::doneMonster},
-        {Kind::Level19Prisoner, &GUniversalObjectNode::doneLevel19Prisoner},
-        {Kind::Level16Dam, &GUniversalObjectNode::doneLevel16Dam},
-        {Kind::Miner, &GUniversalObjectNode::doneMiner},
-        {Kind::Level17Pirate, &GUniversalObjectNode::doneLevel17Pirate},
-        {Kind::Level19Pirate, &GUniversalObjectNode::doneLevel19Pirate},
+    using G = GUniversalObjectNode;
+    // clang-format off
+    static constexpr SKindRow rows[] = {
+        // kind                 set-up   work start frame step phase display timer step         completion               flags                      tooltip
+        {Kind::Vendor,          nullptr, nullptr,   nullptr,   nullptr,      nullptr,           &G::doneVendor,          REQUEST_MARK,              Income::None}, // "15lvl_vendor", "17lvl_vendor", "25lvl_vendor"
+        {Kind::Pump,            nullptr, nullptr,   nullptr,   nullptr,      &G::timerPump,     &G::donePump,            PLAIN,                     Income::None}, // "17lvl_pump"
+        {Kind::Level19Door,     nullptr, nullptr,   nullptr,   nullptr,      nullptr,           &G::doneLevel19Door,     PLAIN,                     Income::None}, // "19lvl_door", "28lvl_cave_door"
+        {Kind::Monster,         nullptr, nullptr,   nullptr,   nullptr,      nullptr,           &G::doneMonster,         REQUEST_MARK,              Income::None}, // "19lvl_monster", "19lvl_monster_arcade"
+        {Kind::Level19Prisoner, nullptr, nullptr,   nullptr,   nullptr,      &G::timerPrisoner, &G::doneLevel19Prisoner, PLAIN,                     Income::None}, // "19lvl_prisoner"
+        {Kind::Level16Dam,      nullptr, nullptr,   nullptr,   nullptr,      nullptr,           &G::doneLevel16Dam,      MARK_RESET | REQUEST_MARK, Income::None}, // "16lvl_dam"
+        {Kind::Miner,           nullptr, nullptr,   nullptr,   nullptr,      nullptr,           &G::doneMiner,           MARK_RESET | REQUEST_MARK, Income::None}, // "16lvl_worker"
+        {Kind::Level17Pirate,   nullptr, nullptr,   nullptr,   nullptr,      nullptr,           &G::doneLevel17Pirate,   PLAIN,                     Income::None}, // "17lvl_pirate"
+        {Kind::Level19Pirate,   nullptr, nullptr,   nullptr,   nullptr,      nullptr,           &G::doneLevel19Pirate,   PLAIN,                     Income::None}, // "19lvl_pirate"
     };
-    return scripts;
+    // clang-format on
+    static_assert(uniqueKinds(rows));
+    return rows;
 }
 
 } // namespace game

@@ -696,30 +696,39 @@ bool GUniversalObjectNode::doneGladGiant(GPeopleNode*)
     return true;
 }
 
-GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels1To13Scripts()
+std::span<const GUniversalObjectNode::SKindRow> GUniversalObjectNode::levels1To13Rows()
 {
-    static const SKindScript scripts[] = {
-        {Kind::BeeMan, &GUniversalObjectNode::doneBeeMan},
-        {Kind::Level13Man, &GUniversalObjectNode::doneLevel13Man},
-        {Kind::Key, &GUniversalObjectNode::doneKey},
-        {Kind::KeyGates, &GUniversalObjectNode::doneKeyGates},
-        {Kind::BigTree, &GUniversalObjectNode::doneBigTree},
-        {Kind::CowQuestHayPlace, &GUniversalObjectNode::doneHayPlace},
-        {Kind::CowQuestHayPlace2, &GUniversalObjectNode::doneHayPlace},
-        {Kind::Level1Worker, &GUniversalObjectNode::doneLevel1Worker},
-        {Kind::Witch, &GUniversalObjectNode::doneWitch},
-        {Kind::Level6Man, &GUniversalObjectNode::doneLevel6Man},
-        {Kind::House, &GUniversalObjectNode::doneHouse},
-        {Kind::Level7Man, &GUniversalObjectNode::doneLevel7Man},
-        {Kind::CowButton, &GUniversalObjectNode::doneCowButton},
-        {Kind::Level8Woman, &GUniversalObjectNode::doneLevel8Woman},
-        {Kind::Blacksmith, &GUniversalObjectNode::doneBlacksmith},
-        {Kind::RiverPlace, &GUniversalObjectNode::doneRiver},
-        {Kind::BurningHouse, &GUniversalObjectNode::doneBurningHouse},
-        {Kind::Giant, &GUniversalObjectNode::doneGiant},
-        {Kind::GladGiant, &GUniversalObjectNode::doneGladGiant},
+    using G = GUniversalObjectNode;
+    // clang-format off
+    static constexpr SKindRow rows[] = {
+        // kind                   set-up                work start frame step phase display timer step         completion            flags                      tooltip
+        {Kind::BeeMan,            nullptr,              nullptr,   nullptr,   nullptr,      &G::timerBeeMan,   &G::doneBeeMan,       PLAIN,                     Income::None}, // "bee_man"
+        {Kind::Level13Man,        nullptr,              nullptr,   nullptr,   nullptr,      nullptr,           &G::doneLevel13Man,   PLAIN,                     Income::None}, // "13lvl_man"
+        {Kind::Key,               nullptr,              nullptr,   nullptr,   nullptr,      nullptr,           &G::doneKey,          PLAIN,                     Income::None}, // "3lvl_key"
+        {Kind::KeyGates,          nullptr,              nullptr,   nullptr,   nullptr,      nullptr,           &G::doneKeyGates,     PLAIN,                     Income::None}, // "3lvl_gates"
+        {Kind::BigTree,           nullptr,              nullptr,   nullptr,   nullptr,      nullptr,           &G::doneBigTree,      REQUEST_MARK,              Income::None}, // "3lvl_big_tree", "3lvl_big_tree_arcade"
+        {Kind::CowQuestHayPlace,  nullptr,              nullptr,   nullptr,   nullptr,      nullptr,           &G::doneHayPlace,     INACTIVE,                  Income::None}, // a "hay_place" with a cow quest
+        {Kind::CowQuestHayPlace2, nullptr,              nullptr,   nullptr,   nullptr,      nullptr,           &G::doneHayPlace,     INACTIVE,                  Income::None}, // a "hay_place2" with a cow quest
+        {Kind::Level1Worker,      nullptr,              nullptr,   nullptr,   nullptr,      nullptr,           &G::doneLevel1Worker, MARK_RESET,                Income::None}, // "1lvl_worker"
+        {Kind::Witch,             &G::setUpBabka,       nullptr,   nullptr,   nullptr,      nullptr,           &G::doneWitch,        MARK_RESET | REQUEST_MARK, Income::None}, // "babka", "babka_arcade"
+        {Kind::Level6Man,         nullptr,              nullptr,   nullptr,   nullptr,      nullptr,           &G::doneLevel6Man,    PLAIN,                     Income::None}, // "6lvl_man"
+        {Kind::House,             nullptr,              nullptr,   nullptr,   nullptr,      nullptr,           &G::doneHouse,        INACTIVE,                  Income::None}, // "6lvl_house", "6_8lvl_house"
+        {Kind::Level7Man,         nullptr,              nullptr,   nullptr,   nullptr,      nullptr,           &G::doneLevel7Man,    PLAIN,                     Income::None}, // "7lvl_man"
+        {Kind::CowButton,         nullptr,              nullptr,   nullptr,   nullptr,      nullptr,           &G::doneCowButton,    PLAIN,                     Income::None}, // "7lvl_button"
+        {Kind::Level8Woman,       nullptr,              nullptr,   nullptr,   nullptr,      nullptr,           &G::doneLevel8Woman,  PLAIN,                     Income::None}, // "8lvl_woman"
+        {Kind::Blacksmith,        nullptr,              nullptr,   nullptr,   nullptr,      nullptr,           &G::doneBlacksmith,   REQUEST_MARK,              Income::None}, // "8lvl_blacksmith", "8lvl_blacksmith_arcade"
+        {Kind::RiverPlace,        nullptr,              nullptr,   nullptr,   nullptr,      nullptr,           &G::doneRiver,        PLAIN,                     Income::None}, // "river_place"
+        {Kind::BurningHouse,      nullptr,              nullptr,   nullptr,   nullptr,      nullptr,           &G::doneBurningHouse, PLAIN,                     Income::None}, // "8lvl_house", "8lvl_house_arcade"
+        {Kind::Giant,             &G::setUpEasyVariant, nullptr,   nullptr,   nullptr,      nullptr,           &G::doneGiant,        MARK_RESET | REQUEST_MARK, Income::None}, // "9lvl_giant", "9lvl_giant_arcade", "9lvl_giant_easy"
+        {Kind::GladGiant,         nullptr,              nullptr,   nullptr,   nullptr,      nullptr,           &G::doneGladGiant,    MARK_RESET,                Income::None}, // the giant once paid
+        {Kind::AngryCow,          &G::setUpAngryCow,    nullptr,   nullptr,   nullptr,      &G::timerAngryCow, nullptr,              INACTIVE,                  Income::None}, // "angry_cow"
+        {Kind::AngryCow2,         &G::setUpAngryCow2,   nullptr,   nullptr,   nullptr,      nullptr,           nullptr,              INACTIVE,                  Income::None}, // "angry_cow2"
+        {Kind::HayPlace,          &G::setUpHayPlace,    nullptr,   nullptr,   nullptr,      nullptr,           nullptr,              INACTIVE,                  Income::None}, // "hay_place"
+        {Kind::HayPlace2,         &G::setUpHayPlace,    nullptr,   nullptr,   nullptr,      nullptr,           nullptr,              INACTIVE,                  Income::None}, // "hay_place2"
     };
-    return scripts;
+    // clang-format on
+    static_assert(uniqueKinds(rows));
+    return rows;
 }
 
 } // namespace game

@@ -325,19 +325,24 @@ bool GUniversalObjectNode::doneLevel21Native(GPeopleNode*)
     return false;
 }
 
-GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels20To21Scripts()
+std::span<const GUniversalObjectNode::SKindRow> GUniversalObjectNode::levels20To21Rows()
 {
-    static const SKindScript scripts[] = {
-        {Kind::Cannon, &GUniversalObjectNode::doneCannon},
-        {Kind::Ship, &GUniversalObjectNode::doneShip},
-        {Kind::Level20House, &GUniversalObjectNode::doneLevel20House},
-        {Kind::Totem, &GUniversalObjectNode::doneTotem},
-        {Kind::Level20Pirate, &GUniversalObjectNode::doneLevel20Pirate},
-        {Kind::Level20Native, &GUniversalObjectNode::doneLevel20Native},
-        {Kind::Level21Native, &GUniversalObjectNode::doneLevel21Native},
-        {Kind::Level21Ghost, &GUniversalObjectNode::doneLevel21Ghost},
+    using G = GUniversalObjectNode;
+    // clang-format off
+    static constexpr SKindRow rows[] = {
+        // kind               set-up                 work start frame step phase display timer step      completion             flags                      tooltip
+        {Kind::Cannon,        nullptr,               nullptr,   nullptr,   nullptr,      nullptr,        &G::doneCannon,        PLAIN,                     Income::None}, // "20lvl_cannon", "20lvl_cannon_arcade"
+        {Kind::Ship,          &G::setUpShip,         nullptr,   nullptr,   nullptr,      &G::timerShip,  &G::doneShip,          PLAIN,                     Income::None}, // "20lvl_ship"
+        {Kind::Level20House,  &G::setUpLevel20House, nullptr,   nullptr,   nullptr,      nullptr,        &G::doneLevel20House,  INACTIVE,                  Income::None}, // "20lvl_house"
+        {Kind::Totem,         &G::setUpTotem,        nullptr,   nullptr,   nullptr,      nullptr,        &G::doneTotem,         MARK_RESET | REQUEST_MARK, Income::None}, // "21lvl_totem"
+        {Kind::Level20Pirate, nullptr,               nullptr,   nullptr,   nullptr,      nullptr,        &G::doneLevel20Pirate, REQUEST_MARK,              Income::None}, // "20lvl_pirate"
+        {Kind::Level20Native, nullptr,               nullptr,   nullptr,   nullptr,      nullptr,        &G::doneLevel20Native, MARK_RESET,                Income::None}, // "20lvl_aborigen"
+        {Kind::Level21Native, nullptr,               nullptr,   nullptr,   nullptr,      nullptr,        &G::doneLevel21Native, MARK_RESET,                Income::None}, // "21lvl_aborigen"
+        {Kind::Level21Ghost,  &G::setUpLevel21Ghost, nullptr,   nullptr,   nullptr,      &G::timerGhost, &G::doneLevel21Ghost,  MARK_RESET | REQUEST_MARK, Income::None}, // "21lvl_ghost"
     };
-    return scripts;
+    // clang-format on
+    static_assert(uniqueKinds(rows));
+    return rows;
 }
 
 } // namespace game

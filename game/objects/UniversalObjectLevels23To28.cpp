@@ -370,23 +370,28 @@ bool GUniversalObjectNode::doneLevel28Cannon(GPeopleNode*)
     return false;
 }
 
-GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels23To28Scripts()
+std::span<const GUniversalObjectNode::SKindRow> GUniversalObjectNode::levels23To28Rows()
 {
-    static const SKindScript scripts[] = {
-        {Kind::Level25Pirate, &GUniversalObjectNode::doneLevel25Pirate},
-        {Kind::Level25Cannon, &GUniversalObjectNode::doneLevel25Cannon},
-        {Kind::Level26Pirate, &GUniversalObjectNode::doneLevel26Pirate},
-        {Kind::Level27Prison, &GUniversalObjectNode::doneLevel27Prison},
-        {Kind::MainPrison, &GUniversalObjectNode::doneMainPrison},
-        {Kind::Level27Pirate, &GUniversalObjectNode::doneLevel27Pirate},
-        {Kind::BigGates, &GUniversalObjectNode::doneBigGates},
-        {Kind::SmallGates, &GUniversalObjectNode::doneSmallGates},
-        {Kind::Level23Pirate, &GUniversalObjectNode::doneLevel23Pirate},
-        {Kind::Level23Vendor, &GUniversalObjectNode::doneLevel23Vendor},
-        {Kind::Level28Door, &GUniversalObjectNode::doneLevel28Door},
-        {Kind::Level28Cannon, &GUniversalObjectNode::doneLevel28Cannon},
+    using G = GUniversalObjectNode;
+    // clang-format off
+    static constexpr SKindRow rows[] = {
+        // kind               set-up                  work start              frame step phase display timer step           completion             flags                      tooltip
+        {Kind::Level25Pirate, nullptr,                nullptr,                nullptr,   nullptr,      nullptr,             &G::doneLevel25Pirate, REQUEST_MARK,              Income::None}, // "25lvl_pirate"
+        {Kind::Level25Cannon, nullptr,                nullptr,                nullptr,   nullptr,      nullptr,             &G::doneLevel25Cannon, PLAIN,                     Income::None}, // "25lvl_cannon"
+        {Kind::Level26Pirate, nullptr,                &G::startLevel26Pirate, nullptr,   nullptr,      nullptr,             &G::doneLevel26Pirate, REQUEST_MARK,              Income::None}, // "26lvl_pirate"
+        {Kind::Level27Prison, &G::setUpLevel27Prison, nullptr,                nullptr,   nullptr,      nullptr,             &G::doneLevel27Prison, PLAIN,                     Income::None}, // "27lvl_prison"
+        {Kind::MainPrison,    nullptr,                nullptr,                nullptr,   nullptr,      nullptr,             &G::doneMainPrison,    PLAIN,                     Income::None}, // "27lvl_main_prison"
+        {Kind::Level27Pirate, &G::setUpLevel27Pirate, nullptr,                nullptr,   nullptr,      nullptr,             &G::doneLevel27Pirate, MARK_RESET,                Income::None}, // "27lvl_pirate"
+        {Kind::BigGates,      nullptr,                nullptr,                nullptr,   nullptr,      nullptr,             &G::doneBigGates,      MARK_RESET,                Income::None}, // "24lvl_big_gates"
+        {Kind::SmallGates,    nullptr,                nullptr,                nullptr,   nullptr,      nullptr,             &G::doneSmallGates,    MARK_RESET | REQUEST_MARK, Income::None}, // "24lvl_small_gates"
+        {Kind::Level23Pirate, nullptr,                nullptr,                nullptr,   nullptr,      nullptr,             &G::doneLevel23Pirate, MARK_RESET,                Income::None}, // "23lvl_pirate"
+        {Kind::Level23Vendor, &G::setUpVendor,        nullptr,                nullptr,   nullptr,      nullptr,             &G::doneLevel23Vendor, MARK_RESET | REQUEST_MARK, Income::None}, // "23lvl_vendor", "38lvl_vendor_arcade"
+        {Kind::Level28Door,   nullptr,                nullptr,                nullptr,   nullptr,      nullptr,             &G::doneLevel28Door,   PLAIN,                     Income::None}, // "28lvl_door"
+        {Kind::Level28Cannon, &G::setUpLevel28Cannon, nullptr,                nullptr,   nullptr,      &G::timerFinishSelf, &G::doneLevel28Cannon, REQUEST_MARK,              Income::None}, // "28lvl_cannon"
     };
-    return scripts;
+    // clang-format on
+    static_assert(uniqueKinds(rows));
+    return rows;
 }
 
 } // namespace game

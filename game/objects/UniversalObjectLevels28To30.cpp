@@ -20,17 +20,22 @@ constexpr Item FLOWER_KINDS[] = {
 
 } // namespace
 
-GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels28To30Scripts()
+std::span<const GUniversalObjectNode::SKindRow> GUniversalObjectNode::levels28To30Rows()
 {
-    static const SKindScript scripts[] = {
-        {Kind::Horn, &GUniversalObjectNode::doneHorn},
-        {Kind::Sam, &GUniversalObjectNode::doneSam},
-        {Kind::Fruit, &GUniversalObjectNode::doneFruit},
-        {Kind::Level28Bridge, &GUniversalObjectNode::doneLevel28Bridge},
-        {Kind::Level28Dino, &GUniversalObjectNode::doneLevel28Dino},
-        {Kind::Level29Dino, &GUniversalObjectNode::doneLevel29Dino},
+    using G = GUniversalObjectNode;
+    // clang-format off
+    static constexpr SKindRow rows[] = {
+        // kind               set-up                work start frame step phase display timer step              completion             flags                      tooltip
+        {Kind::Horn,          nullptr,              nullptr,   nullptr,   nullptr,      nullptr,                &G::doneHorn,          PLAIN,                     Income::None}, // "29lvl_horn"
+        {Kind::Sam,           &G::setUpSam,         nullptr,   nullptr,   nullptr,      nullptr,                &G::doneSam,           MARK_RESET,                Income::None}, // "30lvl_sam", "30lvl_sam_monolog"
+        {Kind::Fruit,         nullptr,              nullptr,   nullptr,   nullptr,      nullptr,                &G::doneFruit,         PLAIN,                     Income::None}, // "28lvl_fruit"
+        {Kind::Level28Bridge, &G::setUpStartTimer,  nullptr,   nullptr,   nullptr,      &G::timerLevel28Bridge, &G::doneLevel28Bridge, PLAIN,                     Income::None}, // "28lvl_bridge"
+        {Kind::Level28Dino,   &G::setUpLevel28Dino, nullptr,   nullptr,   nullptr,      &G::timerLevel28Dino,   &G::doneLevel28Dino,   PLAIN,                     Income::None}, // "28lvl_dino"
+        {Kind::Level29Dino,   &G::setUpLevel29Dino, nullptr,   nullptr,   nullptr,      nullptr,                &G::doneLevel29Dino,   MARK_RESET | REQUEST_MARK, Income::None}, // "29lvl_dino"
     };
-    return scripts;
+    // clang-format on
+    static_assert(uniqueKinds(rows));
+    return rows;
 }
 
 bool GUniversalObjectNode::doneFruit(GPeopleNode*)

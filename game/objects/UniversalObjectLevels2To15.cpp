@@ -485,28 +485,33 @@ bool GUniversalObjectNode::doneRoad(GPeopleNode*)
     return false;
 }
 
-GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels2To15Scripts()
+std::span<const GUniversalObjectNode::SKindRow> GUniversalObjectNode::levels2To15Rows()
 {
-    static const SKindScript scripts[] = {
-        {Kind::Level10Man, &GUniversalObjectNode::doneLevel10Man},
-        {Kind::Cart, &GUniversalObjectNode::doneCart},
-        {Kind::Level2Castle, &GUniversalObjectNode::doneLevel2Castle},
-        {Kind::Boy, &GUniversalObjectNode::doneBoy},
-        {Kind::Cat, &GUniversalObjectNode::doneCat},
-        {Kind::SmallGolem, &GUniversalObjectNode::doneSmallGolem},
-        {Kind::Stones, &GUniversalObjectNode::doneStones},
-        {Kind::StonePlace, &GUniversalObjectNode::doneStonePlace},
-        {Kind::Teleport, &GUniversalObjectNode::doneTeleport},
-        {Kind::Radiator, &GUniversalObjectNode::doneRadiator},
-        {Kind::Tumbler, &GUniversalObjectNode::doneTumbler},
-        {Kind::Level14Man, &GUniversalObjectNode::doneLevel14Man},
-        {Kind::Ruby, &GUniversalObjectNode::doneRuby},
-        {Kind::Wall, &GUniversalObjectNode::doneWall},
-        {Kind::Level15Bridge, &GUniversalObjectNode::doneLevel15Bridge},
-        {Kind::Level15Gates, &GUniversalObjectNode::doneLevel15Gates},
-        {Kind::Road, &GUniversalObjectNode::doneRoad},
+    using G = GUniversalObjectNode;
+    // clang-format off
+    static constexpr SKindRow rows[] = {
+        // kind               set-up                 work start             frame step    phase display        timer step             completion             flags                      tooltip
+        {Kind::Level10Man,    &G::setUpEasyVariant,  nullptr,               nullptr,      nullptr,             nullptr,               &G::doneLevel10Man,    MARK_RESET | REQUEST_MARK, Income::None}, // "10lvl_man", "10lvl_man_arcade", "10lvl_man_easy"
+        {Kind::Cart,          nullptr,               nullptr,               nullptr,      nullptr,             nullptr,               &G::doneCart,          INACTIVE,                  Income::None}, // "10lvl_telega"
+        {Kind::Level2Castle,  &G::setUpLevel2Castle, &G::startLevel2Castle, nullptr,      nullptr,             &G::timerLevel2Castle, &G::doneLevel2Castle,  PLAIN,                     Income::None}, // "2lvl_castle"
+        {Kind::Boy,           nullptr,               nullptr,               nullptr,      nullptr,             nullptr,               &G::doneBoy,           MARK_RESET,                Income::None}, // "2lvl_boy"
+        {Kind::Cat,           &G::setUpStartTimer,   nullptr,               &G::frameCat, nullptr,             &G::timerCat,          &G::doneCat,           INACTIVE,                  Income::None}, // "2lvl_cat"
+        {Kind::SmallGolem,    nullptr,               nullptr,               nullptr,      nullptr,             nullptr,               &G::doneSmallGolem,    INACTIVE,                  Income::None}, // "12lvl_small_golem", "12lvl_small_golem_arcade"
+        {Kind::Stones,        nullptr,               nullptr,               nullptr,      nullptr,             nullptr,               &G::doneStones,        MARK_RESET,                Income::None}, // "12lvl_stones"
+        {Kind::StonePlace,    &G::setUpStonePlace,   &G::startStonePlace,   nullptr,      nullptr,             &G::timerStonePlace,   &G::doneStonePlace,    PLAIN,                     Income::None}, // "12lvl_stone_place"
+        {Kind::Teleport,      &G::setUpTeleport,     nullptr,               nullptr,      nullptr,             &G::timerTeleport,     &G::doneTeleport,      PLAIN,                     Income::None}, // "14lvl_teleport", "28lvl_teleport"
+        {Kind::Radiator,      nullptr,               nullptr,               nullptr,      nullptr,             nullptr,               &G::doneRadiator,      PLAIN,                     Income::None}, // "radiator"
+        {Kind::Tumbler,       &G::setUpTumbler,      nullptr,               nullptr,      nullptr,             &G::timerTumbler,      &G::doneTumbler,       PLAIN,                     Income::None}, // "tumbler"
+        {Kind::Level14Man,    &G::setUpLevel14Man,   nullptr,               nullptr,      &G::phaseLevel14Man, &G::timerLevel14Man,   &G::doneLevel14Man,    PLAIN,                     Income::None}, // "14lvl_man"
+        {Kind::Ruby,          nullptr,               nullptr,               nullptr,      nullptr,             nullptr,               &G::doneRuby,          PLAIN,                     Income::None}, // "10lvl_rubin"
+        {Kind::Wall,          nullptr,               nullptr,               nullptr,      nullptr,             nullptr,               &G::doneWall,          PLAIN,                     Income::None}, // "15lvl_wall"
+        {Kind::Level15Bridge, nullptr,               nullptr,               nullptr,      nullptr,             nullptr,               &G::doneLevel15Bridge, PLAIN,                     Income::None}, // "15lvl_bridge"
+        {Kind::Level15Gates,  nullptr,               nullptr,               nullptr,      nullptr,             &G::timerLevel15Gates, &G::doneLevel15Gates,  PLAIN,                     Income::None}, // "15lvl_gates"
+        {Kind::Road,          nullptr,               nullptr,               nullptr,      nullptr,             nullptr,               &G::doneRoad,          PLAIN,                     Income::None}, // "15lvl_road"
     };
-    return scripts;
+    // clang-format on
+    static_assert(uniqueKinds(rows));
+    return rows;
 }
 
 } // namespace game

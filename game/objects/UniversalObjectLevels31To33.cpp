@@ -13,21 +13,27 @@ namespace
 
 } // namespace
 
-GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels31To33Scripts()
+std::span<const GUniversalObjectNode::SKindRow> GUniversalObjectNode::levels31To33Rows()
 {
-    static const SKindScript scripts[] = {
-        {Kind::Level31Flower, &GUniversalObjectNode::doneBigFlower},
-        {Kind::BigBee, &GUniversalObjectNode::doneBigBee},
-        {Kind::Level32Hive, &GUniversalObjectNode::doneLevel32Hive},
-        {Kind::Level33Conveyor, &GUniversalObjectNode::doneLevel33Conveyor},
-        {Kind::FullRadiator, &GUniversalObjectNode::doneFullRadiator},
-        {Kind::Level33Door, &GUniversalObjectNode::doneLevel33Door},
-        {Kind::Level32Door, &GUniversalObjectNode::doneLevel32Door},
-        {Kind::Level33Hole, &GUniversalObjectNode::doneLevel33Hole},
-        {Kind::Level32SuperBee, &GUniversalObjectNode::doneLevel32SuperBee},
-        {Kind::Level31SuperBee, &GUniversalObjectNode::doneLevel31SuperBee},
+    using G = GUniversalObjectNode;
+    // clang-format off
+    static constexpr SKindRow rows[] = {
+        // kind                 set-up                work start             frame step phase display          timer step            completion               flags       tooltip
+        {Kind::Level31Flower,   nullptr,              nullptr,               nullptr,   nullptr,               nullptr,              &G::doneBigFlower,       PLAIN,      Income::None}, // "31lvl_flower"
+        {Kind::BigBee,          &G::setUpBigBee,      &G::startBigBee,       nullptr,   &G::phaseCooldownBar,  &G::timerQuestReplay, &G::doneBigBee,          PLAIN,      Income::None}, // "31lvl_big_bee"
+        {Kind::Level32Hive,     nullptr,              nullptr,               nullptr,   nullptr,               nullptr,              &G::doneLevel32Hive,     PLAIN,      Income::None}, // "32lvl_hive"
+        {Kind::Level33Conveyor, &G::setUpConveyor33,  nullptr,               nullptr,   nullptr,               &G::timerConveyor33,  &G::doneLevel33Conveyor, PLAIN,      Income::None}, // "33lvl_conv"
+        {Kind::FullRadiator,    nullptr,              nullptr,               nullptr,   nullptr,               nullptr,              &G::doneFullRadiator,    PLAIN,      Income::None}, // "radiator_full"
+        {Kind::Level33Door,     nullptr,              nullptr,               nullptr,   nullptr,               nullptr,              &G::doneLevel33Door,     PLAIN,      Income::None}, // "33lvl_door"
+        {Kind::Level32Door,     nullptr,              nullptr,               nullptr,   nullptr,               nullptr,              &G::doneLevel32Door,     PLAIN,      Income::None}, // "32lvl_door"
+        {Kind::Level33Hole,     &G::setUpLevel33Hole, nullptr,               nullptr,   nullptr,               nullptr,              &G::doneLevel33Hole,     PLAIN,      Income::None}, // "33lvl_hole"
+        {Kind::Level32SuperBee, nullptr,              nullptr,               nullptr,   nullptr,               nullptr,              &G::doneLevel32SuperBee, MARK_RESET, Income::None}, // "32lvl_super_bee"
+        {Kind::Level31SuperBee, nullptr,              nullptr,               nullptr,   nullptr,               nullptr,              &G::doneLevel31SuperBee, MARK_RESET, Income::None}, // "31lvl_super_bee"
+        {Kind::Level31Robot,    &G::setUpLevel31Robo, &G::startLevel31Robot, nullptr,   &G::phaseLevel31Robot, &G::timerRobot,       nullptr,                 PLAIN,      Income::None}, // "31lvl_robo"
     };
-    return scripts;
+    // clang-format on
+    static_assert(uniqueKinds(rows));
+    return rows;
 }
 
 bool GUniversalObjectNode::doneBigFlower(GPeopleNode*)

@@ -325,20 +325,25 @@ bool GUniversalObjectNode::doneTurtlePrison(GPeopleNode*)
     return false;
 }
 
-GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels34To37Scripts()
+std::span<const GUniversalObjectNode::SKindRow> GUniversalObjectNode::levels34To37Rows()
 {
-    static const SKindScript scripts[] = {
-        {Kind::Mushroom, &GUniversalObjectNode::doneMushroom},
-        {Kind::Frog, &GUniversalObjectNode::doneFrog},
-        {Kind::Lock, &GUniversalObjectNode::doneLock},
-        {Kind::Balloon, &GUniversalObjectNode::doneBalloon},
-        {Kind::Level35Caveman, &GUniversalObjectNode::doneLevel35Caveman},
-        {Kind::Snake, &GUniversalObjectNode::doneSnake},
-        {Kind::Turtle, &GUniversalObjectNode::doneTurtle},
-        {Kind::TurtlePrison, &GUniversalObjectNode::doneTurtlePrison},
-        {Kind::Level34OldMan, &GUniversalObjectNode::doneLevel34OldMan},
+    using G = GUniversalObjectNode;
+    // clang-format off
+    static constexpr SKindRow rows[] = {
+        // kind                set-up               work start        frame step phase display timer step           completion              flags                      tooltip
+        {Kind::Mushroom,       nullptr,             nullptr,          nullptr,   nullptr,      nullptr,             &G::doneMushroom,       PLAIN,                     Income::None}, // "35lvl_shroom"
+        {Kind::Frog,           &G::setUpFrog,       nullptr,          nullptr,   nullptr,      nullptr,             &G::doneFrog,           MARK_RESET | REQUEST_MARK, Income::None}, // "35lvl_frog", "35lvl_frog_arcade"
+        {Kind::Lock,           nullptr,             nullptr,          nullptr,   nullptr,      nullptr,             &G::doneLock,           PLAIN,                     Income::None}, // "36lvl_lock"
+        {Kind::Balloon,        nullptr,             &G::startBalloon, nullptr,   nullptr,      nullptr,             &G::doneBalloon,        MARK_RESET | REQUEST_MARK, Income::None}, // "34lvl_aerostat", "34lvl_aerostat_arcade"
+        {Kind::Level35Caveman, nullptr,             nullptr,          nullptr,   nullptr,      nullptr,             &G::doneLevel35Caveman, PLAIN,                     Income::None}, // "35lvl_caveman", "35lvl_caveman_arcade"
+        {Kind::Snake,          nullptr,             nullptr,          nullptr,   nullptr,      nullptr,             &G::doneSnake,          PLAIN,                     Income::None}, // "36lvl_snake", "36lvl_snake_arcade"
+        {Kind::Turtle,         &G::setUpTurtle37,   nullptr,          nullptr,   nullptr,      nullptr,             &G::doneTurtle,         MARK_RESET | REQUEST_MARK, Income::None}, // "37lvl_turt"
+        {Kind::TurtlePrison,   nullptr,             nullptr,          nullptr,   nullptr,      nullptr,             &G::doneTurtlePrison,   PLAIN,                     Income::None}, // "37lvl_prison"
+        {Kind::Level34OldMan,  &G::setUpLevel34Ded, nullptr,          nullptr,   nullptr,      &G::timerLevel34Ded, &G::doneLevel34OldMan,  PLAIN,                     Income::None}, // "34lvl_ded"
     };
-    return scripts;
+    // clang-format on
+    static_assert(uniqueKinds(rows));
+    return rows;
 }
 
 } // namespace game

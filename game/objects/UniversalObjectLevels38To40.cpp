@@ -303,22 +303,27 @@ bool GUniversalObjectNode::doneLevel40Dino(GPeopleNode*)
     }
 }
 
-GUniversalObjectNode::ScriptTable GUniversalObjectNode::levels38To40Scripts()
+std::span<const GUniversalObjectNode::SKindRow> GUniversalObjectNode::levels38To40Rows()
 {
-    static const SKindScript scripts[] = {
-        {Kind::Bucket, &GUniversalObjectNode::doneBucket},
-        {Kind::BurningDam, &GUniversalObjectNode::doneBurningDam},
-        {Kind::Level38Dino, &GUniversalObjectNode::doneLevel38Dino},
-        {Kind::Lever, &GUniversalObjectNode::doneLiftPart},
-        {Kind::Wheel, &GUniversalObjectNode::doneLiftPart},
-        {Kind::Lift, &GUniversalObjectNode::doneLift},
-        {Kind::Level40Robot, &GUniversalObjectNode::doneLevel40Robot},
-        {Kind::Level40Sam, &GUniversalObjectNode::doneLevel40Sam},
-        {Kind::Level40Caveman, &GUniversalObjectNode::doneLevel40Caveman},
-        {Kind::Level40Cannon, &GUniversalObjectNode::doneLevel40Cannon},
-        {Kind::Level40Dino, &GUniversalObjectNode::doneLevel40Dino},
+    using G = GUniversalObjectNode;
+    // clang-format off
+    static constexpr SKindRow rows[] = {
+        // kind                set-up               work start              frame step phase display timer step            completion              flags                      tooltip
+        {Kind::Bucket,         nullptr,             nullptr,                nullptr,   nullptr,      nullptr,              &G::doneBucket,         PLAIN,                     Income::None}, // "38lvl_bucket"
+        {Kind::BurningDam,     nullptr,             nullptr,                nullptr,   nullptr,      nullptr,              &G::doneBurningDam,     PLAIN,                     Income::None}, // "38lvl_dam"
+        {Kind::Level38Dino,    &G::setUpStartTimer, nullptr,                nullptr,   nullptr,      &G::timerLevel38Dino, &G::doneLevel38Dino,    PLAIN,                     Income::None}, // "38lvl_dino", "38lvl_dino_arcade"
+        {Kind::Lever,          nullptr,             nullptr,                nullptr,   nullptr,      nullptr,              &G::doneLiftPart,       PLAIN,                     Income::None}, // "39lvl_lever"
+        {Kind::Wheel,          nullptr,             nullptr,                nullptr,   nullptr,      nullptr,              &G::doneLiftPart,       PLAIN,                     Income::None}, // "39lvl_wheel"
+        {Kind::Lift,           nullptr,             nullptr,                nullptr,   nullptr,      &G::timerLift,        &G::doneLift,           PLAIN,                     Income::None}, // "39lvl_lift"
+        {Kind::Level40Robot,   nullptr,             nullptr,                nullptr,   nullptr,      nullptr,              &G::doneLevel40Robot,   PLAIN,                     Income::None}, // "40lvl_robo", "39lvl_robo_arcade"
+        {Kind::Level40Sam,     nullptr,             nullptr,                nullptr,   nullptr,      nullptr,              &G::doneLevel40Sam,     MARK_RESET | REQUEST_MARK, Income::None}, // "40lvl_sam", "40lvl_sam_arcade"
+        {Kind::Level40Caveman, nullptr,             nullptr,                nullptr,   nullptr,      nullptr,              &G::doneLevel40Caveman, MARK_RESET | REQUEST_MARK, Income::None}, // "40lvl_caveman"
+        {Kind::Level40Cannon,  nullptr,             &G::startLevel40Cannon, nullptr,   nullptr,      nullptr,              &G::doneLevel40Cannon,  PLAIN,                     Income::None}, // "40lvl_cannon"
+        {Kind::Level40Dino,    nullptr,             nullptr,                nullptr,   nullptr,      &G::timerLevel40Dino, &G::doneLevel40Dino,    PLAIN,                     Income::None}, // "40lvl_dino", "40lvl_dino_arcade"
     };
-    return scripts;
+    // clang-format on
+    static_assert(uniqueKinds(rows));
+    return rows;
 }
 
 } // namespace game

@@ -1,5 +1,5 @@
-// The second chain of the work completion: kinds 143 to 191 and the four lower kinds the main
-// chain leaves alone, with the small scripts that belong to no level family.
+// The rows of kinds 143 to 191 and of four lower kinds, with the small scripts that belong to no
+// level family.
 
 #include "engine/core/Logger.h"
 #include "engine/core/NameRegistry.h"
@@ -21,28 +21,21 @@ constexpr krv::s32 ANNOUNCE_ONCE_PER_KEY = 1;
 
 } // namespace
 
-bool GUniversalObjectNode::finishWorkMidKinds(GPeopleNode* worker)
+std::span<const GUniversalObjectNode::SKindRow> GUniversalObjectNode::midKindRows()
 {
-    // Each kind stands in one table only, so the order of the tables does not change which
-    // script runs.
-    static const ScriptTable tables[] = {
-        midKindScripts(),      level41Scripts(),      levels28To30Scripts(),
-        levels31To33Scripts(), levels34To37Scripts(), levels38To40Scripts(),
+    using G = GUniversalObjectNode;
+    // clang-format off
+    static constexpr SKindRow rows[] = {
+        // kind              set-up                  work start               frame step                 phase display        timer step           completion              flags     tooltip
+        {Kind::Hole,         nullptr,                &G::startBuildPhase,     nullptr,                   &G::showBuildImages, nullptr,             &G::doneHole,           PLAIN,    Income::None}, // "hole", "big_hole"
+        {Kind::ArtefactPart, &G::setUpArtefactPart,  nullptr,                 nullptr,                   nullptr,             nullptr,             &G::doneArtefactPart,   INACTIVE, Income::None}, // "artef_part"
+        {Kind::Level17Part,  nullptr,                nullptr,                 nullptr,                   nullptr,             nullptr,             &G::doneLevel17Part,    PLAIN,    Income::None}, // "17lvl_part1"
+        {Kind::Controller,   &G::setUpController,    &G::startControllerStep, nullptr,                   nullptr,             &G::timerController, &G::doneControllerSide, PLAIN,    Income::None}, // "11lvl_controller"
+        {Kind::Bug,          &G::setUpConveyorTimed, &G::startBug,            &G::frameConveyorObstacle, nullptr,             nullptr,             &G::doneBug,            PLAIN,    Income::None}, // "11lvl_bug"
     };
-    Script script = findScript(tables, objectType);
-    return script != nullptr && (this->*script)(worker);
-}
-
-GUniversalObjectNode::ScriptTable GUniversalObjectNode::midKindScripts()
-{
-    static const SKindScript scripts[] = {
-        {Kind::Hole, &GUniversalObjectNode::doneHole},
-        {Kind::ArtefactPart, &GUniversalObjectNode::doneArtefactPart},
-        {Kind::Level17Part, &GUniversalObjectNode::doneLevel17Part},
-        {Kind::Controller, &GUniversalObjectNode::doneControllerSide},
-        {Kind::Bug, &GUniversalObjectNode::doneBug},
-    };
-    return scripts;
+    // clang-format on
+    static_assert(uniqueKinds(rows));
+    return rows;
 }
 
 bool GUniversalObjectNode::doneHole(GPeopleNode*)

@@ -65,9 +65,50 @@ public:
     };
     // Every template name with its kind code, in the order names are matched.
     static std::span<const SKindName> kindTable();
-    // True when one of the three completion chains holds a script of the kind's own; the other
-    // kinds run only the preparation and the common ending.
+    // True when the kind's row names a completion script of its own; the other kinds run only the
+    // preparation and the common ending.
     static bool hasCompletionScript(Kind kind);
+
+    // ---- One row per kind: every hook the kind has ----
+    // A null hook is the base behaviour only. Each group file keeps its own rows beside its
+    // functions; one lookup finds a kind's row (UniversalObjectKinds.cpp).
+    using SetUp = void (GUniversalObjectNode::*)();
+    using StartStep = bool (GUniversalObjectNode::*)(GPeopleNode* worker);
+    using FrameStep = void (GUniversalObjectNode::*)();
+    using TimerStep = bool (GUniversalObjectNode::*)();
+    using Script = bool (GUniversalObjectNode::*)(GPeopleNode* worker);
+    // The flags of a row.
+    static constexpr krv::u32 PLAIN = 0;
+    // The kind starts out of play: its level point stays free until a script activates it.
+    static constexpr krv::u32 INACTIVE = 1;
+    // A character or prop whose activation step shows its mark to be clicked again.
+    static constexpr krv::u32 MARK_RESET = 2;
+    // While its menu is open, the object shows its request mark.
+    static constexpr krv::u32 REQUEST_MARK = 4;
+    struct SKindRow
+    {
+        Kind kind;
+        // Once at init, after the configuration row is copied.
+        SetUp setUp;
+        // When a walker (or a script) starts the work; false when the generic work animations must
+        // not follow.
+        StartStep start;
+        // Every frame the object is in play.
+        FrameStep frame;
+        // Every frame a running phase shows its progress.
+        FrameStep phase;
+        // The activation step; true ends it before the mark reset.
+        TimerStep timer;
+        // The work completion; true when it ended at once, false when the common ending follows.
+        Script done;
+        krv::u32 flags;
+        // What the needs tooltip shows the object yields.
+        Income tooltip;
+    };
+    // The row of the kind; null for a kind with none (Kind::None among them).
+    static const SKindRow* rowOf(Kind kind);
+    // Every group's rows, in the order the groups are listed.
+    static std::span<const std::span<const SKindRow>> kindGroups();
 
     // ---- Script state ----
     bool isActive() const { return blocksPoint; }
@@ -82,22 +123,31 @@ public:
     SObjectDescriptor& row() { return descriptor; }
 
 private:
-    using Script = bool (GUniversalObjectNode::*)(GPeopleNode* worker);
-    struct SKindScript
+    // Kind codes the lookup indexes; every kind's number is below it.
+    static constexpr krv::s32 KIND_CODES = 256;
+    static bool kindHas(Kind kind, krv::u32 flag);
+    // No two rows of a group share a kind.
+    template <std::size_t N>
+    static constexpr bool uniqueKinds(const SKindRow (&rows)[N])
     {
-        Kind kind;
-        Script script;
-    };
-    using SetUp = void (GUniversalObjectNode::*)();
-    struct SSetUpEntry
-    {
-        const char* templateName;
-        SetUp setUp;
-    };
+        for (std::size_t i = 0; i < N; ++i)
+        {
+            for (std::size_t j = i + 1; j < N; ++j)
+            {
+                if (rows[i].kind == rows[j].kind)
+                {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
 
     // ---- Kinds and their set-up (UniversalObjectKinds.cpp) ----
-    void runSetUp();
-    static const SSetUpEntry* findSetUp(const krv::core::CString& templateName);
+    // The heap's set-up (the gold heap only) and the easy variants' (giant and man of levels 9
+    // and 10).
+    void setUpHeap();
+    void setUpEasyVariant();
     void setUpStairs();
     void setUpGoldHeap();
     void setUpHayPlace();
@@ -152,75 +202,81 @@ private:
     // The level-11 conveyor's speed step, 0 without a controller.
     krv::s32 conveyorStage() const;
     void stepByKind();
+    void frameHive();
+    void frameCat();
+    void frameConveyorItem();
+    void frameConveyorObstacle();
+    void framePig();
     void stepConveyorItem();
     void stepConveyorObstacle();
     void stepPig();
     // False when the phase is paused this frame.
     bool runPhase(krv::u32 elapsedMs);
     void showPhase();
+    void phaseLevel14Man();
+    void phaseBigPig();
+    void phaseLevel31Robot();
+    // The bar empties over the cool-down.
+    void phaseCooldownBar();
     void showBuildImages();
     // The bar at the fraction of its full width.
     void showBar(krv::f32 fraction);
     void stepLinkedWalker(krv::u32 elapsedMs);
 
-    // ---- Hover, press and menus (UniversalObjectPress.cpp) ----
-    static bool isRequestMarkKind(Kind kind);
-
     // ---- Work start (UniversalObjectWorkStart.cpp) ----
     // The kind's own step; false when the generic work animations must not follow.
     bool runStartStep(GPeopleNode* worker);
+    bool startApparatus(GPeopleNode*);
+    bool startLevel40Cannon(GPeopleNode*);
+    bool startFirePlace(GPeopleNode*);
+    // Shows "nektar" and plays its first drops.
+    void showNectar(krv::s32 drops);
+    bool startLevel31Robot(GPeopleNode*);
+    bool startBigBee(GPeopleNode*);
+    bool startBalloon(GPeopleNode*);
+    bool startLevel26Pirate(GPeopleNode*);
+    bool startHeap(GPeopleNode*);
+    bool startLevel2Castle(GPeopleNode*);
+    // The dams and the hole start their build phase.
+    bool startBuildPhase(GPeopleNode*);
+    bool startOgre(GPeopleNode* worker);
+    bool startStonePlace(GPeopleNode*);
+    bool startFlyingCow(GPeopleNode*);
+    bool startConveyorObstacle(GPeopleNode*);
+    bool startBug(GPeopleNode*);
+    bool startControllerStep(GPeopleNode*);
     void startApparat();
     void startConveyorRestart();
     bool startController();
     void retimeBackground();
 
     // ---- Work completion (UniversalObjectWorkDone.cpp) ----
-    using ScriptTable = std::span<const SKindScript>;
     void prepareWorkDone();
     void commonEnding();
-    static Script findMainScript(Kind kind);
-    static Script findScript(std::span<const ScriptTable> tables, Kind kind);
-    // The chain of kinds 143 to 191 and of 20, 39, 59 and 66; then the chain of kinds 192 to 226.
-    // True when the script ended the work completion by itself, false when the common ending
-    // must follow (also for a kind of neither chain).
-    bool finishWorkMidKinds(GPeopleNode* worker);
-    bool finishWorkHighKinds(GPeopleNode* worker);
 
-    // ---- Each group's table of kinds and its scripts, one file a group ----
-    // Every kind stands in one table only; a script returns true when it ended at once.
-    static ScriptTable commonScripts();       // UniversalObjectCommon.cpp
-    static ScriptTable itemScripts();         // UniversalObjectItems.cpp
-    static ScriptTable levels1To13Scripts();  // UniversalObjectLevels1To13.cpp
-    static ScriptTable levels2To15Scripts();  // UniversalObjectLevels2To15.cpp
-    static ScriptTable level11Scripts();      // UniversalObjectLevel11.cpp
-    static ScriptTable levels15To19Scripts(); // UniversalObjectLevels15To19.cpp
-    static ScriptTable levels20To21Scripts(); // UniversalObjectLevels20To21.cpp
-    static ScriptTable level22Scripts();      // UniversalObjectLevel22.cpp
-    static ScriptTable levels23To28Scripts(); // UniversalObjectLevels23To28.cpp
-    // The second chain's tables.
-    static ScriptTable midKindScripts();      // UniversalObjectMidKinds.cpp
-    static ScriptTable level41Scripts();      // UniversalObjectLevel41.cpp
-    static ScriptTable levels28To30Scripts(); // UniversalObjectLevels28To30.cpp
-    static ScriptTable levels31To33Scripts(); // UniversalObjectLevels31To33.cpp
-    static ScriptTable levels34To37Scripts(); // UniversalObjectLevels34To37.cpp
-    static ScriptTable levels38To40Scripts(); // UniversalObjectLevels38To40.cpp
-    // The third chain's table.
-    static ScriptTable highKindScripts(); // UniversalObjectHighKinds.cpp
+    // ---- Each group's rows and their scripts, one file a group ----
+    // A script returns true when it ended at once.
+    static std::span<const SKindRow> commonRows();       // UniversalObjectCommon.cpp
+    static std::span<const SKindRow> itemRows();         // UniversalObjectItems.cpp
+    static std::span<const SKindRow> levels1To13Rows();  // UniversalObjectLevels1To13.cpp
+    static std::span<const SKindRow> levels2To15Rows();  // UniversalObjectLevels2To15.cpp
+    static std::span<const SKindRow> level11Rows();      // UniversalObjectLevel11.cpp
+    static std::span<const SKindRow> levels15To19Rows(); // UniversalObjectLevels15To19.cpp
+    static std::span<const SKindRow> levels20To21Rows(); // UniversalObjectLevels20To21.cpp
+    static std::span<const SKindRow> level22Rows();      // UniversalObjectLevel22.cpp
+    static std::span<const SKindRow> levels23To28Rows(); // UniversalObjectLevels23To28.cpp
+    static std::span<const SKindRow> midKindRows();      // UniversalObjectMidKinds.cpp
+    static std::span<const SKindRow> level41Rows();      // UniversalObjectLevel41.cpp
+    static std::span<const SKindRow> levels28To30Rows(); // UniversalObjectLevels28To30.cpp
+    static std::span<const SKindRow> levels31To33Rows(); // UniversalObjectLevels31To33.cpp
+    static std::span<const SKindRow> levels34To37Rows(); // UniversalObjectLevels34To37.cpp
+    static std::span<const SKindRow> levels38To40Rows(); // UniversalObjectLevels38To40.cpp
+    static std::span<const SKindRow> highKindRows();     // UniversalObjectHighKinds.cpp
 
-    // ---- Timer and activation steps (UniversalObjectTimer.cpp) ----
+    // ---- Timer and activation steps ----
     // The level characters' steps (UniversalObjectTimer.cpp) and the props' steps
-    // (UniversalObjectTimerProps.cpp); a character step returns true when it ends the activation
-    // step, so that neither the mark reset nor a prop step follows.
-    using TimerStep = bool (GUniversalObjectNode::*)();
-    struct STimerStep
-    {
-        Kind kind;
-        TimerStep step;
-    };
-    static TimerStep findTimerStep(std::span<const STimerStep> steps, Kind kind);
-    static std::span<const STimerStep> characterTimerSteps();
-    static std::span<const STimerStep> propTimerSteps();
-    static bool isMarkResetKind(Kind kind);
+    // (UniversalObjectTimerProps.cpp); a step returns true when it ends the activation step, so
+    // that the mark reset does not follow.
     // The character's request is over: its mark shows again and it no longer blocks its point.
     void resetMark();
     // A phase of that length from its start; the same length again; no phase.
@@ -297,7 +353,7 @@ private:
     // Takes the amount from the mana, which never goes below 0; a negative amount takes nothing.
     void takeMana(krv::s32 amount);
 
-    // ---- Second chain's small scripts (UniversalObjectMidKinds.cpp) ----
+    // ---- Small scripts of no level family (UniversalObjectMidKinds.cpp) ----
     bool doneHole(GPeopleNode*);
     bool doneArtefactPart(GPeopleNode*);
     bool doneLevel17Part(GPeopleNode*);

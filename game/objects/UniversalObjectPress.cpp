@@ -10,28 +10,8 @@ namespace
 {
 
 // Characters that show a request bubble until the player can pay, and a mark once they can.
-constexpr Kind REQUEST_MARK_KINDS[] = {
-    Kind::BigTree,       Kind::Vendor,         Kind::Witch,       Kind::Monster,       Kind::Level25Pirate,
-    Kind::Level26Pirate, Kind::Miner,          Kind::Level16Dam,  Kind::Level10Man,    Kind::Giant,
-    Kind::Blacksmith,    Kind::Level21Ghost,   Kind::SmallGates,  Kind::Level23Vendor, Kind::Level20Pirate,
-    Kind::Level28Cannon, Kind::Frog,           Kind::Level29Dino, Kind::Balloon,       Kind::Turtle,
-    Kind::Totem,         Kind::Pirate,         Kind::GreenGhost,  Kind::BlueGhost,     Kind::RedGhost,
-    Kind::Level40Sam,    Kind::Level40Caveman, Kind::Recruit,
-};
 
 } // namespace
-
-bool GUniversalObjectNode::isRequestMarkKind(Kind kind)
-{
-    for (Kind marked : REQUEST_MARK_KINDS)
-    {
-        if (marked == kind)
-        {
-            return true;
-        }
-    }
-    return false;
-}
 
 void GUniversalObjectNode::onHover(bool on)
 {
@@ -109,7 +89,7 @@ bool GUniversalObjectNode::onPress()
 void GUniversalObjectNode::openMenu(bool accepted)
 {
     GObjectNode::openMenu(accepted);
-    if (!isRequestMarkKind(objectType) || !blocksPoint || !isMenuOpen())
+    if (!kindHas(objectType, REQUEST_MARK) || !blocksPoint || !isMenuOpen())
     {
         return;
     }
@@ -135,8 +115,8 @@ void GUniversalObjectNode::updateUpgradeHint()
     }
     // A character still waiting for its objects asks while inactive; one whose work is over does
     // not ask again until a script brings it back into play.
-    if (!isRequestMarkKind(objectType) || !(blocksPoint || descriptor.need_object_type != code(Item::None)) ||
-        questEnded || isMenuOpen())
+    if (!kindHas(objectType, REQUEST_MARK) ||
+        !(blocksPoint || descriptor.need_object_type != code(Item::None)) || questEnded || isMenuOpen())
     {
         return;
     }

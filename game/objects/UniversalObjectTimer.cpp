@@ -28,62 +28,17 @@ constexpr krv::s32 ROBOT_FIRST_ALARM_MS = 90000;
 
 void GUniversalObjectNode::onTimer()
 {
-    const Kind kind = objectType;
-    if (TimerStep step = findTimerStep(characterTimerSteps(), kind); step != nullptr && (this->*step)())
+    // A step that returns true ends the activation step, so that the mark reset does not follow.
+    const SKindRow* row = rowOf(objectType);
+    if (row != nullptr && row->timer != nullptr && (this->*row->timer)())
     {
         return;
     }
-    // The kind is read again: a character step may have changed it.
-    if (isMarkResetKind(objectType))
+    // The kind is read again: a step may have changed it.
+    if (kindHas(objectType, MARK_RESET))
     {
         resetMark();
     }
-    if (TimerStep step = findTimerStep(propTimerSteps(), objectType))
-    {
-        (this->*step)();
-    }
-}
-
-GUniversalObjectNode::TimerStep GUniversalObjectNode::findTimerStep(std::span<const STimerStep> steps,
-                                                                    Kind kind)
-{
-    for (const STimerStep& entry : steps)
-    {
-        if (entry.kind == kind)
-        {
-            return entry.step;
-        }
-    }
-    return nullptr;
-}
-
-std::span<const GUniversalObjectNode::STimerStep> GUniversalObjectNode::characterTimerSteps()
-{
-    static const STimerStep steps[] = {
-        {Kind::Level41OldMan, &GUniversalObjectNode::timerLevel41Ded},
-        {Kind::Level34OldMan, &GUniversalObjectNode::timerLevel34Ded},
-        {Kind::Level38Dino, &GUniversalObjectNode::timerLevel38Dino},
-        {Kind::Level18Turtle, &GUniversalObjectNode::timerTurtle},
-        {Kind::Level40Dino, &GUniversalObjectNode::timerLevel40Dino},
-        {Kind::Level28Bridge, &GUniversalObjectNode::timerLevel28Bridge},
-        {Kind::Lift, &GUniversalObjectNode::timerLift},
-        {Kind::Level31Robot, &GUniversalObjectNode::timerRobot},
-        {Kind::BigBee, &GUniversalObjectNode::timerQuestReplay},
-        {Kind::Level18Altar, &GUniversalObjectNode::timerQuestReplay},
-        {Kind::Level33Conveyor, &GUniversalObjectNode::timerConveyor33},
-        {Kind::Level28Dino, &GUniversalObjectNode::timerLevel28Dino},
-        {Kind::FlyingCow, &GUniversalObjectNode::timerFlyingCow},
-        {Kind::BeeMan, &GUniversalObjectNode::timerBeeMan},
-        {Kind::AngryCow, &GUniversalObjectNode::timerAngryCow},
-        {Kind::Tumbler, &GUniversalObjectNode::timerTumbler},
-        {Kind::StonePlace, &GUniversalObjectNode::timerStonePlace},
-        {Kind::SwordPlace, &GUniversalObjectNode::timerStonePlace},
-        {Kind::Mana, &GUniversalObjectNode::timerMana},
-        {Kind::Cat, &GUniversalObjectNode::timerCat},
-        {Kind::Level2Castle, &GUniversalObjectNode::timerLevel2Castle},
-        {Kind::Level21Ghost, &GUniversalObjectNode::timerGhost},
-    };
-    return steps;
 }
 
 // ---- Small steps every table uses ----

@@ -38,49 +38,6 @@ krv::core::CVector3d absolutePosition(krv::scene::CBaseNode* node)
 
 } // namespace
 
-std::span<const GUniversalObjectNode::STimerStep> GUniversalObjectNode::propTimerSteps()
-{
-    static const STimerStep steps[] = {
-        {Kind::ConveyorMana, &GUniversalObjectNode::timerConveyorItem},
-        {Kind::ConveyorFlower, &GUniversalObjectNode::timerConveyorItem},
-        {Kind::BigPig, &GUniversalObjectNode::timerBigPig},
-        {Kind::Controller, &GUniversalObjectNode::timerController},
-        {Kind::ConveyorPig, &GUniversalObjectNode::timerConveyorPig},
-        {Kind::Teleport, &GUniversalObjectNode::timerTeleport},
-        {Kind::Level14Man, &GUniversalObjectNode::timerLevel14Man},
-        {Kind::Level15Gates, &GUniversalObjectNode::timerLevel15Gates},
-        {Kind::Pump, &GUniversalObjectNode::timerPump},
-        {Kind::Level19Prisoner, &GUniversalObjectNode::timerPrisoner},
-        {Kind::Ship, &GUniversalObjectNode::timerShip},
-        {Kind::Level28Cannon, &GUniversalObjectNode::timerFinishSelf},
-    };
-    return steps;
-}
-
-// Characters and props that show a mark to be clicked and a request bubble; 57 is given at run
-// time.
-bool GUniversalObjectNode::isMarkResetKind(Kind kind)
-{
-    static constexpr Kind kinds[] = {
-        Kind::Level1Worker,    Kind::Witch,         Kind::Boy,           Kind::Stones,
-        Kind::Level10Man,      Kind::Giant,         Kind::GladGiant,     Kind::Level21Ghost,
-        Kind::BigGates,        Kind::SmallGates,    Kind::Level23Pirate, Kind::Level23Vendor,
-        Kind::GreenGhost,      Kind::RedGhost,      Kind::BlueGhost,     Kind::Level16Dam,
-        Kind::Miner,           Kind::Sam,           Kind::Frog,          Kind::Level29Dino,
-        Kind::Level31SuperBee, Kind::Balloon,       Kind::Turtle,        Kind::Level27Pirate,
-        Kind::Totem,           Kind::Level20Native, Kind::Pirate,        Kind::Level21Native,
-        Kind::Level32SuperBee, Kind::Level40Sam,    Kind::Level39Prison, Kind::Level40Caveman,
-    };
-    for (Kind entry : kinds)
-    {
-        if (entry == kind)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 void GUniversalObjectNode::resetMark()
 {
     scriptFlag = false;

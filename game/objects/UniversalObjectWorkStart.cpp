@@ -93,106 +93,145 @@ void GUniversalObjectNode::onWorkStart(GPeopleNode* worker)
 
 bool GUniversalObjectNode::runStartStep(GPeopleNode* worker)
 {
-    const krv::s32 stage = descriptor.stage;
-    switch (objectType)
+    const SKindRow* row = rowOf(objectType);
+    return row == nullptr || row->start == nullptr || (this->*row->start)(worker);
+}
+
+bool GUniversalObjectNode::startApparatus(GPeopleNode*)
+{
+    startApparat();
+    return true;
+}
+
+bool GUniversalObjectNode::startLevel40Cannon(GPeopleNode*)
+{
+    descriptor.stage = descriptor.stage + 1;
+    play(child("bullet"), (krv::core::CString("start") + krv::core::CString(descriptor.stage)).cStr());
+    play(child("elastic"), "active");
+    return true;
+}
+
+bool GUniversalObjectNode::startFirePlace(GPeopleNode*)
+{
+    show(child("wood"), true);
+    return true;
+}
+
+void GUniversalObjectNode::showNectar(krv::s32 drops)
+{
+    show(child("nektar"), true);
+    for (krv::s32 i = 1; i <= drops; ++i)
     {
-        case Kind::Apparatus:
-            startApparat();
-            break;
-        case Kind::Level40Cannon:
-            descriptor.stage = stage + 1;
-            play(child("bullet"),
-                 (krv::core::CString("start") + krv::core::CString(descriptor.stage)).cStr());
-            play(child("elastic"), "active");
-            break;
-        case Kind::FirePlace:
-            show(child("wood"), true);
-            break;
-        case Kind::Level31Robot:
-            show(child("nektar"), true);
-            play(child("nektar/1"), "work");
-            play(child("nektar/2"), "work");
-            play(child("nektar/3"), "work");
-            break;
-        case Kind::BigBee:
-            playCue("3Set_Electric1");
-            break;
-        case Kind::Balloon:
-            if (stage == 2)
-            {
-                show(child("nektar"), true);
-                play(child("nektar/1"), "work");
-                play(child("nektar/2"), "work");
-                play(child("nektar/3"), "work");
-                play(child("nektar/4"), "work");
-            }
-            break;
-        case Kind::Level26Pirate:
-            if (levelNumber() != 1025 && stage == 1)
-            {
-                play(levelChild("ship"), "start");
-            }
-            break;
-        case Kind::Heap:
-            playCue("1Set_Straw");
-            break;
-        case Kind::Level2Castle:
-            play(child("anim_castle"), "work");
-            play(child("image1"), "work");
-            break;
-        case Kind::Hole:
-        case Kind::Dam:
-        case Kind::TreeDam:
-            timer = 1.0f;
-            break;
-        case Kind::Ogre:
-            playCue("1Set_Ogre");
-            // Only a walker's arrival reaches here; a script's start has nobody to send on.
-            if (worker != nullptr && scene != nullptr)
-            {
-                worker->moveTo(numberOf("next_pos"), scene->getGraph(), krv::core::CVector3d());
-            }
-            else
-            {
-                krv::core::logLine(krv::core::LogWarning, "Ogre at %d: work start without a walker",
-                                   static_cast<int>(pointIndex));
-            }
-            play(this, "work");
-            break;
-        case Kind::StonePlace:
-        case Kind::SwordPlace:
-            if (stage == 0)
-            {
-                show(child("zone"), false);
-                play(child("image"), "work");
-            }
-            break;
-        case Kind::FlyingCow:
-            if (stage == 0)
-            {
-                timer = 1.0f;
-                descriptor.stage = 1;
-                workTime = 1000;
-            }
-            break;
-        case Kind::ConveyorHole:
-        case Kind::ConveyorOgre:
-        case Kind::ConveyorDam:
-            startConveyorRestart();
-            break;
-        case Kind::Bug:
-            descriptor.stage = 0;
-            blocksPoint = true;
-            play(this, "default");
-            timer = 1.0f;
-            workTime = 5000;
-            break;
-        case Kind::Controller:
-            return startController();
-        default:
-            break;
+        play(child((krv::core::CString("nektar/") + krv::core::CString(i)).cStr()), "work");
+    }
+}
+
+bool GUniversalObjectNode::startLevel31Robot(GPeopleNode*)
+{
+    showNectar(3);
+    return true;
+}
+
+bool GUniversalObjectNode::startBigBee(GPeopleNode*)
+{
+    playCue("3Set_Electric1");
+    return true;
+}
+
+bool GUniversalObjectNode::startBalloon(GPeopleNode*)
+{
+    if (descriptor.stage == 2)
+    {
+        showNectar(4);
     }
     return true;
+}
+
+bool GUniversalObjectNode::startLevel26Pirate(GPeopleNode*)
+{
+    if (levelNumber() != 1025 && descriptor.stage == 1)
+    {
+        play(levelChild("ship"), "start");
+    }
+    return true;
+}
+
+bool GUniversalObjectNode::startHeap(GPeopleNode*)
+{
+    playCue("1Set_Straw");
+    return true;
+}
+
+bool GUniversalObjectNode::startLevel2Castle(GPeopleNode*)
+{
+    play(child("anim_castle"), "work");
+    play(child("image1"), "work");
+    return true;
+}
+
+bool GUniversalObjectNode::startBuildPhase(GPeopleNode*)
+{
+    timer = 1.0f;
+    return true;
+}
+
+bool GUniversalObjectNode::startOgre(GPeopleNode* worker)
+{
+    playCue("1Set_Ogre");
+    // Only a walker's arrival reaches here; a script's start has nobody to send on.
+    if (worker != nullptr && scene != nullptr)
+    {
+        worker->moveTo(numberOf("next_pos"), scene->getGraph(), krv::core::CVector3d());
+    }
+    else
+    {
+        krv::core::logLine(krv::core::LogWarning, "Ogre at %d: work start without a walker",
+                           static_cast<int>(pointIndex));
+    }
+    play(this, "work");
+    return true;
+}
+
+bool GUniversalObjectNode::startStonePlace(GPeopleNode*)
+{
+    if (descriptor.stage == 0)
+    {
+        show(child("zone"), false);
+        play(child("image"), "work");
+    }
+    return true;
+}
+
+bool GUniversalObjectNode::startFlyingCow(GPeopleNode*)
+{
+    if (descriptor.stage == 0)
+    {
+        timer = 1.0f;
+        descriptor.stage = 1;
+        workTime = 1000;
+    }
+    return true;
+}
+
+bool GUniversalObjectNode::startConveyorObstacle(GPeopleNode*)
+{
+    startConveyorRestart();
+    return true;
+}
+
+bool GUniversalObjectNode::startBug(GPeopleNode*)
+{
+    descriptor.stage = 0;
+    blocksPoint = true;
+    play(this, "default");
+    timer = 1.0f;
+    workTime = 5000;
+    return true;
+}
+
+bool GUniversalObjectNode::startControllerStep(GPeopleNode*)
+{
+    return startController();
 }
 
 void GUniversalObjectNode::startApparat()
