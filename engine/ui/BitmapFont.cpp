@@ -15,12 +15,6 @@ namespace krv::content
 namespace
 {
 
-const SFontGlyph& emptyGlyph()
-{
-    static const SFontGlyph glyph;
-    return glyph;
-}
-
 u32 pairKey(wchar first, wchar second)
 {
     return (static_cast<u32>(first) << 16) | static_cast<u32>(second);
@@ -66,6 +60,7 @@ void CFont::addGlyph(wchar character, const SFontGlyph& glyph)
 void CFont::setPairKerning(wchar first, wchar second, s32 kerning)
 {
     m_kerningPairs[pairKey(first, second)] = kerning;
+    m_kerningFirsts |= u64(1) << (first & 63);
 }
 
 void CFont::updateDefaultGlyph()
@@ -126,13 +121,10 @@ s32 CFont::getGlyphIndex(wchar character) const
     return node != nullptr ? node->value : m_defaultGlyph;
 }
 
-const SFontGlyph& CFont::getGlyphAt(s32 index) const
+const SFontGlyph& CFont::emptyGlyph()
 {
-    if (index < 0 || static_cast<u32>(index) >= m_glyphs.size())
-    {
-        return emptyGlyph();
-    }
-    return m_glyphs[static_cast<u32>(index)];
+    static const SFontGlyph glyph;
+    return glyph;
 }
 
 const SFontGlyph& CFont::getGlyph(wchar character) const
@@ -140,7 +132,7 @@ const SFontGlyph& CFont::getGlyph(wchar character) const
     return getGlyphAt(getGlyphIndex(character));
 }
 
-s32 CFont::getPairKerning(wchar first, wchar second) const
+s32 CFont::findPairKerning(wchar first, wchar second) const
 {
     const auto* node = m_kerningPairs.findNode(pairKey(first, second));
     return node != nullptr ? node->value : 0;

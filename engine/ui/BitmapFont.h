@@ -78,10 +78,17 @@ public:
     // so callers need no check of their own.
     const SFontGlyph& getGlyph(wchar character) const;
     // The glyph at the index, the empty glyph past the last one.
-    const SFontGlyph& getGlyphAt(s32 index) const;
+    const SFontGlyph& getGlyphAt(s32 index) const
+    {
+        return index >= 0 && static_cast<u32>(index) < m_glyphs.size() ? m_glyphs[static_cast<u32>(index)]
+                                                                       : emptyGlyph();
+    }
     u32 getGlyphCount() const { return m_glyphs.size(); }
     // The extra advance between the two characters, 0 when the pair has none.
-    s32 getPairKerning(wchar first, wchar second) const;
+    s32 getPairKerning(wchar first, wchar second) const
+    {
+        return (m_kerningFirsts >> (first & 63) & 1) != 0 ? findPairKerning(first, second) : 0;
+    }
 
     void setGlobalKerning(const core::CVector2d& kerning) { m_globalKerning = kerning; }
     const core::CVector2d& getGlobalKerning() const { return m_globalKerning; }
@@ -113,6 +120,10 @@ protected:
     void updateDefaultGlyph();
 
 private:
+    // The glyph of a font without glyphs and past the last one.
+    static const SFontGlyph& emptyGlyph();
+    s32 findPairKerning(wchar first, wchar second) const;
+
     core::CVector2d m_globalKerning;
     f32 m_globalBaseline = 0.0f;
     f32 m_maxHeight = 0.0f;
@@ -121,6 +132,9 @@ private:
     core::CMap<wchar, s32> m_charToGlyph;
     // By (first << 16) | second.
     core::CMap<u32, s32> m_kerningPairs;
+    // Bit (first & 63) is set for the first character of every pair: most characters start none,
+    // and text asks for every neighbouring pair.
+    u64 m_kerningFirsts = 0;
     s32 m_defaultGlyph = 0;
 };
 

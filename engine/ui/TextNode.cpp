@@ -212,6 +212,55 @@ void CTextNode::layoutText()
 
     const wchar* text = m_displayText.cStr();
     const u32 length = m_displayText.length();
+    // One glyph lookup a character: everything after reads the index.
+    m_glyphFont = m_font;
+    m_glyphIndices.setUsed(m_font != nullptr ? length : 0);
+    if (m_font != nullptr)
+    {
+        // Text repeats a few characters many times: each one below 128 is looked up in the font
+        // once a layout.
+        constexpr s32 UNKNOWN = -2;
+        s32 known[128];
+        std::fill(known, known + 128, UNKNOWN);
+        for (u32 k = 0; k < length; ++k)
+        {
+            const wchar c = text[k];
+            if (c >= 128)
+            {
+                m_glyphIndices[k] = m_font->getGlyphIndex(c);
+                continue;
+            }
+            if (known[c] == UNKNOWN)
+            {
+                known[c] = m_font->getGlyphIndex(c);
+            }
+            m_glyphIndices[k] = known[c];
+        }
+    }
+    const f32 globalKerningX = m_font != nullptr ? m_font->getGlobalKerning().x : 0.0f;
+    // The punctuation marks below 128 as bits, the others found in the string.
+    u64 marks[2] = {0, 0};
+    bool marksAbove = false;
+    for (u32 k = 0; k < punctuation.length(); ++k)
+    {
+        const wchar mark = punctuation.cStr()[k];
+        if (mark < 128)
+        {
+            marks[mark >> 6] |= u64(1) << (mark & 63);
+        }
+        else
+        {
+            marksAbove = true;
+        }
+    }
+    const auto isPunctuation = [&](wchar c)
+    {
+        if (c < 128)
+        {
+            return (marks[c >> 6] >> (c & 63) & 1) != 0;
+        }
+        return marksAbove && punctuation.find(c) >= 0;
+    };
     const f32 width = getBounds().x;
     const bool wrap = m_wordWrap && m_font != nullptr;
     f32 pen = 0.0f;
@@ -244,7 +293,11 @@ void CTextNode::layoutText()
         bool newLine = isBreak;
         if (wrap)
         {
-            pen += (m_kerning.x + m_font->getCharDimension(text[i], false).x) * m_fontScale;
+            // The character's width with its margins and the global spacing, as the font's
+            // getCharDimension counts it.
+            const content::SFontGlyph& glyph = m_font->getGlyphAt(m_glyphIndices[i]);
+            pen +=
+                (m_kerning.x + (glyph.width + glyph.after.x + glyph.before.x + globalKerningX)) * m_fontScale;
             if (pen > width && cut != 0)
             {
                 // Back to the recorded break; the line ends there, not at a break character.
@@ -263,7 +316,7 @@ void CTextNode::layoutText()
                     cut = static_cast<s32>(lineLength) - 1;
                     breakAt = i;
                 }
-                else if (charWrap || (c != 0 && punctuation.find(c) >= 0))
+                else if (charWrap || (c != 0 && isPunctuation(c)))
                 {
                     cut = static_cast<s32>(lineLength);
                     breakAt = i;
@@ -335,6 +388,46 @@ f32 CTextNode::lineGap() const
     return m_fontScale * (m_kerning.y + m_font->getGlobalKerning().y);
 }
 
+inline const content::SFontGlyph& CTextNode::glyphOfShown(u32 shown, wchar character) const
+{
+    if (m_glyphFont == m_font && shown < m_glyphIndices.size() && m_displayText.cStr()[shown] == character)
+    {
+        return m_font->getGlyphAt(m_glyphIndices[shown]);
+    }
+    return m_font->getGlyph(character);
+}
+
+f32 CTextNode::lineTextWidth(u32 line, f32 extraX) const
+{
+    const core::CStringW& text = m_lines[line];
+    const wchar* units = text.cStr();
+    const u32 length = text.length();
+    const u32 start = m_lineStarts[line];
+    const f32 spacingX = m_font->getGlobalKerning().x + extraX;
+    f32 sum = 0.0f;
+    for (u32 p = 0; p < length; ++p)
+    {
+        const wchar c = units[p];
+        if (c == CR || c == LF)
+        {
+            // Lines hold no breaks; the font measures one that did line by line.
+            return m_font->getTextDimension(text, core::CVector2d(extraX, 0.0f)).x;
+        }
+        const content::SFontGlyph& glyph = glyphOfShown(start + p, c);
+        sum += glyph.before.x + glyph.width + glyph.after.x + spacingX;
+        if (p + 1 < length)
+        {
+            sum += static_cast<f32>(m_font->getPairKerning(c, units[p + 1]));
+        }
+    }
+    if (length > 0)
+    {
+        // The last character is followed by no spacing.
+        sum -= spacingX;
+    }
+    return sum > 0.0f ? sum : 0.0f;
+}
+
 f32 CTextNode::getLineY(u32 line) const
 {
     const u32 count = m_lines.size();
@@ -360,10 +453,11 @@ f32 CTextNode::getLineY(u32 line) const
 
 f32 CTextNode::getLineX(u32 line) const
 {
+    // Only centred and right-aligned lines move by their width.
     f32 width = 0.0f;
-    if (m_font != nullptr && line < m_lines.size())
+    if ((m_hAlign == 2 || m_hAlign == 3) && m_font != nullptr && line < m_lines.size())
     {
-        width = m_fontScale * m_font->getTextDimension(m_lines[line], m_kerning).x;
+        width = m_fontScale * lineTextWidth(line, m_kerning.x);
     }
     const f32 space = getBounds().x - width;
     f32 x = 0.0f;
@@ -409,22 +503,41 @@ void CTextNode::placeLines()
     const f32 nodeWidth = getBounds().x;
     f32 y = getLineY(0);
     core::CArray<f32> gaps;
-    if (m_glyphQuads.allocatedSize() < m_displayText.length())
+    // A quad and a rectangle at most for each character of the lines.
+    u32 characters = 0;
+    for (u32 j = 0; j < m_lines.size(); ++j)
     {
-        m_glyphQuads.reallocate(m_displayText.length());
+        characters += m_lines[j].length();
     }
-    if (m_charRects.allocatedSize() < m_displayText.length())
+    if (m_glyphQuads.allocatedSize() < characters)
     {
-        m_charRects.reallocate(m_displayText.length());
+        m_glyphQuads.reallocate(std::max(characters, m_displayText.length()));
+    }
+    if (m_charRects.allocatedSize() < characters)
+    {
+        m_charRects.reallocate(std::max(characters, m_displayText.length()));
     }
     // Consecutive glyphs mostly share a page.
     const content::CTextureContent* lastPage = nullptr;
     video::SRenderMaterial* lastMaterial = nullptr;
+    s32 lastTextureIndex = -1;
+    content::CTextureContent* lastDrawable = nullptr;
+    const content::CTextureContent* sizedPage = nullptr;
+    f32 tw = 0.0f;
+    f32 th = 0.0f;
+    const f32 kerningX = m_kerning.x;
+    // Both arrays hold room for every character of the lines: they are written through plain
+    // pointers and sized once at the end.
+    video::SBatchQuad* quads = m_glyphQuads.getData();
+    core::CRect<f32>* rects = m_charRects.getData();
+    u32 quadCount = 0;
+    u32 rectCount = 0;
     for (u32 j = 0; j < m_lines.size(); ++j)
     {
         const core::CStringW& line = m_lines[j];
         const wchar* units = line.cStr();
         const u32 length = line.length();
+        const u32 start = m_lineStarts[j];
         f32 x = getLineX(j);
 
         // Justified lines share out the free width among their spaces.
@@ -438,7 +551,7 @@ void CTextNode::placeLines()
             }
             if (spaces > 0)
             {
-                f32 rest = nodeWidth - scale * m_font->getTextDimension(line, core::CVector2d()).x;
+                f32 rest = nodeWidth - scale * lineTextWidth(j, 0.0f);
                 const f32 gap = roundToPixel(rest / static_cast<f32>(spaces));
                 for (u32 k = 0; k < spaces; ++k)
                 {
@@ -458,13 +571,18 @@ void CTextNode::placeLines()
         for (u32 p = 0; p < length; ++p)
         {
             const wchar c = units[p];
-            const content::SFontGlyph& glyph = m_font->getGlyph(c);
-            content::CTextureContent* page = drawablePage(m_font, glyph);
+            const content::SFontGlyph& glyph = glyphOfShown(start + p, c);
+            if (glyph.textureIndex != lastTextureIndex || lastTextureIndex < 0)
+            {
+                lastDrawable = drawablePage(m_font, glyph);
+                lastTextureIndex = glyph.textureIndex;
+            }
+            content::CTextureContent* page = lastDrawable;
             if (page == nullptr)
             {
                 // No quad and no advance; the caret still finds the character, as an empty glyph
                 // at the pen.
-                m_charRects.pushBack(core::CRect<f32>(x - 0.5f, y, x + 0.5f, y + lineHeight()));
+                rects[rectCount++] = core::CRect<f32>(x - 0.5f, y, x + 0.5f, y + lineHeight());
                 continue;
             }
             if (page != lastPage)
@@ -474,14 +592,20 @@ void CTextNode::placeLines()
                 if (inserted.inserted)
                 {
                     lastMaterial->layers[0].texture = page;
+                    // Only this node changes its page materials, and only here.
+                    lastMaterial->markChanged();
                 }
                 lastPage = page;
             }
             video::SRenderMaterial& material = *lastMaterial;
-            const core::CDimension2d& size = page->texture->getSize();
-            const f32 tw = static_cast<f32>(size.width);
-            const f32 th = static_cast<f32>(size.height);
-            const f32 start = x;
+            if (page != sizedPage)
+            {
+                const core::CDimension2d& size = page->texture->getSize();
+                tw = static_cast<f32>(size.width);
+                th = static_cast<f32>(size.height);
+                sizedPage = page;
+            }
+            const f32 penStart = x;
 
             x += scale * glyph.before.x;
             const f32 x1 = x - 0.5f;
@@ -493,7 +617,8 @@ void CTextNode::placeLines()
             const f32 uR = (glyph.rect.x2 + 0.5f) / tw;
             const f32 vB = (glyph.rect.y2 + 0.5f) / th;
 
-            video::SBatchQuad quad;
+            // Written in its slot: the storage holds a quad for every character.
+            video::SBatchQuad& quad = quads[quadCount++];
             quad.material = &material;
             const f32 corners[4][4] = {
                 {x1, y1, uL, vT}, {x2, y1, uR, vT}, {x2, y2, uR, vB}, {x1, y2, uL, vB}};
@@ -509,27 +634,31 @@ void CTextNode::placeLines()
 
             const f32 pair =
                 p + 1 < length ? static_cast<f32>(m_font->getPairKerning(c, units[p + 1])) : 0.0f;
-            x += scale * (glyph.after.x + glyph.width + globalKerningX + m_kerning.x + pair);
+            x += scale * (glyph.after.x + glyph.width + globalKerningX + kerningX + pair);
             if (c == SPACE && nextGap < gaps.size())
             {
                 x += gaps[nextGap++];
             }
-            width += x - start;
-            m_glyphQuads.pushBack(quad);
-            m_charRects.pushBack(core::CRect<f32>(x1, y1, x2, y2));
+            width += x - penStart;
+            rects[rectCount++] = core::CRect<f32>(x1, y1, x2, y2);
         }
         m_lineWidths.pushBack(width);
         m_textWidth = std::max(m_textWidth, width);
         y += advance;
     }
 
+    m_glyphQuads.setUsed(quadCount);
+    m_charRects.setUsed(rectCount);
+
     if (m_drawList.allocatedSize() < m_glyphQuads.size())
     {
         m_drawList.reallocate(m_glyphQuads.size());
     }
+    m_drawList.setUsed(m_glyphQuads.size());
+    const video::SBatchQuad** entries = m_drawList.getData();
     for (u32 i = 0; i < m_glyphQuads.size(); ++i)
     {
-        m_drawList.pushBack(&m_glyphQuads[i]);
+        entries[i] = &quads[i];
     }
     // Quads of one page need no order among themselves.
     if (m_pageMaterials.size() < 2)

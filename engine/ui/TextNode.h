@@ -14,6 +14,7 @@ namespace krv::content
 {
 class CFont;
 class CTextureContent;
+struct SFontGlyph;
 } // namespace krv::content
 
 namespace krv::scene
@@ -149,6 +150,10 @@ private:
     void unchangedEnds(u32& prefix, u32& suffix) const;
     f32 lineHeight() const;
     f32 lineGap() const;
+    // The glyph of the character at the index of the shown text, from the layout's lookups.
+    const content::SFontGlyph& glyphOfShown(u32 shown, wchar character) const;
+    // The font's width of the laid-out line with the extra spacing, as getTextDimension counts it.
+    f32 lineTextWidth(u32 line, f32 extraX) const;
 
     content::CFont* m_font = nullptr;
     core::CVector2d m_kerning;
@@ -165,6 +170,10 @@ private:
     core::CArray<u32> m_lineStarts;
     core::CArray<f32> m_lineWidths;
     core::CArray<bool> m_lineBreaks;
+    // The glyph index of every character of the shown text in m_glyphFont, looked up once a layout:
+    // wrapping, widths and placing all read it.
+    core::CArray<s32> m_glyphIndices;
+    const content::CFont* m_glyphFont = nullptr;
     video::SRenderMaterial m_material;
     core::CArray<video::SBatchQuad> m_glyphQuads;
     core::CArray<const video::SBatchQuad*> m_drawList;
