@@ -2,6 +2,7 @@
 
 #include "engine/video/d3d/D3DDriverBase.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -461,20 +462,21 @@ CSoftwareImage* CD3DDriverBase<TApi>::captureScreen()
     D3DDISPLAYMODE mode;
     if (FAILED(m_direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode)))
         return nullptr;
-    Surface* surface = TApi::readFrontBuffer(m_device, mode);
-    if (surface == nullptr)
-        return nullptr;
-    // The device's own front buffer sits at the surface's origin; the rectangle read is cut to the
-    // surface, and what lies outside it stays black.
     const s32 width = m_screenSize.width;
     const s32 height = m_screenSize.height;
-    const s32 readWidth = width < static_cast<s32>(mode.Width) ? width : static_cast<s32>(mode.Width);
-    const s32 readHeight = height < static_cast<s32>(mode.Height) ? height : static_cast<s32>(mode.Height);
     if (width <= 0 || height <= 0)
-    {
-        surface->Release();
         return nullptr;
-    }
+    // The device's own front buffer sits at the surface's origin. The surface covers the whole
+    // screen even where the display is smaller (headless, the adapter's display is 1024 x 768), so
+    // a frame wider or taller than the display is read to its right and bottom edges.
+    D3DDISPLAYMODE readMode = mode;
+    readMode.Width = std::max(mode.Width, static_cast<UINT>(width));
+    readMode.Height = std::max(mode.Height, static_cast<UINT>(height));
+    Surface* surface = TApi::readFrontBuffer(m_device, readMode);
+    if (surface == nullptr)
+        return nullptr;
+    const s32 readWidth = width;
+    const s32 readHeight = height;
     D3DLOCKED_RECT locked;
     RECT area{0, 0, readWidth, readHeight};
     if (FAILED(surface->LockRect(&locked, &area, D3DLOCK_READONLY)))

@@ -122,6 +122,31 @@ TEST(MenuScreensLookTest, TheMainMenuGreetsThePlayerAndKeepsItsPicturesWhenScree
     expectButtonsDrawn(game, MENU_BUTTONS);
 }
 
+TEST(MenuScreensLookTest, TheMainMenuOnTheWideScreenIsReadBackPastTheHeadlessDisplaysWidth)
+{
+    // The Direct3D 9 stand-in's headless display is 1024 x 768; the game's own 1366 x 768 screen
+    // is drawn and read back to its right edge all the same.
+    CGameHarness game;
+    game::test::drawIntoMemory(game);
+    game.useScreenSize(1366, 768);
+    ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.log();
+    game.runFrames(20);
+    game.renderFrame();
+    krv::video::IVideoDriver* driver = game.device()->getVideoDriver();
+    krv::CReferenceHolder<krv::video::CSoftwareImage> frame(driver->captureScreen());
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->getSize().width, 1366);
+    int drawnRight = 0;
+    for (krv::s32 y = 0; y < 768; y += 4)
+    {
+        for (krv::s32 x = 1024; x < 1366; x += 4)
+        {
+            drawnRight += (frame->getPixel(x, y).color & 0xFFFFFFu) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(drawnRight, 1000);
+}
+
 TEST(MenuScreensLookTest, TheMenuScreensAndQuestionsAreLegible)
 {
     CGameHarness game;

@@ -124,25 +124,29 @@ TEST_F(D3D9Drawing, ClipPlanesAndScissoringCutTheDrawing)
     EXPECT_EQ(device()->getBackBufferPixel(20, 29) & 0xFFFFFF, 0x0000FFu);
 }
 
-TEST_F(D3D9Drawing, ACaptureLargerThanTheDisplayIsCutToIt)
+TEST_F(D3D9Drawing, AScreenLargerThanTheDisplayIsDrawnAndCapturedToItsEdges)
 {
-    // Headless, the software adapter's display is 1024 x 768: a wider screen is captured as far
-    // as the display reaches and black beyond it.
+    // Headless, the software adapter's display is 1024 x 768: the game's 1366 x 768 screen is still
+    // drawn and read back whole, a rectangle past the display's right edge included.
     SVideoParameters wide = parameters();
-    wide.Width = 1100;
-    wide.Height = 8;
+    wide.Width = 1366;
+    wide.Height = 768;
     CD3D9Driver* driver = makeDriver(wide);
     ASSERT_NE(driver, nullptr);
     ASSERT_TRUE(driver->beginScene(true, true, core::CColor(0xFFFFFFFFu), nullptr, nullptr));
+    driver->setMaterial(scenes::spriteMaterial(EMT_TRANS_ALPHACH, nullptr));
+    driver->drawRectangle2D(core::CColor(0xFFFF0000u), core::CRect<s32>(1200, 700, 1300, 760), nullptr);
+    driver->drawRectangle2D(core::CColor(0xFFFF0000u), core::CRect<s32>(100, 700, 200, 760), nullptr);
     ASSERT_TRUE(driver->endScene());
     CSoftwareImage* capture = driver->captureScreen();
     ASSERT_NE(capture, nullptr);
-    EXPECT_EQ(capture->getSize(), core::CDimension2d(1100, 8));
-    if (!platform::isVideoAvailable())
-    {
-        EXPECT_EQ(reftest::pixelAt(capture, 1023, 7), 0xFFFFFFFFu);
-        EXPECT_EQ(reftest::pixelAt(capture, 1024, 7), 0u);
-    }
+    EXPECT_EQ(capture->getSize(), core::CDimension2d(1366, 768));
+    EXPECT_EQ(reftest::pixelAt(capture, 1023, 7), 0xFFFFFFFFu);
+    EXPECT_EQ(reftest::pixelAt(capture, 1024, 7), 0xFFFFFFFFu);
+    EXPECT_EQ(reftest::pixelAt(capture, 1365, 767), 0xFFFFFFFFu);
+    EXPECT_EQ(reftest::pixelAt(capture, 1250, 730), 0xFFFF0000u);
+    EXPECT_EQ(reftest::pixelAt(capture, 1199, 730), 0xFFFFFFFFu);
+    EXPECT_EQ(reftest::pixelAt(capture, 150, 730), 0xFFFF0000u);
     capture->release();
     driver->release();
 }
