@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/platform/d3d/SoftDevice9.h"
 #include "engine/platform/d3d/SoftSurface9.h"
@@ -991,7 +994,50 @@ void CSoftDevice9::spriteSpan(int y, int x1, int x2, const float* start, const f
         aligned && rowV >= 0
             ? sampler.texels + static_cast<std::size_t>(rowV) * static_cast<std::size_t>(sampler.width)
             : nullptr;
-    for (int x = x1; x <= x2; ++x)
+    int x = x1;
+#if defined(__SSE2__)
+    // Four pixels at a time where the span reads its texels in a row inside the texture and blends
+    // one colour: the same rounding in 16-bit lanes. A texel of alpha 0 leaves its pixel as it is,
+    // as the pixel-by-pixel path does: times 255 rounds back to itself.
+    if (texelRow != nullptr && constantColour && blend && cr <= 255 && cg <= 255 && cb <= 255 && ca <= 255 &&
+        spanU >= 0 && spanU + (x2 - x1) < sampler.width)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i half = _mm_set1_epi16(128);
+        const __m128i full = _mm_set1_epi16(255);
+        const __m128i colour = _mm_setr_epi16(
+            static_cast<short>(cb), static_cast<short>(cg), static_cast<short>(cr), static_cast<short>(ca),
+            static_cast<short>(cb), static_cast<short>(cg), static_cast<short>(cr), static_cast<short>(ca));
+        // x * y / 255 rounded, as mul255, lane by lane.
+        const auto times = [&](__m128i a, __m128i b)
+        {
+            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), half);
+            return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        };
+        // Two pixels as B, G, R, A lanes each.
+        const auto blendPair = [&](__m128i source, __m128i target)
+        {
+            if (!white)
+                source = times(source, colour);
+            const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, 0xFF), 0xFF);
+            const __m128i inverse = additive ? full : _mm_sub_epi16(full, alpha);
+            return _mm_min_epi16(full, _mm_add_epi16(times(source, alpha), times(target, inverse)));
+        };
+        for (; x + 3 <= x2; x += 4)
+        {
+            const __m128i texels =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(texelRow + spanU + (x - x1)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(texels, 24), zero)) == 0xFFFF)
+                continue;
+            auto* target = reinterpret_cast<__m128i*>(pixel + x);
+            const __m128i old = _mm_loadu_si128(target);
+            const __m128i low = blendPair(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(old, zero));
+            const __m128i high = blendPair(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(old, zero));
+            _mm_storeu_si128(target, _mm_packus_epi16(low, high));
+        }
+    }
+#endif
+    for (; x <= x2; ++x)
     {
         std::uint32_t t;
         if (texelRow != nullptr)

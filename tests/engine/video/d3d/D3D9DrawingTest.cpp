@@ -1,6 +1,7 @@
 // The parity scenes drawn through the Direct3D 9 driver on the software device, compared with the
 // OpenGL reference images; and the drawing operations' own edge cases.
 
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,72 @@ TEST_F(D3D9Drawing, ClipPlanesAndScissoringCutTheDrawing)
     EXPECT_EQ(device()->getBackBufferPixel(10, 20) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(device()->getBackBufferPixel(19, 29) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(device()->getBackBufferPixel(20, 29) & 0xFFFFFF, 0x0000FFu);
+}
+
+// Sprites drawn texel for texel blend four pixels at a time: every pixel is still the texel times
+// the colour, over the ground by its alpha, each product rounded as x * y / 255, and a texel of
+// alpha 0 leaves the ground as it is.
+TEST_F(D3D9Drawing, TexelForTexelSpritesBlendEveryPixelByTheRoundedProducts)
+{
+    constexpr s32 W = 64;
+    constexpr s32 H = 4;
+    constexpr u32 GROUND = 0xFF204080u;
+    auto* image = new CSoftwareImage(content::SContentKey(), ECF_A8R8G8B8, core::CDimension2d(W, H));
+    for (s32 y = 0; y < H; ++y)
+        for (s32 x = 0; x < W; ++x)
+        {
+            // Every alpha from 0 up, and a run of transparent texels.
+            const u32 alpha = x < 8 && y == 0 ? 0u : static_cast<u32>(x * 4 + y * 61) & 0xFFu;
+            image->setPixel(
+                x, y, core::CColor(alpha << 24 | u32(x * 3) << 16 | u32(255 - x * 2) << 8 | u32(y * 60)));
+        }
+    content::CTextureContent* texture = makeTextureContent(m_driver->addTexture(image));
+    const auto times = [](u32 a, u32 b)
+    {
+        const u32 t = a * b + 128;
+        return (t + (t >> 8)) >> 8;
+    };
+    const struct
+    {
+        u32 colour;
+        u8 additive;
+    } cases[] = {{0xFFFFFFFFu, 0}, {0xC0FF8040u, 0}, {0x80FFFFFFu, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.colour);
+        SRenderMaterial material = scenes::spriteMaterial(EMT_SPRITE_COLOR_MODULATE, texture);
+        material.additiveBlend = c.additive;
+        ASSERT_TRUE(m_driver->beginScene(true, true, core::CColor(GROUND), nullptr, nullptr));
+        CQuadBatcher* batcher = m_driver->getQuadBatcher();
+        batcher->begin();
+        scenes::addSprite(batcher, material, 0.0f, 10.0f, f32(W), f32(H), c.colour);
+        batcher->end();
+        EXPECT_TRUE(m_driver->endScene());
+        int wrong = 0;
+        for (s32 y = 0; y < H; ++y)
+            for (s32 x = 0; x < W; ++x)
+            {
+                const u32 t = image->getPixel(x, y).color;
+                u32 expected = 0;
+                const u32 sa = times(t >> 24, c.colour >> 24);
+                for (int shift = 0; shift < 32; shift += 8)
+                {
+                    const u32 source = shift == 24 ? sa : times(t >> shift & 0xFF, c.colour >> shift & 0xFF);
+                    const u32 inverse = c.additive ? 255 : 255 - sa;
+                    const u32 ground = GROUND >> shift & 0xFF;
+                    const u32 out =
+                        sa == 0 ? ground : std::min(255u, times(source, sa) + times(ground, inverse));
+                    expected |= out << shift;
+                }
+                // The back buffer keeps no alpha.
+                wrong +=
+                    (device()->getBackBufferPixel(u32(x), u32(10 + y)) & 0xFFFFFFu) == (expected & 0xFFFFFFu)
+                        ? 0
+                        : 1;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    image->release();
 }
 
 TEST_F(D3D9Drawing, AScreenLargerThanTheDisplayIsDrawnAndCapturedToItsEdges)
