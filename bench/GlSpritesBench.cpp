@@ -73,7 +73,9 @@ std::vector<SSprite> makeSprites(s64 count)
 // Draws the benchmark's frames of state.range(0) sprites through the driver.
 void drawSprites(benchmark::State& state, video::IVideoDriver* driver)
 {
+    // As SDL's renderer draws: one texture level, filtered bilinearly (SDL's renderer is told so).
     video::CSoftwareImage* atlas = makeAtlas();
+    driver->setTextureFlag(video::ETF_CREATE_MIP_MAPS, false);
     auto* texture = new content::CTextureContent(content::SContentKey(), core::CStringW(u"atlas"),
                                                  driver->addTexture(atlas));
     texture->getTexture()->release();
@@ -165,6 +167,8 @@ void BM_SdlRenderer(benchmark::State& state)
         return;
     }
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    // Filtered as the engine's sprites are.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_Window* window = SDL_CreateWindow("sdl sprites", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_OPENGL);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!renderer)
