@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,34 @@ TEST_F(TextNodeTest, JustifiedLinesShareTheFreeWidthAmongTheirSpaces)
     layOut(u"a b\nc d", 80, false, 4);
     EXPECT_EQ(glyphX(2), 20.0f);
     EXPECT_EQ(glyphX(5), 20.0f);
+}
+
+// Centred and right-aligned lines stand where the font's own measure of each line puts them:
+// kerning pairs, the node's extra spacing, a character above 127 and one the font lacks (drawn as
+// its space) included, on lines wrapped and trimmed.
+TEST_F(TextNodeTest, AlignedLinesStandWhereTheFontsMeasureOfThemPutsThem)
+{
+    safeDrop(font);
+    font =
+        fixture.loadFont(u"fonts/kerned.kfnt",
+                         gridFontDescription("<c i=\"0\" c=\"\xC3\xA9\" r=\"0;40;7;60\" b=\"1;0\" a=\"2;0\"/>"
+                                             "<k c=\"ab\" k=\"-3\"/><k c=\"\xC3\xA9"
+                                             "b\" k=\"2\"/>"));
+    ASSERT_NE(font, nullptr);
+    node->setFont(font);
+    node->setKerning(core::CVector2d(1, 0));
+    for (s32 align : {2, 3})
+    {
+        SCOPED_TRACE(align);
+        layOut(u"  abab \u00e9b z\u4e2dq, ab ab\nab \u00e9", 61, true, align);
+        ASSERT_GE(node->getLineCount(), 3u);
+        for (u32 j = 0; j < node->getLineCount(); ++j)
+        {
+            const f32 space = 61 - font->getTextDimension(node->getLine(j), node->getKerning()).x;
+            EXPECT_EQ(node->getLineX(j), std::floor((align == 2 ? space * 0.5f : space) + 0.5f))
+                << toU16(node->getLine(j)).size();
+        }
+    }
 }
 
 TEST_F(TextNodeTest, GlyphsOfAPageThatCannotBeDrawnAreSkipped)
