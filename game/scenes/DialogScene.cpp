@@ -210,6 +210,8 @@ void GDialogScene::setSpeakers(const krv::core::CStringW& left, const krv::core:
     leftSpeaker = left;
     rightSpeaker = right;
     krv::core::CVector3d position;
+    // Some talks have nobody on the right (the golem musing on level 4): no portrait to look for.
+    if (!right.empty())
     {
         krv::CReferenceHolder<krv::scene::SAtlasTexture> portrait(
             loadTexture(krv::core::CStringW(u"images/dialog/image/") + right + u".png"));

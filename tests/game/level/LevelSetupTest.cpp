@@ -8,8 +8,11 @@
 #include "engine/core/Random.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
+#include "game/level/LevelNodes.h"
+#include "game/level/LevelObjectives.h"
 #include "game/level/LevelTutorial.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/ObjectNode.h"
 #include "tests/game/level/LevelTestSupport.h"
 #include "tests/game/support/GameHarness.h"
 
@@ -197,6 +200,54 @@ TEST(LevelSetupTest, LevelFourWithFewerCrossingsThanDrawn)
     for (CProbeNode* road : roads)
     {
         EXPECT_EQ(road->getName().str(), "false_road");
+    }
+}
+
+// Every level of the sample campaign sets up whole under its number's rules: no warning while it
+// loads, objectives shown, upgrades limited only on levels 2 and 3, one true road among level 4's
+// fallen trees and none on its alternative level, whose trees clear their roads anyway.
+TEST(LevelSetupTest, EverySampleLevelSetsUpByItsNumber)
+{
+    const struct
+    {
+        s32 number;
+        s32 maxUpgradeLevel;
+        bool tutorial;
+        s32 trueRoads;
+        s32 arcadeRoads;
+    } levels[] = {{1, 3, true, 0, 0}, {2, 1, false, 0, 0}, {3, 1, false, 0, 0},    {4, 3, true, 1, 0},
+                  {5, 3, true, 0, 0}, {6, 3, true, 0, 0},  {1001, 3, false, 0, 0}, {1004, 3, false, 0, 2}};
+    game::test::CGameHarness harness;
+    harness.useSampleData();
+    ASSERT_TRUE(harness.start()) << harness.log();
+    for (const auto& l : levels)
+    {
+        SCOPED_TRACE(l.number);
+        // The harness plays no sound pack: only the missing cues may be told of.
+        auto warnings = [&] { return harness.logCount("WRN") - harness.logCount("no sound cue named"); };
+        const std::size_t before = warnings();
+        ASSERT_TRUE(harness.enterLevel(l.number - 1)) << harness.log();
+        game::GGamePlayScene* level = harness.playScene();
+        ASSERT_NE(level, nullptr);
+        EXPECT_FALSE(level->isLevelBroken());
+        EXPECT_EQ(warnings(), before) << harness.log();
+        EXPECT_EQ(level->getLevelNumber(), l.number);
+        EXPECT_GT(level->getGraph()->getObjectives()->getShownCount(), 0u);
+        EXPECT_EQ(level->getGraph()->maxUpgradeLevel, l.maxUpgradeLevel);
+        EXPECT_EQ(level->getTutorial()->getTaskCount() > 0, l.tutorial);
+        s32 trueRoads = 0;
+        s32 arcadeRoads = 0;
+        for (u32 i = 0; i < level->getObjectCount(); ++i)
+        {
+            game::GObjectNode* object = level->getObject(i);
+            if (object->getObjectType() == 43)
+            {
+                trueRoads += findDirectChild(object, "true_road") != nullptr ? 1 : 0;
+                arcadeRoads += findDirectChild(object, "arcade_road") != nullptr ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(trueRoads, l.trueRoads);
+        EXPECT_EQ(arcadeRoads, l.arcadeRoads);
     }
 }
 

@@ -273,23 +273,32 @@ TEST(DialogSceneTest, TheSampleLevelDialoguesHaveTheirPortraitsAndPages)
     const struct
     {
         const char* key;
+        const char16_t* left;
         const char16_t* right;
         const char* firstPage;
         const char* portrait;
     } dialogues[] = {
-        {"Level1_Worker", u"man6", "Hello there! Could you help us build the dam?",
+        {"Level1_Worker", u"Hero", u"man6", "Hello there! Could you help us build the dam?",
          "images/dialog/image/man6.png"},
-        {"Level1_1_Worker", u"man7", "Here are your boots.", "images/dialog/image/man7.png"},
+        {"Level1_1_Worker", u"Hero", u"man7", "Here are your boots.", "images/dialog/image/man7.png"},
+        {"Level5_Witch", u"Hero", u"witch", "Good day, grandmother! Can I help you?",
+         "images/dialog/image/witch.png"},
+        // The golem muses alone: nobody's portrait is looked for on the right.
+        {"Level4_Right_Way", u"Golem", u"", "This is the true road! The way on is open.", ""},
+        {"Level4_Wrong_Way", u"Golem", u"", "This road goes nowhere. Try another tree.", ""},
     };
     for (const auto& d : dialogues)
     {
         SCOPED_TRACE(d.key);
-        game::GDialogScene* dialog = openDialog(game, d.key, u"Hero", d.right);
+        const std::size_t warnings = game.logCount("WRN");
+        game::GDialogScene* dialog = openDialog(game, d.key, d.left, d.right);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->getPage(), 1);
         EXPECT_EQ(bubbleText(game, "bubble_left"), d.firstPage);
-        EXPECT_EQ(texturePath(game, "pers_left"), "images/dialog/Hero.png");
+        EXPECT_EQ(texturePath(game, "pers_left"),
+                  "images/dialog/" + std::string(krv::platform::toUtf8(d.left)) + ".png");
         EXPECT_EQ(texturePath(game, "pers_right"), d.portrait);
+        EXPECT_EQ(game.logCount("WRN"), warnings) << game.log();
         ASSERT_TRUE(game.press("SkipButton"));
         game.runFrames(10);
         ASSERT_EQ(game.activeSceneClass(), "GChoiceLevelScene");

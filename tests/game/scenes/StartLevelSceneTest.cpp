@@ -137,9 +137,11 @@ TEST(StartLevelSceneTest, LevelLineTitleAndHeroicTextByVariant)
         const char* heroic;
     } cases[] = {
         {0, "Level 1", "The First Harvest", ""},
-        {4, "Level 5", "%Level5_Title%", ""},
-        {10004, "Level 5 (heroic)", "%Level5_Title%", "%Level10005_Heroic%"},
-        {1004, "Level 5 (alternative)", "%Level1005_Title%", ""},
+        {4, "Level 5", "The Witch's Garden", ""},
+        {6, "Level 7", "%Level7_Title%", ""},
+        {10006, "Level 7 (heroic)", "%Level7_Title%", "%Level10007_Heroic%"},
+        {1006, "Level 7 (alternative)", "%Level1007_Title%", ""},
+        {1003, "Level 4 (alternative)", "Fallen Trees", ""},
         // 10000 is an alternative level with the base 0; 1000 a plain level.
         {9999, "Level 0 (alternative)", "%Level10000_Title%", ""},
         {999, "Level 1000", "%Level1000_Title%", ""},
@@ -543,7 +545,9 @@ TEST(StartLevelSceneTest, TheBriefingSaysWhatWinsTheLevel)
         {0, "To win: Dig 10 metal"},
         {1, "To win: Build a second farm"},
         {2, "To win: Repair the dam"},
-        {4, ""},
+        // Hidden objectives are not told before the level shows them.
+        {4, "To win: Talk to the witch"},
+        {6, ""},
     };
     CGameHarness game;
     startSample(game);

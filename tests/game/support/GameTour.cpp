@@ -92,9 +92,14 @@ CGameTour::CGameTour(CGameHarness& game) : m_game(game)
     addBookSteps();
     addLevelThreeSteps();
     addLevelFourSteps();
+    addLevelFiveSteps();
+    addPotionBookSteps("red", "the speed potion");
+    addLevelSixSteps();
+    addPotionBookSteps("yellow", "the income potion");
+    addAlternativeLevelSteps();
     addAchievementSteps();
     addLeavingSteps();
-    addLaterCampaignSteps();
+    addReplaySteps();
 }
 
 void CGameTour::add(const std::string& name, const std::string& sceneClass, const std::string& landmark,
@@ -360,7 +365,11 @@ void CGameTour::addBriefingStep(krv::s32 levelNumber, const std::string& title)
 
 bool CGameTour::checkBriefing(krv::s32 levelNumber, const std::string& title)
 {
-    return check(m_game.textOf("InfoText") == "Level " + std::to_string(levelNumber),
+    // An alternative level is named by its plain level's number.
+    const std::string line = levelNumber > 1000
+                                 ? "Level " + std::to_string(levelNumber % 1000) + " (alternative)"
+                                 : "Level " + std::to_string(levelNumber);
+    return check(m_game.textOf("InfoText") == line,
                  "the briefing's level line says \"" + m_game.textOf("InfoText") + "\"") &&
            check(m_game.displayTextOf("art_text") == title,
                  "the briefing's title says \"" + m_game.displayTextOf("art_text") + "\"");
@@ -462,22 +471,46 @@ bool CGameTour::continueToMap()
         return false;
     }
     // What the won level unlocked is announced on the map; each popup closes on its button.
-    for (int shown = 0; shown < 6; ++shown)
+    for (int shown = 0; shown < 6 && m_game.runUntilScene("GNewObjectScene", 1500); ++shown)
     {
-        if (!m_game.runUntilScene("GNewObjectScene", 1500))
+        if (!closeAnnouncement("GMapScene", 0))
         {
-            break;
-        }
-        krv::scene::CSceneNode* popup = m_game.activeScene();
-        m_game.runUntil([&] { return !m_game.controller()->getSceneManager()->isNavigating(popup); }, 1000);
-        m_game.clickOn("bottom");
-        if (!m_game.runUntil([&] { return m_game.activeScene() != popup; }, 1000))
-        {
-            return fail("an announcement does not close");
+            return false;
         }
     }
     m_game.runFrames(20);
     return check(m_game.activeSceneClass() == "GMapScene", "the announcements did not go back to the map");
+}
+
+bool CGameTour::closeAnnouncement(const std::string& backTo, krv::u32 maxMs)
+{
+    if (!m_game.runUntilScene("GNewObjectScene", maxMs))
+    {
+        return fail("no announcement opened");
+    }
+    krv::scene::CSceneNode* popup = m_game.activeScene();
+    m_game.runUntil([&] { return !m_game.controller()->getSceneManager()->isNavigating(popup); }, 1000);
+    m_game.clickOn("bottom");
+    if (!m_game.runUntil([&] { return m_game.activeScene() != popup; }, 1000))
+    {
+        return fail("an announcement does not close");
+    }
+    return check(m_game.runUntilScene(backTo, 1000), "the announcement did not go back to " + backTo);
+}
+
+bool CGameTour::pickAll(const std::vector<krv::s32>& points, krv::s32 kind, const std::string& what)
+{
+    GGamePlayScene* level = m_game.playScene();
+    for (krv::s32 point : points)
+    {
+        const krv::s32 owned = level->countOwnedTypes(kind);
+        if (!pressObject(point, what + " on point " + std::to_string(point),
+                         [&] { return level->countOwnedTypes(kind) == owned + 1; }))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 void CGameTour::addLevelOneSteps()
@@ -567,7 +600,7 @@ bool CGameTour::pressObject(krv::s32 point, const std::string& what, const std::
     }
     if (!m_game.pressNode(object))
     {
-        return fail("the " + what + " takes no press");
+        return fail("the " + what + " takes no press: " + m_game.pressFailure());
     }
     return check(m_game.runUntil(done, 60000), "the " + what + " did not do its work");
 }
@@ -1012,108 +1045,23 @@ void CGameTour::addAchievementSteps()
         });
 }
 
-void CGameTour::addLaterCampaignSteps()
+void CGameTour::addReplaySteps()
 {
-    // The campaign brings potions in later than the sample's three levels reach: level 5 teaches
-    // brewing and gives its flowers, and the hero book's potion page opens at level 6. The player
-    // of the next start is given that progress, and brews, takes and drinks a potion from there.
-    add("a player further on", "GMapScene", "Scene/1Scene/4",
+    add("level map at the next start", "GMapScene", "Scene/1Scene/6",
         [this]
         {
-            krv::CProfile* profile = m_game.playerProfile();
-            profile->setInt("CurrentLevel", 6);
-            profile->setInt("blue_flower", 3);
-            profile->setBool("bottle_hint", true);
-            profile->save();
             if (!pressTo("GameButton", "GMapScene"))
             {
                 return false;
             }
             m_game.runFrames(20);
-            // Levels 5 and 6 are not in the sample: its last level stays selected.
+            // The sample's last level stays selected: there is no level 7 to go on to.
             auto* map = krv::scene::nodeCast<GMapScene>(m_game.activeScene());
-            return check(map != nullptr && map->getSelectedLevel() == 4,
+            return check(map != nullptr && map->getSelectedLevel() == 6,
                          "the map selects a level past the sample's last");
         });
-    add("hero book potions", "GAwardScene", "ok_herb_button",
-        [this]
-        {
-            if (!pressTo("StatButton", "GAwardScene"))
-            {
-                return false;
-            }
-            m_game.runFrames(20);
-            if (!m_game.press("HerbButton"))
-            {
-                return fail("the hero book has no potion tab");
-            }
-            for (int flower = 0; flower < 3; ++flower)
-            {
-                if (!m_game.press("blue_button"))
-                {
-                    return fail("the potion page has no blue flowers");
-                }
-            }
-            krv::CProfile* profile = m_game.playerProfile();
-            if (!m_game.press("ok_herb_button"))
-            {
-                return fail("the potion page cannot brew");
-            }
-            return check(profile->getInt("blue_b_bottle") == 1 && profile->getInt("blue_flower") == 0,
-                         "three blue flowers brewed no mana potion");
-        });
-    add("level map with a potion", "GMapScene", "Scene/StatButton",
-        [this]
-        {
-            if (!pressTo("ExitButton", "GMapScene"))
-            {
-                return false;
-            }
-            m_game.runFrames(20);
-            return true;
-        });
-    add("level 3 briefing with a potion", "GStartLevelScene", "PlayButton",
-        [this]
-        {
-            if (!openBriefing("3"))
-            {
-                return false;
-            }
-            m_game.runFrames(10);
-            krv::scene::CBaseNode* play = m_game.findNode("PlayButton");
-            if (!check(play != nullptr && !play->isVisible(),
-                       "the briefing does not ask for a bottle first") ||
-                !m_game.press("blue"))
-            {
-                return fail("the briefing shows no mana potion to take");
-            }
-            m_game.runFrames(2);
-            return check(play->isVisible(), "the boxed potion does not free the play button") &&
-                   checkBriefing(3, "The Old Mine");
-        });
-    add("level 3 with a potion", "GGamePlayScene", "Scene/0",
-        [this]
-        {
-            if (!startLevel(3))
-            {
-                return false;
-            }
-            GGamePlayScene* level = m_game.playScene();
-            // The HUD slot that holds the potion is known by its name.
-            krv::scene::CBaseNode* potion = findDirectChild(level->getInterfaceNode(), "blue");
-            if (potion == nullptr || !potion->isVisible())
-            {
-                return fail("the level shows no mana potion");
-            }
-            const krv::u32 mana = level->getMana();
-            if (!m_game.pressNode(potion))
-            {
-                return fail("the potion takes no press");
-            }
-            return check(level->getMana() == mana + 100,
-                         "the mana potion gave " + std::to_string(level->getMana() - mana) + " mana") &&
-                   check(!potion->isVisible(), "the drunk potion stays in its slot");
-        });
+    addBriefingStep(1, "The First Harvest");
+    add("level 1 again", "GGamePlayScene", "Scene/0", [this] { return startLevel(1); });
     add("pause menu", "GGameMenuScene", "ResumeButton",
         [this]
         {
@@ -1193,7 +1141,7 @@ void CGameTour::addLeavingSteps()
             krv::CProfile* profile = m_game.playerProfile();
             return check(profile != nullptr && profile->getName() == krv::core::CStringW(PLAYER),
                          "the player is not current at the next start") &&
-                   checkMedalsKept() && check(profile->getInt("CurrentLevel") == 5, "the progress is lost") &&
+                   checkMedalsKept() && check(profile->getInt("CurrentLevel") == 7, "the progress is lost") &&
                    check(profile->getInt("human_skill_speedUp") == 1, "the learnt skill is lost") &&
                    check(!profile->getBool("TutorialActive") == m_tutorialWasActive,
                          "the options' change is lost");

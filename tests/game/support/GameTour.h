@@ -69,9 +69,14 @@ private:
     void addBookSteps();
     void addLevelThreeSteps();
     void addLevelFourSteps();
+    void addLevelFiveSteps();
+    void addLevelSixSteps();
+    void addAlternativeLevelSteps();
+    // The hero book's potion page brews three flowers of the colour into a bottle.
+    void addPotionBookSteps(const std::string& colour, const std::string& potion);
     void addAchievementSteps();
     void addLeavingSteps();
-    void addLaterCampaignSteps();
+    void addReplaySteps();
     void add(const std::string& name, const std::string& sceneClass, const std::string& landmark,
              std::function<bool()> play);
 
@@ -81,6 +86,10 @@ private:
     bool openBriefing(const std::string& levelButton);
     // The step that opens the level's briefing from the map and finds its line and title there.
     void addBriefingStep(krv::s32 levelNumber, const std::string& title);
+    // Boxes the potions of these colours on the briefing's shelf; its play button shows then.
+    bool boxPotions(const std::vector<std::string>& colours);
+    // Drinks the potion of that colour from its HUD slot; done() tells that it worked.
+    bool drinkPotion(const std::string& colour, const std::function<bool()>& done);
     // The briefing shows the level's line and title.
     bool checkBriefing(krv::s32 levelNumber, const std::string& title);
     // The briefing's play button, on to the level set up and waiting for its first click.
@@ -95,6 +104,12 @@ private:
     // Runs until a dialogue opened over the level and closes it by its skip button, back in the
     // level; false when none opened within maxMs.
     bool closeDialogue(krv::u32 maxMs);
+    // Runs until an announcement opened over the current scene and closes it by a click, back
+    // on the scene of that class.
+    bool closeAnnouncement(const std::string& backTo, krv::u32 maxMs);
+    // Presses the map objects on these points one after another, each until the level owns one
+    // more of the kind.
+    bool pickAll(const std::vector<krv::s32>& points, krv::s32 kind, const std::string& what);
     // Every medal the tour won is in the profile.
     bool checkMedalsKept();
     // Presses the upgrade button the object placed for itself and runs until done() holds.
