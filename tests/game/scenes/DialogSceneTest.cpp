@@ -281,11 +281,10 @@ TEST(DialogSceneTest, TheSampleLevelDialoguesHaveTheirPortraitsAndPages)
         {"Level1_Worker", u"Hero", u"man6", "Hello there! Could you help us build the dam?",
          "images/dialog/image/man6.png"},
         {"Level1_1_Worker", u"Hero", u"man7", "Here are your boots.", "images/dialog/image/man7.png"},
-        {"Level5_Witch", u"Hero", u"witch", "Good day, grandmother! Can I help you?",
-         "images/dialog/image/witch.png"},
+        {"Level5_Witch", u"Hero", u"witch", "Good day! Can I help you?", "images/dialog/image/witch.png"},
         // The golem muses alone: nobody's portrait is looked for on the right.
-        {"Level4_Right_Way", u"Golem", u"", "This is the true road! The way on is open.", ""},
-        {"Level4_Wrong_Way", u"Golem", u"", "This road goes nowhere. Try another tree.", ""},
+        {"Level4_Right_Way", u"Golem", u"", "The true road! The way is open.", ""},
+        {"Level4_Wrong_Way", u"Golem", u"", "This road goes nowhere.", ""},
     };
     for (const auto& d : dialogues)
     {

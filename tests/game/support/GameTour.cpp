@@ -976,7 +976,9 @@ void CGameTour::addLevelFourSteps()
                     return false;
                 }
             }
-            return check(level->countOwnedTypes(43) == 1, "the true road was not found");
+            m_game.runFrames(20);
+            return check(level->countOwnedTypes(43) == 1, "the true road was not found") &&
+                   checkFirstObjectiveRow("Grow the castle");
         });
     add("level 4 castle upgrade", "GGamePlayScene", "Scene/0",
         [this]

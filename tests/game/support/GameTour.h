@@ -88,6 +88,8 @@ private:
     void addBriefingStep(krv::s32 levelNumber, const std::string& title);
     // Boxes the potions of these colours on the briefing's shelf; its play button shows then.
     bool boxPotions(const std::vector<std::string>& colours);
+    // The first objective row shows that text, drawn in the first row's place.
+    bool checkFirstObjectiveRow(const std::string& text);
     // Drinks the potion of that colour from its HUD slot; done() tells that it worked.
     bool drinkPotion(const std::string& colour, const std::function<bool()>& done);
     // The briefing shows the level's line and title.

@@ -27,6 +27,8 @@ constexpr krv::s32 BLUE_FLOWER = 51;
 constexpr krv::s32 YELLOW_FLOWER = 52;
 constexpr krv::s32 FALLEN_TREE = 43;
 constexpr krv::u32 MANA_POTION = 100;
+// Where the HUD draws its first objective row.
+constexpr krv::f32 FIRST_ROW_Y = 76.0f;
 
 } // namespace
 
@@ -46,6 +48,16 @@ bool CGameTour::boxPotions(const std::vector<std::string>& colours)
         m_game.runFrames(2);
     }
     return check(play->isVisible(), "the boxed potions do not free the play button");
+}
+
+bool CGameTour::checkFirstObjectiveRow(const std::string& text)
+{
+    // The rows move up as the ones above them complete: the first shown objective is drawn on top.
+    krv::scene::CBaseNode* row = m_game.nodeAt("Scene/Interface/task1");
+    return check(m_game.textAt("Scene/Interface/task1/text") == text,
+                 "the first objective row says \"" + m_game.textAt("Scene/Interface/task1/text") + "\"") &&
+           check(m_game.isShownAt("Scene/Interface/task1/m") && row->getPosition().y == FIRST_ROW_Y,
+                 "the first objective row is not shown on top");
 }
 
 bool CGameTour::drinkPotion(const std::string& colour, const std::function<bool()>& done)
@@ -86,7 +98,7 @@ void CGameTour::addLevelFiveSteps()
             // Her first talk is done; she asks for the flowers and the wood.
             return check(m_game.textOf("task_count") == "Objectives: 1/4",
                          "the objectives panel says \"" + m_game.textOf("task_count") + "\"") &&
-                   check(m_game.textAt("Scene/Interface/task1/text") == "Pick 3 red flowers",
+                   check(m_game.textAt("Scene/Interface/task1/text") == "Red flowers to pick: 3",
                          "the first objective says \"" + m_game.textAt("Scene/Interface/task1/text") + "\"");
         });
     add("level 5 flowers", "GGamePlayScene", "Scene/objects/2",
@@ -100,7 +112,8 @@ void CGameTour::addLevelFiveSteps()
                    pressObject(1, "tree",
                                [&] { return level->getWood() > wood && level->getWood() >= 30; }) &&
                    check(m_game.textOf("task_count") == "Objectives: 3/4",
-                         "the objectives panel says \"" + m_game.textOf("task_count") + "\"");
+                         "the objectives panel says \"" + m_game.textOf("task_count") + "\"") &&
+                   checkFirstObjectiveRow("Bring the witch 30 wood");
         });
     add("level 5 brewing", "GHerbScene", "ok_herb_button",
         [this]
