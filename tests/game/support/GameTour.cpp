@@ -27,6 +27,7 @@
 #include "game/objects/WorkerNode.h"
 #include "game/scenes/IntroScene.h"
 #include "game/scenes/MapScene.h"
+#include "game/scenes/NewObjectScene.h"
 #include "tests/game/support/GameHarness.h"
 
 namespace game::test
@@ -422,6 +423,11 @@ bool CGameTour::finishLevel(krv::s32 levelNumber)
                 : check(profile->getInt("CurrentLevel") == levelNumber + 1, "the next level is not opened"));
 }
 
+bool CGameTour::wasAnnounced(const std::string& name) const
+{
+    return std::find(m_announced.begin(), m_announced.end(), name) != m_announced.end();
+}
+
 bool CGameTour::checkMedalsKept()
 {
     krv::CProfile* profile = m_game.playerProfile();
@@ -466,6 +472,7 @@ bool CGameTour::pressUpgrade(GObjectNode* object, const std::string& what, const
 
 bool CGameTour::continueToMap()
 {
+    m_announced.clear();
     if (!pressTo("ContinueButton", "GMapScene"))
     {
         return false;
@@ -489,6 +496,10 @@ bool CGameTour::closeAnnouncement(const std::string& backTo, krv::u32 maxMs)
         return fail("no announcement opened");
     }
     krv::scene::CSceneNode* popup = m_game.activeScene();
+    if (auto* announcement = krv::scene::nodeCast<GNewObjectScene>(popup))
+    {
+        m_announced.push_back(announcement->getObjectName().cStr());
+    }
     m_game.runUntil([&] { return !m_game.controller()->getSceneManager()->isNavigating(popup); }, 1000);
     m_game.clickOn("bottom");
     if (!m_game.runUntil([&] { return m_game.activeScene() != popup; }, 1000))
@@ -1000,8 +1011,10 @@ void CGameTour::addLevelFourSteps()
             {
                 return false;
             }
-            // The achievement for the true road goes to a player who found it with the first tree.
-            return check(m_game.playerProfile()->getBool("achiv3") == m_trueRoadFirst,
+            // The castle may grow from here on, and the map says so; the achievement for the true
+            // road goes to a player who found it with the first tree.
+            return check(wasAnnounced("Castle"), "the map did not announce the castle") &&
+                   check(m_game.playerProfile()->getBool("achiv3") == m_trueRoadFirst,
                          "the true-road achievement does not follow the first tree");
         });
 }

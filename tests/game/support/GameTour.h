@@ -112,6 +112,8 @@ private:
     // Presses the map objects on these points one after another, each until the level owns one
     // more of the kind.
     bool pickAll(const std::vector<krv::s32>& points, krv::s32 kind, const std::string& what);
+    // Whether an announcement of that name was closed since the last results.
+    bool wasAnnounced(const std::string& name) const;
     // Every medal the tour won is in the profile.
     bool checkMedalsKept();
     // Presses the upgrade button the object placed for itself and runs until done() holds.
@@ -127,6 +129,8 @@ private:
     std::string m_step;
     // The medal each won level ended with, by level number.
     std::map<krv::s32, krv::s32> m_medals;
+    // The names of the announcements closed since the last results, in their order.
+    std::vector<std::string> m_announced;
     // Whether the first fallen tree cleared on level 4 was the one on the true road.
     bool m_trueRoadFirst = false;
     bool m_tutorialWasActive = false;

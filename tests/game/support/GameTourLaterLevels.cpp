@@ -152,7 +152,8 @@ void CGameTour::addLevelFiveSteps()
                 return false;
             }
             // The witch's scene on the level ends by announcing the potion.
-            return closeAnnouncement("GGamePlayScene", 5000);
+            return closeAnnouncement("GGamePlayScene", 5000) &&
+                   check(wasAnnounced("bottle"), "the first potion was not announced");
         });
     add("level 5 results", "GLevelResultsScene", "ContinueButton", [this] { return finishLevel(5); });
     add("level map after level 5", "GMapScene", "Scene/1Scene/5",
