@@ -240,7 +240,7 @@ TEST(LevelSetupTest, EverySampleLevelSetsUpByItsNumber)
         for (u32 i = 0; i < level->getObjectCount(); ++i)
         {
             game::GObjectNode* object = level->getObject(i);
-            if (object->getObjectType() == 43)
+            if (object->getObjectType() == game::Kind::BigTreeDam)
             {
                 trueRoads += findDirectChild(object, "true_road") != nullptr ? 1 : 0;
                 arcadeRoads += findDirectChild(object, "arcade_road") != nullptr ? 1 : 0;

@@ -10,6 +10,7 @@
 #include "game/level/LevelNodes.h"
 #include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/ObjectCodes.h"
 #include "game/objects/ObjectNode.h"
 #include "game/scenes/MapScene.h"
 #include "tests/game/support/GameHarness.h"
@@ -21,11 +22,11 @@ namespace game::test
 namespace
 {
 
-// Owned kinds the tour counts: the flowers and the fallen trees.
-constexpr krv::s32 RED_FLOWER = 8;
-constexpr krv::s32 BLUE_FLOWER = 51;
-constexpr krv::s32 YELLOW_FLOWER = 52;
-constexpr krv::s32 FALLEN_TREE = 43;
+// What the tour counts in the owned types: the flowers and the fallen trees.
+constexpr krv::s32 RED_FLOWER = code(Item::RedFlower);
+constexpr krv::s32 BLUE_FLOWER = code(Item::BlueFlower);
+constexpr krv::s32 YELLOW_FLOWER = code(Item::YellowFlower);
+constexpr krv::s32 FALLEN_TREE = code(Kind::BigTreeDam);
 constexpr krv::u32 MANA_POTION = 100;
 // Where the HUD draws its first objective row.
 constexpr krv::f32 FIRST_ROW_Y = 76.0f;
