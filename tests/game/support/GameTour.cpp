@@ -75,9 +75,9 @@ const std::map<std::string, std::vector<std::string>>& stepCues()
         {"level 3 fields and flower", {"Human_Cast1", "Take_Game_Object"}},
         {"level 4 castle upgrade", {"Add_Worker"}},
         {"options", {"ButtonClick"}},
-        {"a player further on", {"Music_Menu"}},
-        {"hero book potions", {"ButtonClick"}},
-        {"level 3 with a potion", {"Music_Game1", "Ambient1", "Take_Mana"}},
+        {"level map at the next start", {"Music_Menu"}},
+        {"hero book red potion", {"ButtonClick"}},
+        {"level 6", {"Take_Mana"}},
         {"main menu from the pause menu", {"Music_Menu"}},
     };
     return rows;

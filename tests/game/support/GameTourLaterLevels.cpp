@@ -145,18 +145,17 @@ void CGameTour::addLevelFiveSteps()
             return check(profile->getInt("blue_b_bottle") == 1 && profile->getInt("blue_flower") == 0,
                          "three blue flowers brewed no mana potion");
         });
-    add("level 5 first potion", "GGamePlayScene", "Scene/0",
+    add("level 5 results", "GLevelResultsScene", "ContinueButton",
         [this]
         {
             if (!pressTo("ExitButton", "GGamePlayScene"))
             {
                 return false;
             }
-            // The witch's scene on the level ends by announcing the potion.
+            // The witch's scene on the level ends by announcing the potion, and the level is won.
             return closeAnnouncement("GGamePlayScene", 5000) &&
-                   check(wasAnnounced("bottle"), "the first potion was not announced");
+                   check(wasAnnounced("bottle"), "the first potion was not announced") && finishLevel(5);
         });
-    add("level 5 results", "GLevelResultsScene", "ContinueButton", [this] { return finishLevel(5); });
     add("level map after level 5", "GMapScene", "Scene/1Scene/5",
         [this]
         {
