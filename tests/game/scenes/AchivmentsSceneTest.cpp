@@ -11,6 +11,7 @@
 #include "engine/scene/SceneNode.h"
 #include "game/scenes/AchivmentsScene.h"
 #include "game/scenes/SceneNodes.h"
+#include "tests/game/support/DrawnLook.h"
 #include "tests/game/support/GameHarness.h"
 #include "tests/game/support/TextLegibility.h"
 
@@ -279,5 +280,49 @@ TEST(AchivmentsSceneTest, AnEarnedCardOfTheSampleShowsItsTitle)
         EXPECT_EQ(dictionary(("achiv" + std::to_string(n) + "_name").c_str()).rfind("Achievement", 0),
                   std::string::npos)
             << n;
+    }
+}
+
+// On the sample's screen an earned card is told from an unearned one at a glance: its picture
+// takes the golden finished look, on both pages.
+TEST(AchivmentsSceneTest, AnEarnedCardOfTheSampleLooksUnlikeAnUnearnedOne)
+{
+    CGameHarness game;
+    game.useSampleData();
+    game::test::drawIntoMemory(game);
+    ASSERT_TRUE(game.start());
+    ASSERT_TRUE(game.usePlayer(u"Ann"));
+    game.playerProfile()->setInt("achiv8", 1000);
+    game.playerProfile()->setBool("achiv2", true);
+    game.runFrames(2);
+    ASSERT_TRUE(game.openOver("scenes/AchivmentsScene.kscn"));
+    const struct
+    {
+        const char* page;
+        const char* earned;
+        const char* unearned;
+    } cards[] = {
+        {"hg_inside", "achiv8", "achiv12"},
+        {"hg_inside2", "achiv2", "achiv1"},
+    };
+    for (const auto& c : cards)
+    {
+        SCOPED_TRACE(c.page);
+        if (std::string(c.page) == "hg_inside2")
+        {
+            ASSERT_TRUE(game.press("RightButton"));
+        }
+        game.runFor(500);
+        ASSERT_TRUE(game.isShownAt(std::string("Scene/") + c.page));
+        const std::string earned = std::string("Scene/") + c.page + "/" + c.earned + "/img";
+        const std::string unearned = std::string("Scene/") + c.page + "/" + c.unearned + "/img";
+        ASSERT_EQ(game.stateAt(earned), "finish");
+        EXPECT_NE(game.nodeAt(earned)->getTintColor().color, game.nodeAt(unearned)->getTintColor().color);
+        // As drawn: the gold takes most of the blue out of the card's picture.
+        const krv::core::CColor seenEarned(game::test::meanColour(game, game.nodeAt(earned)));
+        const krv::core::CColor seenUnearned(game::test::meanColour(game, game.nodeAt(unearned)));
+        ASSERT_GT(seenUnearned.getBlue(), 0u);
+        EXPECT_LT(seenEarned.getBlue() * 10, seenUnearned.getBlue() * 6)
+            << std::hex << seenEarned.color << " against " << seenUnearned.color;
     }
 }

@@ -198,6 +198,45 @@ int drawnPixels(CGameHarness& game, krv::scene::CBaseNode* node)
     return changed;
 }
 
+krv::u32 meanColour(CGameHarness& game, const krv::scene::CBaseNode* node)
+{
+    if (node == nullptr)
+    {
+        return 0;
+    }
+    krv::CReferenceHolder<krv::video::CSoftwareImage> frame(capture(game));
+    if (!frame)
+    {
+        return 0;
+    }
+    const krv::core::CRect<float> rect = screenRect(node);
+    const krv::s32 x1 = std::max(0, static_cast<krv::s32>(rect.x1));
+    const krv::s32 y1 = std::max(0, static_cast<krv::s32>(rect.y1));
+    const krv::s32 x2 = std::min(frame->getSize().width, static_cast<krv::s32>(rect.x2));
+    const krv::s32 y2 = std::min(frame->getSize().height, static_cast<krv::s32>(rect.y2));
+    double red = 0.0;
+    double green = 0.0;
+    double blue = 0.0;
+    double count = 0.0;
+    for (krv::s32 y = y1; y < y2; ++y)
+    {
+        for (krv::s32 x = x1; x < x2; ++x)
+        {
+            const krv::core::CColor pixel = frame->getPixel(x, y);
+            red += pixel.getRed();
+            green += pixel.getGreen();
+            blue += pixel.getBlue();
+            count += 1.0;
+        }
+    }
+    if (count == 0.0)
+    {
+        return 0;
+    }
+    const auto channel = [count](double sum) { return static_cast<krv::u32>(std::lround(sum / count)); };
+    return 0xff000000u | (channel(red) << 16) | (channel(green) << 8) | channel(blue);
+}
+
 double textContrast(CGameHarness& game, krv::scene::CTextNode* text)
 {
     if (text == nullptr)

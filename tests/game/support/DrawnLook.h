@@ -66,4 +66,8 @@ int drawnPixels(CGameHarness& game, krv::scene::CBaseNode* node);
 // those pixels; 0 when the text draws nothing, -1 when the frame cannot be read back.
 double textContrast(CGameHarness& game, krv::scene::CTextNode* text);
 
+// The mean colour of the frame over the node's screen rectangle (what it draws and what shows
+// through or over it), opaque; 0 when the frame cannot be read back or the node is off screen.
+krv::u32 meanColour(CGameHarness& game, const krv::scene::CBaseNode* node);
+
 } // namespace game::test
