@@ -63,12 +63,21 @@ GGamePlayScene::GGamePlayScene(const krv::content::SContentKey& key, krv::scene:
     }
 
     configuration = new GGameConfiguration();
-    // A configuration that does not read whole keeps the level from starting: objects without
-    // their rows cannot be worked.
-    GGameConfiguration* loading = configuration;
-    configurationLoaded =
-        readGameXmlFile(krv::core::CStringW(u"scenes/GameConfiguration.xml"), u"Level", "Game configuration",
-                        [loading](krv::io::IXmlDocumentReader* reader) { loading->load(reader); });
+}
+
+GGameConfiguration* GGamePlayScene::getConfiguration() const
+{
+    if (!configurationRead)
+    {
+        configurationRead = true;
+        // A configuration that does not read whole keeps the level from starting: objects
+        // without their rows cannot be worked.
+        GGameConfiguration* loading = configuration;
+        configurationLoaded = readGameXmlFile(
+            krv::core::CStringW(u"scenes/GameConfiguration.xml"), u"Level", "Game configuration",
+            [loading](krv::io::IXmlDocumentReader* reader) { loading->load(reader); });
+    }
+    return configuration;
 }
 
 GGamePlayScene::~GGamePlayScene()

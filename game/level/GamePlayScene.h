@@ -229,7 +229,8 @@ public:
     void playCue(krv::core::CNameId cue) override;
 
     // ---- Accessors ----
-    GGameConfiguration* getConfiguration() const { return configuration; }
+    // The object configuration, read from "scenes/GameConfiguration.xml" at its first use.
+    GGameConfiguration* getConfiguration() const;
     GLevelTutorial* getTutorial() const { return tutorial; }
     GAchivController* getAchievementController() const { return achievements; }
     krv::scene::CSceneNode* getSceneNode() const { return sceneNode; }
@@ -443,8 +444,11 @@ private:
     krv::s32 resourcesCollected = 0;
     bool gameCursors = true;
     bool timeoutCuePlayed = false;
-    // "scenes/GameConfiguration.xml" was read.
-    bool configurationLoaded = false;
+    // "scenes/GameConfiguration.xml" was read, and read whole. The content cache keeps the first
+    // copy of a level as the prototype it clones for each start; that copy is never played, so
+    // the file is read when the played copy first needs it, not when a copy is built.
+    mutable bool configurationRead = false;
+    mutable bool configurationLoaded = false;
     // The set-up found the level unplayable; the scene goes back to the level map.
     bool levelBroken = false;
 };

@@ -129,9 +129,9 @@ void GGamePlayScene::setUpBuildPanel()
     };
     for (const STextRow& row : texts)
     {
-        const SObjectDescriptor descriptor = configuration != nullptr
-                                                 ? configuration->findDescriptor(krv::core::CString(row.type))
-                                                 : SObjectDescriptor();
+        const GGameConfiguration* rows = getConfiguration();
+        const SObjectDescriptor descriptor =
+            rows != nullptr ? rows->findDescriptor(krv::core::CString(row.type)) : SObjectDescriptor();
         const krv::s32 prices[] = {descriptor.build_price.food, descriptor.build_price.wood, 0,
                                    descriptor.build_price.stone};
         krv::scene::CBaseNode* button = findDirectChild(panel, row.button);
@@ -199,9 +199,9 @@ void GGamePlayScene::updateBuildPanel(bool opening)
         {
             continue;
         }
-        const SObjectDescriptor descriptor = configuration != nullptr
-                                                 ? configuration->findDescriptor(krv::core::CString(row.type))
-                                                 : SObjectDescriptor();
+        const GGameConfiguration* rows = getConfiguration();
+        const SObjectDescriptor descriptor =
+            rows != nullptr ? rows->findDescriptor(krv::core::CString(row.type)) : SObjectDescriptor();
         krv::scene::CBaseNode* button = findDirectChild(panel, row.button);
         // A missing button judges as the row would, without nodes to mark.
         any = updateBuildButton(button, descriptor, opening) || any;

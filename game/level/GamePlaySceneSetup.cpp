@@ -106,7 +106,7 @@ bool GGamePlayScene::setUpLevel()
     gameCursors = profile == nullptr || !profile->getBool("WindowsCursor");
     setupPending = false;
 
-    if (!configurationLoaded)
+    if (getConfiguration() == nullptr || !configurationLoaded)
     {
         abandonLevel("the object configuration \"scenes/GameConfiguration.xml\" is missing or damaged");
         return false;

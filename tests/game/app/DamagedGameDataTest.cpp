@@ -237,6 +237,20 @@ TEST(DamagedGameDataTest, EachDamagedFileIsNamedAndTheGameGoesOnOrBack)
     }
 }
 
+// A damaged object configuration met at a level start is said once: the play scene reads it once
+// per start, and the level does not run.
+TEST(DamagedGameDataTest, ALevelStartWarnsOnceAboutADamagedConfiguration)
+{
+    const char* path = "assets/scenes/GameConfiguration.xml";
+    CGameHarness game;
+    game.useSampleDataWith({{path, damagedText(EDamage::Truncated, CGameHarness::sampleText(path))}});
+    ASSERT_TRUE(playTo(game, EWhen::Level)) << game.activeSceneClass() << "\n" << game.log();
+    game.runUntilScene("GMapScene", 15000);
+    EXPECT_EQ(game.activeSceneClass(), "GMapScene") << game.log();
+    EXPECT_EQ(game.logCount("Game configuration \"scenes/GameConfiguration.xml\""), 1u) << game.log();
+    EXPECT_EQ(game.logCount("The level cannot run"), 1u) << game.log();
+}
+
 namespace
 {
 
