@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
 #include "engine/content/ProfileManager.h"
+#include "engine/core/ReferenceHolder.h"
+#include "engine/device/Device.h"
 #include "engine/platform/Utf8.h"
 #include "engine/scene/ControlNode.h"
 #include "engine/scene/NodeState.h"
 #include "engine/scene/SceneEvents.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/video/SoftwareImage.h"
+#include "engine/video/VideoDriver.h"
 #include "game/scenes/AchivmentsScene.h"
 #include "game/scenes/SceneNodes.h"
 #include "tests/game/support/DrawnLook.h"
@@ -283,19 +288,37 @@ TEST(AchivmentsSceneTest, AnEarnedCardOfTheSampleShowsItsTitle)
     }
 }
 
+namespace
+{
+
+// The sample's achievements screen opened over the main menu for the player Ann, her profile as
+// earn leaves it, drawn into memory so that its frames can be read back.
+bool openSampleScreenDrawn(CGameHarness& game, const std::function<void(krv::CProfile*)>& earn)
+{
+    game.useSampleData();
+    game::test::drawIntoMemory(game);
+    if (!game.start() || !game.usePlayer(u"Ann"))
+    {
+        return false;
+    }
+    earn(game.playerProfile());
+    game.runFrames(2);
+    return game.openOver("scenes/AchivmentsScene.kscn");
+}
+
+} // namespace
+
 // On the sample's screen an earned card is told from an unearned one at a glance: its picture
 // takes the golden finished look, on both pages.
 TEST(AchivmentsSceneTest, AnEarnedCardOfTheSampleLooksUnlikeAnUnearnedOne)
 {
     CGameHarness game;
-    game.useSampleData();
-    game::test::drawIntoMemory(game);
-    ASSERT_TRUE(game.start());
-    ASSERT_TRUE(game.usePlayer(u"Ann"));
-    game.playerProfile()->setInt("achiv8", 1000);
-    game.playerProfile()->setBool("achiv2", true);
-    game.runFrames(2);
-    ASSERT_TRUE(game.openOver("scenes/AchivmentsScene.kscn"));
+    ASSERT_TRUE(openSampleScreenDrawn(game,
+                                      [](krv::CProfile* profile)
+                                      {
+                                          profile->setInt("achiv8", 1000);
+                                          profile->setBool("achiv2", true);
+                                      }));
     const struct
     {
         const char* page;
@@ -324,5 +347,53 @@ TEST(AchivmentsSceneTest, AnEarnedCardOfTheSampleLooksUnlikeAnUnearnedOne)
         ASSERT_GT(seenUnearned.getBlue(), 0u);
         EXPECT_LT(seenEarned.getBlue() * 10, seenUnearned.getBlue() * 6)
             << std::hex << seenEarned.color << " against " << seenUnearned.color;
+    }
+}
+
+// Between the sample's cards only the screen's plain dark backdrop shows, on both pages: nothing
+// pale (a stray picture, a word of the backdrop) peeks out between them.
+TEST(AchivmentsSceneTest, OnlyTheBackdropShowsBetweenTheCardsOfTheSample)
+{
+    CGameHarness game;
+    ASSERT_TRUE(openSampleScreenDrawn(game, [](krv::CProfile*) {}));
+    for (const char* page : {"hg_inside", "hg_inside2"})
+    {
+        SCOPED_TRACE(page);
+        if (std::string(page) == "hg_inside2")
+        {
+            ASSERT_TRUE(game.press("RightButton"));
+        }
+        game.runFor(500);
+        krv::scene::CBaseNode* cards = game.nodeAt(std::string("Scene/") + page);
+        ASSERT_TRUE(game.isShownAt(std::string("Scene/") + page));
+        ASSERT_GE(cards->getChildCount(), 10u);
+        game.renderFrame();
+        krv::CReferenceHolder<krv::video::CSoftwareImage> frame(
+            game.device()->getVideoDriver()->captureScreen());
+        ASSERT_TRUE(frame);
+        // The gap right of each card that has a neighbour on its row.
+        int gaps = 0;
+        for (krv::u32 i = 0; i + 1 < cards->getChildCount(); ++i)
+        {
+            const auto left = game::test::screenRect(cards->getChild(i));
+            const auto right = game::test::screenRect(cards->getChild(i + 1));
+            if (right.x1 <= left.x2 || std::abs(right.y1 - left.y1) > 1.0f)
+            {
+                continue;
+            }
+            ++gaps;
+            int pale = 0;
+            for (auto y = static_cast<krv::s32>(left.y1) + 2; y < static_cast<krv::s32>(left.y2) - 2; ++y)
+            {
+                for (auto x = static_cast<krv::s32>(left.x2) + 2; x < static_cast<krv::s32>(right.x1) - 2;
+                     ++x)
+                {
+                    const krv::core::CColor pixel = frame->getPixel(x, y);
+                    pale += pixel.getRed() + pixel.getGreen() + pixel.getBlue() > 3 * 0x80 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(pale, 0) << "right of " << cards->getChild(i)->getName().str().cStr();
+        }
+        EXPECT_GE(gaps, 8);
     }
 }
