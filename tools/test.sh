@@ -61,8 +61,23 @@ cd "$build"
 # Headless tests never need a display; hide any the caller has.
 env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure -j "$jobs" -LE display
 # One at a time: windows of tests running side by side take each other's focus, and an
-# inactive window draws no frames.
+# inactive window draws no frames. The test that plays the program with the X server's own
+# pointer and keys needs a server to itself; it runs on a second server beside the others.
 if ctest -N -L display | grep -q -E 'Total Tests: [1-9]'; then
+  alone='^GameXInputDisplayTest\.'
+  screen="-screen 0 1280x1024x24"
+  log=$(mktemp)
   # Xvfb is an X11 server: SDL goes straight to X11 rather than probing other window systems first.
-  SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L display
+  ( SDL_VIDEODRIVER=x11 xvfb-run -a -s "$screen" ctest --output-on-failure -L display -R "$alone" \
+      > "$log" 2>&1 ) &
+  pointer=$!
+  # xvfb-run -a takes the first free server number; give the first server time to claim its own.
+  sleep 3
+  rest=0
+  SDL_VIDEODRIVER=x11 xvfb-run -a -s "$screen" ctest --output-on-failure -L display -E "$alone" || rest=$?
+  alone_rc=0
+  wait "$pointer" || alone_rc=$?
+  cat "$log"
+  rm -f "$log"
+  [ "$rest" = 0 ] && [ "$alone_rc" = 0 ]
 fi
