@@ -12,7 +12,7 @@
 #include "engine/io/MemoryFile.h"
 #include "engine/io/XmlReader.h"
 #include "game/level/GraphMov.h"
-#include "game/level/LevelPoint.h"
+#include "game/objects/LevelPoint.h"
 
 using namespace krv;
 

@@ -15,9 +15,9 @@
 #include "engine/scene/BaseNode.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/level/GraphMov.h"
-#include "game/level/LevelPoint.h"
 #include "game/level/LevelScene.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/LevelPoint.h"
 
 namespace krv::fuzz
 {

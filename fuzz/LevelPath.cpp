@@ -6,7 +6,7 @@
 #include "engine/io/XmlReader.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/LevelFuzzSupport.h"
-#include "game/level/LevelPoint.h"
+#include "game/objects/LevelPoint.h"
 
 using namespace krv;
 

@@ -7,8 +7,8 @@
 #include "engine/properties/PropertyTypes.h"
 #include "game/level/IntRange.h"
 #include "game/level/LevelScene.h"
-#include "game/level/NewObjectRequest.h"
 #include "game/level/XmlElements.h"
+#include "game/objects/NewObjectRequest.h"
 
 using namespace krv;
 

@@ -5,6 +5,7 @@
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
 #include "engine/core/Vector3d.h"
+#include "game/objects/AchivCounters.h"
 
 namespace krv
 {
@@ -24,8 +25,9 @@ class ILevelScene;
 // thresholds (bronze, silver, gold) from "scenes/tutorial/achiv_param.xml"; the level raises its
 // counters and flags while it runs, and when the level is won the evaluation writes the
 // achievements ("achiv" + number in the current player's profile), the totals and the marks,
-// saves the profile and tells which achievements this win earned.
-class GAchivController : public virtual krv::IReferenceCounted
+// saves the profile and tells which achievements this win earned. The counters are the part the
+// map objects see (SAchivCounters).
+class GAchivController : public virtual krv::IReferenceCounted, public SAchivCounters
 {
 public:
     // Without a level: only for reading the thresholds.
@@ -43,26 +45,6 @@ public:
     // in the order they were granted. Nothing without a level or a current player.
     krv::core::CArray<krv::s32> evaluate();
 
-    // Level 4: 1 when the right road was taken, 2 for the wrong one.
-    krv::s32 roadOutcome = 0;
-    // Cleared when a building is pulled down to its build place.
-    bool buildingsKept = true;
-    // Cleared when a conveyor item of level 11 leaves the screen untaken.
-    bool nothingMissed = true;
-    krv::s32 treeCount = 0;
-    krv::s32 repairCount = 0;
-    krv::s32 foodCount = 0;
-    krv::s32 goldCount = 0;
-    krv::s32 buildingsCount = 0;
-    krv::s32 flowersCount = 0;
-    krv::s32 ghostCount = 0;
-    krv::s32 castCount = 0;
-    krv::s32 crystalCount = 0;
-    krv::s32 bigFlowersCount = 0;
-    krv::s32 roboCount = 0;
-    // The profile key of the artefact part found in this level; empty for none.
-    krv::core::CString artefactPart;
-    krv::s32 formChanges = 0;
     bool setupFlag = false;
     // 1 gold, 2 silver, 3 bronze; 4 until the play scene stores the level's medal.
     krv::s32 medal = 4;

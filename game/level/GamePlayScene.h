@@ -7,8 +7,10 @@
 #include "game/app/BaseScene.h"
 #include "game/app/LevelRecord.h"
 #include "game/app/ObjectDescriptor.h"
+#include "game/level/GraphMov.h"
 #include "game/level/LevelScene.h"
-#include "game/level/ResourceDrop.h"
+#include "game/objects/ObjectLevel.h"
+#include "game/objects/ResourceDrop.h"
 
 namespace krv
 {
@@ -43,7 +45,7 @@ class GObjectSkillNode;
 //
 // The scene is split over files by topic: construction, navigation and cursors here, the level
 // set-up, the frame and its timers, the stock and object queries, and the resource piles.
-class GGamePlayScene : public GBaseScene, public ILevelScene
+class GGamePlayScene : public GBaseScene, public ILevelScene, public IObjectLevel
 {
     KRV_EVENT_TABLE()
 
@@ -111,7 +113,7 @@ public:
 
     // ---- Point blocking ----
     // Marks the points that standing objects block, after clearing every point's mark.
-    void updatePointBlocking();
+    void updatePointBlocking() override;
 
     // ---- The frame ----
     // The level's per-frame update; always true (the task stays scheduled).
@@ -124,22 +126,22 @@ public:
     void setCursor(Cursor kind);
 
     // ---- Stock (callers check affordability first; a spend never takes more than there is) ----
-    void addFood(krv::u32 amount);
-    void addWood(krv::u32 amount);
-    void addGold(krv::u32 amount);
-    void addStone(krv::u32 amount);
-    void addMetal(krv::u32 amount);
-    void spendFood(krv::u32 amount);
-    void spendWood(krv::u32 amount);
-    void spendGold(krv::u32 amount);
-    void spendStone(krv::u32 amount);
-    void spendMetal(krv::u32 amount);
-    void spendMana(krv::u32 amount);
+    void addFood(krv::u32 amount) override;
+    void addWood(krv::u32 amount) override;
+    void addGold(krv::u32 amount) override;
+    void addStone(krv::u32 amount) override;
+    void addMetal(krv::u32 amount) override;
+    void spendFood(krv::u32 amount) override;
+    void spendWood(krv::u32 amount) override;
+    void spendGold(krv::u32 amount) override;
+    void spendStone(krv::u32 amount) override;
+    void spendMetal(krv::u32 amount) override;
+    void spendMana(krv::u32 amount) override;
     // Whether the stock covers every amount of the need (compared unsigned, like the stock).
-    bool canAfford(const SResources& need) const;
+    bool canAfford(const SResources& need) const override;
     // Spends exactly the six amounts when the stock covers all of them; false, spending nothing,
     // when it does not.
-    bool spend(const SResources& need);
+    bool spend(const SResources& need) override;
     void setFood(krv::u32 amount) { food = amount; }
     void setGold(krv::u32 amount) { gold = amount; }
     void setWood(krv::u32 amount) { wood = amount; }
@@ -147,15 +149,15 @@ public:
     void setMetal(krv::u32 amount) { metal = amount; }
     // Sets mana (kept at most MANA_LIMIT) and shows it.
     void setMana(krv::u32 amount);
-    void addExperience(krv::s32 points) { experience += points; }
+    void addExperience(krv::s32 points) override { experience += points; }
 
     // ---- Owned types ----
     // Erases up to count entries of the type, newest first.
-    void removeOwnedTypes(krv::s32 kind, krv::s32 count);
+    void removeOwnedTypes(krv::s32 kind, krv::s32 count) override;
 
     // ---- Object queries over the objects list (first match, null when none) ----
-    GObjectNode* findObjectByType(Kind kind) const;
-    GObjectNode* findObjectAtPoint(Kind kind, krv::s32 pointIndex) const;
+    GObjectNode* findObjectByType(Kind kind) const override;
+    GObjectNode* findObjectAtPoint(Kind kind, krv::s32 pointIndex) const override;
     GObjectNode* findObjectAtPointAnyType(krv::s32 pointIndex) const;
     // Buildings (type 101) of that built kind at that level or higher.
     krv::s32 countBuildingsAtLevel(krv::s32 kind, krv::u32 minLevel) const;
@@ -165,7 +167,7 @@ public:
     // ---- Buildings and scripted work (GamePlaySceneBuildings.cpp) ----
     // Re-judges the build panel and every object's upgrade hint after the stock may have changed;
     // opening is set when a build place opens the panel.
-    void updateBuildPanel(bool opening);
+    void updateBuildPanel(bool opening) override;
     // A press at the screen point on a kind of the open build panel that cannot be built (too few
     // workers or stock, or locked by the level) is refused as the objects refuse: the refusal cue
     // and the kind's mark pulses; true when there was such a kind.
@@ -178,12 +180,12 @@ public:
     bool updateBuildButton(krv::scene::CBaseNode* button, const SObjectDescriptor& row, bool opening);
     // Whether the stock, mana and owned items cover the work the descriptor asks for; animates the
     // short counters and plays "Not_Enough_res" when not. Spends nothing.
-    bool checkCanAfford(SObjectDescriptor descriptor);
+    bool checkCanAfford(SObjectDescriptor descriptor) override;
 
     // ---- Tooltips (GamePlaySceneTooltips.cpp) ----
-    void hideBubble();
+    void hideBubble() override;
     // One dictionary text in the bubble's "title_mid"; nothing while the build panel is open.
-    void showTitleBubble(const krv::core::CString& textKey, const krv::core::CVector3d& position);
+    void showTitleBubble(const krv::core::CString& textKey, const krv::core::CVector3d& position) override;
     // The HUD's "skill_bubble": the key's text (its marker filled by a non-empty parameter) and a
     // mana price (0 for none), red while the mana is short.
     void showSkillBubble(const krv::core::CString& textKey, krv::u32 manaPrice,
@@ -193,15 +195,15 @@ public:
     // What the object needs before a walker can work at it, and what it yields
     // (GamePlaySceneBubble.cpp); a limit of 0 shows none.
     void showNeedsBubble(const SObjectDescriptor& descriptor, const krv::core::CVector3d& anchor,
-                         Income incomeKind, krv::s32 incomeLimit);
+                         Income incomeKind, krv::s32 incomeLimit) override;
     // The next upgrade's price (level 1 or 2) and the income after it (GamePlayScenePrice.cpp): in
     // full, or only what the stock lacks; a shortfall that lacks nothing shows the full price.
     void showPriceBubble(const SObjectDescriptor& descriptor, const krv::core::CVector3d& position,
-                         krv::s32 level, bool fullPrice);
+                         krv::s32 level, bool fullPrice) override;
 
     // ---- Resource piles ----
     // One to six piles in the fixed pattern around the drop's point.
-    void spawnResourcePiles(const GResourceDrop& drop);
+    void spawnResourcePiles(const GResourceDrop& drop) override;
     void spawnResourcePile(const krv::core::CVector3d& position, Resource kind,
                            const krv::core::CString& stateName, krv::s32 amount);
 
@@ -228,24 +230,35 @@ public:
     void showNewObject(const GNewObjectRequest& request) override;
     void playCue(krv::core::CNameId cue) override;
 
+    // ---- The level's view for its map objects (what the support's view above does not hold) ----
+    GGamePlayScene* getPlayScene() override { return this; }
+    krv::scene::CBaseNode* getSceneRoot() override { return this; }
+    SAchivCounters* getAchievementCounters() const override;
+    void startTutorialScript() override;
+    void onObjectMenuOpened(krv::s32 kind) override;
+    void revealObjective(krv::s32 kind, bool atFront) override;
+    void markObjectiveDone(krv::s32 kind) override;
+    void moveObjectiveToEnd(krv::s32 kind) override;
+    void openScreen(const krv::core::CString& path) override;
+
     // ---- Accessors ----
     // The object configuration, read from "scenes/GameConfiguration.xml" at its first use.
-    GGameConfiguration* getConfiguration() const;
+    GGameConfiguration* getConfiguration() const override;
     GLevelTutorial* getTutorial() const { return tutorial; }
     GAchivController* getAchievementController() const { return achievements; }
     krv::scene::CSceneNode* getSceneNode() const { return sceneNode; }
-    krv::scene::CBaseNode* getBubble() const { return bubble; }
+    krv::scene::CBaseNode* getBubble() const override { return bubble; }
     krv::scene::CControlNode* getBird() const { return bird; }
-    krv::u32 getLevelTime() const { return levelTime; }
+    krv::u32 getLevelTime() const override { return levelTime; }
     krv::s32 getWinElapsed() const { return winElapsed; }
     bool isWinStarted() const { return winStarted; }
     GObjectNode* getHoveredObject() const { return hoveredObject; }
     GObjectNode* getUpgradeHoverObject() const { return upgradeHoverObject; }
-    bool isBreakMode() const { return breakMode; }
-    void setBuildPanelBuilding(GBuildingNode* building) { buildPanelBuilding = building; }
-    void setTimeStopped(bool stopped) { timeStopped = stopped; }
+    bool isBreakMode() const override { return breakMode; }
+    void setBuildPanelBuilding(GBuildingNode* building) override { buildPanelBuilding = building; }
+    void setTimeStopped(bool stopped) override { timeStopped = stopped; }
     bool isTimeStopped() const { return timeStopped; }
-    void setObjectMenuOpen(bool open) { objectMenuOpen = open; }
+    void setObjectMenuOpen(bool open) override { objectMenuOpen = open; }
     bool isAwaitingFirstClick() const { return awaitingFirstClick; }
     void setAwaitingFirstClick(bool awaiting) { awaitingFirstClick = awaiting; }
     bool isLevelWon() const { return levelWon; }
@@ -256,7 +269,7 @@ public:
     krv::u32 getGold() const { return gold; }
     krv::u32 getStone() const { return stone; }
     krv::u32 getMetal() const { return metal; }
-    krv::u32 getMana() const { return mana; }
+    krv::u32 getMana() const override { return mana; }
     krv::s32 getExperience() const { return experience; }
     krv::s32 getResourcesCollected() const { return resourcesCollected; }
     krv::s32 getMedal() const { return medal; }
@@ -272,31 +285,31 @@ public:
     krv::f32 getViewBottom() const { return viewBottom; }
     const krv::core::CArray<krv::s32>& getOwnedTypes() const { return ownedTypes; }
     const krv::core::CArray<GObjectResourceNode*>& getPiles() const { return piles; }
-    const krv::core::CArray<GObjectNode*>& getSkills() const { return skills; }
+    const krv::core::CArray<GObjectNode*>& getSkills() const override { return skills; }
 
     // ---- Skills (GamePlaySceneSkills.cpp) ----
     // The first skill node of that kind, or null.
-    GObjectSkillNode* findSkillNode(krv::s32 kind) const;
+    GObjectSkillNode* findSkillNode(krv::s32 kind) const override;
     // Every skill drops its target markers before a map object takes a press.
-    void cancelSkills();
+    void cancelSkills() override;
     // The effect of an artefact the player took into the level ("1" to "14"; others do nothing).
     void applyArtefact(krv::core::CNameId artefact);
     // The chest the dragon's flight brings: a scripted object on level point 0, one more each time.
-    void spawnDragonChest();
+    void spawnDragonChest() override;
 
     // ---- Items panel (GamePlaySceneItems.cpp) ----
     // One item of the type into the panel: a new kind takes the next slot, a shown kind counts up.
-    void addInventoryItem(Item type);
+    void addInventoryItem(Item type) override;
     // Takes count items of the type (0xFFFFFFFF: all) off the panel; an emptied slot closes up.
-    void removeInventoryItems(Item type, krv::u32 count);
+    void removeInventoryItems(Item type, krv::u32 count) override;
     const krv::core::CArray<krv::s32>& getItemKinds() const { return itemKinds; }
 
     // ---- Popups over the level (GamePlaySceneDialogs.cpp) ----
     // A character dialogue: the first speaker on the left, the second on the right.
     void showDialog(const krv::core::CString& textKey, const krv::core::CStringW& firstSpeaker,
-                    const krv::core::CStringW& secondSpeaker);
+                    const krv::core::CStringW& secondSpeaker) override;
     void showDialogText(const krv::core::CString& textKey);
-    void openQuestReplay();
+    void openQuestReplay() override;
 
 private:
     // ---- Level set-up (GamePlaySceneSetup.cpp) ----

@@ -3,7 +3,7 @@
 #include "engine/core/Logger.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
-#include "game/level/LevelPoint.h"
+#include "game/objects/LevelPoint.h"
 #include "game/objects/ObjectNode.h"
 
 namespace game

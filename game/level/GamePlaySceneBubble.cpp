@@ -9,7 +9,7 @@
 #include "engine/video/AtlasTexture.h"
 #include "game/app/GameController.h"
 #include "game/level/GamePlayScene.h"
-#include "game/level/LevelNodes.h"
+#include "game/objects/LevelNodes.h"
 #include "game/objects/ObjectNode.h"
 
 namespace game

@@ -8,9 +8,9 @@
 #include "game/app/GameConfiguration.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
 #include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/LevelNodes.h"
 
 namespace game
 {

@@ -4,7 +4,7 @@
 #include "engine/core/Logger.h"
 #include "game/app/GameController.h"
 #include "game/level/GamePlayScene.h"
-#include "game/level/NewObjectRequest.h"
+#include "game/objects/NewObjectRequest.h"
 
 namespace game
 {

@@ -14,10 +14,10 @@
 #include "game/level/AchivController.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
 #include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
+#include "game/objects/LevelNodes.h"
 
 namespace game
 {

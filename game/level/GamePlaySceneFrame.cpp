@@ -10,9 +10,9 @@
 #include "game/app/GameController.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
 #include "game/level/LevelTutorial.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/LevelNodes.h"
 
 namespace game
 {

@@ -10,9 +10,9 @@
 #include "engine/platform/VirtualKeys.h"
 #include "engine/scene/SceneEvents.h"
 #include "game/level/GamePlayScene.h"
-#include "game/level/LevelNodes.h"
 #include "game/level/LevelTutorial.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/LevelNodes.h"
 #include "game/objects/ObjectResourceNode.h"
 #include "game/objects/ObjectSkillNode.h"
 

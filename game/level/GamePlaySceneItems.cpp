@@ -9,7 +9,7 @@
 #include "game/app/GameController.h"
 #include "game/level/AchivController.h"
 #include "game/level/GamePlayScene.h"
-#include "game/level/LevelNodes.h"
+#include "game/objects/LevelNodes.h"
 
 namespace game
 {

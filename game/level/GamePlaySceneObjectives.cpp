@@ -10,9 +10,9 @@
 #include "engine/ui/TextNode.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
 #include "game/level/LevelObjective.h"
 #include "game/level/LevelObjectives.h"
+#include "game/objects/LevelNodes.h"
 
 namespace game
 {

@@ -15,11 +15,11 @@
 #include "engine/scene/SceneEvents.h"
 #include "engine/scene/SceneNode.h"
 #include "game/level/GamePlayScene.h"
-#include "game/level/LevelNodes.h"
 #include "game/level/LevelTutorial.h"
 #include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
+#include "game/objects/LevelNodes.h"
 #include "game/objects/ObjectSkillNode.h"
 
 namespace game

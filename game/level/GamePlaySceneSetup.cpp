@@ -25,10 +25,10 @@
 #include "game/level/AchivController.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
 #include "game/level/LevelObjectives.h"
 #include "game/level/LevelTutorial.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/LevelNodes.h"
 
 namespace game
 {

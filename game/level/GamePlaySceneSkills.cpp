@@ -6,7 +6,7 @@
 #include "game/app/GameController.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
+#include "game/objects/LevelNodes.h"
 #include "game/objects/ObjectSkillNode.h"
 #include "game/objects/UniversalObjectNode.h"
 

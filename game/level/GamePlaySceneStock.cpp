@@ -4,9 +4,9 @@
 
 #include "engine/core/String.h"
 #include "game/level/GamePlayScene.h"
-#include "game/level/LevelNodes.h"
 #include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/LevelNodes.h"
 
 namespace game
 {

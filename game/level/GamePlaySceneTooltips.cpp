@@ -5,7 +5,7 @@
 #include "engine/core/Color.h"
 #include "engine/scene/BaseNode.h"
 #include "game/level/GamePlayScene.h"
-#include "game/level/LevelNodes.h"
+#include "game/objects/LevelNodes.h"
 
 namespace game
 {

@@ -5,8 +5,8 @@
 #include "engine/core/EngineServices.h"
 #include "engine/core/NameRegistry.h"
 #include "engine/scene/BaseNode.h"
-#include "game/level/LevelNodes.h"
 #include "game/level/LevelScene.h"
+#include "game/objects/LevelNodes.h"
 
 using namespace krv;
 

@@ -9,14 +9,14 @@
 #include "engine/core/Logger.h"
 #include "engine/scene/BaseNode.h"
 #include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
 #include "game/level/LevelObjective.h"
 #include "game/level/LevelObjectives.h"
 #include "game/level/LevelScene.h"
 #include "game/level/LevelTutorial.h"
-#include "game/level/NewObjectRequest.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/NewObjectRequest.h"
 #include "game/objects/WorkerNode.h"
 
 using namespace krv;

@@ -1,12 +1,12 @@
 // The per-frame steps of the scripted scenes, by level. Times compare the tutorial clock with the
 // constant, strictly greater; each frame runs at most one step.
 #include "engine/scene/BaseNode.h"
-#include "game/level/LevelNodes.h"
 #include "game/level/LevelScene.h"
 #include "game/level/LevelTutorial.h"
-#include "game/level/NewObjectRequest.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/NewObjectRequest.h"
 
 using namespace krv;
 

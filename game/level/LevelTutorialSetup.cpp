@@ -4,10 +4,10 @@
 #include "engine/core/Random.h"
 #include "engine/scene/BaseNode.h"
 #include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
 #include "game/level/LevelScene.h"
 #include "game/level/LevelTutorial.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/LevelNodes.h"
 
 using namespace krv;
 

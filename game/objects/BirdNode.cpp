@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/level/LevelNodes.h"
+#include "game/objects/LevelNodes.h"
 
 namespace game
 {
@@ -48,9 +48,9 @@ const krv::core::CStringW& GBirdNode::getTypeName() const
     return getClassName();
 }
 
-void GBirdNode::init(GGamePlayScene* playScene)
+void GBirdNode::init(IObjectLevel* playScene)
 {
-    scene = playScene;
+    attachLevel(playScene);
     angleA = 0.0f;
     angleB = 0.0f;
     speedA = 5.0f;

@@ -30,7 +30,7 @@ public:
     }
 
     // Keeps the scene and starts both terms at angle 0; the bird has no configuration row.
-    void init(GGamePlayScene* playScene) override;
+    void init(IObjectLevel* playScene) override;
     // Turns both terms by the frame's time and moves the child "image".
     bool execute(krv::u32 elapsedMs) override;
 

@@ -12,12 +12,12 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/ui/SpriteNode.h"
 #include "game/app/GameConfiguration.h"
-#include "game/level/AchivController.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
-#include "game/level/LevelPoint.h"
+#include "game/objects/AchivCounters.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/LevelPoint.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/WorkerNode.h"
 
 namespace game
@@ -130,8 +130,8 @@ void GBuildingNode::setUpgradeButtonVisible(bool visible)
 
 bool GBuildingNode::castlePathFree() const
 {
-    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
-    const GCastleNode* castle = scene != nullptr ? scene->getCastle() : nullptr;
+    GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
+    const GCastleNode* castle = view != nullptr ? view->getCastle() : nullptr;
     return graph != nullptr && castle != nullptr &&
            !graph->isPathBlocked(castle->getPointIndex(), pointIndex);
 }
@@ -164,7 +164,7 @@ void GBuildingNode::stopOwnedSound()
 
 SObjectDescriptor GBuildingNode::rowOf(const char* templateName) const
 {
-    const GGameConfiguration* configuration = scene != nullptr ? scene->getConfiguration() : nullptr;
+    const GGameConfiguration* configuration = view != nullptr ? view->getConfiguration() : nullptr;
     return configuration != nullptr ? configuration->findDescriptor(krv::core::CString(templateName))
                                     : SObjectDescriptor();
 }
@@ -193,7 +193,7 @@ void GBuildingNode::setUpUpgradeButton()
     }
     // Drawn and pressed on its own, under the level's scene node, with a name unique on the level.
     upgradeButton->addReference();
-    if (krv::scene::CBaseNode* levelNode = scene != nullptr ? scene->getSceneNode() : nullptr)
+    if (krv::scene::CBaseNode* levelNode = view != nullptr ? view->getLevelSceneNode() : nullptr)
     {
         levelNode->addChild(upgradeButton);
     }
@@ -222,9 +222,9 @@ void GBuildingNode::dropUpgradeButton()
 
 // ---- Set-up ----
 
-void GBuildingNode::init(GGamePlayScene* playScene)
+void GBuildingNode::init(IObjectLevel* playScene)
 {
-    scene = playScene;
+    attachLevel(playScene);
     growing = false;
     pointIndex = levelPointFromName(getName().str(), "Building");
     descriptor = rowOf(getTemplateName().cStr());
@@ -269,7 +269,7 @@ void GBuildingNode::init(GGamePlayScene* playScene)
             growing = true;
             timer = 1.0f;
             broken = false;
-            GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+            GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
             const GLevelPoint* point = graph != nullptr ? graph->getPoint(pointIndex) : nullptr;
             approachOffset =
                 point != nullptr ? CBaseNode::getPosition() - point->getPosition() : krv::core::CVector3d();
@@ -282,7 +282,7 @@ void GBuildingNode::init(GGamePlayScene* playScene)
 
     if (templateChild("upgrade") != nullptr)
     {
-        const GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+        const GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
         if (graph != nullptr && graph->maxUpgradeLevel > 1)
         {
             setUpUpgradeButton();
@@ -324,12 +324,12 @@ krv::scene::CBaseNode* GBuildingNode::getUpgradeNode()
 bool GBuildingNode::onPress()
 {
     krv::scene::CBaseNode* menu = templateChild("g1");
-    if (scene == nullptr || (menu != nullptr && menu->isVisible()))
+    if (view == nullptr || (menu != nullptr && menu->isVisible()))
     {
         return false;
     }
-    scene->cancelSkills();
-    GCastleNode* castle = scene->getCastle();
+    view->cancelSkills();
+    GCastleNode* castle = view->getCastle();
     if (breakHintShown && builtKind != KIND_BUILD_PLACE && !broken)
     {
         startDemolition();
@@ -354,15 +354,15 @@ bool GBuildingNode::onPress()
     {
         if (castlePathFree())
         {
-            scene->updateBuildPanel(false);
-            setNodeVisible(findDirectChild(scene->getInterfaceNode(), "build_panel"), true);
-            scene->playCue(nameId("Building_Panel"));
-            scene->setObjectMenuOpen(true);
-            scene->setBuildPanelBuilding(this);
-            scene->hideBubble();
+            view->updateBuildPanel(false);
+            setNodeVisible(findDirectChild(view->getInterfaceNode(), "build_panel"), true);
+            view->playCue(nameId("Building_Panel"));
+            view->setObjectMenuOpen(true);
+            view->setBuildPanelBuilding(this);
+            view->hideBubble();
         }
     }
-    else if (!scene->canAfford(descriptor.getNeeds()) || castle == nullptr)
+    else if (!view->canAfford(descriptor.getNeeds()) || castle == nullptr)
     {
         // One test for every kind over exactly the six needs the production job spends.
         openMenu(false);
@@ -388,7 +388,7 @@ void GBuildingNode::onHover(bool on)
 {
     GObjectNode::onHover(on);
     krv::scene::CBaseNode* menu = templateChild("g1");
-    if (scene == nullptr || (menu != nullptr && menu->isVisible()) || workInProgress)
+    if (view == nullptr || (menu != nullptr && menu->isVisible()) || workInProgress)
     {
         return;
     }
@@ -409,10 +409,10 @@ void GBuildingNode::onHover(bool on)
         }
         return;
     }
-    if (scene->isBreakMode() && builtKind != KIND_BUILD_PLACE)
+    if (view->isBreakMode() && builtKind != KIND_BUILD_PLACE)
     {
         breakHintShown = true;
-        scene->showTitleBubble("Break", anchor);
+        view->showTitleBubble("Break", anchor);
         return;
     }
     const Income product = productOf(builtKind);
@@ -428,7 +428,7 @@ void GBuildingNode::onHover(bool on)
             repair.need_stone = descriptor.repair_price.stone;
             repair.income = descriptor.income;
             repair.income_resource_count = descriptor.income_resource_count;
-            scene->showNeedsBubble(repair, anchor, product, 0);
+            view->showNeedsBubble(repair, anchor, product, 0);
         }
         return;
     }
@@ -439,7 +439,7 @@ void GBuildingNode::onHover(bool on)
     if (castlePathFree() && !isMenuOpen())
     {
         krv::core::logLine(krv::core::LogInfo, ">>>>");
-        scene->showNeedsBubble(descriptor, anchor, product, 0);
+        view->showNeedsBubble(descriptor, anchor, product, 0);
     }
 }
 
@@ -504,7 +504,7 @@ void GBuildingNode::onWorkDone(GPeopleNode* worker)
     if (broken)
     {
         completeJob(builtKind);
-        if (GAchivController* achievements = scene != nullptr ? scene->getAchievementController() : nullptr)
+        if (SAchivCounters* achievements = view != nullptr ? view->getAchievementCounters() : nullptr)
         {
             achievements->repairCount += 1;
         }
@@ -538,7 +538,7 @@ SResources GBuildingNode::jobPrice() const
 
 bool GBuildingNode::stockCovers(const SResources& price) const
 {
-    if (scene == nullptr)
+    if (view == nullptr)
     {
         return false;
     }
@@ -546,12 +546,12 @@ bool GBuildingNode::stockCovers(const SResources& price) const
     SResources fourOnly = price;
     fourOnly.metal = 0;
     fourOnly.mana = 0;
-    return scene->canAfford(fourOnly);
+    return view->canAfford(fourOnly);
 }
 
 void GBuildingNode::payCost()
 {
-    if (scene == nullptr)
+    if (view == nullptr)
     {
         return;
     }
@@ -562,22 +562,22 @@ void GBuildingNode::payCost()
         return;
     }
     const SResources price = jobPrice();
-    scene->spendFood(static_cast<krv::u32>(price.food));
-    scene->spendWood(static_cast<krv::u32>(price.wood));
-    scene->spendGold(static_cast<krv::u32>(price.gold));
-    scene->spendStone(static_cast<krv::u32>(price.stone));
+    view->spendFood(static_cast<krv::u32>(price.food));
+    view->spendWood(static_cast<krv::u32>(price.wood));
+    view->spendGold(static_cast<krv::u32>(price.gold));
+    view->spendStone(static_cast<krv::u32>(price.stone));
 }
 
 void GBuildingNode::refundPrice(const SResources& price)
 {
-    if (scene == nullptr)
+    if (view == nullptr)
     {
         return;
     }
-    scene->addFood(static_cast<krv::u32>(price.food));
-    scene->addWood(static_cast<krv::u32>(price.wood));
-    scene->addGold(static_cast<krv::u32>(price.gold));
-    scene->addStone(static_cast<krv::u32>(price.stone));
+    view->addFood(static_cast<krv::u32>(price.food));
+    view->addWood(static_cast<krv::u32>(price.wood));
+    view->addGold(static_cast<krv::u32>(price.gold));
+    view->addStone(static_cast<krv::u32>(price.stone));
 }
 
 void GBuildingNode::restartOwnCycle()

@@ -63,7 +63,7 @@ public:
 
     // The production timer; false when broken or idle.
     bool execute(krv::u32 elapsedMs) override;
-    void init(GGamePlayScene* playScene) override;
+    void init(IObjectLevel* playScene) override;
     // Always false.
     bool onPress() override;
     void onHover(bool on) override;

@@ -1,13 +1,13 @@
 // Building on a build place with one or two builders, and pulling a building down to its build
 // place with half its price back as piles.
 #include "engine/core/Logger.h"
-#include "game/level/AchivController.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
-#include "game/level/LevelPoint.h"
+#include "game/objects/AchivCounters.h"
 #include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/LevelPoint.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/WorkerNode.h"
 
 namespace game
@@ -30,10 +30,10 @@ constexpr krv::s32 BUILDER_REST_MS = 500;
 
 void GBuildingNode::startConstructionWork(GWorkerNode* worker)
 {
-    if (scene != nullptr && !scene->hasOwnedTypes(CONSTRUCTION_STARTED_TYPE, 1))
+    if (view != nullptr && !view->hasOwnedTypes(CONSTRUCTION_STARTED_TYPE, 1))
     {
         // Owned once per level: tested on the owned types themselves, not on the map objects.
-        scene->addOwnedType(CONSTRUCTION_STARTED_TYPE);
+        view->addOwnedType(CONSTRUCTION_STARTED_TYPE);
     }
     if (pendingKind == KIND_FARM || builtKind == KIND_FARM)
     {
@@ -82,16 +82,16 @@ void GBuildingNode::releaseWaitingBuilder()
 
 void GBuildingNode::completeJob(krv::s32 kind)
 {
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        if (krv::scene::CBaseNode* salute = findDirectChild(scene->getInterfaceNode(), "building_salut"))
+        if (krv::scene::CBaseNode* salute = findDirectChild(view->getInterfaceNode(), "building_salut"))
         {
             krv::core::CVector3d position = CBaseNode::getPosition();
             position.z = SALUTE_DEPTH;
             salute->setPosition(position);
             playNodeState(salute, "work");
         }
-        scene->playCue(nameId("Building_Ready"));
+        view->playCue(nameId("Building_Ready"));
     }
     if (upgrading)
     {
@@ -124,7 +124,7 @@ void GBuildingNode::completeConstruction(krv::s32 kind)
                            static_cast<int>(pointIndex));
         return;
     }
-    if (GAchivController* achievements = scene != nullptr ? scene->getAchievementController() : nullptr)
+    if (SAchivCounters* achievements = view != nullptr ? view->getAchievementCounters() : nullptr)
     {
         achievements->buildingsCount += 1;
     }
@@ -135,7 +135,7 @@ void GBuildingNode::completeConstruction(krv::s32 kind)
     setTemplateName(nameId(kindTemplateName(kind)));
     if (kind == KIND_FARM)
     {
-        GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+        GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
         const GLevelPoint* point = graph != nullptr ? graph->getPoint(pointIndex) : nullptr;
         approachOffset =
             point != nullptr ? CBaseNode::getPosition() - point->getPosition() : krv::core::CVector3d();
@@ -155,9 +155,9 @@ void GBuildingNode::completeConstruction(krv::s32 kind)
             playNodeState(imageChild("vint"), "work");
         }
     }
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->addExperience(BUILD_EXPERIENCE);
+        view->addExperience(BUILD_EXPERIENCE);
     }
     descriptor = rowOf(kindTemplateName(kind));
     workTime = descriptor.working_time;
@@ -166,13 +166,13 @@ void GBuildingNode::completeConstruction(krv::s32 kind)
     setTimingVisible(false);
     if (templateChild("upgrade") != nullptr)
     {
-        const GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+        const GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
         if (graph != nullptr && graph->maxUpgradeLevel > 1)
         {
             setUpUpgradeButton();
-            if (scene != nullptr)
+            if (view != nullptr)
             {
-                scene->updateBuildPanel(false);
+                view->updateBuildPanel(false);
             }
         }
         else
@@ -184,12 +184,12 @@ void GBuildingNode::completeConstruction(krv::s32 kind)
 
 bool GBuildingNode::orderRebuild(bool& jobFlag)
 {
-    if (scene == nullptr)
+    if (view == nullptr)
     {
         return false;
     }
-    scene->hideBubble();
-    GCastleNode* castle = scene->getCastle();
+    view->hideBubble();
+    GCastleNode* castle = view->getCastle();
     // Set while the castle decides, since the payment reads it.
     jobFlag = true;
     if (castle == nullptr || !castle->sendWorker(this, true))
@@ -248,7 +248,7 @@ void GBuildingNode::finishDemolition()
         }
     }
     descriptor = rowOf("build_place");
-    if (GAchivController* achievements = scene != nullptr ? scene->getAchievementController() : nullptr)
+    if (SAchivCounters* achievements = view != nullptr ? view->getAchievementCounters() : nullptr)
     {
         achievements->buildingsKept = false;
     }

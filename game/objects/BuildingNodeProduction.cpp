@@ -1,13 +1,13 @@
 // The production timer, a mill's and farm's own cycle with the farm's growth stages, the start and
 // end of production work, and the piles a building drops.
 #include "engine/ui/SpriteNode.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
-#include "game/level/ResourceDrop.h"
 #include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/PeopleNode.h"
+#include "game/objects/ResourceDrop.h"
 
 namespace game
 {
@@ -43,7 +43,7 @@ bool GBuildingNode::execute(krv::u32 elapsedMs)
         return true;
     }
     const bool ownCycle = growing && (builtKind == KIND_MILL || builtKind == KIND_FARM);
-    const GCastleNode* castle = scene != nullptr ? scene->getCastle() : nullptr;
+    const GCastleNode* castle = view != nullptr ? view->getCastle() : nullptr;
     const krv::f32 rate =
         ownCycle ? workSpeedFactor : (castle != nullptr ? castle->getWorkerSpeedFactor() : 1.0f);
     timer += static_cast<krv::f32>(elapsedMs) * rate;
@@ -93,10 +93,10 @@ void GBuildingNode::startProductionWork(GPeopleNode* worker)
     {
         setNodeVisible(templateChild("res"), false);
     }
-    if (builtKind == KIND_FARM && scene != nullptr && !scene->hasOwnedTypes(HARVEST_STARTED_TYPE, 1))
+    if (builtKind == KIND_FARM && view != nullptr && !view->hasOwnedTypes(HARVEST_STARTED_TYPE, 1))
     {
         // Owned once per level, tested on the owned types themselves.
-        scene->addOwnedType(HARVEST_STARTED_TYPE);
+        view->addOwnedType(HARVEST_STARTED_TYPE);
     }
     const krv::s32 kind = builtKind > 0 && builtKind <= KIND_FARM ? builtKind : KIND_MILL;
     static const char* const WORK_CUES[] = {"",          "Mill_Work",    "Lumber_Work",
@@ -131,7 +131,7 @@ void GBuildingNode::finishProductionWork()
     {
         dropMineBonus(at);
     }
-    const GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    const GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
     if (upgradeButton != nullptr && level < 3 && graph != nullptr && graph->maxUpgradeLevel > 1)
     {
         setUpgradeButtonVisible(true);
@@ -146,7 +146,7 @@ void GBuildingNode::finishProductionWork()
 
 void GBuildingNode::dropMineBonus(const krv::core::CVector3d& position)
 {
-    const GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    const GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
     if (graph == nullptr)
     {
         return;
@@ -164,7 +164,7 @@ void GBuildingNode::dropMineBonus(const krv::core::CVector3d& position)
 void GBuildingNode::spawnPiles(const krv::core::CVector3d& position, Resource kind, krv::s32 amount,
                                krv::s32 count)
 {
-    if (scene == nullptr)
+    if (view == nullptr)
     {
         return;
     }
@@ -177,7 +177,7 @@ void GBuildingNode::spawnPiles(const krv::core::CVector3d& position, Resource ki
         drop.stateName = "mid";
         drop.amount = amount;
         drop.count = left < MAX_PILES_PER_DROP ? left : MAX_PILES_PER_DROP;
-        scene->spawnResourcePiles(drop);
+        view->spawnResourcePiles(drop);
     }
 }
 

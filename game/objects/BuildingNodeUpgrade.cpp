@@ -2,10 +2,10 @@
 // repair of a building that started broken.
 #include <string>
 
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
 #include "game/objects/BuildingNode.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/ObjectLevel.h"
 
 namespace game
 {
@@ -46,7 +46,7 @@ bool GBuildingNode::nextUpgradePrice(SResources& price) const
 void GBuildingNode::upgrade()
 {
     SResources price;
-    if (scene == nullptr || !nextUpgradePrice(price))
+    if (view == nullptr || !nextUpgradePrice(price))
     {
         return;
     }
@@ -57,8 +57,8 @@ void GBuildingNode::upgrade()
             bubbleEnabled = false;
             krv::core::CVector3d at =
                 upgradeButton != nullptr ? upgradeButton->getPosition() : CBaseNode::getPosition();
-            scene->showPriceBubble(descriptor, at, level, false);
-            playNodeState(findDirectChild(scene->getBubble(), "mid"), "open");
+            view->showPriceBubble(descriptor, at, level, false);
+            playNodeState(findDirectChild(view->getBubble(), "mid"), "open");
         }
         return;
     }
@@ -109,20 +109,20 @@ void GBuildingNode::completeUpgrade()
     }
     findProgressBar();
     dropUpgradeButton();
-    const GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    const GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
     bool newButton = false;
     if (templateChild("upgrade") != nullptr && graph != nullptr && graph->maxUpgradeLevel != level)
     {
         setUpUpgradeButton();
         newButton = upgradeButton != nullptr;
     }
-    if (scene != nullptr)
+    if (view != nullptr)
     {
         if (newButton)
         {
-            scene->updateBuildPanel(false);
+            view->updateBuildPanel(false);
         }
-        scene->hideBubble();
+        view->hideBubble();
     }
 }
 
@@ -132,7 +132,7 @@ void GBuildingNode::completeRepair()
     setNodeVisible(templateChild("img"), true);
     if (upgradeButton != nullptr)
     {
-        const GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+        const GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
         setUpgradeButtonVisible(graph != nullptr && graph->maxUpgradeLevel != 1);
     }
     broken = false;

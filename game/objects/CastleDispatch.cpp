@@ -1,10 +1,10 @@
 // The castle's job dispatch: who goes where, the queues of waiting objects and cancelling.
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
-#include "game/level/LevelPoint.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/LevelPoint.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/WorkerNode.h"
 
 namespace game
@@ -31,7 +31,7 @@ bool isEmptyBuildPlace(const GObjectNode* object)
 
 bool GCastleNode::checkPath(krv::s32 from, krv::s32 to, bool)
 {
-    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
     if (graph == nullptr)
     {
         return false;
@@ -63,7 +63,7 @@ bool GCastleNode::checkPath(krv::s32 from, krv::s32 to, bool)
 
 krv::s32 GCastleNode::pathLength(krv::s32 standPoint, const GObjectNode* object) const
 {
-    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
     if (graph == nullptr)
     {
         return NO_PATH_LENGTH;
@@ -95,7 +95,7 @@ void GCastleNode::sendWalker(GWorkerNode* walker, GObjectNode* object, const krv
     walker->setWorkState(GWorkerNode::STATE_WALKING_TO_JOB);
     walker->setTarget(object);
     walker->setAnimPrefix(krv::core::CString());
-    walker->moveTo(object->getPointIndex(), scene != nullptr ? scene->getGraph() : nullptr, endOffset);
+    walker->moveTo(object->getPointIndex(), view != nullptr ? view->getGraph() : nullptr, endOffset);
 }
 
 void GCastleNode::sendHeroTo(GObjectNode* object, const krv::core::CVector3d& endOffset, bool onWorkerJob)
@@ -103,7 +103,7 @@ void GCastleNode::sendHeroTo(GObjectNode* object, const krv::core::CVector3d& en
     hero->setWorkState(GWorkerNode::STATE_WALKING_TO_JOB);
     hero->setTarget(object);
     hero->setAnimPrefix(krv::core::CString());
-    hero->moveTo(object->getPointIndex(), scene != nullptr ? scene->getGraph() : nullptr, endOffset);
+    hero->moveTo(object->getPointIndex(), view != nullptr ? view->getGraph() : nullptr, endOffset);
     if (onWorkerJob)
     {
         hero->setOnWorkerJob(true);

@@ -5,10 +5,10 @@
 
 #include "engine/core/Logger.h"
 #include "game/app/GameConfiguration.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
 #include "game/objects/HeroNode.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/ObjectSkillNode.h"
 #include "game/objects/WorkerNode.h"
 
@@ -63,14 +63,14 @@ krv::scene::CBaseNode* GCastleNode::templateChild(const char* name) const
 
 krv::scene::CBaseNode* GCastleNode::hudChild(const char* name) const
 {
-    return scene != nullptr ? findDirectChild(scene->getInterfaceNode(), name) : nullptr;
+    return view != nullptr ? findDirectChild(view->getInterfaceNode(), name) : nullptr;
 }
 
-void GCastleNode::init(GGamePlayScene* playScene)
+void GCastleNode::init(IObjectLevel* playScene)
 {
-    scene = playScene;
+    attachLevel(playScene);
     pointIndex = levelPointFromName(getName().str(), "Castle");
-    const GGameConfiguration* configuration = scene != nullptr ? scene->getConfiguration() : nullptr;
+    const GGameConfiguration* configuration = view != nullptr ? view->getConfiguration() : nullptr;
     descriptor = configuration != nullptr ? configuration->findDescriptor("castle") : SObjectDescriptor();
     workTime = descriptor.working_time;
 
@@ -82,13 +82,13 @@ void GCastleNode::init(GGamePlayScene* playScene)
         upgradeButton->setName(krv::core::CNameId(name.c_str()));
         krv::core::CVector3d position = upgradeButton->getPosition() + CBaseNode::getPosition();
         position.z = 500.0f;
-        if (krv::scene::CBaseNode* levelNode = scene != nullptr ? scene->getSceneNode() : nullptr)
+        if (krv::scene::CBaseNode* levelNode = view != nullptr ? view->getLevelSceneNode() : nullptr)
         {
             levelNode->addChild(upgradeButton);
         }
         upgradeButton->setVisible(true);
         upgradeButton->setPosition(position);
-        const GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+        const GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
         if (graph == nullptr || (graph->maxUpgradeLevel <= 1 && !graph->castleUpgradeAllowed))
         {
             upgradeButton->setVisible(false);
@@ -130,7 +130,7 @@ void GCastleNode::placeWalker(GWorkerNode* walker, const char* name, const krv::
     walker->setPosition(spot);
     walker->stopAndIdle(krv::core::CString());
     walker->setHomePoint(pointIndex);
-    walker->setPlayScene(scene);
+    walker->setPlayScene(view);
     walker->setCanBeHit(false);
 }
 
@@ -173,16 +173,16 @@ bool GCastleNode::skillWorkerTimeOver() const
 {
     // The worker skill's own node tells while its time runs; without one the time is over.
     const GObjectSkillNode* skill =
-        scene != nullptr ? scene->findSkillNode(GObjectSkillNode::SKILL_WORKER) : nullptr;
+        view != nullptr ? view->findSkillNode(GObjectSkillNode::SKILL_WORKER) : nullptr;
     return skill == nullptr || !skill->isMarkerShown();
 }
 
 void GCastleNode::removeWorkerAt(krv::u32 index)
 {
     GWorkerNode* worker = workers[index];
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->playCue(nameId("Add_Worker"));
+        view->playCue(nameId("Add_Worker"));
     }
     workers.erase(index);
     removeChild(worker);
@@ -220,9 +220,9 @@ void GCastleNode::addSkillWorker()
 {
     GWorkerNode* worker = createWorker("p4", "skill_worker");
     setNodeVisible(findDirectChild(worker->getTemplateRoot(), "aura_bot"), true);
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->playCue(nameId("Add_Worker"));
+        view->playCue(nameId("Add_Worker"));
     }
     copyFirstWorkerSpeed(worker);
     worker->setExtraWorker(true);

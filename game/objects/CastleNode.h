@@ -49,7 +49,7 @@ public:
 
     // Reads the point from the node's name, takes the "castle" row, places the upgrade button and
     // creates the first worker and the hero.
-    void init(GGamePlayScene* playScene) override;
+    void init(IObjectLevel* playScene) override;
     // Updates the workers and the hero and hands out queued jobs to whoever became free.
     bool execute(krv::u32 elapsedMs) override;
 

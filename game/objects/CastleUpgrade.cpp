@@ -1,10 +1,10 @@
 // The castle's upgrades, its hover and press, the income signs and the walkers' effects.
 #include <string>
 
-#include "game/level/GamePlayScene.h"
-#include "game/level/LevelNodes.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/WorkerNode.h"
 
 namespace game
@@ -45,11 +45,11 @@ bool GCastleNode::upgradePrice(SResources& price) const
 void GCastleNode::upgrade()
 {
     SResources price;
-    if (scene == nullptr || !upgradePrice(price))
+    if (view == nullptr || !upgradePrice(price))
     {
         return;
     }
-    if (!scene->canAfford(price))
+    if (!view->canAfford(price))
     {
         // The price tooltip shows the shortfall once, until the play scene enables it again.
         if (bubbleEnabled)
@@ -57,7 +57,7 @@ void GCastleNode::upgrade()
             bubbleEnabled = false;
             const krv::core::CVector3d at =
                 upgradeButton != nullptr ? upgradeButton->getPosition() : CBaseNode::getPosition();
-            scene->showPriceBubble(descriptor, at, level, false);
+            view->showPriceBubble(descriptor, at, level, false);
         }
         return;
     }
@@ -67,7 +67,7 @@ void GCastleNode::upgrade()
     {
         return;
     }
-    scene->spend(price);
+    view->spend(price);
     if (sendHero(this, false))
     {
         if (krv::scene::CBaseNode* menu = templateChild("g1"))
@@ -81,9 +81,9 @@ void GCastleNode::upgrade()
 
 void GCastleNode::onWorkStart(GPeopleNode* worker)
 {
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->addOwnedType(CASTLE_WORK_TYPE);
+        view->addOwnedType(CASTLE_WORK_TYPE);
     }
     if (worker != nullptr)
     {
@@ -100,9 +100,9 @@ void GCastleNode::onWorkDone(GPeopleNode*)
     const char* name = nullptr;
     if (level == 1)
     {
-        if (scene != nullptr)
+        if (view != nullptr)
         {
-            scene->addOwnedType(CASTLE_LEVEL2_TYPE);
+            view->addOwnedType(CASTLE_LEVEL2_TYPE);
         }
         setNodeVisible(findDirectChild(images, "1"), false);
         setNodeVisible(findDirectChild(images, "2"), true);
@@ -122,9 +122,9 @@ void GCastleNode::onWorkDone(GPeopleNode*)
     {
         return;
     }
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->playCue(nameId("Add_Worker"));
+        view->playCue(nameId("Add_Worker"));
     }
     if (krv::scene::CBaseNode* salute = hudChild("building_salut"))
     {
@@ -139,10 +139,10 @@ void GCastleNode::onWorkDone(GPeopleNode*)
     level += 1;
     processWorkerQueue();
     // The upgrade button's hint and the build panel follow the new level's price and workers.
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->updateBuildPanel(false);
-        scene->hideBubble();
+        view->updateBuildPanel(false);
+        view->hideBubble();
     }
 }
 
@@ -154,36 +154,36 @@ void GCastleNode::refundCost()
         return;
     }
     upgradeButton->setVisible(true);
-    if (scene == nullptr)
+    if (view == nullptr)
     {
         return;
     }
-    scene->addFood(static_cast<krv::u32>(price.food));
-    scene->addWood(static_cast<krv::u32>(price.wood));
-    scene->addGold(static_cast<krv::u32>(price.gold));
-    scene->addStone(static_cast<krv::u32>(price.stone));
-    scene->addMetal(static_cast<krv::u32>(price.metal));
+    view->addFood(static_cast<krv::u32>(price.food));
+    view->addWood(static_cast<krv::u32>(price.wood));
+    view->addGold(static_cast<krv::u32>(price.gold));
+    view->addStone(static_cast<krv::u32>(price.stone));
+    view->addMetal(static_cast<krv::u32>(price.metal));
 }
 
 void GCastleNode::updateUpgradeHint()
 {
     SResources price;
-    if (upgradeButton == nullptr || scene == nullptr || !upgradePrice(price))
+    if (upgradeButton == nullptr || view == nullptr || !upgradePrice(price))
     {
         return;
     }
-    setNodeVisible(upgradeHintNode(), !scene->getResources().covers(price));
+    setNodeVisible(upgradeHintNode(), !view->getResources().covers(price));
 }
 
 void GCastleNode::onHover(bool on)
 {
     GObjectNode::onHover(on);
-    if (on && scene != nullptr)
+    if (on && view != nullptr)
     {
         // What the castle asks of its walkers, shown over its roof; it yields nothing itself.
         krv::core::CVector3d above = CBaseNode::getPosition();
         above.y -= 100.0f;
-        scene->showNeedsBubble(descriptor, above, Income::None, 0);
+        view->showNeedsBubble(descriptor, above, Income::None, 0);
     }
 }
 
@@ -255,12 +255,12 @@ void GCastleNode::playFormChangeEffect(krv::s32 form, bool waiting)
 {
     static const char* const BUTTONS[] = {"hero_human_button", "hero_golem_button", "hero_dragon_button",
                                           "hero_ghost_button"};
-    if (form < 0 || form >= GHeroNode::FORM_COUNT || scene == nullptr)
+    if (form < 0 || form >= GHeroNode::FORM_COUNT || view == nullptr)
     {
         return;
     }
     krv::scene::CBaseNode* button = hudChild(BUTTONS[form]);
-    scene->playCue(nameId(GHeroNode::formTransformCue(form)));
+    view->playCue(nameId(GHeroNode::formTransformCue(form)));
     if (button == nullptr || (form != GHeroNode::FORM_HUMAN && !button->isVisible()))
     {
         return;

@@ -5,7 +5,7 @@
 #include "engine/core/Logger.h"
 #include "engine/device/Device.h"
 #include "engine/ui/SpriteNode.h"
-#include "game/level/LevelNodes.h"
+#include "game/objects/LevelNodes.h"
 #include "game/objects/ObjectNode.h"
 
 // The hero's walk and job; its forms are in HeroNodeForms.cpp.

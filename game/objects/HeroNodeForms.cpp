@@ -1,12 +1,12 @@
 #include "engine/core/Logger.h"
 #include "engine/core/NameRegistry.h"
 #include "engine/ui/SpriteNode.h"
-#include "game/level/AchivController.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
+#include "game/objects/AchivCounters.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/ObjectNode.h"
 #include "game/objects/ObjectSkillNode.h"
 
@@ -78,9 +78,9 @@ void GHeroNode::setForm(s32 newForm, bool force)
     {
         castle->playFormChangeEffect(newForm, false);
     }
-    if (playScene != nullptr && playScene->getAchievementController() != nullptr)
+    if (playScene != nullptr && playScene->getAchievementCounters() != nullptr)
     {
-        playScene->getAchievementController()->formChanges += 1;
+        playScene->getAchievementCounters()->formChanges += 1;
     }
     if (newForm != FORM_GHOST)
     {
@@ -135,7 +135,7 @@ void GHeroNode::applyForm(s32 newForm)
     setStepForForm();
     setNodeVisible(findDirectChild(heroImage, formRows[newForm].templateName), true);
 
-    const GGraphMov* graph = levelGraph();
+    const GLevelGraph* graph = levelGraph();
     const s32 panel = graph != nullptr ? graph->skillCounters[newForm] : 0;
     if (panel != 0)
     {

@@ -5,11 +5,10 @@
 #include "engine/audio/SoundCue.h"
 #include "engine/core/Logger.h"
 #include "game/app/GameConfiguration.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
-#include "game/level/LevelTutorial.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/ObjectLevel.h"
 
 namespace game
 {
@@ -73,10 +72,16 @@ bool GObjectNode::execute(krv::u32)
     return true;
 }
 
-void GObjectNode::init(GGamePlayScene* playScene)
+void GObjectNode::attachLevel(IObjectLevel* level)
 {
-    scene = playScene;
-    const GGameConfiguration* configuration = scene != nullptr ? scene->getConfiguration() : nullptr;
+    view = level;
+    scene = level != nullptr ? level->getPlayScene() : nullptr;
+}
+
+void GObjectNode::init(IObjectLevel* playScene)
+{
+    attachLevel(playScene);
+    const GGameConfiguration* configuration = view != nullptr ? view->getConfiguration() : nullptr;
     descriptor =
         configuration != nullptr ? configuration->findDescriptor(getTemplateName()) : SObjectDescriptor();
     workTime = descriptor.working_time;
@@ -96,19 +101,19 @@ void GObjectNode::onHover(bool on)
 
 void GObjectNode::placeHoverCircle(krv::scene::CBaseNode* source, bool on)
 {
-    if (source == nullptr || scene == nullptr)
+    if (source == nullptr || view == nullptr)
     {
         return;
     }
-    krv::scene::CBaseNode* circle = findDirectChild(scene->getInterfaceNode(), "hit_circle");
+    krv::scene::CBaseNode* circle = findDirectChild(view->getInterfaceNode(), "hit_circle");
     if (circle == nullptr)
     {
         return;
     }
     // Without a graph or a castle nobody can walk here.
     bool reachable = false;
-    GGraphMov* graph = scene->getGraph();
-    const GCastleNode* castle = scene->getCastle();
+    GLevelGraph* graph = view->getGraph();
+    const GCastleNode* castle = view->getCastle();
     if (graph != nullptr && castle != nullptr)
     {
         reachable = !graph->isPathBlocked(castle->getPointIndex(), pointIndex);
@@ -153,9 +158,9 @@ void GObjectNode::openMenu(bool accepted)
         }
         else
         {
-            if (scene != nullptr)
+            if (view != nullptr)
             {
-                scene->playCue(nameId("Delete_Target"));
+                view->playCue(nameId("Delete_Target"));
             }
             playNodeState(refusal, "open");
             menu->setVisible(false);
@@ -176,9 +181,9 @@ void GObjectNode::openMenu(bool accepted)
         }
         else
         {
-            if (scene != nullptr)
+            if (view != nullptr)
             {
-                scene->playCue(nameId("Delete_Target"));
+                view->playCue(nameId("Delete_Target"));
             }
             auto* refusalControl = dynamic_cast<krv::scene::CControlNode*>(refusal);
             playNodeState(findDirectChild(
@@ -192,15 +197,12 @@ void GObjectNode::openMenu(bool accepted)
 
 void GObjectNode::tellMenuOpened()
 {
-    if (scene == nullptr)
+    if (view == nullptr)
     {
         return;
     }
-    scene->hideBubble();
-    if (GLevelTutorial* tutorial = scene->getTutorial())
-    {
-        tutorial->onObjectOpened(code(objectType));
-    }
+    view->hideBubble();
+    view->onObjectMenuOpened(code(objectType));
 }
 
 void GObjectNode::closeMenu()
@@ -242,35 +244,35 @@ void GObjectNode::refundCost()
 
 void GObjectNode::spendNeeds(bool all)
 {
-    if (scene == nullptr)
+    if (view == nullptr)
     {
         return;
     }
-    scene->spendFood(static_cast<krv::u32>(descriptor.need_food));
-    scene->spendWood(static_cast<krv::u32>(descriptor.need_wood));
-    scene->spendGold(static_cast<krv::u32>(descriptor.need_gold));
-    scene->spendStone(static_cast<krv::u32>(descriptor.need_stone));
+    view->spendFood(static_cast<krv::u32>(descriptor.need_food));
+    view->spendWood(static_cast<krv::u32>(descriptor.need_wood));
+    view->spendGold(static_cast<krv::u32>(descriptor.need_gold));
+    view->spendStone(static_cast<krv::u32>(descriptor.need_stone));
     if (all)
     {
-        scene->spendMetal(static_cast<krv::u32>(descriptor.need_metal));
-        scene->spendMana(static_cast<krv::u32>(descriptor.need_mana));
+        view->spendMetal(static_cast<krv::u32>(descriptor.need_metal));
+        view->spendMana(static_cast<krv::u32>(descriptor.need_mana));
     }
 }
 
 void GObjectNode::refundNeeds(bool all)
 {
-    if (scene == nullptr)
+    if (view == nullptr)
     {
         return;
     }
-    scene->addFood(static_cast<krv::u32>(descriptor.need_food));
-    scene->addWood(static_cast<krv::u32>(descriptor.need_wood));
-    scene->addGold(static_cast<krv::u32>(descriptor.need_gold));
-    scene->addStone(static_cast<krv::u32>(descriptor.need_stone));
+    view->addFood(static_cast<krv::u32>(descriptor.need_food));
+    view->addWood(static_cast<krv::u32>(descriptor.need_wood));
+    view->addGold(static_cast<krv::u32>(descriptor.need_gold));
+    view->addStone(static_cast<krv::u32>(descriptor.need_stone));
     if (all)
     {
-        scene->addMetal(static_cast<krv::u32>(descriptor.need_metal));
-        scene->addMana(descriptor.need_mana);
+        view->addMetal(static_cast<krv::u32>(descriptor.need_metal));
+        view->addMana(descriptor.need_mana);
     }
 }
 

@@ -23,10 +23,12 @@ namespace game
 
 class GGamePlayScene;
 class GPeopleNode;
+class IObjectLevel;
 
 // The base of every object that stands on a level's play field: a control node (what the player
 // sees, hovers and presses) joined with the object's own copy of its configuration row, the level
-// point workers walk to and the play scene that owns it. The play scene sets it up once (init),
+// point workers walk to and the play scene that owns it, which the object sees only through the
+// level's view for map objects (IObjectLevel). The play scene sets it up once (init),
 // runs it every frame (execute), passes hover and press on, and the castle and the walkers drive
 // its work cycle through the hooks below. The base gives the neutral behaviour; the kinds of
 // object override what they need.
@@ -57,7 +59,7 @@ public:
     bool execute(krv::u32 elapsedMs) override;
     // Once, after the whole level is loaded: keeps the scene, copies the configuration row named
     // by the template name (the default row when none matches) and takes its working time.
-    virtual void init(GGamePlayScene* playScene);
+    virtual void init(IObjectLevel* playScene);
     virtual bool onPress();
     // Moves the level's hover circle onto the object's own "hit_circle" marks, green when a
     // walker can reach the object from the castle, red when not.
@@ -109,6 +111,8 @@ public:
     bool workInProgress = false;
 
 protected:
+    // Keeps the level: the play scene and the view of it the object calls through.
+    void attachLevel(IObjectLevel* level);
     // Spends or gives back the descriptor's needs: food, wood, gold and stone, and metal and mana
     // too when all is set.
     void spendNeeds(bool all);
@@ -123,7 +127,9 @@ protected:
     // none, so that a misnamed object never takes the place of point 0.
     static krv::s32 pointFromName(const krv::core::CString& name);
 
+    // The play scene that owns the object; the object reaches it only through view.
     GGamePlayScene* scene = nullptr;
+    IObjectLevel* view = nullptr;
     SObjectDescriptor descriptor;
     Kind objectType = Kind::None;
     krv::core::CVector3d approachOffset;

@@ -9,15 +9,15 @@
 #include "engine/scene/NodeState.h"
 #include "engine/ui/SpriteNode.h"
 #include "game/app/GameConfiguration.h"
-#include "game/level/AchivController.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
-#include "game/level/LevelPoint.h"
-#include "game/level/ResourceDrop.h"
+#include "game/objects/AchivCounters.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/LevelPoint.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/PeopleNode.h"
+#include "game/objects/ResourceDrop.h"
 
 namespace game
 {
@@ -74,9 +74,9 @@ bool GObjectResourceFieldNode::isFiveHarvestTree() const
     return getTemplateName() == krv::core::CString("tree_field8");
 }
 
-void GObjectResourceFieldNode::init(GGamePlayScene* playScene)
+void GObjectResourceFieldNode::init(IObjectLevel* playScene)
 {
-    scene = playScene;
+    attachLevel(playScene);
     pointIndex = pointFromName(getName().str());
     timer = 1.0f;
     period = 6000;
@@ -92,7 +92,7 @@ void GObjectResourceFieldNode::init(GGamePlayScene* playScene)
         }
     }
 
-    const GGameConfiguration* configuration = scene != nullptr ? scene->getConfiguration() : nullptr;
+    const GGameConfiguration* configuration = view != nullptr ? view->getConfiguration() : nullptr;
     const krv::core::CString templateName = getTemplateName();
     descriptor = configuration != nullptr ? configuration->findDescriptor(templateName) : SObjectDescriptor();
     workTime = descriptor.working_time;
@@ -122,7 +122,7 @@ void GObjectResourceFieldNode::init(GGamePlayScene* playScene)
     {
         objectType = Kind::TreeField;
         blocksPoint = true;
-        GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+        GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
         if (GLevelPoint* point = graph != nullptr ? graph->getPoint(pointIndex) : nullptr)
         {
             point->setBlocked(true);
@@ -247,15 +247,15 @@ void GObjectResourceFieldNode::onHover(bool on)
         position.x -= getPivotPoint().x;
         position.y -= getPivotPoint().y + 80.0f;
     }
-    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
-    const GCastleNode* castle = scene != nullptr ? scene->getCastle() : nullptr;
+    GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
+    const GCastleNode* castle = view != nullptr ? view->getCastle() : nullptr;
     // Leaving the field asks for no tooltip.
     if (!on || graph == nullptr || castle == nullptr ||
         graph->isPathBlocked(castle->getPointIndex(), pointIndex))
     {
         return;
     }
-    scene->showNeedsBubble(descriptor, position, incomeOf(fieldKind), remainingCount());
+    view->showNeedsBubble(descriptor, position, incomeOf(fieldKind), remainingCount());
 }
 
 void GObjectResourceFieldNode::payCost()
@@ -270,12 +270,12 @@ void GObjectResourceFieldNode::refundCost()
 
 bool GObjectResourceFieldNode::onPress()
 {
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->cancelSkills();
+        view->cancelSkills();
     }
     playNodeState(part("image"), "press");
-    if (scene == nullptr)
+    if (view == nullptr)
     {
         return false;
     }
@@ -285,7 +285,7 @@ bool GObjectResourceFieldNode::onPress()
         return false;
     }
     // The press checks exactly what the harvest pays.
-    if (!scene->canAfford(descriptor.getNeeds()))
+    if (!view->canAfford(descriptor.getNeeds()))
     {
         openMenu(false);
         return false;
@@ -297,7 +297,7 @@ bool GObjectResourceFieldNode::onPress()
     }
     if (harvestCount < HARVEST_LIMIT)
     {
-        GCastleNode* castle = scene->getCastle();
+        GCastleNode* castle = view->getCastle();
         const bool accepted = castle != nullptr && castle->assignJob(this, true);
         openMenu(accepted);
     }
@@ -357,9 +357,9 @@ void GObjectResourceFieldNode::onWorkDone(GPeopleNode*)
     drop.stateName = "mid";
     drop.amount = descriptor.income;
     drop.count = descriptor.income_resource_count;
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->spawnResourcePiles(drop);
+        view->spawnResourcePiles(drop);
     }
     playNodeState(part("anim"), "stop");
 
@@ -421,17 +421,17 @@ void GObjectResourceFieldNode::onWorkDone(GPeopleNode*)
 
 void GObjectResourceFieldNode::fell()
 {
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        if (GAchivController* achievements = scene->getAchievementController())
+        if (SAchivCounters* achievements = view->getAchievementCounters())
         {
             ++achievements->treeCount;
         }
     }
     blocksPoint = false;
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->updatePointBlocking();
+        view->updatePointBlocking();
     }
     setNodeVisible(part("image"), false);
     setNodeVisible(part("stump"), true);

@@ -39,7 +39,7 @@ public:
     }
 
     // Reads the point from the node's name, takes the configuration row and sets the kind up.
-    void init(GGamePlayScene* playScene) override;
+    void init(IObjectLevel* playScene) override;
     // Growth of a harvested pumpkin; always true.
     bool execute(krv::u32 elapsedMs) override;
     // The hover circle, the growth bar of a growing pumpkin and the needs tooltip.

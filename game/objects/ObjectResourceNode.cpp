@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/core/Logger.h"
-#include "game/level/AchivController.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/LevelNodes.h"
+#include "game/objects/AchivCounters.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/ObjectLevel.h"
 
 namespace game
 {
@@ -55,15 +55,15 @@ const char* GObjectResourceNode::templateFor(Resource kind)
     return index >= 0 && index < KIND_COUNT ? PILE_TEMPLATES[index] : nullptr;
 }
 
-void GObjectResourceNode::setUp(GGamePlayScene* playScene, const krv::core::CVector3d& position,
-                                Resource kind, const krv::core::CString& stateName, krv::s32 pileAmount)
+void GObjectResourceNode::setUp(IObjectLevel* playScene, const krv::core::CVector3d& position, Resource kind,
+                                const krv::core::CString& stateName, krv::s32 pileAmount)
 {
     timer = 1.0f;
-    scene = playScene;
-    if (scene != nullptr)
+    attachLevel(playScene);
+    if (view != nullptr)
     {
         // Every pile dropped is worth one experience point.
-        scene->addExperience(1);
+        view->addExperience(1);
     }
     resourceKind = kind;
     amount = pileAmount;
@@ -71,7 +71,7 @@ void GObjectResourceNode::setUp(GGamePlayScene* playScene, const krv::core::CVec
 
     if (const char* templateName = templateFor(kind))
     {
-        GAchivController* achievements = scene != nullptr ? scene->getAchievementController() : nullptr;
+        SAchivCounters* achievements = view != nullptr ? view->getAchievementCounters() : nullptr;
         if (achievements != nullptr && kind == Resource::Food)
         {
             achievements->foodCount += amount;
@@ -113,9 +113,9 @@ bool GObjectResourceNode::execute(krv::u32 elapsedMs)
 void GObjectResourceNode::onHover(bool)
 {
     timer = 0.0f;
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->playCue(nameId("Resource"));
+        view->playCue(nameId("Resource"));
     }
     setCanBeHit(false);
     krv::scene::CControlNode* root = getTemplateRoot();
@@ -128,7 +128,7 @@ void GObjectResourceNode::onHover(bool)
     }
     setNodeVisible(findDirectChild(root, "shadow"), false);
 
-    if (scene == nullptr)
+    if (view == nullptr)
     {
         return;
     }
@@ -136,19 +136,19 @@ void GObjectResourceNode::onHover(bool)
     switch (resourceKind)
     {
         case Resource::Food:
-            scene->addFood(units);
+            view->addFood(units);
             break;
         case Resource::Wood:
-            scene->addWood(units);
+            view->addWood(units);
             break;
         case Resource::Gold:
-            scene->addGold(units);
+            view->addGold(units);
             break;
         case Resource::Stone:
-            scene->addStone(units);
+            view->addStone(units);
             break;
         case Resource::Metal:
-            scene->addMetal(units);
+            view->addMetal(units);
             break;
         default:
             break;

@@ -38,7 +38,7 @@ public:
 
     // Once, right after construction; a kind outside the five resources makes a pile without
     // picture that adds nothing.
-    void setUp(GGamePlayScene* playScene, const krv::core::CVector3d& position, Resource kind,
+    void setUp(IObjectLevel* playScene, const krv::core::CVector3d& position, Resource kind,
                const krv::core::CString& stateName, krv::s32 amount);
     // The auto-collect clock.
     bool execute(krv::u32 elapsedMs) override;

@@ -9,12 +9,12 @@
 #include "engine/scene/NodeState.h"
 #include "engine/ui/ButtonNode.h"
 #include "game/app/GameConfiguration.h"
-#include "game/level/AchivController.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
+#include "game/objects/AchivCounters.h"
 #include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/ObjectResourceFieldNode.h"
 
 namespace game
@@ -84,9 +84,9 @@ void setSlide(krv::scene::CBaseNode* marker, const char* stateName, const krv::c
     (*frames)[1].values[0] = krv::CPropertyDataPtr(new krv::CPropertyDataVector3d(to));
 }
 
-krv::scene::CBaseNode* hudChild(GGamePlayScene* scene, const krv::core::CString& name)
+krv::scene::CBaseNode* hudChild(IObjectLevel* view, const krv::core::CString& name)
 {
-    return scene != nullptr ? findDirectChild(scene->getInterfaceNode(), name.cStr()) : nullptr;
+    return view != nullptr ? findDirectChild(view->getInterfaceNode(), name.cStr()) : nullptr;
 }
 
 } // namespace
@@ -135,18 +135,18 @@ krv::s32 GObjectSkillNode::getMarkerSlot(krv::u32 slot)
     return slot < MARKER_SLOT_COUNT ? markerSlots[slot] : -1;
 }
 
-void GObjectSkillNode::setUp(GGamePlayScene* playScene, const krv::core::CString& name, krv::s32 level)
+void GObjectSkillNode::setUp(IObjectLevel* playScene, const krv::core::CString& name, krv::s32 level)
 {
-    scene = playScene;
+    attachLevel(playScene);
     skillName = name;
-    const GGameConfiguration* configuration = scene != nullptr ? scene->getConfiguration() : nullptr;
+    const GGameConfiguration* configuration = view != nullptr ? view->getConfiguration() : nullptr;
     descriptor = configuration != nullptr ? configuration->findDescriptor(name) : SObjectDescriptor();
     const SSkillRow* row = findSkillRow(name);
     skillKind = row != nullptr ? row->kind : SKILL_NONE;
     heroForm = row != nullptr ? row->form : 100;
 
     const krv::s32 extra = std::max(level, 1) - 1;
-    const GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    const GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
     switch (skillKind)
     {
         case SKILL_SPEED_UP:
@@ -181,14 +181,14 @@ void GObjectSkillNode::setUp(GGamePlayScene* playScene, const krv::core::CString
 
     if (skillKind != SKILL_SPEED_POTION)
     {
-        button = dynamic_cast<krv::scene::CButtonNode*>(hudChild(scene, name + "_button"));
+        button = dynamic_cast<krv::scene::CButtonNode*>(hudChild(view, name + "_button"));
         buttonTimerText = findDirectChild(button, "timer");
         cooldownCover = findDirectChild(button, "cd");
         setNodeVisible(cooldownCover, false);
     }
     if (descriptor.working_time != 0)
     {
-        marker = hudChild(scene, name + "_marker");
+        marker = hudChild(view, name + "_marker");
         markerTimerText = findDirectChild(marker, "timer");
     }
 }
@@ -200,18 +200,18 @@ void GObjectSkillNode::reduceManaCost(krv::f32 fraction)
 
 bool GObjectSkillNode::onPress()
 {
-    if (scene == nullptr)
+    if (view == nullptr)
     {
         return false;
     }
     const krv::u32 price = static_cast<krv::u32>(std::max(descriptor.need_mana, 0));
-    if (scene->getMana() < price || activeTime != 0)
+    if (view->getMana() < price || activeTime != 0)
     {
         return false;
     }
     if (descriptor.working_time != 0)
     {
-        scene->spendMana(price);
+        view->spendMana(price);
     }
     onWorkStart(nullptr);
     return true;
@@ -219,12 +219,12 @@ bool GObjectSkillNode::onPress()
 
 void GObjectSkillNode::onWorkStart(GPeopleNode*)
 {
-    if (scene == nullptr)
+    if (view == nullptr)
     {
         return;
     }
-    scene->playCue(nameId("Human_Cast2"));
-    if (GAchivController* achievements = scene->getAchievementController())
+    view->playCue(nameId("Human_Cast2"));
+    if (SAchivCounters* achievements = view->getAchievementCounters())
     {
         ++achievements->castCount;
     }
@@ -236,7 +236,7 @@ void GObjectSkillNode::onWorkStart(GPeopleNode*)
     }
     if (skillKind != SKILL_SPEED_POTION)
     {
-        if (krv::CProfile* profile = scene->getCurrentProfile())
+        if (krv::CProfile* profile = view->getCurrentProfile())
         {
             profile->setInt("spells_made", profile->getInt("spells_made") + 1);
             profile->save();
@@ -280,7 +280,7 @@ void GObjectSkillNode::openMarker()
 
 void GObjectSkillNode::applyEffect()
 {
-    GCastleNode* castle = scene->getCastle();
+    GCastleNode* castle = view->getCastle();
     const krv::f32 ratio = descriptor.ratio;
     switch (skillKind)
     {
@@ -294,16 +294,16 @@ void GObjectSkillNode::applyEffect()
             speedUpBuildings(ratio);
             break;
         case SKILL_GROW:
-            for (krv::u32 i = 0; i < scene->getObjectCount(); ++i)
+            for (krv::u32 i = 0; i < view->getObjectCount(); ++i)
             {
-                GObjectNode* object = scene->getObject(i);
+                GObjectNode* object = view->getObject(i);
                 if (object != nullptr && object->isKindOf(GObjectResourceFieldNode::staticTypeId()))
                 {
                     static_cast<GObjectResourceFieldNode*>(object)->restore();
                 }
             }
             startCooldown();
-            scene->spendMana(static_cast<krv::u32>(std::max(descriptor.need_mana, 0)));
+            view->spendMana(static_cast<krv::u32>(std::max(descriptor.need_mana, 0)));
             break;
         case SKILL_POWER_UP:
             if (castle != nullptr)
@@ -312,15 +312,15 @@ void GObjectSkillNode::applyEffect()
             }
             break;
         case SKILL_FLY:
-            scene->spawnDragonChest();
-            scene->spendMana(static_cast<krv::u32>(std::max(descriptor.need_mana, 0)));
+            view->spawnDragonChest();
+            view->spendMana(static_cast<krv::u32>(std::max(descriptor.need_mana, 0)));
             startCooldown();
             break;
         case SKILL_TIME_STOP:
-            setNodeVisible(hudChild(scene, "timing_frozen"), true);
-            playNodeState(hudChild(scene, "timing_m1"), "frozen");
-            playNodeState(hudChild(scene, "timing_m2"), "frozen");
-            scene->setTimeStopped(true);
+            setNodeVisible(hudChild(view, "timing_frozen"), true);
+            playNodeState(hudChild(view, "timing_m1"), "frozen");
+            playNodeState(hudChild(view, "timing_m2"), "frozen");
+            view->setTimeStopped(true);
             break;
         case SKILL_WORKER:
             if (castle != nullptr)
@@ -394,11 +394,11 @@ void GObjectSkillNode::onWorkDone(GPeopleNode*)
 
 void GObjectSkillNode::undoEffect()
 {
-    if (scene == nullptr)
+    if (view == nullptr)
     {
         return;
     }
-    GCastleNode* castle = scene->getCastle();
+    GCastleNode* castle = view->getCastle();
     const krv::f32 ratio = descriptor.ratio;
     switch (skillKind)
     {
@@ -418,10 +418,10 @@ void GObjectSkillNode::undoEffect()
             }
             break;
         case SKILL_TIME_STOP:
-            scene->setTimeStopped(false);
-            setNodeVisible(hudChild(scene, "timing_frozen"), false);
-            playNodeState(hudChild(scene, "timing_m1"), "normal");
-            playNodeState(hudChild(scene, "timing_m2"), "normal");
+            view->setTimeStopped(false);
+            setNodeVisible(hudChild(view, "timing_frozen"), false);
+            playNodeState(hudChild(view, "timing_m1"), "normal");
+            playNodeState(hudChild(view, "timing_m2"), "normal");
             break;
         case SKILL_WORKER:
             if (castle != nullptr)
@@ -445,9 +445,9 @@ void GObjectSkillNode::undoEffect()
 void GObjectSkillNode::speedUpBuildings(krv::f32 ratio)
 {
     spedUpBuildings.clear();
-    for (krv::u32 i = 0; i < scene->getObjectCount(); ++i)
+    for (krv::u32 i = 0; i < view->getObjectCount(); ++i)
     {
-        GObjectNode* object = scene->getObject(i);
+        GObjectNode* object = view->getObject(i);
         if (object == nullptr || object->getObjectType() != GBuildingNode::BUILDING_TYPE ||
             !object->isKindOf(GBuildingNode::staticTypeId()))
         {
@@ -465,7 +465,7 @@ void GObjectSkillNode::slowDownBuildings(krv::f32 ratio)
     // end it slower than it began.
     for (krv::u32 n = 0; n < spedUpBuildings.size(); ++n)
     {
-        GObjectNode* object = scene->getObject(spedUpBuildings[n]);
+        GObjectNode* object = view->getObject(spedUpBuildings[n]);
         if (object != nullptr && object->isKindOf(GBuildingNode::staticTypeId()))
         {
             auto* building = static_cast<GBuildingNode*>(object);

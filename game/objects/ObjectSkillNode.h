@@ -61,7 +61,7 @@ public:
 
     // Takes the configuration row of the skill, applies the bonus of the learnt level and finds
     // the skill's HUD nodes.
-    void setUp(GGamePlayScene* playScene, const krv::core::CString& skillName, krv::s32 level);
+    void setUp(IObjectLevel* playScene, const krv::core::CString& skillName, krv::s32 level);
     // Fires the skill when the mana covers its price and no effect of it runs.
     bool onPress() override;
     // Counts the effect and the cooldown down.

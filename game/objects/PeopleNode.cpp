@@ -5,9 +5,9 @@
 #include "engine/audio/SoundCue.h"
 #include "engine/core/Logger.h"
 #include "engine/core/NameRegistry.h"
-#include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
-#include "game/level/LevelPoint.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/LevelPoint.h"
 
 namespace game
 {
@@ -78,7 +78,7 @@ bool GPeopleNode::execute(u32 /*elapsedMs*/)
 
 // ---- Planning ----
 
-void GPeopleNode::startMove(s32 from, s32 to, GGraphMov* graph, const CVector3d& offset)
+void GPeopleNode::startMove(s32 from, s32 to, GLevelGraph* graph, const CVector3d& offset)
 {
     krv::core::logLine(krv::core::LogInfo, "startmove to_ %d from_ %d", to, from);
     if (graph == nullptr)
@@ -110,7 +110,7 @@ void GPeopleNode::startMove(s32 from, s32 to, GGraphMov* graph, const CVector3d&
     beginWalk();
 }
 
-void GPeopleNode::moveTo(s32 to, GGraphMov* graph, CVector3d offset)
+void GPeopleNode::moveTo(s32 to, GLevelGraph* graph, CVector3d offset)
 {
     if (graph == nullptr)
     {

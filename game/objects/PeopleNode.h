@@ -15,7 +15,7 @@ class CSoundCue;
 namespace game
 {
 
-class GGraphMov;
+class GLevelGraph;
 
 // A character that walks a level's paths: it follows the points of a path from the level graph by
 // one fixed step per update, turns to one of eight facings at every corner and plays the matching
@@ -54,10 +54,10 @@ public:
 
     // Plans the path between two level points and starts walking it. A path of fewer than two
     // points is refused (logged, the character stays where it is).
-    void startMove(krv::s32 from, krv::s32 to, GGraphMov* graph, const krv::core::CVector3d& endOffset);
+    void startMove(krv::s32 from, krv::s32 to, GLevelGraph* graph, const krv::core::CVector3d& endOffset);
     // Plans the path from wherever the character is (standing or walking) to the level point and
     // starts walking, without a jump from the current position.
-    void moveTo(krv::s32 to, GGraphMov* graph, krv::core::CVector3d endOffset);
+    void moveTo(krv::s32 to, GLevelGraph* graph, krv::core::CVector3d endOffset);
     // Sets the step and the step every segment starts with.
     void setSpeed(krv::f32 step);
     krv::f32 getBaseStep() const { return baseStepLength; }

@@ -1,7 +1,7 @@
-#include "game/level/AchivController.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
+#include "game/objects/AchivCounters.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
@@ -9,9 +9,9 @@ namespace game
 namespace
 {
 
-GAchivController* achievementsOf(GGamePlayScene* scene)
+SAchivCounters* achievementsOf(IObjectLevel* view)
 {
-    return scene != nullptr ? scene->getAchievementController() : nullptr;
+    return view != nullptr ? view->getAchievementCounters() : nullptr;
 }
 
 } // namespace
@@ -21,9 +21,9 @@ bool GUniversalObjectNode::doneMana(GPeopleNode*)
 {
     timer = 1.0f;
     play(templateChild("image"), "work");
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->addMana(descriptor.income);
+        view->addMana(descriptor.income);
     }
     makeUnclickable();
     show(templateChild("shadow"), false);
@@ -34,11 +34,11 @@ bool GUniversalObjectNode::doneMana(GPeopleNode*)
 
 bool GUniversalObjectNode::doneFlower(GPeopleNode*)
 {
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->addOwnedType(code(Item::FlowerPicked));
+        view->addOwnedType(code(Item::FlowerPicked));
     }
-    if (GAchivController* achievements = achievementsOf(scene))
+    if (SAchivCounters* achievements = achievementsOf(view))
     {
         ++achievements->flowersCount;
     }
@@ -79,7 +79,7 @@ bool GUniversalObjectNode::doneLevel13Gates(GPeopleNode*)
 
 bool GUniversalObjectNode::doneBridge(GPeopleNode*)
 {
-    if (GAchivController* achievements = achievementsOf(scene))
+    if (SAchivCounters* achievements = achievementsOf(view))
     {
         ++achievements->repairCount;
     }
@@ -91,7 +91,7 @@ bool GUniversalObjectNode::doneBridge(GPeopleNode*)
 
 bool GUniversalObjectNode::doneSimpleBridge(GPeopleNode*)
 {
-    if (GAchivController* achievements = achievementsOf(scene))
+    if (SAchivCounters* achievements = achievementsOf(view))
     {
         ++achievements->repairCount;
     }
@@ -112,13 +112,13 @@ bool GUniversalObjectNode::doneTreeDam(GPeopleNode*)
 bool GUniversalObjectNode::doneBigTreeDam(GPeopleNode* worker)
 {
     doneTreeDam(worker);
-    GAchivController* achievements = achievementsOf(scene);
+    SAchivCounters* achievements = achievementsOf(view);
     if (child("true_road") != nullptr)
     {
         openDialogue("Level4_Right_Way", "Golem", "");
-        if (scene != nullptr)
+        if (view != nullptr)
         {
-            scene->addOwnedType(code(objectType));
+            view->addOwnedType(code(objectType));
         }
         if (achievements != nullptr && achievements->roadOutcome == 0)
         {
@@ -128,9 +128,9 @@ bool GUniversalObjectNode::doneBigTreeDam(GPeopleNode* worker)
     }
     else if (child("arcade_road") != nullptr)
     {
-        if (scene != nullptr)
+        if (view != nullptr)
         {
-            scene->addOwnedType(code(objectType));
+            view->addOwnedType(code(objectType));
         }
     }
     else
@@ -142,9 +142,9 @@ bool GUniversalObjectNode::doneBigTreeDam(GPeopleNode* worker)
         }
     }
     blocksPoint = false;
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->updatePointBlocking();
+        view->updatePointBlocking();
     }
     closeMenu();
     return true;
@@ -153,7 +153,7 @@ bool GUniversalObjectNode::doneBigTreeDam(GPeopleNode* worker)
 bool GUniversalObjectNode::doneDam(GPeopleNode*)
 {
     dropPiles(Resource::Stone, descriptor.income, descriptor.income_resource_count, dropPosition);
-    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
     if (graph != nullptr && graph->bonusFlags[0])
     {
         dropPiles(Resource::Gold, 1, 1, dropPosition + krv::core::CVector3d(10.0f, 10.0f, 20.0f));
@@ -181,12 +181,12 @@ bool GUniversalObjectNode::doneBonfire(GPeopleNode*)
     {
         play(shade, "first");
     }
-    else if (shade != nullptr && scene != nullptr)
+    else if (shade != nullptr && view != nullptr)
     {
         krv::core::CString lit;
-        for (krv::u32 i = scene->getObjectCount(); i > 0; --i)
+        for (krv::u32 i = view->getObjectCount(); i > 0; --i)
         {
-            GObjectNode* object = scene->getObject(i - 1);
+            GObjectNode* object = view->getObject(i - 1);
             if (object != nullptr && object->getObjectType() == Kind::Bonfire && !object->isPointBlocker())
             {
                 lit += krv::core::CString(object->getPointIndex()).cStr();

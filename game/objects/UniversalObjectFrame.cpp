@@ -1,11 +1,11 @@
 #include "engine/core/Logger.h"
 #include "engine/scene/ControlNode.h"
 #include "engine/ui/SpriteNode.h"
-#include "game/level/AchivController.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
-#include "game/level/LevelPoint.h"
+#include "game/objects/AchivCounters.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/LevelPoint.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/PeopleNode.h"
 #include "game/objects/UniversalObjectNode.h"
 
@@ -43,13 +43,13 @@ bool GUniversalObjectNode::execute(krv::u32 elapsedMs)
 
 bool GUniversalObjectNode::needsCovered() const
 {
-    return scene != nullptr && scene->getResources().covers(descriptor.getNeeds());
+    return view != nullptr && view->getResources().covers(descriptor.getNeeds());
 }
 
 bool GUniversalObjectNode::checkNeeds()
 {
-    if (descriptor.need_object_type == code(Item::None) || !blocksPoint || scene == nullptr ||
-        !scene->hasOwnedTypes(descriptor.need_object_type, descriptor.need_object_count))
+    if (descriptor.need_object_type == code(Item::None) || !blocksPoint || view == nullptr ||
+        !view->hasOwnedTypes(descriptor.need_object_type, descriptor.need_object_count))
     {
         return false;
     }
@@ -69,7 +69,7 @@ bool GUniversalObjectNode::checkNeeds()
 
 bool GUniversalObjectNode::pointBlocked() const
 {
-    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
     GLevelPoint* point = graph != nullptr ? graph->getPoint(pointIndex) : nullptr;
     return point != nullptr && point->isBlocked();
 }
@@ -147,7 +147,7 @@ void GUniversalObjectNode::stepConveyorItem()
     timer = 1.0f;
     workTime = descriptor.CD_timer;
     play(this, "default");
-    if (GAchivController* achievements = scene != nullptr ? scene->getAchievementController() : nullptr)
+    if (SAchivCounters* achievements = view != nullptr ? view->getAchievementCounters() : nullptr)
     {
         achievements->nothingMissed = false;
     }
@@ -171,7 +171,7 @@ void GUniversalObjectNode::stepConveyorObstacle()
             controller->descriptor.stage = 0;
             controller->onWorkStart(nullptr);
             krv::scene::CBaseNode* button =
-                scene != nullptr ? findDirectChild(scene->getLevelSceneNode(), "11_inc_speed") : nullptr;
+                view != nullptr ? findDirectChild(view->getLevelSceneNode(), "11_inc_speed") : nullptr;
             setNodeText(findDirectChild(button, "text1"), krv::core::CStringW(u"x 1"));
         }
     }
@@ -254,8 +254,7 @@ void GUniversalObjectNode::phaseBigPig()
 {
     if (krv::scene::CBaseNode* price = child("price/price_text"))
     {
-        const bool short_ =
-            scene != nullptr && scene->getMana() < static_cast<krv::u32>(descriptor.need_mana);
+        const bool short_ = view != nullptr && view->getMana() < static_cast<krv::u32>(descriptor.need_mana);
         price->setTintColor(short_ ? krv::core::CColor(255, 170, 0, 0) : krv::core::CColor(255, 0, 0, 0));
     }
 }
@@ -308,9 +307,9 @@ void GUniversalObjectNode::showBar(krv::f32 fraction)
 
 void GUniversalObjectNode::stepLinkedWalker(krv::u32 elapsedMs)
 {
-    if (objectType == Kind::AngryCow && scene != nullptr && scene->getLevelTime() < COW_PATIENCE_MS)
+    if (objectType == Kind::AngryCow && view != nullptr && view->getLevelTime() < COW_PATIENCE_MS)
     {
-        showBar(static_cast<krv::f32>(COW_PATIENCE_MS - scene->getLevelTime()) /
+        showBar(static_cast<krv::f32>(COW_PATIENCE_MS - view->getLevelTime()) /
                 static_cast<krv::f32>(COW_PATIENCE_MS));
     }
     if (!linkedNode->isMoving())
@@ -328,14 +327,14 @@ void GUniversalObjectNode::stepLinkedWalker(krv::u32 elapsedMs)
         linkedNode->setAnimPrefix("eat_");
         linkedNode->playWalkAnimation();
     }
-    auto* place = scene != nullptr ? dynamic_cast<GUniversalObjectNode*>(scene->findObjectAtPoint(
-                                         first ? Kind::HayPlace : Kind::HayPlace2, descriptor.stage))
-                                   : nullptr;
+    auto* place = view != nullptr ? dynamic_cast<GUniversalObjectNode*>(view->findObjectAtPoint(
+                                        first ? Kind::HayPlace : Kind::HayPlace2, descriptor.stage))
+                                  : nullptr;
     show(place != nullptr ? place->child("hay") : nullptr, false);
-    if (scene != nullptr &&
-        scene->hasOwnedTypes(code(first ? Item::FirstCowQuestDone : Item::SecondCowQuestDone), 1))
+    if (view != nullptr &&
+        view->hasOwnedTypes(code(first ? Item::FirstCowQuestDone : Item::SecondCowQuestDone), 1))
     {
-        scene->addOwnedType(code(Kind::AngryCow));
+        view->addOwnedType(code(Kind::AngryCow));
     }
 }
 

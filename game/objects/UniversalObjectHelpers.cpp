@@ -6,15 +6,12 @@
 #include "engine/properties/PropertyTypes.h"
 #include "engine/scene/KeyFrameAnimator.h"
 #include "engine/scene/NodeState.h"
-#include "game/level/AchivController.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
-#include "game/level/LevelObjective.h"
-#include "game/level/LevelObjectives.h"
-#include "game/level/LevelTutorial.h"
-#include "game/level/NewObjectRequest.h"
-#include "game/level/ResourceDrop.h"
+#include "game/objects/AchivCounters.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/NewObjectRequest.h"
+#include "game/objects/ObjectLevel.h"
+#include "game/objects/ResourceDrop.h"
 #include "game/objects/UniversalObjectNode.h"
 
 #include <string>
@@ -52,17 +49,17 @@ krv::scene::CBaseNode* GUniversalObjectNode::templateChild(const char* path) con
 
 krv::scene::CBaseNode* GUniversalObjectNode::levelChild(const krv::core::CString& name) const
 {
-    return scene != nullptr ? findDirectChild(scene->getLevelSceneNode(), name.cStr()) : nullptr;
+    return view != nullptr ? findDirectChild(view->getLevelSceneNode(), name.cStr()) : nullptr;
 }
 
 krv::scene::CBaseNode* GUniversalObjectNode::playSceneChild(const char* name) const
 {
-    return scene != nullptr ? findDirectChild(scene, name) : nullptr;
+    return view != nullptr ? findDirectChild(view->getSceneRoot(), name) : nullptr;
 }
 
 krv::scene::CBaseNode* GUniversalObjectNode::hudChild(const char* name) const
 {
-    return scene != nullptr ? findDirectChild(scene->getInterfaceNode(), name) : nullptr;
+    return view != nullptr ? findDirectChild(view->getInterfaceNode(), name) : nullptr;
 }
 
 krv::core::CString GUniversalObjectNode::firstChildName(const char* childName) const
@@ -96,9 +93,9 @@ void GUniversalObjectNode::play(krv::scene::CBaseNode* node, const char* state) 
 
 void GUniversalObjectNode::playCue(const char* cue) const
 {
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->playCue(krv::core::CNameId(cue));
+        view->playCue(krv::core::CNameId(cue));
     }
 }
 
@@ -137,59 +134,55 @@ void GUniversalObjectNode::hideSelf()
 
 void GUniversalObjectNode::addItem(Item item)
 {
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->addInventoryItem(item);
+        view->addInventoryItem(item);
     }
 }
 
 void GUniversalObjectNode::removeItems(Item item)
 {
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->removeInventoryItems(item, 0xFFFFFFFFu);
+        view->removeInventoryItems(item, 0xFFFFFFFFu);
     }
 }
 
 void GUniversalObjectNode::revealObjective(SOwnedCode owned)
 {
-    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
-    if (GLevelObjectives* objectives = graph != nullptr ? graph->getObjectives() : nullptr)
+    if (view != nullptr)
     {
-        objectives->revealObjective(code(owned), false, scene);
+        view->revealObjective(code(owned), false);
     }
 }
 
 void GUniversalObjectNode::markObjectiveDone(SOwnedCode owned)
 {
-    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
-    GLevelObjectives* objectives = graph != nullptr ? graph->getObjectives() : nullptr;
-    if (ILevelObjective* objective = objectives != nullptr ? objectives->findObjective(code(owned)) : nullptr)
+    if (view != nullptr)
     {
-        objective->setDone(true);
+        view->markObjectiveDone(code(owned));
     }
 }
 
 void GUniversalObjectNode::revealObjectiveAtFront(SOwnedCode owned)
 {
-    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
-    if (GLevelObjectives* objectives = graph != nullptr ? graph->getObjectives() : nullptr)
+    if (view != nullptr)
     {
-        objectives->revealObjective(code(owned), true, scene);
+        view->revealObjective(code(owned), true);
     }
 }
 
 void GUniversalObjectNode::startTutorialScene()
 {
-    if (GLevelTutorial* tutorial = scene != nullptr ? scene->getTutorial() : nullptr)
+    if (view != nullptr)
     {
-        tutorial->startScript();
+        view->startTutorialScript();
     }
 }
 
-void GUniversalObjectNode::countAchievement(krv::s32 GAchivController::*counter)
+void GUniversalObjectNode::countAchievement(krv::s32 SAchivCounters::*counter)
 {
-    if (GAchivController* achievements = scene != nullptr ? scene->getAchievementController() : nullptr)
+    if (SAchivCounters* achievements = view != nullptr ? view->getAchievementCounters() : nullptr)
     {
         ++(achievements->*counter);
     }
@@ -197,27 +190,27 @@ void GUniversalObjectNode::countAchievement(krv::s32 GAchivController::*counter)
 
 void GUniversalObjectNode::openDialogue(const char* key, const char* first, const char* second)
 {
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->showDialog(krv::core::CString(key), krv::core::CStringW(first), krv::core::CStringW(second));
+        view->showDialog(krv::core::CString(key), krv::core::CStringW(first), krv::core::CStringW(second));
     }
 }
 
 void GUniversalObjectNode::announce(const char* name)
 {
-    if (scene != nullptr)
+    if (view != nullptr)
     {
         GNewObjectRequest request;
         request.name = name;
         request.kind = 0;
-        scene->showNewObject(request);
+        view->showNewObject(request);
     }
 }
 
 void GUniversalObjectNode::dropPiles(Resource resource, krv::s32 amount, krv::s32 count,
                                      const krv::core::CVector3d& at)
 {
-    if (scene == nullptr)
+    if (view == nullptr)
     {
         return;
     }
@@ -226,12 +219,12 @@ void GUniversalObjectNode::dropPiles(Resource resource, krv::s32 amount, krv::s3
     drop.kind = resource;
     drop.amount = amount;
     drop.count = count;
-    scene->spawnResourcePiles(drop);
+    view->spawnResourcePiles(drop);
 }
 
 GObjectNode* GUniversalObjectNode::objectOfKind(Kind kind) const
 {
-    return scene != nullptr ? scene->findObjectByType(kind) : nullptr;
+    return view != nullptr ? view->findObjectByType(kind) : nullptr;
 }
 
 bool GUniversalObjectNode::setFlightEnd(krv::scene::CBaseNode* node, const char* state,
@@ -252,10 +245,10 @@ bool GUniversalObjectNode::setFlightEnd(krv::scene::CBaseNode* node, const char*
 krv::core::CArray<GObjectNode*> GUniversalObjectNode::objectsOfKind(Kind kind, bool activeOnly) const
 {
     krv::core::CArray<GObjectNode*> found;
-    const krv::u32 count = scene != nullptr ? scene->getObjectCount() : 0;
+    const krv::u32 count = view != nullptr ? view->getObjectCount() : 0;
     for (krv::u32 i = 0; i < count; ++i)
     {
-        GObjectNode* object = scene->getObject(i);
+        GObjectNode* object = view->getObject(i);
         if (object != nullptr && object->getObjectType() == kind && (!activeOnly || object->isPointBlocker()))
         {
             found.pushBack(object);
@@ -274,15 +267,15 @@ bool GUniversalObjectNode::hasNeeds() const
 void GUniversalObjectNode::showNeedsTooltip(bool on)
 {
     // Leaving the object asks for no tooltip.
-    if (on && scene != nullptr)
+    if (on && view != nullptr)
     {
-        scene->showNeedsBubble(descriptor, CBaseNode::getPosition(), tooltipKind, 0);
+        view->showNeedsBubble(descriptor, CBaseNode::getPosition(), tooltipKind, 0);
     }
 }
 
 krv::s32 GUniversalObjectNode::levelNumber() const
 {
-    return scene != nullptr ? scene->getLevelNumber() : 0;
+    return view != nullptr ? view->getLevelNumber() : 0;
 }
 
 void GUniversalObjectNode::playSaluteAt(const char* hudName, const krv::core::CVector3d& at,
@@ -297,26 +290,26 @@ void GUniversalObjectNode::playSaluteAt(const char* hudName, const krv::core::CV
 
 void GUniversalObjectNode::addOwned(SOwnedCode owned)
 {
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->addOwnedType(code(owned));
+        view->addOwnedType(code(owned));
     }
 }
 
 void GUniversalObjectNode::removeOwned(SOwnedCode owned, krv::s32 count)
 {
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->removeOwnedTypes(code(owned), count);
+        view->removeOwnedTypes(code(owned), count);
     }
 }
 
 void GUniversalObjectNode::removeSomeItems(Item item, krv::s32 count)
 {
     // A count below 0 would read as "every item"; only the scripts that say so take them all.
-    if (scene != nullptr && count > 0)
+    if (view != nullptr && count > 0)
     {
-        scene->removeInventoryItems(item, static_cast<krv::u32>(count));
+        view->removeInventoryItems(item, static_cast<krv::u32>(count));
     }
 }
 

@@ -3,9 +3,9 @@
 #include "engine/core/EngineServices.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Random.h"
-#include "game/level/AchivController.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/LevelNodes.h"
+#include "game/objects/AchivCounters.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/ObjectSkillNode.h"
 #include "game/objects/UniversalObjectNode.h"
 
@@ -62,7 +62,7 @@ bool GUniversalObjectNode::doneArcadeRobot(GPeopleNode*)
     if (descriptor.stage == 1)
     {
         closeMenu();
-        countAchievement(&GAchivController::roboCount);
+        countAchievement(&SAchivCounters::roboCount);
         show(child("dinamit"), true);
         playCue("3Set_Robot_alarm_1");
         removeOwned(Item::Dynamite, 3);
@@ -100,7 +100,7 @@ bool GUniversalObjectNode::doneDragonChest(GPeopleNode*)
     setPosition(position);
     const Resource resource =
         static_cast<Resource>(krv::CEngineServices::instance().getRandomGenerator()->next() % 4);
-    GObjectSkillNode* flight = scene != nullptr ? scene->findSkillNode(SKILL_DRAGON_FLIGHT) : nullptr;
+    GObjectSkillNode* flight = view != nullptr ? view->findSkillNode(SKILL_DRAGON_FLIGHT) : nullptr;
     if (flight != nullptr)
     {
         const SObjectDescriptor row = flight->getDescriptor();

@@ -1,4 +1,4 @@
-#include "game/level/GamePlayScene.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
@@ -37,11 +37,11 @@ bool GUniversalObjectNode::doneGun(GPeopleNode* worker)
 bool GUniversalObjectNode::doneBox(GPeopleNode*)
 {
     play(child("image"), "finish");
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        for (krv::u32 i = 0; i < scene->getObjectCount(); ++i)
+        for (krv::u32 i = 0; i < view->getObjectCount(); ++i)
         {
-            GObjectNode* object = scene->getObject(i);
+            GObjectNode* object = view->getObject(i);
             if (object != nullptr && object->getPointIndex() == pointIndex)
             {
                 object->setVisible(true);

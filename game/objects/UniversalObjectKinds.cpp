@@ -2,10 +2,10 @@
 #include "engine/core/Logger.h"
 #include "engine/core/NameRegistry.h"
 #include "engine/ui/SpriteNode.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
-#include "game/level/LevelPoint.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/LevelPoint.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/PeopleNode.h"
 #include "game/objects/UniversalObjectNode.h"
 #include "game/objects/WorkerNode.h"
@@ -258,7 +258,7 @@ Kind GUniversalObjectNode::kindOfTemplate(const krv::core::CString& templateName
     return Kind::None;
 }
 
-void GUniversalObjectNode::init(GGamePlayScene* playScene)
+void GUniversalObjectNode::init(IObjectLevel* playScene)
 {
     GObjectNode::init(playScene);
     blocksPoint = true;
@@ -277,9 +277,9 @@ void GUniversalObjectNode::init(GGamePlayScene* playScene)
     {
         blocksPoint = false;
     }
-    if (blocksPoint && scene != nullptr && scene->getGraph() != nullptr)
+    if (blocksPoint && view != nullptr && view->getGraph() != nullptr)
     {
-        if (GLevelPoint* point = scene->getGraph()->getPoint(pointIndex))
+        if (GLevelPoint* point = view->getGraph()->getPoint(pointIndex))
         {
             point->setBlocked(true);
         }
@@ -411,7 +411,7 @@ void GUniversalObjectNode::setUpAngryCow2()
 
 void GUniversalObjectNode::setUpBoot()
 {
-    GCastleNode* castle = scene != nullptr ? scene->getCastle() : nullptr;
+    GCastleNode* castle = view != nullptr ? view->getCastle() : nullptr;
     show(castle != nullptr ? castle->getWorker(0) : nullptr, false);
 }
 
@@ -430,7 +430,7 @@ void GUniversalObjectNode::setUpEasyCharacter()
 
 void GUniversalObjectNode::setUpLevel2Castle()
 {
-    GCastleNode* castle = scene != nullptr ? scene->getCastle() : nullptr;
+    GCastleNode* castle = view != nullptr ? view->getCastle() : nullptr;
     if (GWorkerNode* worker = castle != nullptr ? castle->getWorker(0) : nullptr)
     {
         worker->setWorkState(0);
@@ -550,7 +550,7 @@ void GUniversalObjectNode::setUpTotem()
 
 void GUniversalObjectNode::setUpLevel27Pirate()
 {
-    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
     if (GLevelPoint* point = graph != nullptr ? graph->getPoint(18) : nullptr)
     {
         point->setFixedBlocked(true);
@@ -714,7 +714,7 @@ void GUniversalObjectNode::setUpLevel28Dino()
         workTime = 100;
         return;
     }
-    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
     if (GLevelPoint* point = graph != nullptr ? graph->getPoint(21) : nullptr)
     {
         point->setFixedBlocked(true);
@@ -735,7 +735,7 @@ void GUniversalObjectNode::setUpLevel29Dino()
 void GUniversalObjectNode::setUpArtefactPart()
 {
     const krv::core::CString flag = firstChildName("name");
-    krv::CProfile* profile = scene != nullptr ? scene->getCurrentProfile() : nullptr;
+    krv::CProfile* profile = view != nullptr ? view->getCurrentProfile() : nullptr;
     if (flag.isEmpty() || profile == nullptr)
     {
         return;
@@ -777,7 +777,7 @@ void GUniversalObjectNode::setUpLevel18Altar()
 
 void GUniversalObjectNode::setUpDragonChest()
 {
-    GCastleNode* castle = scene != nullptr ? scene->getCastle() : nullptr;
+    GCastleNode* castle = view != nullptr ? view->getCastle() : nullptr;
     if (castle == nullptr)
     {
         krv::core::logLine(krv::core::LogWarning, "Dragon chest: the level has no castle");

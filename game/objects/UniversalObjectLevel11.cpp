@@ -4,7 +4,7 @@
 #include "engine/content/ProfileManager.h"
 #include "engine/scene/NodeState.h"
 #include "engine/ui/SpriteNode.h"
-#include "game/level/GamePlayScene.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
@@ -67,9 +67,9 @@ krv::scene::CBaseNode* GUniversalObjectNode::controllerChild(const char* name) c
 void GUniversalObjectNode::takeMana(krv::s32 amount)
 {
     // The play scene keeps the stock at 0 when the amount is more than it holds.
-    if (scene != nullptr && amount > 0)
+    if (view != nullptr && amount > 0)
     {
-        scene->spendMana(static_cast<krv::u32>(amount));
+        view->spendMana(static_cast<krv::u32>(amount));
     }
 }
 
@@ -88,9 +88,9 @@ void GUniversalObjectNode::restartControllerInside()
 bool GUniversalObjectNode::doneConveyorMana(GPeopleNode*)
 {
     playCue("Take_Mana");
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->addMana(descriptor.income);
+        view->addMana(descriptor.income);
     }
     show(child("image"), false);
     blocksPoint = false;
@@ -126,7 +126,7 @@ bool GUniversalObjectNode::doneConveyorFlower(GPeopleNode*)
         }
     }
     addItem(kind);
-    if (krv::CProfile* profile = scene != nullptr ? scene->getCurrentProfile() : nullptr)
+    if (krv::CProfile* profile = view != nullptr ? view->getCurrentProfile() : nullptr)
     {
         profile->setInt(counter, profile->getInt(counter) + 1);
         profile->save();
@@ -209,7 +209,7 @@ bool GUniversalObjectNode::doneConveyorDam(GPeopleNode*)
         return true;
     }
     hitObstacle();
-    if (scene != nullptr && scene->getMana() >= static_cast<krv::u32>(DAM_MANA))
+    if (view != nullptr && view->getMana() >= static_cast<krv::u32>(DAM_MANA))
     {
         takeMana(DAM_MANA);
     }
@@ -218,12 +218,12 @@ bool GUniversalObjectNode::doneConveyorDam(GPeopleNode*)
         return true;
     }
     giveWay(nullptr);
-    if (child("last_object") != nullptr && scene != nullptr)
+    if (child("last_object") != nullptr && view != nullptr)
     {
         // The last dam of a round puts every obstacle back on the conveyor, itself included.
-        for (krv::u32 i = 0; i < scene->getObjectCount(); ++i)
+        for (krv::u32 i = 0; i < view->getObjectCount(); ++i)
         {
-            GObjectNode* object = scene->getObject(i);
+            GObjectNode* object = view->getObject(i);
             if (object != nullptr && object->getObjectType() != Kind::Controller)
             {
                 object->onWorkStart(nullptr);
@@ -241,9 +241,9 @@ bool GUniversalObjectNode::doneBigPig(GPeopleNode*)
     {
         return true;
     }
-    if (scene != nullptr && !scene->hasOwnedTypes(code(Item::BigPigHit), 1))
+    if (view != nullptr && !view->hasOwnedTypes(code(Item::BigPigHit), 1))
     {
-        scene->addOwnedType(code(Item::BigPigHit));
+        view->addOwnedType(code(Item::BigPigHit));
         play(child("mouse"), "stop");
         show(child("mouse"), false);
         timer = 1.0f;

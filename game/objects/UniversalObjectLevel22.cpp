@@ -1,9 +1,9 @@
 // The ghosts and the sword quest of level 22: each ghost talks, asks for gold and the item it
 // wants, and vanishes leaving the next item on its spot.
 
-#include "game/level/AchivController.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
+#include "game/objects/AchivCounters.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
@@ -29,9 +29,9 @@ void GUniversalObjectNode::freeGhost(Item wantedItem, Kind nextItem)
     makeUnclickable();
     hideGhostSpot();
     removeItems(wantedItem);
-    if (nextItem != Kind::None && scene != nullptr)
+    if (nextItem != Kind::None && view != nullptr)
     {
-        show(scene->findObjectAtPoint(nextItem, pointIndex), true);
+        show(view->findObjectAtPoint(nextItem, pointIndex), true);
     }
 }
 
@@ -39,9 +39,9 @@ void GUniversalObjectNode::freeGhost(Item wantedItem, Kind nextItem)
 bool GUniversalObjectNode::doneSwordPlace(GPeopleNode*)
 {
     bool uncovered = false;
-    for (krv::u32 i = 0; scene != nullptr && i < scene->getObjectCount(); ++i)
+    for (krv::u32 i = 0; view != nullptr && i < view->getObjectCount(); ++i)
     {
-        GObjectNode* object = scene->getObject(i);
+        GObjectNode* object = view->getObject(i);
         if (object != nullptr && object != this && object->getPointIndex() == pointIndex)
         {
             object->setVisible(true);
@@ -63,7 +63,7 @@ bool GUniversalObjectNode::doneGreenGhost(GPeopleNode*)
     {
         markObjectiveDone(Kind::GreenGhost);
         freeGhost(Item::Sword, Kind::Map);
-        countAchievement(&GAchivController::ghostCount);
+        countAchievement(&SAchivCounters::ghostCount);
         return false;
     }
     setHeroicGhostPrice();
@@ -85,7 +85,7 @@ bool GUniversalObjectNode::doneBlueGhost(GPeopleNode*)
     {
         markObjectiveDone(Kind::BlueGhost);
         freeGhost(Item::Map, Kind::Gun);
-        countAchievement(&GAchivController::ghostCount);
+        countAchievement(&SAchivCounters::ghostCount);
         return false;
     }
     setHeroicGhostPrice();
@@ -112,7 +112,7 @@ bool GUniversalObjectNode::doneRedGhost(GPeopleNode*)
             cow->onWorkStart(nullptr);
         }
         revealObjective(Kind::FlyingCow);
-        countAchievement(&GAchivController::ghostCount);
+        countAchievement(&SAchivCounters::ghostCount);
         return false;
     }
     setHeroicGhostPrice();
@@ -128,12 +128,12 @@ bool GUniversalObjectNode::doneRedGhost(GPeopleNode*)
         revealObjective(Kind::FirePlace);
         hideSelf();
         blocksPoint = false;
-        if (scene != nullptr)
+        if (view != nullptr)
         {
-            scene->updatePointBlocking();
+            view->updatePointBlocking();
         }
         hideGhostSpot();
-        countAchievement(&GAchivController::ghostCount);
+        countAchievement(&SAchivCounters::ghostCount);
         return true;
     }
     openDialogue("Level22_Ghost", "Hero", "ghost1");

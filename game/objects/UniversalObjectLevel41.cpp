@@ -5,8 +5,8 @@
 
 #include "engine/core/Logger.h"
 #include "engine/core/NameRegistry.h"
-#include "game/level/AchivController.h"
-#include "game/level/GamePlayScene.h"
+#include "game/objects/AchivCounters.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
@@ -48,10 +48,10 @@ bool GUniversalObjectNode::doneLevel41Robot(GPeopleNode*)
     }
     if (descriptor.stage == 0)
     {
-        if (scene != nullptr && scene->countOwnedTypes(code(Item::Level41OpeningShown)) == 0)
+        if (view != nullptr && view->countOwnedTypes(code(Item::Level41OpeningShown)) == 0)
         {
             openDialogue("Level41_Hero_start", "Golem", "");
-            scene->addOwnedType(code(Item::Level41OpeningShown));
+            view->addOwnedType(code(Item::Level41OpeningShown));
         }
         playCue("3Set_Robot_explosion");
         play(child("image"), "broken");
@@ -63,12 +63,12 @@ bool GUniversalObjectNode::doneLevel41Robot(GPeopleNode*)
         descriptor.need_food = 0;
         descriptor.stage = 1;
         closeMenu();
-        if (scene != nullptr)
+        if (view != nullptr)
         {
-            scene->addOwnedType(code(Item::RobotBroken));
+            view->addOwnedType(code(Item::RobotBroken));
             GObjectNode* oldMan = objectOfKind(Kind::Level41OldMan);
             if (oldMan != nullptr &&
-                scene->countOwnedTypes(code(Item::RobotBroken)) == oldMan->getDescriptor().stage - 1)
+                view->countOwnedTypes(code(Item::RobotBroken)) == oldMan->getDescriptor().stage - 1)
             {
                 play(levelChild("electro"), "close");
             }
@@ -87,7 +87,7 @@ bool GUniversalObjectNode::doneLevel41Robot(GPeopleNode*)
         openDialogue("Level41_Hero", "Hero", "");
     }
     addOwned(Item::Crystal);
-    countAchievement(&GAchivController::crystalCount);
+    countAchievement(&SAchivCounters::crystalCount);
     addItem(Item::Crystal);
     play(child("image"), "full");
     hideSelf();
@@ -96,7 +96,7 @@ bool GUniversalObjectNode::doneLevel41Robot(GPeopleNode*)
     descriptor.need_gold = 10;
     descriptor.need_food = 20;
     descriptor.stage = 0;
-    countAchievement(&GAchivController::roboCount);
+    countAchievement(&SAchivCounters::roboCount);
     return false;
 }
 
@@ -197,7 +197,7 @@ bool GUniversalObjectNode::doneLevel41Crystal(GPeopleNode*)
     hideSelf();
     makeUnclickable();
     addItem(Item::Crystal);
-    countAchievement(&GAchivController::crystalCount);
+    countAchievement(&SAchivCounters::crystalCount);
     return false;
 }
 

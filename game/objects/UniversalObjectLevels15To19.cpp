@@ -1,8 +1,7 @@
 // Traders, miners and pirates of levels 15 to 19.
 
-#include "game/level/GamePlayScene.h"
-#include "game/level/LevelNodes.h"
-#include "game/level/LevelTutorial.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
@@ -67,9 +66,9 @@ bool GUniversalObjectNode::doneVendor(GPeopleNode*)
         // Only the vendor of level 15 opens the quest; the same vendor elsewhere just trades.
         if (getTemplateName() == "15lvl_vendor")
         {
-            if (scene != nullptr)
+            if (view != nullptr)
             {
-                scene->addOwnedType(code(Item::Level15VendorQuest));
+                view->addOwnedType(code(Item::Level15VendorQuest));
             }
             markObjectiveDone(Kind::Vendor);
             revealObjective(Kind::Radiator);
@@ -107,25 +106,25 @@ void GUniversalObjectNode::payVendorIncome()
     const krv::u32 amount = static_cast<krv::u32>(descriptor.income);
     setNodeText(child("income/price_text"), krv::core::CStringW("+") + krv::core::CStringW(amount));
     play(income, "work");
-    if (scene == nullptr)
+    if (view == nullptr)
     {
         return;
     }
     if (child("income/gold") != nullptr)
     {
-        scene->addGold(amount);
+        view->addGold(amount);
     }
     if (child("income/wood") != nullptr)
     {
-        scene->addWood(amount);
+        view->addWood(amount);
     }
     if (child("income/food") != nullptr)
     {
-        scene->addFood(amount);
+        view->addFood(amount);
     }
     if (child("income/stone") != nullptr)
     {
-        scene->addStone(amount);
+        view->addStone(amount);
     }
 }
 
@@ -141,9 +140,9 @@ bool GUniversalObjectNode::donePump(GPeopleNode*)
     play(levelChild("water2"), "work");
     timer = 1.0f;
     removeItems(Item::Level17Piece);
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->removeOwnedTypes(code(Kind::Level17Piece), 3);
+        view->removeOwnedTypes(code(Kind::Level17Piece), 3);
     }
     return true;
 }
@@ -164,9 +163,9 @@ bool GUniversalObjectNode::doneLevel19Door(GPeopleNode*)
     if (objectOfKind(Kind::Monster) != nullptr)
     {
         revealObjective(Kind::Monster);
-        if (scene != nullptr)
+        if (view != nullptr)
         {
-            scene->addOwnedType(code(Kind::Road));
+            view->addOwnedType(code(Kind::Road));
         }
     }
     removeItems(Item::Key);
@@ -249,10 +248,7 @@ bool GUniversalObjectNode::doneLevel16Dam(GPeopleNode*)
     makeUnclickable();
     closeMenu();
     clearMarks();
-    if (GLevelTutorial* tutorial = scene != nullptr ? scene->getTutorial() : nullptr)
-    {
-        tutorial->startScript();
-    }
+    startTutorialScene();
     blocksPoint = false;
     return true;
 }
@@ -303,9 +299,9 @@ bool GUniversalObjectNode::doneMiner(GPeopleNode*)
     }
     show(child("mark"), false);
     show(child("bubble"), true);
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->addOwnedType(code(Item::Dynamite));
+        view->addOwnedType(code(Item::Dynamite));
     }
     addItem(Item::Dynamite);
     ++descriptor.stage;

@@ -8,13 +8,11 @@
 #include "engine/core/Logger.h"
 #include "engine/scene/SceneNode.h"
 #include "game/app/GameConfiguration.h"
-#include "game/level/AchivController.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
-#include "game/level/LevelObjectives.h"
-#include "game/level/LevelTutorial.h"
+#include "game/objects/AchivCounters.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/PeopleNode.h"
 #include "game/objects/UniversalObjectNode.h"
 #include "game/objects/WorkerNode.h"
@@ -58,15 +56,15 @@ krv::scene::CBaseNode* childOf(krv::scene::CBaseNode* node, const char* name)
 
 // Runs the step on every object of the kind in the objects list, first to last.
 template <class Step>
-void forEachOfKind(GGamePlayScene* scene, Kind kind, Step step)
+void forEachOfKind(IObjectLevel* view, Kind kind, Step step)
 {
-    if (scene == nullptr)
+    if (view == nullptr)
     {
         return;
     }
-    for (krv::u32 i = 0; i < scene->getObjectCount(); ++i)
+    for (krv::u32 i = 0; i < view->getObjectCount(); ++i)
     {
-        GObjectNode* object = scene->getObject(i);
+        GObjectNode* object = view->getObject(i);
         if (object != nullptr && object->getObjectType() == kind)
         {
             step(object);
@@ -116,17 +114,10 @@ bool GUniversalObjectNode::doneBeeMan(GPeopleNode*)
         markObjectiveDone(Kind::BeeMan);
         revealObjective(Kind::Hive);
         revealObjective(Kind::BeeMan);
-        GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
-        if (GLevelObjectives* objectives = graph != nullptr ? graph->getObjectives() : nullptr)
+        if (view != nullptr)
         {
-            if (objectives->findObjective(43) != nullptr)
-            {
-                objectives->moveToEnd(43);
-            }
-        }
-        if (scene != nullptr)
-        {
-            scene->updateTaskColours();
+            view->moveObjectiveToEnd(43);
+            view->updateTaskColours();
         }
         return true;
     }
@@ -135,7 +126,7 @@ bool GUniversalObjectNode::doneBeeMan(GPeopleNode*)
     talkAndLeave("Level4_1_Bee", "beeman");
     // The tabs of the right road light up.
     forEachOfKind(
-        scene, Kind::BigTreeDam,
+        view, Kind::BigTreeDam,
         [this](GObjectNode* dam)
         {
             if (findDirectChild(dam, "true_road") != nullptr)
@@ -145,7 +136,7 @@ bool GUniversalObjectNode::doneBeeMan(GPeopleNode*)
             }
         });
     removeItems(Item::Hive);
-    GAchivController* achievements = scene != nullptr ? scene->getAchievementController() : nullptr;
+    SAchivCounters* achievements = view != nullptr ? view->getAchievementCounters() : nullptr;
     if (achievements != nullptr && achievements->roadOutcome != ROAD_RIGHT)
     {
         achievements->roadOutcome = ROAD_WRONG;
@@ -230,20 +221,20 @@ bool GUniversalObjectNode::doneBigTree(GPeopleNode*)
 bool GUniversalObjectNode::doneHayPlace(GPeopleNode*)
 {
     const SCowQuest& quest = objectType == SECOND_COW_QUEST.activeKind ? SECOND_COW_QUEST : FIRST_COW_QUEST;
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->removeInventoryItems(Item::Hay, 1);
-        scene->removeOwnedTypes(code(Item::Hay), 1);
+        view->removeInventoryItems(Item::Hay, 1);
+        view->removeOwnedTypes(code(Item::Hay), 1);
     }
     if (child("end_cow_quest") != nullptr)
     {
-        if (scene != nullptr)
+        if (view != nullptr)
         {
-            scene->addOwnedType(code(quest.doneMarker));
+            view->addOwnedType(code(quest.doneMarker));
         }
     }
     else if (GObjectNode* next =
-                 scene != nullptr ? scene->findObjectAtPoint(quest.plainKind, descriptor.stage) : nullptr)
+                 view != nullptr ? view->findObjectAtPoint(quest.plainKind, descriptor.stage) : nullptr)
     {
         wakeHayMark(next);
         next->setObjectType(quest.activeKind);
@@ -256,7 +247,7 @@ bool GUniversalObjectNode::doneHayPlace(GPeopleNode*)
         }
     }
     objectType = quest.plainKind;
-    forEachOfKind(scene, quest.plainKind,
+    forEachOfKind(view, quest.plainKind,
                   [](GObjectNode* place) { setNodeVisible(findDirectChild(place, "hay"), false); });
     show(child("hay"), true);
     show(child("active"), false);
@@ -276,12 +267,12 @@ bool GUniversalObjectNode::doneHayPlace(GPeopleNode*)
     if (GPeopleNode* walking = krv::scene::nodeCast<GPeopleNode>(walker))
     {
         walking->setAnimPrefix(krv::core::CString());
-        walking->moveTo(pointIndex, scene != nullptr ? scene->getGraph() : nullptr,
+        walking->moveTo(pointIndex, view != nullptr ? view->getGraph() : nullptr,
                         krv::core::CVector3d(0, 0, 0));
     }
     playCue(quest.cue);
     makeUnclickable();
-    if (scene != nullptr && scene->countOwnedTypes(code(Item::Hay)) == 0)
+    if (view != nullptr && view->countOwnedTypes(code(Item::Hay)) == 0)
     {
         show(childOf(objectOfKind(quest.otherActiveKind), "active"), false);
     }
@@ -305,18 +296,18 @@ bool GUniversalObjectNode::doneLevel1Worker(GPeopleNode*)
         markObjectiveDone(Kind::Level1Worker);
         revealObjective(Item::Boot);
         revealObjective(Kind::Level1Worker);
-        if (scene != nullptr)
+        if (view != nullptr)
         {
-            scene->addOwnedType(code(Item::FirstTalk));
+            view->addOwnedType(code(Item::FirstTalk));
         }
         return true;
     }
     talkAndLeave("Level1_1_Worker", "man7");
     playCue("1Set_Get_Shoes");
     removeItems(Item::Boot);
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->removeOwnedTypes(code(Item::Boot), 2);
+        view->removeOwnedTypes(code(Item::Boot), 2);
     }
     sendNewWorker();
     revealObjective(Kind::SimpleBridge);
@@ -325,7 +316,7 @@ bool GUniversalObjectNode::doneLevel1Worker(GPeopleNode*)
 
 void GUniversalObjectNode::sendNewWorker()
 {
-    GCastleNode* castle = scene != nullptr ? scene->getCastle() : nullptr;
+    GCastleNode* castle = view != nullptr ? view->getCastle() : nullptr;
     GWorkerNode* worker = castle != nullptr ? castle->getWorker(0) : nullptr;
     if (worker == nullptr)
     {
@@ -336,7 +327,7 @@ void GUniversalObjectNode::sendNewWorker()
     const krv::core::CVector3d home = worker->getHomeEndOffset();
     worker->setPosition(CBaseNode::getPosition());
     worker->setWorkState(GWorkerNode::STATE_WALKING_HOME);
-    worker->startMove(pointIndex, CASTLE_POINT, scene->getGraph(), home);
+    worker->startMove(pointIndex, CASTLE_POINT, view->getGraph(), home);
     worker->setVisible(true);
 }
 
@@ -374,7 +365,7 @@ bool GUniversalObjectNode::doneWitch(GPeopleNode*)
     show(child("mark"), false);
     makeUnclickable();
     playCue("1Set_Witch");
-    krv::CProfile* profile = scene != nullptr ? scene->getCurrentProfile() : nullptr;
+    krv::CProfile* profile = view != nullptr ? view->getCurrentProfile() : nullptr;
     if (levelNumber() != 5 || (profile != nullptr && profile->has("Level5")))
     {
         return false;
@@ -385,13 +376,13 @@ bool GUniversalObjectNode::doneWitch(GPeopleNode*)
 
 void GUniversalObjectNode::openHerbScene()
 {
-    if (scene == nullptr)
+    if (view == nullptr)
     {
         return;
     }
-    scene->removeInventoryItems(Item::RedFlower, 0xFFFFFFFFu);
-    scene->removeOwnedTypes(code(Item::RedFlower), 3);
-    if (krv::CProfile* profile = scene->getCurrentProfile())
+    view->removeInventoryItems(Item::RedFlower, 0xFFFFFFFFu);
+    view->removeOwnedTypes(code(Item::RedFlower), 3);
+    if (krv::CProfile* profile = view->getCurrentProfile())
     {
         profile->setInt("blue_flower", profile->getInt("blue_flower") + 3);
         profile->save();
@@ -400,14 +391,10 @@ void GUniversalObjectNode::openHerbScene()
     {
         krv::core::logLine(krv::core::LogWarning, "Witch: no current player to keep the blue flowers");
     }
-    scene->removeInventoryItems(Item::BlueFlower, 0xFFFFFFFFu);
-    scene->removeOwnedTypes(code(Item::BlueFlower), 3);
-    scene->navigateTo(krv::core::CString("scenes/HerbScene.kscn"), 1, krv::scene::CSceneNode::stateNavFrom(),
-                      krv::scene::CSceneNode::stateNavTo());
-    if (GLevelTutorial* tutorial = scene->getTutorial())
-    {
-        tutorial->startScript();
-    }
+    view->removeInventoryItems(Item::BlueFlower, 0xFFFFFFFFu);
+    view->removeOwnedTypes(code(Item::BlueFlower), 3);
+    view->openScreen(krv::core::CString("scenes/HerbScene.kscn"));
+    view->startTutorialScript();
 }
 
 // ---- Levels 6 and 8: the man and the houses ----
@@ -422,7 +409,7 @@ bool GUniversalObjectNode::doneLevel6Man(GPeopleNode*)
 
 bool GUniversalObjectNode::doneHouse(GPeopleNode*)
 {
-    if (GAchivController* achievements = scene != nullptr ? scene->getAchievementController() : nullptr)
+    if (SAchivCounters* achievements = view != nullptr ? view->getAchievementCounters() : nullptr)
     {
         ++achievements->repairCount;
     }
@@ -445,7 +432,7 @@ bool GUniversalObjectNode::doneLevel7Man(GPeopleNode*)
     {
         showHayMarks(active);
     }
-    forEachOfKind(scene, FIRST_COW_QUEST.plainKind, showHayMarks);
+    forEachOfKind(view, FIRST_COW_QUEST.plainKind, showHayMarks);
     return false;
 }
 
@@ -506,9 +493,9 @@ bool GUniversalObjectNode::doneBlacksmith(GPeopleNode*)
     show(child("bubble"), false);
     setNodeVisible(objectOfKind(Kind::RiverPlace), true);
     playCue("1Set_Blacksmith");
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->addOwnedType(code(Item::EmptyBucket));
+        view->addOwnedType(code(Item::EmptyBucket));
     }
     addItem(Item::EmptyBucket);
     if (chapterLevel)
@@ -529,15 +516,15 @@ bool GUniversalObjectNode::doneBlacksmith(GPeopleNode*)
 bool GUniversalObjectNode::doneRiver(GPeopleNode*)
 {
     closeMenu();
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->removeInventoryItems(Item::EmptyBucket, 1);
-        scene->removeOwnedTypes(code(Item::EmptyBucket), 1);
-        scene->addOwnedType(code(Item::FullBucket));
+        view->removeInventoryItems(Item::EmptyBucket, 1);
+        view->removeOwnedTypes(code(Item::EmptyBucket), 1);
+        view->addOwnedType(code(Item::FullBucket));
     }
     addItem(Item::FullBucket);
     playCue("1Set_Bucket");
-    if (scene != nullptr && scene->countOwnedTypes(code(Item::EmptyBucket)) == 0)
+    if (view != nullptr && view->countOwnedTypes(code(Item::EmptyBucket)) == 0)
     {
         hideSelf();
     }
@@ -551,15 +538,15 @@ bool GUniversalObjectNode::doneBurningHouse(GPeopleNode*)
     if (burning != nullptr && burning->isVisible())
     {
         const krv::s32 buckets = descriptor.need_object_count > 0 ? descriptor.need_object_count : 0;
-        if (scene != nullptr)
+        if (view != nullptr)
         {
-            scene->removeInventoryItems(Item::FullBucket, static_cast<krv::u32>(buckets));
-            scene->removeOwnedTypes(code(Item::FullBucket), buckets);
+            view->removeInventoryItems(Item::FullBucket, static_cast<krv::u32>(buckets));
+            view->removeOwnedTypes(code(Item::FullBucket), buckets);
         }
         GObjectNode* river = objectOfKind(Kind::RiverPlace);
         if (river != nullptr && river->getDescriptor().stage < RIVER_REFILLS)
         {
-            scene->addOwnedType(code(Item::EmptyBucket));
+            view->addOwnedType(code(Item::EmptyBucket));
             addItem(Item::EmptyBucket);
             river->setVisible(true);
         }
@@ -572,24 +559,24 @@ bool GUniversalObjectNode::doneBurningHouse(GPeopleNode*)
         descriptor.need_object_type = code(Item::None);
         descriptor.need_object_count = 0;
         workTime = 4000;
-        if (scene != nullptr)
+        if (view != nullptr)
         {
-            scene->addOwnedType(code(Item::FireOut));
+            view->addOwnedType(code(Item::FireOut));
         }
         closeMenu();
         playCue("1Set_Fire");
         return true;
     }
-    if (GAchivController* achievements = scene != nullptr ? scene->getAchievementController() : nullptr)
+    if (SAchivCounters* achievements = view != nullptr ? view->getAchievementCounters() : nullptr)
     {
         ++achievements->repairCount;
     }
     show(child("image1"), false);
     show(child("image2"), true);
     makeUnclickable();
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->addOwnedType(code(Item::HouseRebuilt));
+        view->addOwnedType(code(Item::HouseRebuilt));
     }
     playCue("1Set_Restore_Building");
     closeMenu();
@@ -627,9 +614,9 @@ bool GUniversalObjectNode::doneGiant(GPeopleNode*)
         return true;
     }
     makeUnclickable();
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->addOwnedType(code(objectType));
+        view->addOwnedType(code(objectType));
     }
     closeMenu();
     show(child("mark"), false);
@@ -650,7 +637,7 @@ void GUniversalObjectNode::turnGiantGlad()
     playCue("1Set_Giant_Glad");
     openDialogue("Level9_1_Giant", "Hero", "man1");
     objectType = Kind::GladGiant;
-    if (const GGameConfiguration* configuration = scene != nullptr ? scene->getConfiguration() : nullptr)
+    if (const GGameConfiguration* configuration = view != nullptr ? view->getConfiguration() : nullptr)
     {
         descriptor = configuration->findDescriptor("9lvl_giant2");
         if (descriptor.type != "9lvl_giant2")
@@ -670,9 +657,9 @@ void GUniversalObjectNode::turnGiantGlad()
             showHayMarks(active);
         }
     }
-    forEachOfKind(scene, FIRST_COW_QUEST.plainKind, showHayMarks);
-    forEachOfKind(scene, SECOND_COW_QUEST.plainKind, showHayMarks);
-    if (scene != nullptr && scene->hasOwnedTypes(code(Item::Hay), 1))
+    forEachOfKind(view, FIRST_COW_QUEST.plainKind, showHayMarks);
+    forEachOfKind(view, SECOND_COW_QUEST.plainKind, showHayMarks);
+    if (view != nullptr && view->hasOwnedTypes(code(Item::Hay), 1))
     {
         // Hay already carried: the active places ask for it at once.
         for (Kind kind : {FIRST_COW_QUEST.activeKind, SECOND_COW_QUEST.activeKind})
@@ -689,10 +676,7 @@ bool GUniversalObjectNode::doneGladGiant(GPeopleNode*)
 {
     playCue("1Set_Giant_Glad");
     blocksPoint = false;
-    if (GLevelTutorial* tutorial = scene != nullptr ? scene->getTutorial() : nullptr)
-    {
-        tutorial->startScript();
-    }
+    startTutorialScene();
     return true;
 }
 

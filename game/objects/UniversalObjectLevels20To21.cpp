@@ -1,8 +1,8 @@
 // The pirate ship, the houses and the natives of levels 20 and 21.
 
 #include "engine/core/Logger.h"
-#include "game/level/AchivController.h"
-#include "game/level/GamePlayScene.h"
+#include "game/objects/AchivCounters.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
@@ -31,16 +31,16 @@ bool GUniversalObjectNode::doneCannon(GPeopleNode*)
         descriptor.bonus_hero = 0;
         descriptor.prefix_text = "cast1_";
         closeMenu();
-        if (scene != nullptr)
+        if (view != nullptr)
         {
-            scene->addOwnedType(code(Item::CannonRepaired));
+            view->addOwnedType(code(Item::CannonRepaired));
         }
         return true;
     }
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->removeInventoryItems(Item::Bullet, 1);
-        scene->removeOwnedTypes(code(Kind::Bullet), 1);
+        view->removeInventoryItems(Item::Bullet, 1);
+        view->removeOwnedTypes(code(Kind::Bullet), 1);
     }
     playCue("2Set_Cannon");
     play(child("bullet"), "work");
@@ -101,7 +101,7 @@ bool GUniversalObjectNode::doneLevel20House(GPeopleNode*)
         }
         return true;
     }
-    if (GAchivController* achievements = scene != nullptr ? scene->getAchievementController() : nullptr)
+    if (SAchivCounters* achievements = view != nullptr ? view->getAchievementCounters() : nullptr)
     {
         ++achievements->repairCount;
     }
@@ -130,10 +130,10 @@ bool GUniversalObjectNode::doneLevel20Pirate(GPeopleNode*)
         askForPrice();
         return true;
     }
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->addOwnedType(code(Kind::Level20Pirate));
-        scene->addOwnedType(code(Kind::Bullet));
+        view->addOwnedType(code(Kind::Level20Pirate));
+        view->addOwnedType(code(Kind::Bullet));
     }
     addItem(Item::Bullet);
     ++descriptor.stage;
@@ -173,9 +173,9 @@ bool GUniversalObjectNode::doneLevel20Native(GPeopleNode*)
             descriptor.need_object_count = 0;
             descriptor.need_object_type = code(Item::None);
             blocksPoint = false;
-            if (scene != nullptr)
+            if (view != nullptr)
             {
-                scene->updatePointBlocking();
+                view->updatePointBlocking();
             }
             hideSelf();
             markObjectiveDone(Kind::Level20Native);
@@ -257,9 +257,9 @@ bool GUniversalObjectNode::doneTotem(GPeopleNode*)
         show(child("mark"), false);
         show(child("bubble/1"), false);
         show(child("bubble/2"), true);
-        if (scene != nullptr)
+        if (view != nullptr)
         {
-            scene->addOwnedType(code(Item::TotemAsked));
+            view->addOwnedType(code(Item::TotemAsked));
         }
         revealObjective(Kind::Totem);
         return true;
@@ -271,10 +271,10 @@ bool GUniversalObjectNode::doneTotem(GPeopleNode*)
         show(child(name), true);
     }
     removeItems(Item::Level21Crystal);
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->removeOwnedTypes(code(Item::Level21Crystal), 3);
-        if (scene->countOwnedTypes(code(Item::GhostUsed)) == 0)
+        view->removeOwnedTypes(code(Item::Level21Crystal), 3);
+        if (view->countOwnedTypes(code(Item::GhostUsed)) == 0)
         {
             revealObjective(Item::GhostUsed);
             revealObjective(Item::FirstTalk);
@@ -316,9 +316,9 @@ bool GUniversalObjectNode::doneLevel21Native(GPeopleNode*)
     markObjectiveDone(Kind::Level21Native);
     revealObjective(Kind::Level21Woman);
     callOver(objectOfKind(Kind::Level21Woman));
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->addOwnedType(code(Item::Level21Crystal));
+        view->addOwnedType(code(Item::Level21Crystal));
     }
     addItem(Item::Level21Crystal);
     hideSelf();

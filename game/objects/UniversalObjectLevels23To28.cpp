@@ -1,11 +1,11 @@
 // Pirates, prisons and gates of levels 23 to 28.
 
 #include "engine/core/Logger.h"
-#include "game/level/AchivController.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
-#include "game/level/LevelPoint.h"
+#include "game/objects/AchivCounters.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/LevelPoint.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
@@ -35,7 +35,7 @@ void GUniversalObjectNode::pointTo(Kind kind) const
 
 void GUniversalObjectNode::countFreed()
 {
-    if (GAchivController* achievements = scene != nullptr ? scene->getAchievementController() : nullptr)
+    if (SAchivCounters* achievements = view != nullptr ? view->getAchievementCounters() : nullptr)
     {
         ++achievements->ghostCount;
     }
@@ -183,7 +183,7 @@ bool GUniversalObjectNode::doneLevel27Pirate(GPeopleNode*)
     markObjectiveDone(Kind::Level27Pirate);
     revealObjective(Kind::Level27Prison);
     revealObjective(Kind::Level27Pirate);
-    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
     if (GLevelPoint* point = graph != nullptr ? graph->getPoint(LEVEL27_GATE_POINT) : nullptr)
     {
         point->setFixedBlocked(false);

@@ -1,9 +1,9 @@
 // The scripts of levels 28 to 30: the fruit, the bridge and the dinosaurs of level 28, the horn
 // and the dinosaur of level 29, the robot of level 30.
 
-#include "game/level/AchivController.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/LevelNodes.h"
+#include "game/objects/AchivCounters.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
@@ -94,9 +94,9 @@ void GUniversalObjectNode::openLevel28Cave()
     play(child("image1"), "move");
     revealObjective(Kind::Level28Dino);
     revealObjective(Kind::Level19Door);
-    for (krv::u32 i = 0; scene != nullptr && i < scene->getObjectCount(); ++i)
+    for (krv::u32 i = 0; view != nullptr && i < view->getObjectCount(); ++i)
     {
-        GObjectNode* dino = scene->getObject(i);
+        GObjectNode* dino = view->getObject(i);
         if (dino != nullptr && dino->getObjectType() == Kind::Level28Dino && dino->isVisible())
         {
             play(findDirectChild(dino, "dino"), "open");
@@ -199,7 +199,7 @@ bool GUniversalObjectNode::doneLevel29Dino(GPeopleNode*)
     deactivate();
     makeUnclickable();
     startTutorialScene();
-    countAchievement(&GAchivController::ghostCount);
+    countAchievement(&SAchivCounters::ghostCount);
     closeMenu();
     return true;
 }

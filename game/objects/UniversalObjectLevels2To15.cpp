@@ -2,12 +2,11 @@
 
 #include "engine/content/ProfileManager.h"
 #include "engine/scene/NodeState.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
-#include "game/level/LevelObjectives.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/UniversalObjectNode.h"
 #include "game/objects/WorkerNode.h"
 
@@ -34,7 +33,7 @@ void GUniversalObjectNode::runTimersOfKind(Kind kind)
 
 void GUniversalObjectNode::hideHero()
 {
-    GCastleNode* castle = scene != nullptr ? scene->getCastle() : nullptr;
+    GCastleNode* castle = view != nullptr ? view->getCastle() : nullptr;
     show(castle != nullptr ? castle->getHero() : nullptr, false);
 }
 
@@ -125,7 +124,7 @@ bool GUniversalObjectNode::doneLevel10ManPaid()
         show(findDirectChild(places[i], "points"), true);
         show(findDirectChild(places[i], "active"), true);
     }
-    if (scene != nullptr && scene->countOwnedTypes(code(Item::Hay)) > 0)
+    if (view != nullptr && view->countOwnedTypes(code(Item::Hay)) > 0)
     {
         krv::scene::CBaseNode* active = findDirectChild(firstPlace, "active");
         show(active, true);
@@ -171,7 +170,7 @@ bool GUniversalObjectNode::doneCart(GPeopleNode*)
     play(this, "work");
     show(child("hero"), true);
     hideHero();
-    GCastleNode* castle = scene != nullptr ? scene->getCastle() : nullptr;
+    GCastleNode* castle = view != nullptr ? view->getCastle() : nullptr;
     for (krv::s32 i = 0; castle != nullptr && i < castle->getWorkerCount(); ++i)
     {
         show(castle->getWorker(static_cast<krv::u32>(i)), false);
@@ -211,15 +210,15 @@ bool GUniversalObjectNode::doneBoy(GPeopleNode*)
         markObjectiveDone(Kind::Boy);
         revealObjective(Item::Cat);
         revealObjective(Kind::Boy);
-        if (scene != nullptr)
+        if (view != nullptr)
         {
-            scene->addOwnedType(code(Item::FirstTalk));
+            view->addOwnedType(code(Item::FirstTalk));
         }
         return true;
     }
     playCue("1Set_Talk");
     // The artefact part is found only the first time the level is played through.
-    krv::CProfile* profile = scene != nullptr ? scene->getCurrentProfile() : nullptr;
+    krv::CProfile* profile = view != nullptr ? view->getCurrentProfile() : nullptr;
     const bool replay = profile != nullptr && profile->has(krv::core::CString("Level").append(levelNumber()));
     if (!replay)
     {
@@ -296,14 +295,10 @@ bool GUniversalObjectNode::doneStones(GPeopleNode*)
         show(child("bubble"), true);
         show(child("bubble/1"), false);
         show(child("bubble/2"), true);
-        GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
-        if (GLevelObjectives* objectives = graph != nullptr ? graph->getObjectives() : nullptr)
+        revealObjectiveAtFront(Kind::Ruby);
+        if (view != nullptr)
         {
-            objectives->revealObjective(code(Kind::Ruby), true, scene);
-        }
-        if (scene != nullptr)
-        {
-            scene->addOwnedType(code(Item::Level12StonesMoved));
+            view->addOwnedType(code(Item::Level12StonesMoved));
         }
         descriptor.need_object_type = code(Item::Ruby);
         blocksPoint = true;
@@ -348,9 +343,9 @@ bool GUniversalObjectNode::doneStonePlace(GPeopleNode*)
     }
     show(stone, false);
     show(child("shadow"), false);
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->addOwnedType(code(Kind::Ruby));
+        view->addOwnedType(code(Kind::Ruby));
     }
     const krv::f32 depth = stone != nullptr ? stone->getPosition().z : 0.0f;
     addItem(depth == 12.0f ? Item::Level12Ruby1 : depth == 13.0f ? Item::Level12Ruby2 : Item::Level12Ruby3);
@@ -387,9 +382,9 @@ bool GUniversalObjectNode::doneRadiator(GPeopleNode*)
         descriptor.need_object_type = code(Kind::Tumbler);
         descriptor.need_object_count = 1;
         closeMenu();
-        if (scene != nullptr)
+        if (view != nullptr)
         {
-            scene->addOwnedType(code(objectType));
+            view->addOwnedType(code(objectType));
         }
         return true;
     }
@@ -418,9 +413,9 @@ bool GUniversalObjectNode::doneLevel14Man(GPeopleNode*)
         scriptFlag = true;
         blocksPoint = false;
         closeMenu();
-        if (scene != nullptr)
+        if (view != nullptr)
         {
-            scene->updatePointBlocking();
+            view->updatePointBlocking();
         }
         timer = 1.0f;
         workTime = descriptor.CD_timer;

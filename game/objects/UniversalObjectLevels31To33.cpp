@@ -1,9 +1,9 @@
 // The scripts of levels 31 to 33: flowers, big bees, hives and the super bees that ask for them,
 // the doors under current, the holes, the conveyor and the full radiator.
 
-#include "game/level/AchivController.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/LevelNodes.h"
+#include "game/objects/AchivCounters.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
@@ -41,7 +41,7 @@ bool GUniversalObjectNode::doneBigFlower(GPeopleNode*)
     makeUnclickable();
     show(child("mid"), false);
     addItem(Item::Level31Flower);
-    countAchievement(&GAchivController::bigFlowersCount);
+    countAchievement(&SAchivCounters::bigFlowersCount);
     return false;
 }
 
@@ -65,8 +65,8 @@ bool GUniversalObjectNode::doneBigBee(GPeopleNode*)
         show(child("image_health"), false);
         stopTimer();
     }
-    if (scene != nullptr && scene->countOwnedTypes(code(Kind::Level32Hive)) == 2 &&
-        scene->countOwnedTypes(code(Kind::BigBee)) == 4 && objectOfKind(Kind::Level32SuperBee) != nullptr)
+    if (view != nullptr && view->countOwnedTypes(code(Kind::Level32Hive)) == 2 &&
+        view->countOwnedTypes(code(Kind::BigBee)) == 4 && objectOfKind(Kind::Level32SuperBee) != nullptr)
     {
         wakeLevel32SuperBee();
     }
@@ -77,8 +77,8 @@ bool GUniversalObjectNode::doneLevel32Hive(GPeopleNode*)
 {
     makeUnclickable();
     play(child("image"), "finish");
-    if (scene != nullptr && scene->countOwnedTypes(code(Kind::Level32Hive)) == 1 &&
-        scene->countOwnedTypes(code(Kind::BigBee)) == 5)
+    if (view != nullptr && view->countOwnedTypes(code(Kind::Level32Hive)) == 1 &&
+        view->countOwnedTypes(code(Kind::BigBee)) == 5)
     {
         wakeLevel32SuperBee();
     }
@@ -154,7 +154,7 @@ bool GUniversalObjectNode::doneLevel31SuperBee(GPeopleNode*)
     else
     {
         markObjectiveDone(Kind::Level31SuperBee);
-        countAchievement(&GAchivController::roboCount);
+        countAchievement(&SAchivCounters::roboCount);
         if (GObjectNode* robot = objectOfKind(Kind::Level31Robot))
         {
             robot->onWorkStart(nullptr);
@@ -229,7 +229,7 @@ bool GUniversalObjectNode::doneLevel33Hole(GPeopleNode*)
     play(child("image"), "finish");
     if (level == 10030)
     {
-        countAchievement(&GAchivController::roboCount);
+        countAchievement(&SAchivCounters::roboCount);
     }
     if (level == 1033 || level == 10030)
     {

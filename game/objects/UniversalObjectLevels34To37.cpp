@@ -2,8 +2,8 @@
 // caveman, the lock and the snake, the turtle and its prison.
 
 #include "engine/core/Logger.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/LevelNodes.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game

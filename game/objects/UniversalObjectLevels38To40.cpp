@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "game/level/AchivController.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/LevelNodes.h"
+#include "game/objects/AchivCounters.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
@@ -163,7 +163,7 @@ bool GUniversalObjectNode::doneLevel40Sam(GPeopleNode*)
     {
         addOwned(Item::Level40Character);
         addOwned(Item::Crystal);
-        countAchievement(&GAchivController::crystalCount);
+        countAchievement(&SAchivCounters::crystalCount);
         addItem(Item::Crystal);
     }
     closeMenu();
@@ -235,7 +235,7 @@ bool GUniversalObjectNode::doneLevel40Cannon(GPeopleNode*)
     {
         shots = truncatedDepth(count->getPosition().z);
     }
-    if (scene != nullptr && scene->countOwnedTypes(code(objectType)) == shots)
+    if (view != nullptr && view->countOwnedTypes(code(objectType)) == shots)
     {
         if (GObjectNode* dino = objectOfKind(Kind::Level40Dino))
         {
@@ -247,7 +247,7 @@ bool GUniversalObjectNode::doneLevel40Cannon(GPeopleNode*)
         playCue("2Set_Boom");
         playCue("3Set_Robot_alarm_1");
         play(levelChild(krv::core::CString("robo") + krv::core::CString(descriptor.stage)), "move");
-        countAchievement(&GAchivController::roboCount);
+        countAchievement(&SAchivCounters::roboCount);
     }
     closeMenu();
     return true;

@@ -6,9 +6,9 @@
 #include "engine/properties/PropertyTypes.h"
 #include "engine/scene/KeyFrameAnimator.h"
 #include "engine/scene/NodeState.h"
-#include "game/level/AchivController.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/NewObjectRequest.h"
+#include "game/objects/AchivCounters.h"
+#include "game/objects/NewObjectRequest.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
@@ -52,7 +52,7 @@ bool GUniversalObjectNode::doneArtefactPart(GPeopleNode*)
     // The part's profile key is the name of the first child of "name". A part without one is
     // still collected, but there is nothing to record or announce for it.
     const krv::core::CString part = firstChildName("name");
-    GAchivController* achievements = scene != nullptr ? scene->getAchievementController() : nullptr;
+    SAchivCounters* achievements = view != nullptr ? view->getAchievementCounters() : nullptr;
     if (!part.isEmpty() && achievements != nullptr)
     {
         achievements->artefactPart = part;
@@ -62,12 +62,12 @@ bool GUniversalObjectNode::doneArtefactPart(GPeopleNode*)
     at.z = 1000.0f;
     playSaluteAt("building_salut", at, "work");
     playCue("Building_Ready");
-    if (!part.isEmpty() && scene != nullptr)
+    if (!part.isEmpty() && view != nullptr)
     {
         GNewObjectRequest request;
         request.name = part;
         request.kind = ANNOUNCE_ONCE_PER_KEY;
-        scene->showNewObject(request);
+        view->showNewObject(request);
     }
     return false;
 }

@@ -10,14 +10,15 @@
 namespace game
 {
 
-class GAchivController;
+struct SAchivCounters;
 class GPeopleNode;
 
 // The one map-object class behind every scripted object of the levels (characters, props, dams,
 // caves, items, boxes). What an object is and does is decided by its kind code, chosen at init
 // from its template name; every operation then runs the branch of that kind. The kinds' scripts
-// are split over files by group and reach the level only through the shared helpers below, which
-// skip a missing node with a warning instead of failing.
+// are split over files by group and reach the level only through its view (IObjectLevel, the
+// base's view) and the shared helpers below, which skip a missing node with a warning instead of
+// failing.
 class GUniversalObjectNode : public GObjectNode
 {
 public:
@@ -40,7 +41,7 @@ public:
     }
 
     bool execute(krv::u32 elapsedMs) override;
-    void init(GGamePlayScene* playScene) override;
+    void init(IObjectLevel* playScene) override;
     bool onPress() override;
     void onHover(bool on) override;
     krv::s32 getWorkTime() override;
@@ -635,7 +636,7 @@ private:
     // Plays the level's scripted scene.
     void startTutorialScene();
     // One more on one of the level's achievement counters.
-    void countAchievement(krv::s32 GAchivController::*counter);
+    void countAchievement(krv::s32 SAchivCounters::*counter);
     void openDialogue(const char* key, const char* first, const char* second);
     void announce(const char* name);
     void dropPiles(Resource resource, krv::s32 amount, krv::s32 count, const krv::core::CVector3d& at);

@@ -1,7 +1,7 @@
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
@@ -16,8 +16,8 @@ namespace
 void GUniversalObjectNode::onHover(bool on)
 {
     GObjectNode::onHover(on);
-    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
-    GCastleNode* castle = scene != nullptr ? scene->getCastle() : nullptr;
+    GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
+    GCastleNode* castle = view != nullptr ? view->getCastle() : nullptr;
     if (graph == nullptr || castle == nullptr || graph->isPathBlocked(castle->getPointIndex(), pointIndex) ||
         isMenuOpen())
     {
@@ -45,12 +45,12 @@ bool GUniversalObjectNode::onPress()
         return false;
     }
     play(templateChild("image"), "press");
-    GCastleNode* castle = scene != nullptr ? scene->getCastle() : nullptr;
+    GCastleNode* castle = view != nullptr ? view->getCastle() : nullptr;
     if (castle == nullptr)
     {
         return false;
     }
-    if (!castle->checkPath(castle->getPointIndex(), pointIndex, true) || !scene->checkCanAfford(descriptor))
+    if (!castle->checkPath(castle->getPointIndex(), pointIndex, true) || !view->checkCanAfford(descriptor))
     {
         openMenu(false);
         return false;
@@ -126,7 +126,7 @@ void GUniversalObjectNode::updateUpgradeHint()
         scriptFlag = false;
         const bool objectsOwned =
             descriptor.need_object_type == code(Item::None) ||
-            scene->hasOwnedTypes(descriptor.need_object_type, descriptor.need_object_count);
+            view->hasOwnedTypes(descriptor.need_object_type, descriptor.need_object_count);
         if (needs && objectsOwned)
         {
             show(child("mark"), true);

@@ -4,11 +4,10 @@
 #include "engine/core/EngineServices.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Random.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
-#include "game/level/LevelObjectives.h"
-#include "game/level/LevelPoint.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/LevelPoint.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
@@ -66,17 +65,17 @@ void GUniversalObjectNode::deactivate()
 
 void GUniversalObjectNode::refreshBlocking()
 {
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->updatePointBlocking();
+        view->updatePointBlocking();
     }
 }
 
 void GUniversalObjectNode::openQuestReplay()
 {
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->openQuestReplay();
+        view->openQuestReplay();
     }
 }
 
@@ -333,7 +332,7 @@ bool GUniversalObjectNode::timerLevel28Dino()
 // The dinosaur has eaten: its point is free, it is owned and the next hidden one comes out.
 void GUniversalObjectNode::feedLevel28Dino()
 {
-    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
     if (GLevelPoint* point = graph != nullptr ? graph->getPoint(DINO_POINT) : nullptr)
     {
         point->setFixedBlocked(false);
@@ -342,9 +341,9 @@ void GUniversalObjectNode::feedLevel28Dino()
     show(child("fr2"), false);
     show(child("dino/image1/fr"), true);
     stopTimer();
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->addOwnedType(code(Kind::Level28Dino));
+        view->addOwnedType(code(Kind::Level28Dino));
     }
     deactivate();
     refreshBlocking();
@@ -432,7 +431,7 @@ bool GUniversalObjectNode::timerAngryCow()
 {
     playCue("1Set_Cow1");
     restartPhase();
-    if (progressFullSprite != nullptr && scene != nullptr && scene->getLevelTime() > COW_PATIENCE_TEST_MS)
+    if (progressFullSprite != nullptr && view != nullptr && view->getLevelTime() > COW_PATIENCE_TEST_MS)
     {
         krv::scene::CBaseNode* health = child("cow/health");
         if (health != nullptr && health->isVisible())
@@ -477,7 +476,7 @@ bool GUniversalObjectNode::timerMana()
     krv::scene::CBaseNode* place = getChild(randomBelow(getChildCount()));
     const krv::core::CNameId name = place->getName();
     const krv::s32 point = pointFromName(name.str());
-    GGraphMov* graph = scene != nullptr ? scene->getGraph() : nullptr;
+    GLevelGraph* graph = view != nullptr ? view->getGraph() : nullptr;
     GLevelPoint* target = graph != nullptr && point >= 0 ? graph->getPoint(point) : nullptr;
     if (target == nullptr)
     {

@@ -5,8 +5,8 @@
 #include "engine/scene/NodeState.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/SpriteNode.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/LevelNodes.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
@@ -141,7 +141,7 @@ bool GUniversalObjectNode::timerConveyorPig()
 {
     setVisible(true);
     play(this, "default");
-    const krv::s32 owned = scene != nullptr ? scene->countOwnedTypes(code(Kind::ConveyorPig)) : 0;
+    const krv::s32 owned = view != nullptr ? view->countOwnedTypes(code(Kind::ConveyorPig)) : 0;
     setNodeText(child("number"), krv::core::CStringW(5 - owned));
     return true;
 }

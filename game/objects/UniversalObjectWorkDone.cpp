@@ -1,5 +1,5 @@
 #include "engine/core/Logger.h"
-#include "game/level/GamePlayScene.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/UniversalObjectNode.h"
 
 namespace game
@@ -36,14 +36,14 @@ void GUniversalObjectNode::commonEnding()
 {
     blocksPoint = false;
     questEnded = true;
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->updatePointBlocking();
+        view->updatePointBlocking();
     }
     closeMenu();
-    if (scene != nullptr)
+    if (view != nullptr)
     {
-        scene->addOwnedType(code(objectType));
+        view->addOwnedType(code(objectType));
     }
 }
 

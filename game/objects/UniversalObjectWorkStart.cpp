@@ -6,9 +6,9 @@
 #include "engine/scene/KeyFrameAnimator.h"
 #include "engine/scene/NodeState.h"
 #include "engine/scene/SetPropsAnimator.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/LevelNodes.h"
 #include "game/objects/HeroNode.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/PeopleNode.h"
 #include "game/objects/UniversalObjectNode.h"
 
@@ -179,9 +179,9 @@ bool GUniversalObjectNode::startOgre(GPeopleNode* worker)
 {
     playCue("1Set_Ogre");
     // Only a walker's arrival reaches here; a script's start has nobody to send on.
-    if (worker != nullptr && scene != nullptr)
+    if (worker != nullptr && view != nullptr)
     {
-        worker->moveTo(numberOf("next_pos"), scene->getGraph(), krv::core::CVector3d());
+        worker->moveTo(numberOf("next_pos"), view->getGraph(), krv::core::CVector3d());
     }
     else
     {

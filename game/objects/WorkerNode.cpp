@@ -4,10 +4,10 @@
 #include "engine/core/Logger.h"
 #include "engine/core/Random.h"
 #include "engine/ui/SpriteNode.h"
-#include "game/level/GamePlayScene.h"
-#include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/LevelGraph.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/ObjectLevel.h"
 #include "game/objects/ObjectNode.h"
 
 namespace game
@@ -210,14 +210,14 @@ f32 GWorkerNode::workerSpeedFactor() const
     return castle != nullptr ? castle->getWorkerSpeedFactor() : 1.0f;
 }
 
-GGraphMov* GWorkerNode::levelGraph() const
+GLevelGraph* GWorkerNode::levelGraph() const
 {
     return playScene != nullptr ? playScene->getGraph() : nullptr;
 }
 
 bool GWorkerNode::needRunAway() const
 {
-    const GGraphMov* graph = levelGraph();
+    const GLevelGraph* graph = levelGraph();
     return graph != nullptr && graph->needRunAway;
 }
 

@@ -12,7 +12,7 @@ class CSpriteNode;
 namespace game
 {
 
-class GGamePlayScene;
+class IObjectLevel;
 class GObjectNode;
 
 // A castle worker: a walking character with a job. The castle sends it to a map object; it walks
@@ -70,8 +70,8 @@ public:
     // The spot at the castle the worker walks home to; also the current end offset.
     void setHomeEndOffset(const krv::core::CVector3d& offset);
     const krv::core::CVector3d& getHomeEndOffset() const { return homeEndOffset; }
-    void setPlayScene(GGamePlayScene* scene) { playScene = scene; }
-    GGamePlayScene* getPlayScene() const { return playScene; }
+    void setPlayScene(IObjectLevel* view) { playScene = view; }
+    IObjectLevel* getPlayScene() const { return playScene; }
 
     // Adds or takes away a speed bonus (0.5 walks 50 % faster) and sets the step again.
     void addSpeedBonus(krv::f32 fraction);
@@ -86,7 +86,7 @@ protected:
     // The castle's factor on the time of working walkers; 1 without a castle.
     krv::f32 workerSpeedFactor() const;
     // The level graph of the play scene, or null.
-    GGraphMov* levelGraph() const;
+    GLevelGraph* levelGraph() const;
     // Whether the level sends its walkers home after a rest.
     bool needRunAway() const;
     // Looks up the "full" sprite of the "timing" progress bar; false (both null) without one.
@@ -98,7 +98,7 @@ protected:
     static krv::s32 advanceWorkTime(krv::s32 elapsed, krv::u32 elapsedMs, krv::f32 factor);
     void setTimingVisible(bool visible);
 
-    GGamePlayScene* playScene = nullptr;
+    IObjectLevel* playScene = nullptr;
     krv::s32 workState = STATE_IDLE;
     krv::core::CVector3d homeEndOffset;
     GObjectNode* target = nullptr;

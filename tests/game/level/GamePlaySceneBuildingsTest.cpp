@@ -13,9 +13,9 @@
 #include "game/app/GameConfiguration.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
-#include "game/level/LevelNodes.h"
-#include "game/level/LevelPoint.h"
 #include "game/objects/BuildingNode.h"
+#include "game/objects/LevelNodes.h"
+#include "game/objects/LevelPoint.h"
 #include "tests/game/support/GameHarness.h"
 
 using game::GGamePlayScene;

@@ -7,7 +7,7 @@
 #include "engine/properties/PropertyCollection.h"
 #include "game/level/GraphMov.h"
 #include "game/level/LevelObjectives.h"
-#include "game/level/LevelPoint.h"
+#include "game/objects/LevelPoint.h"
 #include "tests/game/level/LevelTestSupport.h"
 #include "tests/support/StdoutCapture.h"
 

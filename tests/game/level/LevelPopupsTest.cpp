@@ -5,7 +5,7 @@
 #include "engine/content/ProfileManager.h"
 #include "game/app/GameController.h"
 #include "game/level/GamePlayScene.h"
-#include "game/level/NewObjectRequest.h"
+#include "game/objects/NewObjectRequest.h"
 #include "game/scenes/DialogScene.h"
 #include "game/scenes/NewObjectScene.h"
 #include "tests/game/support/GameHarness.h"

@@ -15,8 +15,8 @@
 #include "engine/scene/BaseNode.h"
 #include "game/level/GraphMov.h"
 #include "game/level/LevelScene.h"
-#include "game/level/NewObjectRequest.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/NewObjectRequest.h"
 #include "tests/support/TestFiles.h"
 
 namespace game::test

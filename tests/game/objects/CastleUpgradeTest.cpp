@@ -5,8 +5,8 @@
 #include "engine/platform/Utf8.h"
 #include "engine/scene/NodeState.h"
 #include "engine/ui/TextNode.h"
-#include "game/level/LevelNodes.h"
 #include "game/objects/CastleNode.h"
+#include "game/objects/LevelNodes.h"
 #include "tests/game/objects/ObjectTestSupport.h"
 
 namespace game::test

@@ -8,7 +8,7 @@
 #include "game/level/AchivController.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
-#include "game/level/LevelPoint.h"
+#include "game/objects/LevelPoint.h"
 #include "game/objects/ObjectResourceFieldNode.h"
 #include "tests/game/objects/ObjectTestSupport.h"
 

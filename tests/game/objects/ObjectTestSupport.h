@@ -12,9 +12,9 @@
 #include "engine/scene/SceneNode.h"
 #include "game/level/GamePlayScene.h"
 #include "game/level/GraphMov.h"
-#include "game/level/LevelPoint.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
+#include "game/objects/LevelPoint.h"
 #include "game/objects/ObjectNode.h"
 #include "game/objects/UniversalObjectNode.h"
 #include "game/objects/WorkerNode.h"
@@ -31,7 +31,7 @@ public:
     CTestMapObject(GGamePlayScene* level, krv::s32 point, krv::s32 type = 7)
         : GObjectNode(krv::content::SContentKey(), level->getSceneNode(), level->getSceneManager())
     {
-        scene = level;
+        attachLevel(level);
         pointIndex = point;
         objectType = game::kindFromCode(type);
         workTime = 300;

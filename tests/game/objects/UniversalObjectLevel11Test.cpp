@@ -6,7 +6,7 @@
 #include "engine/content/ProfileManager.h"
 #include "engine/core/NameRegistry.h"
 #include "engine/ui/SpriteNode.h"
-#include "game/level/LevelNodes.h"
+#include "game/objects/LevelNodes.h"
 #include "game/objects/UniversalObjectNode.h"
 #include "tests/game/objects/UniversalTestSupport.h"
 

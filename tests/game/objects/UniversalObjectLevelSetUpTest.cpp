@@ -7,9 +7,9 @@
 
 #include "engine/audio/SoundCue.h"
 #include "engine/device/Device.h"
-#include "game/level/LevelPoint.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
+#include "game/objects/LevelPoint.h"
 #include "game/objects/UniversalObjectNode.h"
 #include "game/objects/WorkerNode.h"
 #include "tests/engine/audio/AudioTestSupport.h"

@@ -10,9 +10,9 @@
 #include "engine/scene/NodeState.h"
 #include "engine/ui/TextNode.h"
 #include "game/app/GameController.h"
-#include "game/level/LevelNodes.h"
 #include "game/level/LevelObjective.h"
 #include "game/level/LevelObjectives.h"
+#include "game/objects/LevelNodes.h"
 #include "game/scenes/DialogScene.h"
 #include "tests/game/objects/UniversalTestSupport.h"
 

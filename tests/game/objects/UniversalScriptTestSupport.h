@@ -10,9 +10,9 @@
 
 #include "engine/scene/NodeState.h"
 #include "game/app/GameController.h"
-#include "game/level/LevelNodes.h"
 #include "game/level/LevelObjective.h"
 #include "game/level/LevelObjectives.h"
+#include "game/objects/LevelNodes.h"
 #include "tests/game/objects/UniversalQuestTestSupport.h"
 
 namespace game::test

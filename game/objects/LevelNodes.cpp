@@ -1,4 +1,4 @@
-#include "game/level/LevelNodes.h"
+#include "game/objects/LevelNodes.h"
 
 #include <cstdlib>
 
