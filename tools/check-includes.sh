@@ -19,6 +19,19 @@
 #   layer declares the task scheduler source and pointer position it needs.
 # - device: the frame loop and window on top of everything, and the one place that sees every
 #   subsystem: it builds the engine services and hands the lower layers the device's parts.
+#
+# The game, lowest first:
+#   app < objects < level < scenes < compose
+# - app: the controller, the settings and configuration, the base of every scene, and the small
+#   interface through which the lower layers open the screens they do not know (the navigation).
+# - objects: the map objects and their scripts, with what they share (the walking graph, level
+#   points, achievement counters); they see the level only through the narrow view they declare
+#   (IObjectLevel), which the play scene implements.
+# - level: the play scene and its support (objectives, tutorial, achievements, the graph's files);
+#   it opens dialogues and results through the navigation, never by naming the screens.
+# - scenes: the menus and screens.
+# - compose: the whole game put together (the class registrations and the navigation to every
+#   screen), handed to the controller by the program.
 # Files at a tree's top level (a program's main) compose the whole tree and sit above its folders.
 #
 # Usage: check-includes.sh [ROOT]   (ROOT defaults to this repository)
@@ -72,6 +85,8 @@ check_tree() {
   local -a order=("$@")
   local own_rank file line lineno header from to from_rank to_rank other
   own_rank=$(tree_rank "$tree")
+  # A root without the tree (a small test tree) has nothing of it to check.
+  [ -d "$tree" ] || return 0
   while IFS= read -r file; do
     from=${file#"$tree"/}
     from_rank=$(folder_rank "$from" "${order[@]}")
@@ -112,8 +127,6 @@ check_tree() {
 }
 
 check_tree engine core platform io properties content video audio scene ui particles device
-# The game's order (app < objects < level < scenes, the class registrations and whatever composes
-# the whole game at the top) is checked by the same code once the game's includes keep it:
-#   check_tree game app objects level scenes
+check_tree game app objects level scenes compose
 
 exit $status
