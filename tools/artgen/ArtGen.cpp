@@ -5,7 +5,7 @@
 //   image path=<png> size=<w>x<h> [style]          a picture of its own
 //   atlas path=<xml> page=<png> width=<pixels>     starts an atlas collection
 //   sprite name=<name> size=<w>x<h> [style]        a picture on the current atlas
-// style: shape=rect|round|ellipse|diamond|triangle|down fill=<argb> fill2=<argb> outline=<argb>
+// style: shape=rect|round|ellipse|diamond|triangle|down|left|right fill=<argb> fill2=<argb> outline=<argb>
 //        border=<pixels> label="<text>" labelColor=<argb>
 //        road="<x>,<y> <x>,<y> ..." roadColor=<argb> roadWidth=<pixels>
 // Paths are relative to the output folder. The same description always gives the same bytes.
@@ -98,6 +98,7 @@ bool parseStyle(const Words& words, artgen::SPictureStyle& style)
         {"rect", artgen::EShape::Rect},         {"round", artgen::EShape::Round},
         {"ellipse", artgen::EShape::Ellipse},   {"diamond", artgen::EShape::Diamond},
         {"triangle", artgen::EShape::Triangle}, {"down", artgen::EShape::TriangleDown},
+        {"left", artgen::EShape::TriangleLeft}, {"right", artgen::EShape::TriangleRight},
     };
     if (const auto shape = words.find("shape"); shape != words.end())
     {

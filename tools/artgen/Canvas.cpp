@@ -130,6 +130,10 @@ bool CCanvas::inside(EShape shape, double u, double v) const
             return v >= -1.0 && std::fabs(u) <= (v + 1.0) / 2.0;
         case EShape::TriangleDown:
             return v <= 1.0 && std::fabs(u) <= (1.0 - v) / 2.0;
+        case EShape::TriangleLeft:
+            return u >= -1.0 && std::fabs(v) <= (u + 1.0) / 2.0;
+        case EShape::TriangleRight:
+            return u <= 1.0 && std::fabs(v) <= (1.0 - u) / 2.0;
     }
     return false;
 }

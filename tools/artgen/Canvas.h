@@ -17,7 +17,10 @@ enum class EShape
     Diamond,
     Triangle,
     // A triangle standing on its point: an arrow pointing down.
-    TriangleDown
+    TriangleDown,
+    // Triangles lying on their side: arrows pointing left and right (page turns).
+    TriangleLeft,
+    TriangleRight
 };
 
 // How one picture looks: a shape filled with a colour or a vertical gradient, an outline, and a

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/content/ProfileManager.h"
 #include "engine/core/ReferenceHolder.h"
@@ -395,5 +396,84 @@ TEST(AchivmentsSceneTest, OnlyTheBackdropShowsBetweenTheCardsOfTheSample)
             EXPECT_EQ(pale, 0) << "right of " << cards->getChild(i)->getName().str().cStr();
         }
         EXPECT_GE(gaps, 8);
+    }
+}
+
+namespace
+{
+
+// How many of the arrow's own brown pixels (red well above blue, unlike the bluish backdrop) lie
+// in the left and in the right half of the button as drawn.
+std::pair<int, int> brownLeftAndRight(CGameHarness& game, const krv::scene::CBaseNode* button)
+{
+    game.renderFrame();
+    krv::CReferenceHolder<krv::video::CSoftwareImage> frame(game.device()->getVideoDriver()->captureScreen());
+    if (!frame)
+    {
+        return {-1, -1};
+    }
+    const auto rect = game::test::screenRect(button);
+    const float middle = (rect.x1 + rect.x2) / 2.0f;
+    std::pair<int, int> halves{0, 0};
+    for (auto y = static_cast<krv::s32>(rect.y1); y < static_cast<krv::s32>(rect.y2); ++y)
+    {
+        for (auto x = static_cast<krv::s32>(rect.x1); x < static_cast<krv::s32>(rect.x2); ++x)
+        {
+            const krv::core::CColor pixel = frame->getPixel(x, y);
+            if (pixel.getRed() > pixel.getBlue() + 0x20)
+            {
+                (x + 0.5f < middle ? halves.first : halves.second) += 1;
+            }
+        }
+    }
+    return halves;
+}
+
+} // namespace
+
+// The sample's page-turn buttons point the way they turn (the left one's tip on its left, the
+// right one's on its right), and the one that cannot turn further on a page looks dimmed.
+TEST(AchivmentsSceneTest, ThePageTurnButtonsOfTheSamplePointTheWayTheyTurn)
+{
+    CGameHarness game;
+    ASSERT_TRUE(openSampleScreenDrawn(game, [](krv::CProfile*) {}));
+    game.runFor(500);
+    const struct
+    {
+        const char* page;
+        const char* usable;
+        const char* dimmed;
+    } pages[] = {
+        {"hg_inside", "RightButton", "LeftButton"},
+        {"hg_inside2", "LeftButton", "RightButton"},
+    };
+    for (const auto& p : pages)
+    {
+        SCOPED_TRACE(p.page);
+        if (std::string(p.page) == "hg_inside2")
+        {
+            ASSERT_TRUE(game.press("RightButton"));
+            game.runFor(500);
+        }
+        ASSERT_TRUE(game.isShownAt(std::string("Scene/") + p.page));
+        const std::string usable = std::string("Scene/") + p.usable;
+        const std::string dimmed = std::string("Scene/") + p.dimmed;
+        EXPECT_EQ(game.stateAt(usable + "/look"), "Normal");
+        EXPECT_EQ(game.stateAt(dimmed + "/look"), "NormalDisable");
+        const krv::core::CColor seenUsable(game::test::meanColour(game, game.nodeAt(usable)));
+        const krv::core::CColor seenDimmed(game::test::meanColour(game, game.nodeAt(dimmed)));
+        EXPECT_LT(seenDimmed.getRed() * 10, seenUsable.getRed() * 8)
+            << std::hex << seenDimmed.color << " against " << seenUsable.color;
+        // A triangle with its tip on one side has three quarters of its surface on the other.
+        const auto [left, right] = brownLeftAndRight(game, game.nodeAt(usable));
+        ASSERT_GT(left + right, 1000);
+        if (std::string(p.usable) == "RightButton")
+        {
+            EXPECT_GT(left, 2 * right);
+        }
+        else
+        {
+            EXPECT_GT(right, 2 * left);
+        }
     }
 }
