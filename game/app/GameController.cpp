@@ -89,6 +89,7 @@ GGameController::GGameController(const SGameComposition& parts)
 
 GGameController::~GGameController()
 {
+    cartoonSlideAhead.finish();
     for (krv::u32 i = 0; i < keptAtlasCollections.size(); ++i)
     {
         keptAtlasCollections[i]->release();
@@ -310,6 +311,9 @@ void GGameController::readLogoConfigs()
     {
         readLogoConfig(fileSystem, file.path, file.what, file.config);
     }
+    // The working list of the opening cartoon is emptied as it plays; its first slide is kept.
+    const SLogoEntry* first = cartoonConfig->getLogo(0);
+    openingCartoonFirstSlide = first != nullptr ? first->Image : krv::core::CStringW();
 }
 
 void GGameController::readLogoConfig(krv::io::IVirtualFileSystem* fileSystem, const char16_t* path,
@@ -356,6 +360,27 @@ void GGameController::reloadCartoonConfig(bool openingCartoon)
     const char16_t* path =
         openingCartoon ? u"images/cartoon/Cartoon.xml" : u"images/cartoon/CartoonFinal.xml";
     readLogoConfig(fileSystem, path, "Cartoon list", cartoonConfig);
+}
+
+void GGameController::decodeCartoonSlideAhead(bool openingCartoon)
+{
+    const SLogoEntry* finalFirst = finalCartoonConfig->getLogo(0);
+    const krv::core::CStringW path =
+        openingCartoon ? openingCartoonFirstSlide
+                       : (finalFirst != nullptr ? finalFirst->Image : krv::core::CStringW());
+    if (path.empty())
+    {
+        cartoonSlideAhead.finish();
+        return;
+    }
+    // Nothing starts when the picture is cached already or cannot be read: the cartoon then loads
+    // it as it always did.
+    cartoonSlideAhead.start(contentManager, path);
+}
+
+void GGameController::finishCartoonSlideAhead()
+{
+    cartoonSlideAhead.finish();
 }
 
 void GGameController::keepAtlasCollection(krv::content::CAtlasTextureCollection* collection)

@@ -7,6 +7,7 @@
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
 #include "engine/core/Vector2d.h"
+#include "engine/video/ImageDecodeInBackground.h"
 #include "engine/video/Material.h"
 #include "game/app/GameNavigation.h"
 
@@ -139,6 +140,13 @@ public:
     // Appends the slides of the opening cartoon ("Cartoon.xml") or of the final one
     // ("CartoonFinal.xml").
     void reloadCartoonConfig(bool openingCartoon);
+    // Starts decoding the picture of the first slide of the opening or the final cartoon (as its
+    // list read at start names it) on a worker thread, so that it decodes while the cartoon's
+    // scene file loads instead of holding up the cartoon's first frame.
+    void decodeCartoonSlideAhead(bool openingCartoon);
+    // Waits for that decode, if one was started, and enters its picture into the content cache,
+    // where the cartoon's first slide finds it.
+    void finishCartoonSlideAhead();
 
     // ---- Saved games ----
     // Whether the name has the form the game gives saved games: "s" and six digits, nothing else.
@@ -222,6 +230,8 @@ private:
     GLogosConfig* logosConfig = nullptr;
     GLogosConfig* cartoonConfig = nullptr;
     GLogosConfig* finalCartoonConfig = nullptr;
+    krv::core::CStringW openingCartoonFirstSlide;
+    krv::video::CImageDecodeInBackground cartoonSlideAhead;
     krv::core::CArray<krv::content::CAtlasTextureCollection*> keptAtlasCollections;
     krv::core::CArray<krv::content::CFont*> keptFonts;
     krv::s32 lastFrameMs = 0;

@@ -118,7 +118,7 @@ bool GCartoonScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNavi
         const krv::s64 currentLevel = profile != nullptr ? profile->getInt("CurrentLevel") : 0;
         // The controller keeps no index below 0, so the choice is made here, from the level itself:
         // the same test the loading screen made when it chose this scene's file.
-        openingCartoon = currentLevel == 1;
+        openingCartoon = playsOpeningCartoon(profile);
         g_gameController->setLevelIndex(
             static_cast<krv::s32>(currentLevel > INT32_MIN ? currentLevel - 1 : 0));
         if (sounds != nullptr)
@@ -126,6 +126,8 @@ bool GCartoonScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNavi
             sounds->playCue(nameId(openingCartoon ? "Music_Intro" : "Music_Final"), true, 0);
         }
         g_gameController->reloadCartoonConfig(openingCartoon);
+        // The first slide's picture, when it was decoded beside this scene's load, is cached now.
+        g_gameController->finishCartoonSlideAhead();
         decodeNextSlide();
     }
     return true;
@@ -151,6 +153,19 @@ bool GCartoonScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event)
     }
     skip();
     return true;
+}
+
+bool GCartoonScene::playsOpeningCartoon(const krv::CProfile* profile)
+{
+    return profile != nullptr && profile->getInt("CurrentLevel") == 1;
+}
+
+void GCartoonScene::decodeFirstSlideAhead()
+{
+    if (g_gameController != nullptr)
+    {
+        g_gameController->decodeCartoonSlideAhead(playsOpeningCartoon(currentProfile()));
+    }
 }
 
 bool GCartoonScene::skipLogo(krv::CEvent*)

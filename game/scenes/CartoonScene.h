@@ -56,6 +56,14 @@ public:
     bool OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event) override;
     bool execute(krv::u32 elapsedMs) override;
 
+    // Whether the profile's player is shown the opening cartoon (on the first level, "CurrentLevel"
+    // 1) rather than the final one.
+    static bool playsOpeningCartoon(const krv::CProfile* profile);
+    // Before a cartoon's scene file is loaded: the picture of the first slide of the cartoon the
+    // current player will see starts decoding beside the load, so that the cartoon's first frame
+    // only makes its texture.
+    static void decodeFirstSlideAhead();
+
     // Nothing in a cartoon calls it; does nothing and reports handled.
     virtual bool skipLogo(krv::CEvent* event);
     // Ends the cartoon: the hand-over comes at the next tick.

@@ -13,6 +13,7 @@
 #include "engine/ui/BitmapFont.h"
 #include "game/app/GameController.h"
 #include "game/app/SceneLoading.h"
+#include "game/scenes/CartoonScene.h"
 
 namespace game
 {
@@ -223,7 +224,7 @@ void GIntroScene::chooseStageTable()
             krv::CProfile* profile = device != nullptr && device->getProfileManager() != nullptr
                                          ? device->getProfileManager()->getCurrentProfile()
                                          : nullptr;
-            if (profile != nullptr && profile->getInt("CurrentLevel") == 1)
+            if (GCartoonScene::playsOpeningCartoon(profile))
             {
                 stageTable = stagesCartoon;
                 stageCount = 4;
@@ -487,11 +488,13 @@ void GIntroScene::goToStartLevel()
 
 void GIntroScene::goToCartoon()
 {
+    GCartoonScene::decodeFirstSlideAhead();
     goTo("scenes/CartoonSceneFWL.kscn");
 }
 
 void GIntroScene::goToFinalCartoon()
 {
+    GCartoonScene::decodeFirstSlideAhead();
     goTo("scenes/CartoonSceneFinal.kscn");
 }
 

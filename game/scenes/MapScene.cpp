@@ -11,6 +11,7 @@
 #include "engine/ui/SpriteNode.h"
 #include "engine/video/VideoDriver.h"
 #include "game/app/GameController.h"
+#include "game/scenes/CartoonScene.h"
 #include "game/scenes/LevelNumber.h"
 
 namespace game
@@ -509,6 +510,7 @@ bool GMapScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event)
     }
     else if (name == "CartoonButton")
     {
+        GCartoonScene::decodeFirstSlideAhead();
         if (navigateTo(krv::core::CString("scenes/CartoonSceneFinal.kscn"), 0, stateNavFrom(),
                        stateNavTo()) == nullptr)
         {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/audio/SoundManager.h"
+#include "engine/content/ContentManager.h"
 #include "engine/content/ProfileManager.h"
 #include "engine/core/ReferenceHolder.h"
 #include "engine/device/Device.h"
@@ -290,4 +291,38 @@ TEST(CartoonSampleTest, AfterTheLastLevelTheFinalCartoonPlaysToItsEnd)
     EXPECT_GE(shown, 15u * 3000u + 900u);
     EXPECT_LE(shown, 15u * 3000u + 1000u + 16u * CGameHarness::FRAME_MS);
     EXPECT_EQ(game.activeSceneClass(), "GIntroScene");
+}
+
+TEST(CartoonSampleTest, TheFirstSlideOfTheCartoonAPlayerWillSeeDecodesAheadIntoTheImageCache)
+{
+    const struct
+    {
+        krv::s32 currentLevel;
+        const char16_t* firstSlide;
+        const char16_t* otherFirstSlide;
+    } cases[] = {{1, u"images/cartoon/opening/bg_valley.png", u"images/cartoon/final/bg_lair.png"},
+                 {41, u"images/cartoon/final/bg_lair.png", u"images/cartoon/opening/bg_valley.png"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.currentLevel);
+        CGameHarness game;
+        game.useSampleData();
+        ASSERT_TRUE(game.start()) << game.log();
+        ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
+        ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
+        game.playerProfile()->setInt("CurrentLevel", c.currentLevel);
+        krv::content::CContentManager* manager = game.controller()->getContentManager();
+        const auto cached = [manager](const char16_t* path)
+        {
+            const krv::content::SContentKey key(manager, manager->makeFullPath(krv::core::CStringW(path)));
+            return manager->findCached(krv::content::ECT_IMAGE, key) != nullptr;
+        };
+        manager->flushCache();
+        ASSERT_FALSE(cached(c.firstSlide));
+
+        GCartoonScene::decodeFirstSlideAhead();
+        game.controller()->finishCartoonSlideAhead();
+        EXPECT_TRUE(cached(c.firstSlide));
+        EXPECT_FALSE(cached(c.otherFirstSlide));
+    }
 }
