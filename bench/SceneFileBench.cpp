@@ -5,6 +5,7 @@
 // of parsing. The counters give the time per node and per animator frame.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/content/ContentManager.h"
@@ -83,11 +84,36 @@ const std::string& sceneText()
     return text;
 }
 
+// The scene's bytes handed out in place, as the peer reads them: the test file system copies every
+// file it opens, which would time a copy of the whole file that the peer does not make.
+class CInPlaceFileSystem : public test::CMemoryFileSystem
+{
+public:
+    io::IInputFile* openInputFile(const core::CStringW& path) override
+    {
+        auto it = files.find(test::toU16(path));
+        if (it == files.end())
+            return nullptr;
+        return new io::CMemoryFile(it->second.data(), static_cast<s32>(it->second.size()), path, false);
+    }
+};
+
+// Freed small blocks are merged by the allocator only when a large block is next asked for, which
+// in a load is the reader's text buffer: the clean-up of the tree freed before would then be timed
+// as loading. A large block asked for here, while the timer is paused, has it done with the
+// freeing, so the load starts from the state the peer's reads start from.
+void settleFreedMemory()
+{
+    void* block = std::malloc(64 * 1024);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+}
+
 struct SLoader
 {
     SLoader()
     {
-        fileSystem = new test::CMemoryFileSystem();
+        fileSystem = new CInPlaceFileSystem();
         fileSystem->add(u"bench.kscn", sceneText());
         factory = new scene::CNodeFactory();
         processors = new content::CContentProcessorsManager();
@@ -110,7 +136,7 @@ struct SLoader
         return dynamic_cast<scene::CBaseNode*>(object);
     }
 
-    test::CMemoryFileSystem* fileSystem;
+    CInPlaceFileSystem* fileSystem;
     scene::CNodeFactory* factory;
     content::CContentProcessorsManager* processors;
     content::CContentManager* manager;
@@ -136,6 +162,7 @@ void BM_LoadSceneFile(benchmark::State& state)
         nodes = root != nullptr ? countNodes(root) : 0;
         if (root != nullptr)
             root->release();
+        settleFreedMemory();
         state.ResumeTiming();
     }
     if (nodes != NODE_COUNT)

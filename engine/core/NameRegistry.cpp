@@ -15,6 +15,26 @@ CNameRegistryW& CNameRegistryW::instance()
     return registry;
 }
 
+CNameRegistry::SInterned internNarrowed(const CStringW& text)
+{
+    // Names are short: a longer one goes through a string of its own.
+    char units[128];
+    const wchar* wide = text.cStr();
+    const u32 length = text.length();
+    if (length > sizeof(units))
+    {
+        const CString narrow(text);
+        return CNameRegistry::instance().internView(std::string_view(narrow.cStr(), narrow.length()));
+    }
+    u32 count = 0;
+    while (count < length && wide[count] != 0)
+    {
+        units[count] = static_cast<char>(wide[count]);
+        ++count;
+    }
+    return CNameRegistry::instance().internView(std::string_view(units, count));
+}
+
 CArray<CNameId> splitNameList(const CString& text, bool skipEmpty)
 {
     CArray<CNameId> names;

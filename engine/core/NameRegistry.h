@@ -24,18 +24,44 @@ public:
     CNameTable(const CNameTable&) = delete;
     CNameTable& operator=(const CNameTable&) = delete;
 
-    // The id of the text, adding it when new.
-    s32 intern(const S& text)
+    using SChar = std::remove_cv_t<std::remove_pointer_t<decltype(std::declval<const S&>().cStr())>>;
+    using SView = std::basic_string_view<SChar>;
+
+    // An id with the table's own copy of its text, which stays where it is until the table is
+    // destroyed at exit: holders of many names (property collections) keep both and need neither
+    // a string of their own nor the id-to-text lookup.
+    struct SInterned
     {
-        const auto found = m_textToId.find(view(text));
+        s32 id;
+        const S* text;
+    };
+
+    // The id of the text, adding it when new.
+    s32 intern(const S& text) { return internView(view(text)).id; }
+
+    // The same for a text given as units, without a string made of it unless it is new.
+    SInterned internView(SView text)
+    {
+        const auto found = m_textToId.find(text);
         if (found != m_textToId.end())
         {
             return found->second;
         }
         ++m_lastId;
-        const S& stored = m_idToText.insert(m_lastId, text).iterator.getNode()->value;
-        m_textToId.emplace(view(stored), m_lastId);
-        return m_lastId;
+        S made;
+        made.assign(text.data(), static_cast<u32>(text.size()));
+        const S& stored = m_idToText.insert(m_lastId, made).iterator.getNode()->value;
+        const SInterned entry{m_lastId, &stored};
+        m_textToId.emplace(view(stored), entry);
+        return entry;
+    }
+
+    // The id of a text interned before, or 0 (which no text has) when it never was: a lookup by
+    // a name never interned adds nothing.
+    s32 find(SView text) const
+    {
+        const auto found = m_textToId.find(text);
+        return found != m_textToId.end() ? found->second.id : 0;
     }
 
     // The text of an id, or the empty string for an id never handed out. The reference stays
@@ -50,18 +76,15 @@ private:
     void seedEmpty()
     {
         const S& empty = m_idToText.insert(-1, S()).iterator.getNode()->value;
-        m_textToId.emplace(view(empty), -1);
+        m_textToId.emplace(view(empty), SInterned{-1, &empty});
     }
-
-    using SChar = std::remove_cv_t<std::remove_pointer_t<decltype(std::declval<const S&>().cStr())>>;
-    using SView = std::basic_string_view<SChar>;
 
     static SView view(const S& text) { return SView(text.cStr(), text.length()); }
 
     // Names are looked up far more often than added (every property and node name a scene file
     // reads), so the lookup hashes; its keys view the texts the id table keeps, whose nodes and
     // buffers never move.
-    std::unordered_map<SView, s32> m_textToId;
+    std::unordered_map<SView, SInterned> m_textToId;
     CMap<s32, S> m_idToText;
     s32 m_lastId = 0;
 };
@@ -86,6 +109,7 @@ class CNameId
 public:
     CNameId() = default;
     CNameId(const CString& text) : m_id(CNameRegistry::instance().intern(text)) {}
+    explicit CNameId(CNameRegistry::SInterned interned) : m_id(interned.id) {}
 
     bool operator==(const CNameId& other) const { return m_id == other.m_id; }
     bool operator!=(const CNameId& other) const { return m_id != other.m_id; }
@@ -97,6 +121,14 @@ public:
 private:
     s32 m_id = -1;
 };
+
+// The name of a wide text as CNameId(CString(text)) gives it (the low byte of each unit, up to the
+// first zero unit), without making the 8-bit string unless the name is new.
+CNameRegistry::SInterned internNarrowed(const CStringW& text);
+inline CNameId narrowedNameId(const CStringW& text)
+{
+    return CNameId(internNarrowed(text));
+}
 
 // The names of a ';'-separated list, each trimmed of blanks, tabs and line ends. With skipEmpty
 // false an empty part gives the empty name (-1); with it true empty parts are left out.

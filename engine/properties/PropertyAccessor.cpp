@@ -1,5 +1,7 @@
 #include "engine/properties/PropertyAccessor.h"
 
+#include "engine/core/NameRegistry.h"
+
 namespace krv
 {
 
@@ -19,6 +21,7 @@ PropertyAccessorTable buildPropertyAccessors(const PropertyAccessorTable& parent
     for (const SPropertyAccessor& accessor : own)
     {
         table.pushBack(accessor);
+        table.getLast().nameId = core::CNameId(accessor.name).getId();
     }
     return table;
 }

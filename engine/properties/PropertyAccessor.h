@@ -24,6 +24,9 @@ struct SPropertyAccessor
     core::CString name;
     PropertySetter setter = nullptr;
     PropertyGetter getter = nullptr;
+    // The name's interned id, set by buildPropertyAccessors (0 until then): animators match the
+    // names of their properties to the table by id.
+    s32 nameId = 0;
 };
 
 using PropertyAccessorTable = core::CArray<SPropertyAccessor>;

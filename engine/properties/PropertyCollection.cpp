@@ -32,6 +32,11 @@ const core::CStringW& nameAttribute()
     return name;
 }
 
+core::CNameRegistry::SInterned internName(const core::CString& name)
+{
+    return core::CNameRegistry::instance().internView(std::string_view(name.cStr(), name.length()));
+}
+
 } // namespace
 
 CPropertyCollection::CPropertyCollection(content::CContentManager* owner) : m_owner(owner) {}
@@ -44,9 +49,10 @@ CPropertyCollection::~CPropertyCollection()
 CPropertyCollection* CPropertyCollection::clone() const
 {
     CPropertyCollection* copy = new CPropertyCollection(m_owner);
+    copy->m_entries.reallocate(m_entries.size());
     for (u32 i = 0; i < m_entries.size(); ++i)
     {
-        copy->m_entries.pushBack(new SEntry{m_entries[i]->name, m_entries[i]->value.clone()});
+        copy->m_entries.pushBack(SEntry{m_entries[i].nameId, m_entries[i].name, m_entries[i].value.clone()});
     }
     // Rebuilt from the copied entries, the index is the same: every name at its last entry.
     copy->rebuildIndex();
@@ -55,10 +61,6 @@ CPropertyCollection* CPropertyCollection::clone() const
 
 void CPropertyCollection::clear()
 {
-    for (u32 i = 0; i < m_entries.size(); ++i)
-    {
-        delete m_entries[i];
-    }
     m_entries.clear();
     m_index.clear();
 }
@@ -69,7 +71,17 @@ const core::CString& CPropertyCollection::getNameAt(s32 index) const
     {
         return core::CString::getEmpty();
     }
-    return m_entries[static_cast<u32>(index)]->name;
+    return *m_entries[static_cast<u32>(index)].name;
+}
+
+core::CNameId CPropertyCollection::getNameIdAt(s32 index) const
+{
+    if (index < 0 || static_cast<u32>(index) >= m_entries.size())
+    {
+        return core::CNameId();
+    }
+    const SEntry& entry = m_entries[static_cast<u32>(index)];
+    return core::CNameId(core::CNameRegistry::SInterned{entry.nameId, entry.name});
 }
 
 template <typename Name>
@@ -78,7 +90,7 @@ s32 CPropertyCollection::scanForName(const Name& name) const
     // From the back, so that a name met twice is found at its last entry, as in the index.
     for (u32 i = m_entries.size(); i-- > 0;)
     {
-        if (m_entries[i]->name == name)
+        if (*m_entries[i].name == name)
         {
             return static_cast<s32>(i);
         }
@@ -92,8 +104,31 @@ s32 CPropertyCollection::indexOf(const core::CString& name) const
     {
         return scanForName(name);
     }
-    const auto* node = m_index.findNode(name);
+    const s32 id = core::CNameRegistry::instance().find(std::string_view(name.cStr(), name.length()));
+    if (id == 0)
+    {
+        return -1;
+    }
+    const auto* node = m_index.findNode(id);
     return node != nullptr ? node->value : -1;
+}
+
+s32 CPropertyCollection::indexOf(core::CNameId name) const
+{
+    const s32 id = name.getId();
+    if (m_entries.size() > ScannedEntries)
+    {
+        const auto* node = m_index.findNode(id);
+        return node != nullptr ? node->value : -1;
+    }
+    for (u32 i = m_entries.size(); i-- > 0;)
+    {
+        if (m_entries[i].nameId == id)
+        {
+            return static_cast<s32>(i);
+        }
+    }
+    return -1;
 }
 
 s32 CPropertyCollection::indexOf(const char* name) const
@@ -115,12 +150,23 @@ CPropertyDataPtr CPropertyCollection::get(const char* name) const
     return getAt(indexOf(name));
 }
 
+CPropertyDataPtr CPropertyCollection::get(core::CNameId name) const
+{
+    return getAt(indexOf(name));
+}
+
+IPropertyData* CPropertyCollection::find(core::CNameId name) const
+{
+    const s32 index = indexOf(name);
+    return index != -1 ? m_entries[static_cast<u32>(index)].value.get() : nullptr;
+}
+
 void CPropertyCollection::set(const core::CString& name, const CPropertyDataPtr& value)
 {
     const s32 index = indexOf(name);
     if (index != -1)
     {
-        m_entries[static_cast<u32>(index)]->value = value;
+        m_entries[static_cast<u32>(index)].value = value;
     }
     else
     {
@@ -130,19 +176,19 @@ void CPropertyCollection::set(const core::CString& name, const CPropertyDataPtr&
 
 void CPropertyCollection::add(const core::CString& name, const CPropertyDataPtr& value)
 {
-    append(new SEntry{name, value});
+    append(internName(name), value);
 }
 
-void CPropertyCollection::append(SEntry* entry)
+void CPropertyCollection::append(core::CNameRegistry::SInterned name, const CPropertyDataPtr& value)
 {
-    m_entries.pushBack(entry);
+    m_entries.pushBack(SEntry{name.id, name.text, value});
     if (m_entries.size() == ScannedEntries + 1)
     {
         rebuildIndex();
     }
     else if (m_entries.size() > ScannedEntries)
     {
-        m_index[entry->name] = static_cast<s32>(m_entries.size() - 1);
+        m_index[name.id] = static_cast<s32>(m_entries.size() - 1);
     }
 }
 
@@ -161,7 +207,6 @@ void CPropertyCollection::removeAt(s32 index)
     {
         return;
     }
-    delete m_entries[static_cast<u32>(index)];
     m_entries.erase(static_cast<u32>(index));
     rebuildIndex();
 }
@@ -170,7 +215,7 @@ void CPropertyCollection::setAt(s32 index, const CPropertyDataPtr& value)
 {
     if (index >= 0 && static_cast<u32>(index) < m_entries.size())
     {
-        m_entries[static_cast<u32>(index)]->value = value;
+        m_entries[static_cast<u32>(index)].value = value;
     }
 }
 
@@ -180,7 +225,7 @@ CPropertyDataPtr CPropertyCollection::getAt(s32 index) const
     {
         return nullptr;
     }
-    return m_entries[static_cast<u32>(index)]->value;
+    return m_entries[static_cast<u32>(index)].value;
 }
 
 bool CPropertyCollection::getBool(const core::CString& name) const
@@ -296,7 +341,9 @@ void CPropertyCollection::readProperty(io::IXmlDocumentReader* reader)
     // do: the entry takes its name before.
     const core::CStringW& typeName = reader->getNodeName();
     const core::CStringW& propertyName = reader->getAttributeValue(nameAttribute());
-    SEntry* entry = propertyName.empty() ? nullptr : new SEntry{core::CString(propertyName), nullptr};
+    const bool named = !propertyName.empty();
+    const core::CNameRegistry::SInterned name =
+        named ? core::internNarrowed(propertyName) : core::CNameRegistry::SInterned{-1, nullptr};
 
     IPropertyData* value = CEngineServices::instance().getPropertyFactory()->create(typeName, m_owner);
     if (value != nullptr)
@@ -306,10 +353,9 @@ void CPropertyCollection::readProperty(io::IXmlDocumentReader* reader)
     // An element of a type the factory does not know keeps its name without a value; its child
     // elements are not skipped: the reading loop meets them next, as properties of this collection.
     CPropertyDataPtr held(value);
-    if (entry != nullptr)
+    if (named)
     {
-        entry->value = held;
-        append(entry);
+        append(name, held);
     }
 }
 
@@ -332,10 +378,10 @@ bool CPropertyCollection::writeXml(io::IXmlDocumentWriter* writer, bool writeHea
     }
     for (u32 i = 0; i < m_entries.size(); ++i)
     {
-        const SEntry* entry = m_entries[i];
-        if (entry->value)
+        const SEntry& entry = m_entries[i];
+        if (entry.value)
         {
-            entry->value->writeXml(writer, entry->name);
+            entry.value->writeXml(writer, *entry.name);
             writer->writeLineBreak();
         }
     }
@@ -356,7 +402,7 @@ void CPropertyCollection::rebuildIndex()
     }
     for (u32 i = 0; i < m_entries.size(); ++i)
     {
-        m_index[m_entries[i]->name] = static_cast<s32>(i);
+        m_index[m_entries[i].nameId] = static_cast<s32>(i);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Array.h"
 #include "engine/core/Color.h"
 #include "engine/core/Map.h"
+#include "engine/core/NameRegistry.h"
 #include "engine/core/ReferenceCounted.h"
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
@@ -54,16 +55,24 @@ public:
     u32 getCount() const { return m_entries.size(); }
     // The name of entry index; the empty text when out of range.
     const core::CString& getNameAt(s32 index) const;
+    // The same name as an id; no name (-1) when out of range.
+    core::CNameId getNameIdAt(s32 index) const;
 
     // The index of the last entry of that name, -1 when there is none.
     s32 indexOf(const core::CString& name) const;
     // The same for a name given as text, without making a string of it: readers look names up by
     // literal, many times for each collection they read.
     s32 indexOf(const char* name) const;
+    // The same for an interned name: ids compare, no text does. Readers that look up the same
+    // names in every collection they read keep them as ids.
+    s32 indexOf(core::CNameId name) const;
     bool has(const core::CString& name) const { return indexOf(name) != -1; }
     bool has(const char* name) const { return indexOf(name) != -1; }
     CPropertyDataPtr get(const core::CString& name) const;
     CPropertyDataPtr get(const char* name) const;
+    CPropertyDataPtr get(core::CNameId name) const;
+    // The value of the named entry without a reference of its own: valid while the entry is.
+    IPropertyData* find(core::CNameId name) const;
     // Replaces the value of the named entry in its place, or appends a new entry.
     void set(const core::CString& name, const CPropertyDataPtr& value);
     // Always appends, even when the name is present; lookups then find the new entry.
@@ -113,14 +122,16 @@ public:
                   bool writeElement = true) const;
 
 private:
+    // The name is interned: its id and the registry's own text, which lives as long as the
+    // program, so an entry needs no string of its own.
     struct SEntry
     {
-        core::CString name;
+        s32 nameId;
+        const core::CString* name;
         CPropertyDataPtr value;
     };
 
-    // Takes over the entry as the last one.
-    void append(SEntry* entry);
+    void append(core::CNameRegistry::SInterned name, const CPropertyDataPtr& value);
     // Makes the index from the entries when there are more than can be scanned, else empties it.
     void rebuildIndex();
     // The last entry whose name equals `name`, by scanning; -1 when none does.
@@ -128,10 +139,10 @@ private:
     s32 scanForName(const Name& name) const;
 
     content::CContentManager* m_owner;
-    core::CArray<SEntry*> m_entries;
-    // Each name to its last entry; kept only while there are more entries than a lookup scans,
+    core::CArray<SEntry> m_entries;
+    // Each name id to its last entry; kept only while there are more entries than a lookup scans,
     // since most collections hold a handful and a map node for each would cost more than it saves.
-    core::CMap<core::CString, s32> m_index;
+    core::CMap<s32, s32> m_index;
 };
 
 } // namespace krv

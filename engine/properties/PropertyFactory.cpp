@@ -110,6 +110,16 @@ core::CStringW getPropertyTextW(const IPropertyData* value)
 
 core::CNameId getPropertyNameId(const IPropertyData* value)
 {
+    // Names are mostly held as "string" or "stringw" values: their text is interned as it is,
+    // without the copy that its text form would make.
+    if (value != nullptr && value->getTypeId() == EPT_STRING)
+    {
+        return core::CNameId(static_cast<const CPropertyDataString*>(value)->getValue());
+    }
+    if (value != nullptr && value->getTypeId() == EPT_STRINGW)
+    {
+        return core::narrowedNameId(static_cast<const CPropertyDataStringW*>(value)->getValue());
+    }
     return core::CNameId(getPropertyText(value));
 }
 

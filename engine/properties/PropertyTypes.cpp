@@ -215,6 +215,24 @@ void CPropertyDataBool::fromString(const core::CString& text)
     value = text == "true";
 }
 
+void CPropertyDataBool::fromStringW(const core::CStringW& text)
+{
+    // Unit by unit as the narrowed text (each unit's low byte) compares: it ends at the first
+    // unit whose low byte is zero.
+    static const char expected[] = "true";
+    const wchar* units = text.cStr();
+    for (u32 i = 0; i < sizeof(expected); ++i)
+    {
+        const char unit = static_cast<char>(units[i]);
+        if (unit != expected[i])
+        {
+            value = false;
+            return;
+        }
+    }
+    value = true;
+}
+
 bool CPropertyDataBool::equals(const IPropertyData* other) const
 {
     return value == valueOf<CPropertyDataBool>(other);

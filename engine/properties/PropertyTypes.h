@@ -62,6 +62,8 @@ public:
     IPropertyData* clone() const override;
     core::CString toString() const override;
     void fromString(const core::CString& text) override;
+    // The same as fromString of the narrowed text, without making it.
+    void fromStringW(const core::CStringW& text) override;
     bool equals(const IPropertyData* other) const override;
     // The end value exactly at t = 1, the start otherwise; true only when `out` changed.
     bool interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const override;

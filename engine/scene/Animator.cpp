@@ -77,14 +77,17 @@ bool CAnimator::finish(s32 timeMs, bool flag)
 void CAnimator::findAccessors(const PropertyAccessorTable& table, const CPropertyCollection& properties,
                               core::CArray<s32>& indices)
 {
-    indices.clear();
+    // The storage is kept: a target is set more than once while a scene file is read.
+    indices.setUsed(0);
     for (u32 j = 0; j < properties.getCount(); ++j)
     {
+        const core::CNameId nameId = properties.getNameIdAt(static_cast<s32>(j));
         const core::CString& name = properties.getNameAt(static_cast<s32>(j));
         s32 found = -1;
         for (u32 a = 0; a < table.size(); ++a)
         {
-            if (table[a].name == name)
+            // An entry not made by buildPropertyAccessors has no id and compares by its text.
+            if (table[a].nameId != 0 ? table[a].nameId == nameId.getId() : table[a].name == name)
             {
                 found = static_cast<s32>(a);
                 break;

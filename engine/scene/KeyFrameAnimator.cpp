@@ -413,13 +413,19 @@ bool CKeyFrameAnimator::stop(bool jumpToEnd, bool notify)
 bool CKeyFrameAnimator::readXml(io::IXmlDocumentReader* reader, bool flag,
                                 content::CContentManager* contentManager, const core::CStringW& elementNameIn)
 {
-    // A copy: the caller may pass the reader's own node name, which changes as the reader moves on.
-    const core::CStringW elementName(elementNameIn);
     (void)flag;
     if (reader == nullptr)
     {
         return false;
     }
+    // The caller may pass the reader's own node name, which changes as the reader moves on: that
+    // one is copied.
+    std::optional<core::CStringW> given;
+    if (&elementNameIn == &reader->getNodeName())
+    {
+        given.emplace(elementNameIn);
+    }
+    const core::CStringW& elementName = given ? *given : elementNameIn;
     static const core::CStringW propertiesName(u"Properties");
     static const core::CStringW keyFrameName(u"KeyFrame");
     static const core::CStringW periodName(u"Period");

@@ -279,61 +279,69 @@ void CBaseNode::deserialize(CPropertyCollection* collection)
     {
         return;
     }
-    if (CPropertyDataPtr value = collection->get("Name"))
+    // Every node a scene file holds is read through here: the names are looked up as ids.
+    static const struct
+    {
+        core::CNameId name{"Name"}, visible{"Visible"}, position{"Position"}, rotation{"Rotation"},
+            scale{"Scale"}, bounds{"Bounds"}, pivotPoint{"PivotPoint"}, tintColor{"TintColor"},
+            nodeLayout{"NodeLayout"}, defaultState{"DefaultState"}, canBeHit{"CanBeHit"},
+            bubbleAnimStateEvents{"BubbleAnimStateEvents"}, childrenClipped{"ChildrenClipped"};
+    } names;
+    if (const IPropertyData* value = collection->find(names.name))
     {
         m_name = getPropertyNameId(value);
     }
-    if (CPropertyDataPtr value = collection->get("Visible"))
+    if (const IPropertyData* value = collection->find(names.visible))
     {
         m_visible = getPropertyBool(value);
     }
-    if (CPropertyDataPtr value = collection->get("Position"))
+    if (const IPropertyData* value = collection->find(names.position))
     {
         m_position = getPropertyVector3d(value);
         m_transformDirty = true;
     }
-    if (CPropertyDataPtr value = collection->get("Rotation"))
+    if (const IPropertyData* value = collection->find(names.rotation))
     {
         m_rotation = getPropertyVector3d(value);
         m_transformDirty = true;
     }
-    if (CPropertyDataPtr value = collection->get("Scale"))
+    if (const IPropertyData* value = collection->find(names.scale))
     {
         m_scale = getPropertyVector3d(value);
         m_transformDirty = true;
     }
-    if (CPropertyDataPtr value = collection->get("Bounds"))
+    if (const IPropertyData* value = collection->find(names.bounds))
     {
         m_bounds = getPropertyVector3d(value);
         m_transformDirty = true;
     }
-    if (CPropertyDataPtr value = collection->get("PivotPoint"))
+    if (const IPropertyData* value = collection->find(names.pivotPoint))
     {
         m_pivot = getPropertyVector2d(value);
         m_transformDirty = true;
     }
-    if (CPropertyDataPtr value = collection->get("TintColor"))
+    if (const IPropertyData* value = collection->find(names.tintColor))
     {
         m_tintColor = getPropertyColor(value);
         m_colorDirty = true;
     }
-    if (CPropertyDataPtr value = collection->get("NodeLayout"))
+    if (const IPropertyData* value = collection->find(names.nodeLayout))
     {
         m_nodeLayout = getPropertyInt(value);
     }
-    if (CPropertyDataPtr value = collection->get("DefaultState"))
+    if (const IPropertyData* value = collection->find(names.defaultState))
     {
         m_defaultState = getPropertyNameId(value);
     }
-    if (CPropertyDataPtr value = collection->get("CanBeHit"))
+    if (const IPropertyData* value = collection->find(names.canBeHit))
     {
         m_canBeHit = getPropertyBool(value);
     }
-    if (CPropertyDataPtr value = collection->get("BubbleAnimStateEvents"))
+    if (const IPropertyData* value = collection->find(names.bubbleAnimStateEvents))
     {
         m_bubbleAnimStateEvents = getPropertyBool(value);
     }
-    if (CPropertyDataPtr value = collection->get("ChildrenClipped"))
+    if (const IPropertyData* value = collection->find(names.childrenClipped))
     {
         m_childrenClipped = getPropertyBool(value);
     }

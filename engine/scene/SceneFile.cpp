@@ -109,7 +109,7 @@ const core::CStringW& endAnimatorElement()
 core::CNameId internName(const core::CStringW& text)
 {
     // The empty text is always the empty name: no string needs making for it.
-    return text.empty() ? core::CNameId() : core::CNameId(core::CString(text));
+    return text.empty() ? core::CNameId() : core::narrowedNameId(text);
 }
 
 void writeAnimators(const AnimatorList& animators, io::IXmlDocumentWriter* writer,
@@ -316,9 +316,10 @@ bool readSceneNodeXml(CBaseNode* node, io::IXmlDocumentReader* reader, CNodeFact
         }
         else if (name == sceneNodeElement())
         {
-            const core::CStringW file = reader->getAttributeValue(fileAttribute());
-            if (!file.empty())
+            // Copied only when present: loading the file moves the reader on.
+            if (!reader->getAttributeValue(fileAttribute()).empty())
             {
+                const core::CStringW file = reader->getAttributeValue(fileAttribute());
                 addFileChild(node, file);
                 continue;
             }

@@ -78,10 +78,14 @@ bool CSetPropsAnimator::readXml(io::IXmlDocumentReader* reader, bool flag,
     {
         return false;
     }
-    CPropertyCollection* properties = new CPropertyCollection(contentManager);
-    const bool read = properties->readXml(reader, true, elementName);
-    safeDrop(m_properties);
-    m_properties = properties;
+    // The collection is read in place unless someone else holds it too (the one a new animator
+    // starts with is only ours); reading empties it first either way.
+    if (m_properties->getReferenceCount() != 1 || m_properties->getOwner() != contentManager)
+    {
+        safeDrop(m_properties);
+        m_properties = new CPropertyCollection(contentManager);
+    }
+    const bool read = m_properties->readXml(reader, true, elementName);
     m_accessorIndices.clear();
     if (m_target != nullptr)
     {
