@@ -17,6 +17,7 @@
 #include "engine/io/VirtualFileSystem.h"
 #include "engine/particles/ParticleRegistration.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/MemoryPolicy.h"
 #include "engine/properties/PropertyCollection.h"
 #include "engine/scene/NodeFactory.h"
 #include "engine/scene/SceneManager.h"
@@ -33,6 +34,9 @@ CDevice::CDevice(const SDeviceCreationParameters& parameters)
     : m_videoParameters(parameters.VideoParameters), m_audioParameters(parameters.AudioParameters)
 {
     setCategoryMask(0xFFFFFFFFu);
+    // Each scene's pictures go back to the system when the scene lets them go, rather than staying
+    // with the allocator as free space that raises the run's peak.
+    platform::keepLargeBlocksInOwnMappings();
 
     // The game overwrites these before it asks for the user folders or makes the window.
     m_applicationProperties.reset(new CPropertyCollection());

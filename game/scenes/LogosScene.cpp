@@ -7,6 +7,7 @@
 #include "engine/device/Device.h"
 #include "engine/ui/SpriteNode.h"
 #include "engine/video/AtlasTexture.h"
+#include "engine/video/ImageDecodeAhead.h"
 #include "game/app/GameController.h"
 #include "game/app/LogosConfig.h"
 
@@ -93,7 +94,26 @@ void GLogosScene::copyFrom(const krv::scene::CBaseNode* source, krv::scene::CSce
 bool GLogosScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNavigatePreview* event)
 {
     const bool handled = GBaseScene::OnEventSceneNotifyNavigatePreview(event);
+    if (event->to == this)
+    {
+        decodeLogosAhead();
+    }
     return handled || event->to == this;
+}
+
+void GLogosScene::decodeLogosAhead()
+{
+    GLogosConfig* logos = g_gameController != nullptr ? g_gameController->getLogosConfig() : nullptr;
+    if (logos == nullptr)
+    {
+        return;
+    }
+    krv::core::CArray<krv::core::CStringW> pictures;
+    for (krv::u32 i = 0; i < logos->getLogoCount(); ++i)
+    {
+        pictures.pushBack(logos->getLogo(i)->Image);
+    }
+    krv::video::decodeImagesAhead(g_gameController->getContentManager(), pictures);
 }
 
 bool GLogosScene::OnEventSceneNotifyNavigateDone(krv::CEventSceneNotifyNavigateDone* event)

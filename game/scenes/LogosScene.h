@@ -78,6 +78,10 @@ public:
     krv::scene::CSpriteNode* getLogo2() const { return logo2; }
 
 private:
+    // On arrival: the pictures of every logo in the list are decoded side by side into the
+    // content cache, so that a logo change only makes its texture.
+    void decodeLogosAhead();
+
     bool skippable = false;
     krv::s32 timeLeft = 0;
     krv::scene::CSpriteNode* logo1 = nullptr;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/audio/SoundManager.h"
+#include "engine/content/ContentManager.h"
 #include "engine/device/Device.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/SpriteNode.h"
@@ -167,4 +168,23 @@ TEST(LogosSampleTest, SampleRunsLogosThenLoadsTheMenusThingsAndShowsTheMainMenu)
     // Then the loading screen gives way to the main menu, which without a player opens the name
     // entry over the player list.
     EXPECT_EQ(game.activeSceneClass(), "GSelectPlayerInputNameScene") << game.log();
+}
+
+TEST(LogosSampleTest, EveryLogoIsDecodedIntoTheImageCacheWhenTheSplashArrives)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    krv::content::CContentManager* manager = game.controller()->getContentManager();
+    const auto cached = [manager](const char16_t* path)
+    {
+        const krv::content::SContentKey key(manager, manager->makeFullPath(krv::core::CStringW(path)));
+        return manager->findCached(krv::content::ECT_IMAGE, key) != nullptr;
+    };
+    // The second logo's picture is ready while the first one still shows.
+    EXPECT_TRUE(cached(u"logos/logo_studio.png"));
+    EXPECT_TRUE(cached(u"logos/logo_engine.png"));
+    auto* splash = krv::scene::nodeCast<GLogosScene>(game.activeScene());
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->getLogo1()->getAtlasTexture(), nullptr);
 }
