@@ -3,10 +3,10 @@
 #include "engine/core/Array.h"
 #include "engine/core/Map.h"
 #include "engine/core/String.h"
+#include "engine/core/TextHashTable.h"
 
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 
 namespace krv::core
@@ -42,17 +42,16 @@ public:
     // The same for a text given as units, without a string made of it unless it is new.
     SInterned internView(SView text)
     {
-        const auto found = m_textToId.find(text);
-        if (found != m_textToId.end())
+        if (const SInterned* found = m_textToId.find(text))
         {
-            return found->second;
+            return *found;
         }
         ++m_lastId;
         S made;
         made.assign(text.data(), static_cast<u32>(text.size()));
         const S& stored = m_idToText.insert(m_lastId, made).iterator.getNode()->value;
         const SInterned entry{m_lastId, &stored};
-        m_textToId.emplace(view(stored), entry);
+        m_textToId.insert(view(stored), entry);
         return entry;
     }
 
@@ -60,8 +59,8 @@ public:
     // a name never interned adds nothing.
     s32 find(SView text) const
     {
-        const auto found = m_textToId.find(text);
-        return found != m_textToId.end() ? found->second.id : 0;
+        const SInterned* found = m_textToId.find(text);
+        return found != nullptr ? found->id : 0;
     }
 
     // The text of an id, or the empty string for an id never handed out. The reference stays
@@ -76,7 +75,7 @@ private:
     void seedEmpty()
     {
         const S& empty = m_idToText.insert(-1, S()).iterator.getNode()->value;
-        m_textToId.emplace(view(empty), SInterned{-1, &empty});
+        m_textToId.insert(view(empty), SInterned{-1, &empty});
     }
 
     static SView view(const S& text) { return SView(text.cStr(), text.length()); }
@@ -84,7 +83,7 @@ private:
     // Names are looked up far more often than added (every property and node name a scene file
     // reads), so the lookup hashes; its keys view the texts the id table keeps, whose nodes and
     // buffers never move.
-    std::unordered_map<SView, SInterned> m_textToId;
+    CTextHashTable<SChar, SInterned> m_textToId;
     CMap<s32, S> m_idToText;
     s32 m_lastId = 0;
 };

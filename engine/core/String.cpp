@@ -227,12 +227,6 @@ void keepRun(T* data, u32& used, u32 first, u32 count)
     used = count + 1;
 }
 
-template <typename T>
-bool equalUnits(const T* a, const T* b, u32 count)
-{
-    return std::memcmp(a, b, count * sizeof(T)) == 0;
-}
-
 // Orders by the first differing unit (as the Key type), then by length.
 template <typename Key, typename T>
 bool lessUnits(const T* a, u32 usedA, const T* b, u32 usedB)
@@ -520,11 +514,6 @@ CString operator+(const char* text, const CString& str)
     return result;
 }
 
-bool CString::operator==(const CString& other) const
-{
-    return used == other.used && equalUnits(data, other.data, used - 1);
-}
-
 bool CString::operator==(const char* text) const
 {
     return equalsText(data, text);
@@ -736,11 +725,6 @@ CStringW operator+(const char* text, const CStringW& str)
     CStringW result(text);
     result.append(str);
     return result;
-}
-
-bool CStringW::operator==(const CStringW& other) const
-{
-    return used == other.used && equalUnits(data, other.data, used - 1);
 }
 
 bool CStringW::operator==(const wchar* text) const

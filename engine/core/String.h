@@ -10,6 +10,24 @@ namespace krv::core
 
 class CStringW;
 
+// Whether the first count units of a and b are the same: short runs unit by unit, without a call.
+template <typename T>
+inline bool sameUnits(const T* a, const T* b, u32 count)
+{
+    if (count > 16)
+    {
+        return std::memcmp(a, b, count * sizeof(T)) == 0;
+    }
+    for (u32 i = 0; i < count; ++i)
+    {
+        if (a[i] != b[i])
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Folds 'A'..'Z' to 'a'..'z'; every other unit is returned unchanged.
 wchar toLower(wchar unit);
 
@@ -62,7 +80,11 @@ public:
     CString operator+(const wchar* text) const;
     friend CString operator+(const char* text, const CString& str);
 
-    bool operator==(const CString& other) const;
+    // In line: names are compared for every element and property a file holds, and are short.
+    bool operator==(const CString& other) const
+    {
+        return used == other.used && sameUnits(data, other.data, used - 1);
+    }
     bool operator!=(const CString& other) const { return !(*this == other); }
     bool operator==(const char* text) const;
     bool operator!=(const char* text) const { return !(*this == text); }
@@ -158,7 +180,10 @@ public:
     CStringW operator+(const wchar* text) const;
     friend CStringW operator+(const char* text, const CStringW& str);
 
-    bool operator==(const CStringW& other) const;
+    bool operator==(const CStringW& other) const
+    {
+        return used == other.used && sameUnits(data, other.data, used - 1);
+    }
     bool operator!=(const CStringW& other) const { return !(*this == other); }
     bool operator==(const wchar* text) const;
     bool operator!=(const wchar* text) const { return !(*this == text); }

@@ -58,7 +58,7 @@ void skipXmlElement(IXmlDocumentReader* reader);
 // Reads the whole document at construction, converts it to 16-bit units whatever its encoding,
 // and parses it node by node. It checks no well-formedness: malformed text never fails, it only
 // gives odd nodes, and nothing is ever read outside the document.
-class CXmlDocumentReader : public IXmlDocumentReader
+class CXmlDocumentReader final : public IXmlDocumentReader
 {
 public:
     // Reads the file from its current position to its end; keeps no reference to it. A null or

@@ -38,12 +38,13 @@ core::CString describeXmlDocumentState(EXmlDocumentState state, const core::CStr
 }
 
 CXmlRootWatch::CXmlRootWatch(IXmlDocumentReader* reader, const core::CArray<core::CStringW>& rootNames)
-    : m_reader(reader), m_rootNames(rootNames)
+    : m_reader(reader), m_document(dynamic_cast<CXmlDocumentReader*>(reader)), m_rootNames(rootNames)
 {
     IReferenceCounted::addReferenceIfNotNull(m_reader);
 }
 
-CXmlRootWatch::CXmlRootWatch(IXmlDocumentReader* reader, const core::CStringW& rootName) : m_reader(reader)
+CXmlRootWatch::CXmlRootWatch(IXmlDocumentReader* reader, const core::CStringW& rootName)
+    : m_reader(reader), m_document(dynamic_cast<CXmlDocumentReader*>(reader))
 {
     IReferenceCounted::addReferenceIfNotNull(m_reader);
     m_rootNames.pushBack(rootName);
@@ -78,7 +79,7 @@ bool CXmlRootWatch::read()
         m_ended = true;
         return false;
     }
-    if (!m_reader->read())
+    if (!(m_document != nullptr ? m_document->read() : m_reader->read()))
     {
         m_ended = true;
         return false;
@@ -89,28 +90,28 @@ bool CXmlRootWatch::read()
 
 void CXmlRootWatch::watch()
 {
-    const EXmlNodeType type = m_reader->getNodeType();
+    const EXmlNodeType type = CXmlRootWatch::getNodeType();
     if (type == XNT_ELEMENT)
     {
         m_sawElement = true;
-        const core::CStringW& name = m_reader->getNodeName();
+        const core::CStringW& name = CXmlRootWatch::getNodeName();
         if (!m_rootOpened)
         {
             if (isRootName(name))
             {
                 m_rootOpened = true;
                 m_openRoot = name;
-                m_rootClosed = m_reader->isEmptyElement();
+                m_rootClosed = CXmlRootWatch::isEmptyElement();
                 m_depth = m_rootClosed ? 0 : 1;
             }
         }
-        else if (!m_rootClosed && !m_reader->isEmptyElement() && name == m_openRoot)
+        else if (!m_rootClosed && !CXmlRootWatch::isEmptyElement() && name == m_openRoot)
         {
             ++m_depth;
         }
     }
     else if (type == XNT_ELEMENT_END && m_rootOpened && !m_rootClosed &&
-             m_reader->getNodeName() == m_openRoot)
+             CXmlRootWatch::getNodeName() == m_openRoot)
     {
         if (--m_depth == 0)
         {
@@ -138,77 +139,106 @@ EXmlDocumentState CXmlRootWatch::finish()
 
 bool CXmlRootWatch::isEmptyElement() const
 {
-    return m_reader != nullptr && m_reader->isEmptyElement();
+    return m_document != nullptr ? m_document->isEmptyElement()
+                                 : m_reader != nullptr && m_reader->isEmptyElement();
 }
 
 EXmlNodeType CXmlRootWatch::getNodeType() const
 {
-    return m_reader != nullptr ? m_reader->getNodeType() : XNT_NONE;
+    return m_document != nullptr ? m_document->getNodeType()
+           : m_reader != nullptr ? m_reader->getNodeType()
+                                 : XNT_NONE;
 }
 
 const core::CStringW& CXmlRootWatch::getNodeName() const
 {
-    return m_reader != nullptr ? m_reader->getNodeName() : noText();
+    return m_document != nullptr ? m_document->getNodeName()
+           : m_reader != nullptr ? m_reader->getNodeName()
+                                 : noText();
 }
 
 const core::CStringW& CXmlRootWatch::getNodeText() const
 {
-    return m_reader != nullptr ? m_reader->getNodeText() : noText();
+    return m_document != nullptr ? m_document->getNodeText()
+           : m_reader != nullptr ? m_reader->getNodeText()
+                                 : noText();
 }
 
 u32 CXmlRootWatch::getAttributeCount() const
 {
-    return m_reader != nullptr ? m_reader->getAttributeCount() : 0;
+    return m_document != nullptr ? m_document->getAttributeCount()
+           : m_reader != nullptr ? m_reader->getAttributeCount()
+                                 : 0;
 }
 
 const core::CStringW& CXmlRootWatch::getAttributeName(u32 index) const
 {
-    return m_reader != nullptr ? m_reader->getAttributeName(index) : noText();
+    return m_document != nullptr ? m_document->getAttributeName(index)
+           : m_reader != nullptr ? m_reader->getAttributeName(index)
+                                 : noText();
 }
 
 const core::CStringW& CXmlRootWatch::getAttributeValue(const core::CStringW& name) const
 {
-    return m_reader != nullptr ? m_reader->getAttributeValue(name) : noText();
+    return m_document != nullptr ? m_document->getAttributeValue(name)
+           : m_reader != nullptr ? m_reader->getAttributeValue(name)
+                                 : noText();
 }
 
 const core::CStringW& CXmlRootWatch::getAttributeValue(u32 index) const
 {
-    return m_reader != nullptr ? m_reader->getAttributeValue(index) : noText();
+    return m_document != nullptr ? m_document->getAttributeValue(index)
+           : m_reader != nullptr ? m_reader->getAttributeValue(index)
+                                 : noText();
 }
 
 s32 CXmlRootWatch::getAttributeInt(u32 index, s32 defaultValue) const
 {
-    return m_reader != nullptr ? m_reader->getAttributeInt(index, defaultValue) : defaultValue;
+    return m_document != nullptr ? m_document->getAttributeInt(index, defaultValue)
+           : m_reader != nullptr ? m_reader->getAttributeInt(index, defaultValue)
+                                 : defaultValue;
 }
 
 s32 CXmlRootWatch::getAttributeInt(const core::CStringW& name, s32 defaultValue) const
 {
-    return m_reader != nullptr ? m_reader->getAttributeInt(name, defaultValue) : defaultValue;
+    return m_document != nullptr ? m_document->getAttributeInt(name, defaultValue)
+           : m_reader != nullptr ? m_reader->getAttributeInt(name, defaultValue)
+                                 : defaultValue;
 }
 
 s64 CXmlRootWatch::getAttributeInt64(u32 index, s32 defaultValue) const
 {
-    return m_reader != nullptr ? m_reader->getAttributeInt64(index, defaultValue) : defaultValue;
+    return m_document != nullptr ? m_document->getAttributeInt64(index, defaultValue)
+           : m_reader != nullptr ? m_reader->getAttributeInt64(index, defaultValue)
+                                 : defaultValue;
 }
 
 s64 CXmlRootWatch::getAttributeInt64(const core::CStringW& name, s32 defaultValue) const
 {
-    return m_reader != nullptr ? m_reader->getAttributeInt64(name, defaultValue) : defaultValue;
+    return m_document != nullptr ? m_document->getAttributeInt64(name, defaultValue)
+           : m_reader != nullptr ? m_reader->getAttributeInt64(name, defaultValue)
+                                 : defaultValue;
 }
 
 f32 CXmlRootWatch::getAttributeFloat(u32 index, f32 defaultValue) const
 {
-    return m_reader != nullptr ? m_reader->getAttributeFloat(index, defaultValue) : defaultValue;
+    return m_document != nullptr ? m_document->getAttributeFloat(index, defaultValue)
+           : m_reader != nullptr ? m_reader->getAttributeFloat(index, defaultValue)
+                                 : defaultValue;
 }
 
 f32 CXmlRootWatch::getAttributeFloat(const core::CStringW& name, f32 defaultValue) const
 {
-    return m_reader != nullptr ? m_reader->getAttributeFloat(name, defaultValue) : defaultValue;
+    return m_document != nullptr ? m_document->getAttributeFloat(name, defaultValue)
+           : m_reader != nullptr ? m_reader->getAttributeFloat(name, defaultValue)
+                                 : defaultValue;
 }
 
 const core::CArray<core::CStringW>& CXmlRootWatch::getEntities() const
 {
-    return m_reader != nullptr ? m_reader->getEntities() : noEntities();
+    return m_document != nullptr ? m_document->getEntities()
+           : m_reader != nullptr ? m_reader->getEntities()
+                                 : noEntities();
 }
 
 void CXmlRootWatch::addEntity(const core::CStringW& entry)

@@ -64,6 +64,9 @@ private:
     void watch();
 
     IXmlDocumentReader* m_reader;
+    // The same reader when it is the document reader itself, whose calls then need no dispatch:
+    // a scene file passes every node and attribute through the watch.
+    CXmlDocumentReader* m_document = nullptr;
     core::CArray<core::CStringW> m_rootNames;
     // The root's own name once it opened (nested elements of that name count against it).
     core::CStringW m_openRoot;

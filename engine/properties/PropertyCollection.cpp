@@ -61,7 +61,10 @@ CPropertyCollection* CPropertyCollection::clone() const
 
 void CPropertyCollection::clear()
 {
-    m_entries.clear();
+    while (m_entries.size() != 0)
+    {
+        m_entries.popBack();
+    }
     m_index.clear();
 }
 

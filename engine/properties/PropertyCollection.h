@@ -49,9 +49,12 @@ public:
 
     // A new collection (one reference) with the same owner and names, each value a deep copy.
     CPropertyCollection* clone() const;
+    // Empties the collection; the room its entries took is kept for the next ones.
     void clear();
 
     content::CContentManager* getOwner() const { return m_owner; }
+    // For values read from now on; the values held already keep what they loaded.
+    void setOwner(content::CContentManager* owner) { m_owner = owner; }
     u32 getCount() const { return m_entries.size(); }
     // The name of entry index; the empty text when out of range.
     const core::CString& getNameAt(s32 index) const;

@@ -47,25 +47,24 @@ CPropertyDataFactory::CPropertyDataFactory()
 IPropertyData* CPropertyDataFactory::create(const core::CStringW& typeName,
                                             content::CContentManager* owner) const
 {
-    const auto found = m_creators.find(std::u16string_view(typeName.cStr(), typeName.length()));
-    return found != m_creators.end() ? found->second(owner) : nullptr;
+    const PropertyDataCreator* found =
+        m_creators.find(std::u16string_view(typeName.cStr(), typeName.length()));
+    return found != nullptr ? (*found)(owner) : nullptr;
 }
 
 void CPropertyDataFactory::registerCreator(const core::CStringW& typeName, PropertyDataCreator creator)
 {
-    if (creator != nullptr)
+    const std::u16string_view name(typeName.cStr(), typeName.length());
+    if (creator != nullptr && m_creators.find(name) == nullptr)
     {
-        m_creators.emplace(std::u16string(typeName.cStr(), typeName.length()), creator);
+        m_names.emplace_back(name);
+        m_creators.insert(m_names.back(), creator);
     }
 }
 
 void CPropertyDataFactory::unregisterCreator(const core::CStringW& typeName)
 {
-    const auto found = m_creators.find(std::u16string_view(typeName.cStr(), typeName.length()));
-    if (found != m_creators.end())
-    {
-        m_creators.erase(found);
-    }
+    m_creators.erase(std::u16string_view(typeName.cStr(), typeName.length()));
 }
 
 bool getPropertyBool(const IPropertyData* value)

@@ -6,14 +6,15 @@
 #include "engine/core/NameRegistry.h"
 #include "engine/core/ReferenceCounted.h"
 #include "engine/core/String.h"
+#include "engine/core/TextHashTable.h"
 #include "engine/core/Types.h"
 #include "engine/core/Vector2d.h"
 #include "engine/core/Vector3d.h"
 #include "engine/properties/PropertyDataPtr.h"
 
+#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace krv
 {
@@ -46,13 +47,9 @@ public:
 
 private:
     // Every property a scene file reads looks its type up here, so the lookup hashes, straight
-    // from the reader's text.
-    struct SNameHash
-    {
-        using is_transparent = void;
-        size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>()(text); }
-    };
-    std::unordered_map<std::u16string, PropertyDataCreator, SNameHash, std::equal_to<>> m_creators;
+    // from the reader's text. The table's keys view the names kept beside it.
+    std::deque<std::u16string> m_names;
+    core::CTextHashTable<char16_t, PropertyDataCreator> m_creators;
 };
 
 // The value held by the pointer when it is kind of T's type, else null.

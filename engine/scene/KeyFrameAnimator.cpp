@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "engine/core/EngineServices.h"
 #include "engine/core/Logger.h"
@@ -43,25 +44,99 @@ core::CStringW valueAttributeName(u32 index)
     return name;
 }
 
-// The same names for reading, where each frame looks its values up: the first ones are made once,
-// a later one in `spare`.
-const core::CStringW& readValueAttributeName(u32 index, std::optional<core::CStringW>& spare)
+// Where a "KeyFrame" element holds the attributes a frame is read from, found in one pass over
+// its attributes; -1 for one it lacks. Of several attributes of one name the first counts, as a
+// lookup by name finds it.
+struct SFrameAttributes
 {
-    static const auto names = []
+    static constexpr u32 KEPT_VALUES = 16;
+
+    s32 time = -1;
+    s32 goTo = -1;
+    s32 interpolation = -1;
+    // "Value0", "Value1", ...: the first ones here, the rest beside them.
+    std::array<s32, KEPT_VALUES> values;
+    std::vector<s32> moreValues;
+
+    s32 valueAt(u32 index) const
     {
-        std::array<core::CStringW, 16> made;
-        for (u32 i = 0; i < made.size(); ++i)
-        {
-            made[i] = valueAttributeName(i);
-        }
-        return made;
-    }();
-    if (index < names.size())
-    {
-        return names[index];
+        return index < KEPT_VALUES ? values[index] : moreValues[index - KEPT_VALUES];
     }
-    spare.emplace(valueAttributeName(index));
-    return *spare;
+};
+
+// The index n of an attribute named "Value" with n written as valueAttributeName writes it
+// (decimal, no sign, no leading zero), when n is below count; -1 for any other name.
+s32 valueAttributeIndex(const core::CStringW& name, u32 count)
+{
+    static const wchar prefix[] = u"Value";
+    constexpr u32 prefixLength = 5;
+    const u32 length = name.length();
+    if (length <= prefixLength || length > prefixLength + 10)
+    {
+        return -1;
+    }
+    const wchar* units = name.cStr();
+    for (u32 k = 0; k < prefixLength; ++k)
+    {
+        if (units[k] != prefix[k])
+        {
+            return -1;
+        }
+    }
+    if (units[prefixLength] == u'0' && length != prefixLength + 1)
+    {
+        return -1;
+    }
+    u64 index = 0;
+    for (u32 k = prefixLength; k < length; ++k)
+    {
+        if (units[k] < u'0' || units[k] > u'9')
+        {
+            return -1;
+        }
+        index = index * 10 + static_cast<u64>(units[k] - u'0');
+    }
+    return index < count ? static_cast<s32>(index) : -1;
+}
+
+SFrameAttributes findFrameAttributes(io::IXmlDocumentReader* reader, u32 valueCount)
+{
+    SFrameAttributes found;
+    found.values.fill(-1);
+    if (valueCount > SFrameAttributes::KEPT_VALUES)
+    {
+        found.moreValues.assign(valueCount - SFrameAttributes::KEPT_VALUES, -1);
+    }
+    const u32 attributes = reader->getAttributeCount();
+    for (u32 a = 0; a < attributes; ++a)
+    {
+        const core::CStringW& name = reader->getAttributeName(a);
+        const s32 at = static_cast<s32>(a);
+        if (name.length() == 1)
+        {
+            s32* slot = name.cStr()[0] == u't'   ? &found.time
+                        : name.cStr()[0] == u'g' ? &found.goTo
+                        : name.cStr()[0] == u'i' ? &found.interpolation
+                                                 : nullptr;
+            if (slot != nullptr && *slot < 0)
+            {
+                *slot = at;
+            }
+            continue;
+        }
+        const s32 index = valueAttributeIndex(name, valueCount);
+        if (index >= 0)
+        {
+            s32& slot = static_cast<u32>(index) < SFrameAttributes::KEPT_VALUES
+                            ? found.values[static_cast<u32>(index)]
+                            : found.moreValues[static_cast<u32>(index) - SFrameAttributes::KEPT_VALUES];
+            if (slot < 0)
+            {
+                slot = at;
+            }
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -430,9 +505,6 @@ bool CKeyFrameAnimator::readXml(io::IXmlDocumentReader* reader, bool flag,
     static const core::CStringW keyFrameName(u"KeyFrame");
     static const core::CStringW periodName(u"Period");
     static const core::CStringW timeShiftName(u"TimeShift");
-    static const core::CStringW timeName(u"t");
-    static const core::CStringW goToName(u"g");
-    static const core::CStringW interpolationName(u"i");
 
     m_frames.clear();
     safeDrop(m_properties);
@@ -466,21 +538,28 @@ bool CKeyFrameAnimator::readXml(io::IXmlDocumentReader* reader, bool flag,
                 // Filled in place: a frame copied in would copy its values.
                 m_frames.pushBack(SKeyFrame());
                 SKeyFrame& frame = m_frames.getLast();
-                frame.t = static_cast<u32>(reader->getAttributeInt64(timeName, 0));
-                frame.g = reader->getAttributeInt(goToName, -1);
-                frame.i = reader->getAttributeInt(interpolationName, -1);
+                const u32 count = m_properties != nullptr ? m_properties->getCount() : 0;
+                const SFrameAttributes found = findFrameAttributes(reader, count);
+                frame.t = found.time >= 0 ? static_cast<u32>(reader->getAttributeInt64(found.time, 0)) : 0;
+                frame.g = found.goTo >= 0 ? reader->getAttributeInt(found.goTo, -1) : -1;
+                frame.i = found.interpolation >= 0 ? reader->getAttributeInt(found.interpolation, -1) : -1;
                 if (frame.i < -1 || frame.i > EASING_LAST)
                 {
                     frame.i = -1;
                 }
-                const u32 count = m_properties != nullptr ? m_properties->getCount() : 0;
-                std::optional<core::CStringW> spareName;
+                if (count != 0)
+                {
+                    frame.values.reallocate(count);
+                }
                 for (u32 j = 0; j < count; ++j)
                 {
                     CPropertyDataPtr value = m_properties->getAt(static_cast<s32>(j)).clone();
                     if (value)
                     {
-                        value->fromStringW(reader->getAttributeValue(readValueAttributeName(j, spareName)));
+                        // A value without its attribute reads the empty text.
+                        const s32 at = found.valueAt(j);
+                        value->fromStringW(at >= 0 ? reader->getAttributeValue(static_cast<u32>(at))
+                                                   : core::CStringW::getEmpty());
                     }
                     frame.values.pushBack(value);
                 }

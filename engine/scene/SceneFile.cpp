@@ -187,6 +187,25 @@ void addFileChild(CBaseNode* node, const core::CStringW& path)
     child->release();
 }
 
+// The collection a node's "Properties" are read into before the node takes them: one serves
+// every node in turn, so its room is made once. While it is in use (a node that loads another
+// scene file while it takes its properties) a reader gets a collection of its own.
+CPropertyCollection* takeNodeProperties(content::CContentManager* manager)
+{
+    static thread_local CPropertyCollection* shared = nullptr;
+    if (shared == nullptr)
+    {
+        shared = new CPropertyCollection(manager);
+    }
+    if (shared->getReferenceCount() != 1)
+    {
+        return new CPropertyCollection(manager);
+    }
+    shared->setOwner(manager);
+    shared->addReference();
+    return shared;
+}
+
 } // namespace
 
 CBaseNode* createNodeForElement(io::IXmlDocumentReader* reader, CNodeFactory* factory,
@@ -305,9 +324,12 @@ bool readSceneNodeXml(CBaseNode* node, io::IXmlDocumentReader* reader, CNodeFact
         }
         else if (name == propertiesElement())
         {
-            CPropertyCollection* properties = new CPropertyCollection(contentManagerOf(node));
+            CPropertyCollection* properties = takeNodeProperties(contentManagerOf(node));
             properties->readXml(reader);
             node->deserialize(properties);
+            // Emptied at once: the values a node did not keep are let go now, as they were when
+            // each node had a collection of its own.
+            properties->clear();
             properties->release();
         }
         else if (name == statesElement())

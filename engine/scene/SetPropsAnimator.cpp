@@ -80,11 +80,12 @@ bool CSetPropsAnimator::readXml(io::IXmlDocumentReader* reader, bool flag,
     }
     // The collection is read in place unless someone else holds it too (the one a new animator
     // starts with is only ours); reading empties it first either way.
-    if (m_properties->getReferenceCount() != 1 || m_properties->getOwner() != contentManager)
+    if (m_properties->getReferenceCount() != 1)
     {
         safeDrop(m_properties);
         m_properties = new CPropertyCollection(contentManager);
     }
+    m_properties->setOwner(contentManager);
     const bool read = m_properties->readXml(reader, true, elementName);
     m_accessorIndices.clear();
     if (m_target != nullptr)

@@ -366,6 +366,31 @@ TEST(PropertyCollectionTest, ReadingFollowsTheElementRules)
     EXPECT_EQ(collection->getCount(), 1u);
 }
 
+// Names read from XML are interned from the wide text: they must come out as narrowing the text
+// gives them (the low byte of each unit), and be found by that text and by its id.
+TEST(PropertyCollectionTest, NamesReadFromXmlAreTheirNarrowedTexts)
+{
+    SCollection collection;
+    ASSERT_TRUE(readDocument(
+        collection.collection,
+        "\xEF\xBB\xBF<Properties><int Name=\"\xC5\x81lpha\" Value=\"1\"/><int Name=\"alpha\" Value=\"2\"/>"
+        "<int Name=\"Alpha\" Value=\"3\"/><int Name=\"A\xC4\x80\x62\" Value=\"4\"/></Properties>"));
+    ASSERT_EQ(collection->getCount(), 4u);
+    const char16_t* names[] = {u"\u0141lpha", u"alpha", u"Alpha", u"A\u0100b"};
+    for (u32 i = 0; i < 4; ++i)
+    {
+        const CString narrowed{CStringW(names[i])};
+        EXPECT_EQ(collection->getNameAt(static_cast<s32>(i)), narrowed) << i;
+        EXPECT_EQ(collection->getNameIdAt(static_cast<s32>(i)), core::CNameId(narrowed)) << i;
+    }
+    // "\u0141lpha" narrows to "Alpha": the later entry of that name is found.
+    EXPECT_EQ(getPropertyInt(collection->get(CString("Alpha"))), 3);
+    EXPECT_EQ(getPropertyInt(collection->get(core::CNameId(CString("Alpha")))), 3);
+    EXPECT_EQ(getPropertyInt(collection->get("alpha")), 2);
+    EXPECT_EQ(collection->indexOf(core::CNameId(CString("Beta"))), -1);
+    EXPECT_EQ(collection->find(collection->getNameIdAt(3)), collection->getAt(3).get());
+}
+
 TEST(PropertyCollectionTest, UnknownTypeKeepsItsNameWithoutValueAndIsNotWritten)
 {
     SCollection c;

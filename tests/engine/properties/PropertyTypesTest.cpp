@@ -180,6 +180,22 @@ TEST(PropertyTypesTest, WideTextReadsByEachTypesRule)
     EXPECT_EQ(text(wide.toStringW()), u"\u20AC");
 }
 
+// "bool" reads wide text without narrowing it first; it must read as the narrowed text does.
+TEST(PropertyTypesTest, BoolReadsWideTextAsItsNarrowedText)
+{
+    const char16_t* texts[] = {u"true",        u"false",      u"True",  u"",      u"t",
+                               u"tru",         u"true ",      u"truex", u" true", u"\u0174r\u0175\u0165",
+                               u"true\u0100x", u"tr\u0100ue", u"1"};
+    for (const char16_t* wide : texts)
+    {
+        CPropertyDataBool fast(true);
+        fast.fromStringW(CStringW(wide));
+        CPropertyDataBool slow(true);
+        slow.fromString(CString(CStringW(wide)));
+        EXPECT_EQ(fast.getValue(), slow.getValue()) << text(CString(CStringW(wide)));
+    }
+}
+
 TEST(PropertyTypesTest, TypeInformation)
 {
     struct SCase

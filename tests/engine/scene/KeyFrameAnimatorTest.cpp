@@ -324,6 +324,51 @@ TEST_F(KeyFrameAnimatorTest, WritesWhatItReadsAndClonesShareFrameValues)
     animator->release();
 }
 
+// A frame's attributes are found in one pass over the element: each must come out as a lookup by
+// its exact name gives it (the first of a name, "Value" and the index written without a leading
+// zero, a value without its attribute reading the empty text).
+TEST(KeyFrameAnimatorXmlTest, FrameAttributesAreFoundByTheirExactNames)
+{
+    struct SCase
+    {
+        const char* attributes;
+        u32 t;
+        s32 g;
+        s32 i;
+        const char* first;
+        const char* second;
+    };
+    const SCase cases[] = {
+        {"t=\"7\" g=\"1\" i=\"0\" Value0=\"1;2;3\" Value1=\"5\"", 7, 1, 0, "1;2;3", "5"},
+        {"Value1=\"5\" i=\"3\" Value0=\"1;2;3\" t=\"7\"", 7, -1, 3, "1;2;3", "5"},
+        {"t=\"7\" t=\"9\" Value0=\"1;1;1\" Value0=\"2;2;2\"", 7, -1, -1, "1;1;1", "0"},
+        {"Value01=\"4;4;4\" Value00=\"3\" Value=\"9\" value1=\"8\" Value2=\"7\"", 0, -1, -1, "0;0;0", "0"},
+        {"T=\"5\" G=\"1\" I=\"1\" tt=\"3\" Value1=\"6\" Value+1=\"2\"", 0, -1, -1, "0;0;0", "6"},
+        {"i=\"31\" Value4294967296=\"1\" Value1x=\"2\"", 0, -1, -1, "0;0;0", "0"},
+        {"", 0, -1, -1, "0;0;0", "0"},
+    };
+    for (const SCase& c : cases)
+    {
+        io::CXmlDocumentReader* reader = krv::test::readerOnFirstElement(
+            std::string(
+                "<Animator Type=\"KeyFrame\"><Properties><vector3d Name=\"Position\" Value=\"0;0;0\"/>"
+                "<int Name=\"Frame\" Value=\"0\"/></Properties><KeyFrame ") +
+            c.attributes + "/></Animator>");
+        CKeyFrameAnimator* animator = new CKeyFrameAnimator();
+        ASSERT_TRUE(animator->readXml(reader, false, nullptr, core::CStringW(u"Animator"))) << c.attributes;
+        ASSERT_EQ(animator->getKeyFrames().size(), 1u) << c.attributes;
+        const scene::SKeyFrame& frame = animator->getKeyFrames()[0];
+        EXPECT_EQ(frame.t, c.t) << c.attributes;
+        EXPECT_EQ(frame.g, c.g) << c.attributes;
+        EXPECT_EQ(frame.i, c.i) << c.attributes;
+        ASSERT_EQ(frame.values.size(), 2u) << c.attributes;
+        EXPECT_STREQ(frame.values[0]->toString().cStr(), c.first) << c.attributes;
+        EXPECT_STREQ(frame.values[1]->toString().cStr(), c.second) << c.attributes;
+        animator->release();
+        reader->release();
+    }
+}
+
 TEST(KeyFrameAnimatorXmlTest, SelfClosingElementLeavesTheFollowingElementsToTheCaller)
 {
     io::CXmlDocumentReader* reader =
