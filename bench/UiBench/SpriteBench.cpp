@@ -1,6 +1,7 @@
-// 10,000 atlas sprites a frame collected and drawn into the null driver, as the scene manager draws
-// them (each sprite flushes the batcher and draws its own quad), beside the limit of the work: the
-// same 10,000 prepared quads handed to the quad batcher.
+// 10,000 atlas sprites a frame (four frames cut from one atlas page) collected and drawn into the
+// null driver, as the scene manager draws them (inside the frame's open batch each sprite adds its
+// quad to the batch), beside the limit of the work: the same 10,000 prepared quads of the page
+// handed to the quad batcher.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -20,8 +21,9 @@ constexpr int SPRITES = 10000;
 void BM_AtlasSpritesFrame(benchmark::State& state)
 {
     bench::SUiBench ui;
-    scene::SAtlasTexture* atlases[4] = {ui.addImage(u"a.png", 64, 64), ui.addImage(u"b.png", 32, 32),
-                                        ui.addImage(u"c.png", 128, 64), ui.addImage(u"d.png", 16, 16)};
+    scene::SAtlasTexture* atlases[4] = {
+        ui.addFrame(u"a.png", 0, 0, 64, 64), ui.addFrame(u"b.png", 64, 0, 32, 32),
+        ui.addFrame(u"c.png", 96, 0, 128, 64), ui.addFrame(u"d.png", 0, 64, 16, 16)};
     scene::CBaseNode* root = new scene::CBaseNode(content::SContentKey(), nullptr, nullptr);
     for (int i = 0; i < SPRITES; ++i)
     {

@@ -48,6 +48,19 @@ struct SUiBench
             manager, test::cacheImage(manager, driver, core::CStringW(path), test::filledImage(w, h, 0u)));
     }
 
+    // A frame of the page (x, y, w, h in texels) as an 'atex' cached under the path.
+    scene::SAtlasTexture* addFrame(const char16_t* path, s32 x, s32 y, s32 w, s32 h)
+    {
+        const f32 size = 256.0f;
+        auto* frame =
+            new scene::SAtlasTexture(content::SContentKey(manager, core::CStringW(path)), page->texture,
+                                     core::CRect<f32>(x / size, y / size, (x + w) / size, (y + h) / size),
+                                     core::CVector2d(), core::CVector2d());
+        manager->addToCache(frame);
+        frame->release();
+        return frame;
+    }
+
     // Glyph widths 4 to 15 by character, 16 x 24 cells; the caller owns the font.
     content::CFont* makeFont()
     {

@@ -439,10 +439,7 @@ void CBaseNode::collectRenderables(RenderList& list)
     }
     if (!m_childrenClipped)
     {
-        for (u32 i = 0; i < m_children.size(); ++i)
-        {
-            m_children[i]->collectRenderables(list);
-        }
+        collectChildren(list);
     }
     else if (m_children.size() != 0)
     {
@@ -450,6 +447,20 @@ void CBaseNode::collectRenderables(RenderList& list)
         entry.node = this;
         entry.depth = m_absoluteTransformation[14];
         list.pushBack(entry);
+    }
+}
+
+void CBaseNode::collectChildren(RenderList& list) const
+{
+    constexpr u32 AHEAD = 8;
+    const u32 count = m_children.size();
+    for (u32 i = 0; i < count; ++i)
+    {
+        if (i + AHEAD < count)
+        {
+            m_children[i + AHEAD]->prefetchForCollecting();
+        }
+        m_children[i]->collectRenderables(list);
     }
 }
 
@@ -461,10 +472,7 @@ void CBaseNode::render(video::IVideoDriver* driver, void* context)
         return;
     }
     RenderList list;
-    for (u32 i = 0; i < m_children.size(); ++i)
-    {
-        m_children[i]->collectRenderables(list);
-    }
+    collectChildren(list);
     if (m_sceneManager != nullptr && m_sceneManager->getSortByDepth())
     {
         list.sort();

@@ -66,6 +66,16 @@ struct SRenderEntry
 
 using RenderList = core::CArray<SRenderEntry>;
 
+// Asks the memory for the cache line at the address, without waiting for it.
+inline void prefetchLine(const void* address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
 // Maps a state name to the state to play in its place, or to no name (-1).
 using FStateFallback = core::CNameId (*)(core::CNameId stateName);
 
@@ -106,6 +116,8 @@ public:
     // Appends what this subtree draws. The base node draws nothing itself: it lets its children
     // collect, or, as a clipping group, stands in for them with one entry of its own.
     virtual void collectRenderables(RenderList& list);
+    // The children collect themselves in order (a few ahead asked for from memory).
+    void collectChildren(RenderList& list) const;
     // Draws a clipping group: the children inside the node's rectangle. The context is unused.
     virtual void render(video::IVideoDriver* driver, void* context);
     // Whether a point in window coordinates falls strictly inside the node's own area.
@@ -217,6 +229,16 @@ public:
     void setTintColor(core::CColor color);
     void setVisible(bool visible) { m_visible = visible; }
     bool isVisible() const { return m_visible; }
+    // Asks the memory for what a drawing walk reads of the node: the start of the object, the
+    // drawing state kept together at the end of the base, and what follows it, where a drawn node
+    // keeps its own first field. A walk does this a few children ahead, so that a long list of
+    // children is not walked at the pace of one cache miss after another.
+    void prefetchForCollecting() const
+    {
+        prefetchLine(this);
+        prefetchLine(&m_absoluteTransformation[14]);
+        prefetchLine(&m_children + 1);
+    }
     void setCanBeHit(bool canBeHit) { m_canBeHit = canBeHit; }
     bool getCanBeHit() const { return m_canBeHit; }
     bool getChildrenClipped() const { return m_childrenClipped; }
@@ -319,23 +341,17 @@ private:
     static CPropertyDataPtr getBubbleAnimStateEventsProperty(const IObjectWithProperties* object);
 
     core::CNameId m_name;
-    core::CMatrix4 m_absoluteTransformation;
     core::CVector3d m_position;
     // Degrees about the three axes.
     core::CVector3d m_rotation;
     core::CVector3d m_scale{1.0f, 1.0f, 1.0f};
     core::CVector3d m_bounds{100.0f, 100.0f, 0.0f};
     core::CVector2d m_pivot;
-    core::CColor m_absoluteColor{0xFFFFFFFFu};
     core::CColor m_tintColor{0xFFFFFFFFu};
     // Alignment, anchor and size policy packed for the property table; the node itself does
     // nothing with them.
     s32 m_nodeLayout = 0;
-    bool m_transformDirty = true;
-    bool m_colorDirty = true;
     CBaseNode* m_parent = nullptr;
-    // Each listed child holds one reference.
-    core::CArray<CBaseNode*> m_children;
     // By name id; each state holds one reference.
     core::CMap<s32, CNodeState*> m_states;
     core::CNameId m_defaultState;
@@ -345,14 +361,21 @@ private:
     core::CMap<s32, s32> m_pendingGroupStates;
     CSceneManager* m_sceneManager = nullptr;
     CSceneNode* m_scene = nullptr;
-    bool m_visible = true;
     bool m_canBeHit = true;
     // Stored, copied and saved; nothing in the engine acts on it.
     bool m_debugDataVisible = false;
     bool m_bubbleAnimStateEvents = false;
     bool m_isDetachedChild = false;
     bool m_isGenerated = false;
+    // What collecting for drawing reads, together at the end, where a drawn node's own fields follow.
+    core::CMatrix4 m_absoluteTransformation;
+    core::CColor m_absoluteColor{0xFFFFFFFFu};
+    bool m_transformDirty = true;
+    bool m_colorDirty = true;
+    bool m_visible = true;
     bool m_childrenClipped = false;
+    // Each listed child holds one reference.
+    core::CArray<CBaseNode*> m_children;
 };
 
 // The node as T when its class is T or derives from it (by class id), else null; null stays null.

@@ -244,10 +244,7 @@ void CControlNode::collectRenderables(RenderList& list)
         {
             m_templateRoot->collectRenderables(list);
         }
-        for (u32 i = 0; i < getChildCount(); ++i)
-        {
-            getChild(i)->collectRenderables(list);
-        }
+        collectChildren(list);
     }
     else if (getChildCount() != 0 || templateRootHasChildren())
     {
@@ -274,10 +271,7 @@ void CControlNode::render(video::IVideoDriver* driver, void* context)
     }
     RenderList list;
     m_templateRoot->collectRenderables(list);
-    for (u32 i = 0; i < getChildCount(); ++i)
-    {
-        getChild(i)->collectRenderables(list);
-    }
+    collectChildren(list);
     if (list.size() == 0)
     {
         return;

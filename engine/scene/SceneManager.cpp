@@ -380,10 +380,7 @@ void CSceneManager::render(video::IVideoDriver* driver)
     {
         updateAbsoluteColor();
     }
-    for (u32 i = 0; i < getChildCount(); ++i)
-    {
-        getChild(i)->collectRenderables(m_renderList);
-    }
+    collectChildren(m_renderList);
     if (m_sortByDepth)
     {
         m_renderList.sort();

@@ -192,10 +192,7 @@ void CSoundNode::collectRenderables(RenderList& list)
         updateAbsoluteColor();
     }
     ensurePlayState();
-    for (u32 i = 0; i < getChildCount(); ++i)
-    {
-        getChild(i)->collectRenderables(list);
-    }
+    collectChildren(list);
 }
 
 // ---- Properties ----

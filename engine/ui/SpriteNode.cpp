@@ -1,5 +1,10 @@
 #include "engine/ui/SpriteNode.h"
 
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
+
 #include "engine/ui/UiNodeSupport.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/VideoDriver.h"
@@ -7,13 +12,78 @@
 namespace krv::scene
 {
 
+namespace
+{
+
+// What a sprite sets in its own material; everything else is the sprite material's as made.
+struct SSpriteMaterialState
+{
+    const void* texture;
+    s32 type;
+    u8 wrapMode;
+    u8 additiveBlend;
+
+    bool operator==(const SSpriteMaterialState& other) const
+    {
+        return texture == other.texture && type == other.type && wrapMode == other.wrapMode &&
+               additiveBlend == other.additiveBlend;
+    }
+};
+
+struct SSpriteMaterialStateHash
+{
+    std::size_t operator()(const SSpriteMaterialState& state) const
+    {
+        const std::size_t bits = static_cast<std::size_t>(state.type) << 16 |
+                                 static_cast<std::size_t>(state.wrapMode) << 8 | state.additiveBlend;
+        return std::hash<const void*>()(state.texture) ^ (bits * 0x9E3779B97F4A7C15ull);
+    }
+};
+
+// One generation for all sprite materials of one state, so that the batcher takes the quads of
+// consecutive sprites of one atlas page as one material without comparing them. Two materials of
+// one state are equal item by item, which is what sharing a generation promises. Sprites are made
+// on loading threads too, hence the lock; the table is started afresh when it grows large, which
+// only costs later sprites of an old state a comparison with the batch.
+u64 sharedSpriteGeneration(const video::SRenderMaterial& material)
+{
+    static std::mutex lock;
+    static std::unordered_map<SSpriteMaterialState, u64, SSpriteMaterialStateHash> generations;
+    const SSpriteMaterialState state{material.layers[0].texture, material.type, material.layers[0].wrapMode,
+                                     material.additiveBlend};
+    std::lock_guard<std::mutex> guard(lock);
+    auto found = generations.find(state);
+    if (found != generations.end())
+    {
+        return found->second;
+    }
+    if (generations.size() >= 4096)
+    {
+        generations.clear();
+    }
+    const u64 generation = video::SRenderMaterial::newGeneration();
+    generations.emplace(state, generation);
+    return generation;
+}
+
+} // namespace
+
 CSpriteNode::CSpriteNode(const content::SContentKey& key, CBaseNode* parent, CSceneManager* sceneManager)
     : CBaseNode(key, parent, sceneManager), m_material(makeSpriteMaterial())
 {
+    m_material.generation = sharedSpriteGeneration(m_material);
     for (video::SQuadVertex& corner : m_corners)
     {
         corner.z = 1.0f;
         corner.color = 0xFFFFFFFFu;
+    }
+}
+
+void CSpriteNode::materialChanged()
+{
+    if (m_material.generation != 0)
+    {
+        m_material.generation = sharedSpriteGeneration(m_material);
     }
 }
 
@@ -43,6 +113,7 @@ void CSpriteNode::setAtlasTexture(SAtlasTexture* texture)
         return;
     }
     m_material.layers[0].texture = texture->texture;
+    materialChanged();
     updateQuad();
 }
 
@@ -70,6 +141,7 @@ void CSpriteNode::setWrapType(s32 wrapType)
     if (wrapType >= 0 && wrapType <= 4)
     {
         m_material.layers[0].wrapMode = static_cast<u8>(wrapType);
+        materialChanged();
     }
 }
 
@@ -77,6 +149,13 @@ void CSpriteNode::setBlendType(s32 blendType)
 {
     m_blendType = blendType == 1 ? 1 : 0;
     m_material.type = m_blendType == 1 ? video::EMT_SPRITE_COLOR_ADD : video::EMT_SPRITE_COLOR_MODULATE;
+    materialChanged();
+}
+
+void CSpriteNode::setAdditiveBlending(bool additive)
+{
+    m_material.additiveBlend = additive ? 1 : 0;
+    materialChanged();
 }
 
 void CSpriteNode::updateAbsoluteTransformation()
@@ -218,7 +297,13 @@ void CSpriteNode::render(video::IVideoDriver* driver, void*)
     {
         return;
     }
-    if (video::CQuadBatcher* batcher = driver->getQuadBatcher())
+    video::CQuadBatcher* batcher = driver->getQuadBatcher();
+    if (batcher != nullptr && batcher->isOpen())
+    {
+        batcher->appendQuad(m_material, m_corners);
+        return;
+    }
+    if (batcher != nullptr)
     {
         batcher->flush();
     }
@@ -307,6 +392,7 @@ void CSpriteNode::copyFrom(const CBaseNode* source, CSceneManager* sceneManager)
     m_pivot = sprite->m_pivot;
     setBlendType(sprite->m_blendType);
     m_material.additiveBlend = sprite->m_material.additiveBlend;
+    materialChanged();
     setAtlasTexture(sprite->m_atlasTexture);
     updateQuad();
 }

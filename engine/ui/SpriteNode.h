@@ -41,7 +41,9 @@ public:
     }
 
     void collectRenderables(RenderList& list) override;
-    // Draws the quad as a two-triangle fan; the clip context is not used.
+    // Draws the quad as a two-triangle fan; the clip context is not used. Within a frame's drawing
+    // (the batcher open) the quad joins the batch instead: the same two triangles with the same
+    // material, drawn with the quads of that material around it.
     void render(video::IVideoDriver* driver, void* context) override;
     bool isHit(const core::CVector3d& point) const override;
     void updateAbsoluteTransformation() override;
@@ -55,7 +57,13 @@ public:
     // With null the material keeps its last texture and the quad stays.
     void setAtlasTexture(SAtlasTexture* texture);
     SAtlasTexture* getAtlasTexture() const { return m_atlasTexture; }
-    video::SRenderMaterial& getMaterial() { return m_material; }
+    // The caller may change the material behind the sprite's back: from then on the sprite no longer
+    // vouches for it, and the batcher compares it with the batch's material quad by quad.
+    video::SRenderMaterial& getMaterial()
+    {
+        m_material.generation = 0;
+        return m_material;
+    }
     const video::SRenderMaterial& getMaterial() const { return m_material; }
 
     void setStretchX(s32 mode);
@@ -75,7 +83,7 @@ public:
     // 1 draws additively (material type 25); any other value is 0 (type 24).
     void setBlendType(s32 blendType);
     s32 getBlendType() const { return m_blendType; }
-    void setAdditiveBlending(bool additive) { m_material.additiveBlend = additive ? 1 : 0; }
+    void setAdditiveBlending(bool additive);
     bool getAdditiveBlending() const { return m_material.additiveBlend != 0; }
 
     // Recomputes the corners; nothing without a drawable texture.
@@ -83,10 +91,15 @@ public:
     const video::SQuadVertex& getCorner(u32 index) const { return m_corners[index]; }
 
 private:
+    // After the sprite changed its own material: while it vouches for it, the material takes the
+    // generation every sprite material of that state shares.
+    void materialChanged();
+
     SAtlasTexture* m_atlasTexture = nullptr;
     video::SRenderMaterial m_material;
     s32 m_blendType = 0;
-    video::SQuadVertex m_corners[4];
+    // Read whole into the batch every frame: aligned, so that no load of it straddles two lines.
+    alignas(16) video::SQuadVertex m_corners[4];
     core::CVector2d m_pivot;
     s32 m_stretchModes = 0x2200;
     bool m_flipX = false;

@@ -107,10 +107,7 @@ inline void collectDrawnNode(CBaseNode& node, RenderList& list, bool drawsSometh
     {
         list.emplaceBack(&node, batchKey, node.getAbsoluteTransformation()[14]);
     }
-    for (u32 i = 0; i < node.getChildCount(); ++i)
-    {
-        node.getChild(i)->collectRenderables(list);
-    }
+    node.collectChildren(list);
 }
 
 } // namespace krv::scene

@@ -111,9 +111,14 @@ SRenderMaterial& SRenderMaterial::operator=(const SRenderMaterial& other)
 
 void SRenderMaterial::markChanged()
 {
+    generation = newGeneration();
+}
+
+u64 SRenderMaterial::newGeneration()
+{
     // 64 bits never wrap round in a program's life, so no two states share a number.
     static std::atomic<u64> last{0};
-    generation = last.fetch_add(1, std::memory_order_relaxed) + 1;
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void SRenderMaterial::setFlag(u32 flag, u8 value)

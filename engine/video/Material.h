@@ -141,6 +141,9 @@ struct SRenderMaterial
     // material only in ways it follows calls this after setting it up and after every later change;
     // the quad batcher then takes two materials of one generation as equal without comparing them.
     void markChanged();
+    // A generation no material has had yet, for owners that hand one number to materials they know
+    // to be equal.
+    static u64 newGeneration();
 
     // True as soon as one compared item differs; layers are compared up to layerCount only and
     // texture matrices by identity.

@@ -34,17 +34,35 @@ CQuadBatcher::~CQuadBatcher()
 
 void CQuadBatcher::begin()
 {
+    returnLentMaterial();
     m_driver->begin2DMode();
     m_vertexCount = 0;
     m_indexCount = 0;
     m_primitiveCount = 0;
+    m_open = 1;
+}
+
+void CQuadBatcher::end()
+{
+    flush();
+    returnLentMaterial();
+    m_open = 0;
+}
+
+void CQuadBatcher::returnLentMaterial()
+{
+    if (m_lentMaterial)
+    {
+        m_material = *m_lentMaterial;
+        m_lentMaterial = nullptr;
+    }
 }
 
 void CQuadBatcher::flush()
 {
     if (m_primitiveCount == 0)
         return;
-    m_driver->setMaterial(m_material);
+    m_driver->setMaterial(batchMaterial());
     m_driver->drawPrimitives(m_vertices, m_vertexCount, m_quadMode ? m_quadIndices : m_indices,
                              m_primitiveCount, EVT_STANDARD, EIT_16BIT, m_primitiveType);
     m_vertexCount = 0;
@@ -54,26 +72,42 @@ void CQuadBatcher::flush()
 
 void CQuadBatcher::prepareForQuad(const SRenderMaterial& material)
 {
-    if (!m_quadMode || (material.generation != m_materialGeneration && material != m_material))
+    if (!m_quadMode || (material.generation != m_materialGeneration && material != batchMaterial()))
     {
         flush();
         m_material = material;
+        m_lentMaterial = nullptr;
         m_quadMode = 1;
         m_primitiveType = EPT_TRIANGLES;
+        m_materialGeneration = generationOf(material);
     }
-    // Equal to the batch's material now: the next quads of its generation skip the comparison.
-    m_materialGeneration = generationOf(material);
+    else if (material.generation != 0)
+    {
+        // Equal to the batch's material: the next quads of its generation skip the comparison. One
+        // without a generation leaves the batch's material, and its generation, as they were.
+        m_materialGeneration = material.generation;
+    }
     if (m_vertexCount + 4 >= m_vertexCapacity)
         flush();
 }
 
-inline SQuadVertex* CQuadBatcher::reserveQuad()
+void CQuadBatcher::prepareForLentQuad(const SRenderMaterial& material)
 {
-    SQuadVertex* target = m_vertices + m_vertexCount;
-    m_vertexCount += 4;
-    m_indexCount += 6;
-    m_primitiveCount += 2;
-    return target;
+    if (material.generation == 0)
+    {
+        prepareForQuad(material);
+        return;
+    }
+    flush();
+    if (!m_quadMode || material.generation != m_materialGeneration)
+    {
+        // Vouched-for materials of two generations may still be equal; drawing them as two
+        // batches shows the same.
+        m_lentMaterial = &material;
+        m_materialGeneration = material.generation;
+        m_quadMode = 1;
+        m_primitiveType = EPT_TRIANGLES;
+    }
 }
 
 void CQuadBatcher::addQuad(const SBatchQuad* quad)
@@ -114,10 +148,11 @@ void CQuadBatcher::addRenderBuffer(CRenderBuffer* buffer)
         return;
     if (buffer->primitiveCount >= m_driver->getMaxPrimitives())
         return;
-    if (buffer->material != m_material || buffer->primitiveType != m_primitiveType || m_quadMode)
+    if (buffer->material != batchMaterial() || buffer->primitiveType != m_primitiveType || m_quadMode)
     {
         flush();
         m_material = buffer->material;
+        m_lentMaterial = nullptr;
         m_materialGeneration = generationOf(buffer->material);
         m_quadMode = 0;
         m_primitiveType = buffer->primitiveType;
@@ -130,7 +165,7 @@ void CQuadBatcher::addRenderBuffer(CRenderBuffer* buffer)
     {
         // More than a whole batch holds: copying would write past the buffers, so the render
         // buffer is drawn by itself, as the batch would have drawn it.
-        m_driver->setMaterial(m_material);
+        m_driver->setMaterial(batchMaterial());
         m_driver->drawPrimitives(buffer->getVertices(), vertexCount, buffer->getIndices(),
                                  buffer->primitiveCount, buffer->getVertexType(), EIT_16BIT, m_primitiveType);
         return;

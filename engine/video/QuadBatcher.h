@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 #include "engine/core/Color.h"
 #include "engine/core/ReferenceCounted.h"
 #include "engine/core/Types.h"
@@ -48,9 +50,11 @@ public:
     CQuadBatcher(const CQuadBatcher&) = delete;
     CQuadBatcher& operator=(const CQuadBatcher&) = delete;
 
-    // Enters the driver's 2D mode and forgets what is pending, without drawing it.
+    // Enters the driver's 2D mode and forgets what is pending, without drawing it; the frame's
+    // drawing is open until end.
     virtual void begin();
-    virtual void end() { flush(); }
+    // Draws what is pending and closes the frame's drawing.
+    virtual void end();
     // Draws the pending batch, if any.
     virtual void flush();
     // Nothing for a null quad or a quad without a material.
@@ -64,7 +68,23 @@ public:
     // batch is drawn on its own.
     virtual void addRenderBuffer(CRenderBuffer* buffer);
 
-    const SRenderMaterial& getMaterial() const { return m_material; }
+    // Whether a frame's drawing is open (between begin and end): a drawable may then leave its quad
+    // in the batch, to be drawn with the quads around it, where it would otherwise draw it at once.
+    bool isOpen() const { return m_open != 0; }
+    // Adds one quad of four vertices (0, 1, 2 and 0, 2, 3 its triangles) inline: the path of
+    // drawables that hand the open batcher a quad of their own every frame. A material of the
+    // batch's generation joins the batch; one of another generation starts a batch of its own
+    // without being compared or copied: its owner vouches for it and keeps it alive and unchanged
+    // until the frame's drawing ends. A material without a generation is compared and copied.
+    void appendQuad(const SRenderMaterial& material, const SQuadVertex* vertices)
+    {
+        if (!m_quadMode || material.generation != m_materialGeneration ||
+            m_vertexCount + 4 >= m_vertexCapacity)
+            prepareForLentQuad(material);
+        std::memcpy(reserveQuad(), vertices, 4 * sizeof(SQuadVertex));
+    }
+
+    const SRenderMaterial& getMaterial() const { return batchMaterial(); }
     u32 getVertexCount() const { return m_vertexCount; }
     u32 getIndexCount() const { return m_indexCount; }
     u32 getPrimitiveCount() const { return m_primitiveCount; }
@@ -81,12 +101,25 @@ private:
             return true;
         if (material.generation == m_materialGeneration)
             return false;
-        return material.generation != 0 || material != m_material;
+        return material.generation != 0 || material != batchMaterial();
     }
     // Flushes and switches to quad mode with the material when the batch cannot take it. Kept out
     // of line, so that adding a quad that fits saves and restores no registers.
     void prepareForQuad(const SRenderMaterial& material);
-    SQuadVertex* reserveQuad();
+    // The same for appendQuad: a vouched-for material of another generation is lent to the batch.
+    void prepareForLentQuad(const SRenderMaterial& material);
+    // The batch's material: the lent one while there is one.
+    const SRenderMaterial& batchMaterial() const { return m_lentMaterial ? *m_lentMaterial : m_material; }
+    // Keeps a copy of the lent material, which is no longer borrowed.
+    void returnLentMaterial();
+    SQuadVertex* reserveQuad()
+    {
+        SQuadVertex* target = m_vertices + m_vertexCount;
+        m_vertexCount += 4;
+        m_indexCount += 6;
+        m_primitiveCount += 2;
+        return target;
+    }
 
     // The generation of a material equal to the batch's, or NO_GENERATION, which no material has.
     static constexpr u64 NO_GENERATION = ~u64(0);
@@ -97,9 +130,12 @@ private:
 
     IVideoDriver* m_driver;
     SRenderMaterial m_material;
+    // Stands in for m_material from appendQuad until the frame's drawing ends or the batch switches.
+    const SRenderMaterial* m_lentMaterial = nullptr;
     u64 m_materialGeneration = NO_GENERATION;
     s32 m_primitiveType = 6;
     u8 m_quadMode = 1;
+    u8 m_open = 0;
     u32 m_primitiveCount = 0;
     SQuadVertex* m_vertices;
     u32 m_vertexCount = 0;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/properties/PropertyCollection.h"
 #include "engine/properties/PropertyFactory.h"
 #include "engine/ui/SpriteNode.h"
@@ -186,6 +188,106 @@ TEST_F(SpriteNodeTest, DrawsOneFanOfItsFourCorners)
     list.clear();
     sprite->collectRenderables(list);
     EXPECT_EQ(list.size(), 0u);
+}
+
+// Within a frame's drawing (the batcher open) sprites leave their quads in the batch: consecutive
+// sprites of one material are one draw of the same triangles the fans would be; whatever makes the
+// middle one's material differ splits it off, whether the sprite changed it or game code did
+// through getMaterial; and a sprite moved, recoloured or given another frame between two frames
+// draws its new quad.
+TEST_F(SpriteNodeTest, InAFrameSpritesOfOneMaterialAreOneDraw)
+{
+    content::CTextureContent* other = fixture.addTexture(u"t.png", SUiFixture::makeImage(8, 8, 0xFFFFFFFFu));
+    SHeld<scene::SAtlasTexture> left(SUiFixture::cutOut(texture, core::CRect<f32>(0, 0, 0.5f, 1)));
+    SHeld<scene::SAtlasTexture> right(SUiFixture::cutOut(texture, core::CRect<f32>(0.5f, 0, 1, 1)));
+    SHeld<scene::SAtlasTexture> elsewhere(SUiFixture::cutOut(other, core::CRect<f32>(0, 0, 1, 1)));
+    CRecordingDriver* driver = fixture.driver;
+    video::CQuadBatcher* batcher = driver->getQuadBatcher();
+
+    // Collects and draws the tree as the scene manager does; checks that every sprite's corners were
+    // drawn in order, each with its material, and answers the number of draws.
+    auto drawFrame = [&](scene::CBaseNode* root, CSpriteNode* const* sprites) -> size_t
+    {
+        driver->draws.clear();
+        scene::RenderList list;
+        root->collectRenderables(list);
+        batcher->begin();
+        for (u32 i = 0; i < list.size(); ++i)
+            list[i].node->render(driver, nullptr);
+        batcher->end();
+        u32 quad = 0;
+        for (const CRecordingDriver::SDraw& draw : driver->draws)
+        {
+            EXPECT_EQ(draw.primitiveType, video::EPT_TRIANGLES);
+            for (u32 q = 0; q < draw.primitiveCount / 2; ++q, ++quad)
+            {
+                const u16 v = static_cast<u16>(4 * q);
+                const std::vector<u16> triangles(draw.indices.begin() + 6 * q,
+                                                 draw.indices.begin() + 6 * q + 6);
+                EXPECT_EQ(triangles,
+                          (std::vector<u16>{v, u16(v + 1), u16(v + 2), v, u16(v + 2), u16(v + 3)}));
+                EXPECT_FALSE(draw.material != sprites[quad]->getMaterial());
+                for (u32 k = 0; k < 4; ++k)
+                {
+                    const video::SQuadVertex& drawn = draw.vertices[4 * q + k];
+                    const video::SQuadVertex& corner = sprites[quad]->getCorner(k);
+                    EXPECT_EQ(std::vector<f32>({drawn.x, drawn.y, drawn.z, drawn.u, drawn.v}),
+                              std::vector<f32>({corner.x, corner.y, corner.z, corner.u, corner.v}));
+                    EXPECT_EQ(drawn.color, corner.color);
+                }
+            }
+        }
+        EXPECT_EQ(quad, list.size());
+        return driver->draws.size();
+    };
+
+    struct SCase
+    {
+        const char* name;
+        void (*change)(CSpriteNode& middle, scene::SAtlasTexture* elsewhere);
+        size_t draws;
+    };
+    const SCase cases[] = {
+        {"another frame of the page", [](CSpriteNode&, scene::SAtlasTexture*) {}, 1},
+        {"another page", [](CSpriteNode& m, scene::SAtlasTexture* e) { m.setAtlasTexture(e); }, 3},
+        {"additive", [](CSpriteNode& m, scene::SAtlasTexture*) { m.setBlendType(1); }, 3},
+        {"blending flag", [](CSpriteNode& m, scene::SAtlasTexture*) { m.setAdditiveBlending(true); }, 3},
+        {"wrap mode", [](CSpriteNode& m, scene::SAtlasTexture*) { m.setWrapType(2); }, 3},
+        {"changed by game code", [](CSpriteNode& m, scene::SAtlasTexture*) { m.getMaterial().lineWidth = 2; },
+         3},
+        {"looked at by game code", [](CSpriteNode& m, scene::SAtlasTexture*) { (void)m.getMaterial(); }, 1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SHeld<scene::CBaseNode> root(new scene::CBaseNode(content::SContentKey(), nullptr, nullptr));
+        CSpriteNode* sprites[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            sprites[i] = new CSpriteNode(content::SContentKey(), root.get(), nullptr);
+            sprites[i]->setAtlasTexture(i == 1 ? right.get() : left.get());
+            sprites[i]->setPosition(core::CVector3d(f32(30 * i), f32(i), 0));
+            sprites[i]->release();
+        }
+        c.change(*sprites[1], elsewhere.get());
+        EXPECT_EQ(drawFrame(root.get(), sprites), c.draws);
+        // The batch keeps the last material it drew once the frame is over.
+        EXPECT_FALSE(batcher->getMaterial() != sprites[2]->getMaterial());
+
+        // Moved, recoloured, another frame: the next frame draws the new quads, still as one.
+        if (c.draws == 1)
+        {
+            const f32 wasX = sprites[0]->getCorner(0).x;
+            const f32 wasU = sprites[2]->getCorner(0).u;
+            sprites[0]->setPosition(core::CVector3d(5, 50, 0));
+            sprites[1]->setTintColor(core::CColor(0x80FF0000u));
+            sprites[2]->setAtlasTexture(right.get());
+            EXPECT_EQ(drawFrame(root.get(), sprites), 1u);
+            EXPECT_NE(sprites[0]->getCorner(0).x, wasX);
+            EXPECT_EQ(sprites[1]->getCorner(3).color, 0x80FF0000u);
+            EXPECT_NE(sprites[2]->getCorner(0).u, wasU);
+        }
+    }
 }
 
 TEST_F(SpriteNodeTest, PropertiesWriteWhatDiffersAndReadBack)
