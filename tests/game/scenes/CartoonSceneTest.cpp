@@ -311,18 +311,12 @@ TEST(CartoonSampleTest, TheFirstSlideOfTheCartoonAPlayerWillSeeDecodesAheadIntoT
         ASSERT_TRUE(game.profiles()->addProfile(u"Ann"));
         ASSERT_TRUE(game.profiles()->setCurrentProfile(u"Ann"));
         game.playerProfile()->setInt("CurrentLevel", c.currentLevel);
-        krv::content::CContentManager* manager = game.controller()->getContentManager();
-        const auto cached = [manager](const char16_t* path)
-        {
-            const krv::content::SContentKey key(manager, manager->makeFullPath(krv::core::CStringW(path)));
-            return manager->findCached(krv::content::ECT_IMAGE, key) != nullptr;
-        };
-        manager->flushCache();
-        ASSERT_FALSE(cached(c.firstSlide));
+        game.controller()->getContentManager()->flushCache();
+        ASSERT_FALSE(game.isImageCached(c.firstSlide));
 
         GCartoonScene::decodeFirstSlideAhead();
         game.controller()->finishCartoonSlideAhead();
-        EXPECT_TRUE(cached(c.firstSlide));
-        EXPECT_FALSE(cached(c.otherFirstSlide));
+        EXPECT_TRUE(game.isImageCached(c.firstSlide));
+        EXPECT_FALSE(game.isImageCached(c.otherFirstSlide));
     }
 }

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/audio/SoundManager.h"
-#include "engine/content/ContentManager.h"
 #include "engine/device/Device.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/SpriteNode.h"
@@ -175,15 +174,9 @@ TEST(LogosSampleTest, EveryLogoIsDecodedIntoTheImageCacheWhenTheSplashArrives)
     CGameHarness game;
     game.useSampleData();
     ASSERT_TRUE(game.start()) << game.log();
-    krv::content::CContentManager* manager = game.controller()->getContentManager();
-    const auto cached = [manager](const char16_t* path)
-    {
-        const krv::content::SContentKey key(manager, manager->makeFullPath(krv::core::CStringW(path)));
-        return manager->findCached(krv::content::ECT_IMAGE, key) != nullptr;
-    };
     // The second logo's picture is ready while the first one still shows.
-    EXPECT_TRUE(cached(u"logos/logo_studio.png"));
-    EXPECT_TRUE(cached(u"logos/logo_engine.png"));
+    EXPECT_TRUE(game.isImageCached(u"logos/logo_studio.png"));
+    EXPECT_TRUE(game.isImageCached(u"logos/logo_engine.png"));
     auto* splash = krv::scene::nodeCast<GLogosScene>(game.activeScene());
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->getLogo1()->getAtlasTexture(), nullptr);

@@ -793,6 +793,18 @@ bool CGameHarness::logContains(const std::string& text) const
     return log().find(text) != std::string::npos;
 }
 
+bool CGameHarness::isImageCached(const char16_t* path) const
+{
+    krv::content::CContentManager* manager =
+        controller() != nullptr ? controller()->getContentManager() : nullptr;
+    if (manager == nullptr)
+    {
+        return false;
+    }
+    const krv::content::SContentKey key(manager, manager->makeFullPath(krv::core::CStringW(path)));
+    return manager->findCached(krv::content::ECT_IMAGE, key) != nullptr;
+}
+
 std::size_t CGameHarness::logCount(const std::string& text) const
 {
     const std::string all = log();

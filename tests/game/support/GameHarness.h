@@ -298,6 +298,11 @@ public:
     // How often the text stands in the log.
     std::size_t logCount(const std::string& text) const;
 
+    // ---- Content ----
+    // Whether the picture under the path (as the game names it) sits decoded in the content
+    // cache, as a texture load of it would find it.
+    bool isImageCached(const char16_t* path) const;
+
 private:
     void sendEvent(krv::CEvent* event);
     // Queues the event made for the named node at that node, as a control does, and runs a frame.
