@@ -85,6 +85,14 @@ void CProfile::save()
     }
 }
 
+void CProfile::saveInBackground()
+{
+    if (m_manager)
+    {
+        m_manager->saveProfileFileInBackground(this);
+    }
+}
+
 void CProfile::mergeDefaults(const CPropertyCollection& defaults)
 {
     const u32 count = defaults.getCount();
@@ -129,6 +137,7 @@ CProfileManager::CProfileManager(io::IVirtualFileSystem* fileSystem, CPropertyCo
 
 CProfileManager::~CProfileManager()
 {
+    finishBackgroundSaves();
     for (u32 i = 0; i < m_players.size(); ++i)
     {
         m_players[i]->release();
@@ -299,6 +308,7 @@ bool CProfileManager::loadFile(bool userFile)
     {
         return false;
     }
+    finishBackgroundSaves();
     const core::CStringW path = userFile ? getUserFilePath() : getCommonFilePath();
     io::IInputFile* stored = path.empty() ? nullptr : m_fileSystem->openInputFile(path);
     if (!stored)
@@ -461,7 +471,8 @@ bool CProfileManager::keepDamagedFileAside(const core::CStringW& path, bool& dam
     return true;
 }
 
-bool CProfileManager::storeDocument(io::CVirtualFile* document, const core::CStringW& path, bool userFile)
+bool CProfileManager::storeDocument(io::CVirtualFile* document, const core::CStringW& path, bool userFile,
+                                    bool inBackground)
 {
     // Enciphered, the document grows by the checksum at most.
     const s64 capacity = static_cast<s64>(document->getSize()) + 4;
@@ -481,7 +492,15 @@ bool CProfileManager::storeDocument(io::CVirtualFile* document, const core::CStr
     }
     // A player's progress is theirs alone; the machine-wide file is read by every account.
     const unsigned mode = userFile ? 0600 : 0644;
-    if (ok && !platform::writeFileAtomically(path.cStr(), bytes, static_cast<size_t>(stored->getPos()), mode))
+    const size_t count = static_cast<size_t>(stored->getPos());
+    if (ok && inBackground && m_writer.write(path.cStr(), bytes, count, mode))
+    {
+        stored->release();
+        return true;
+    }
+    // A save in place comes after the files handed over, which it replaces.
+    finishBackgroundSaves();
+    if (ok && !platform::writeFileAtomically(path.cStr(), bytes, count, mode))
     {
         logSaveError(path, std::strerror(errno));
         ok = false;
@@ -490,7 +509,7 @@ bool CProfileManager::storeDocument(io::CVirtualFile* document, const core::CStr
     return ok;
 }
 
-bool CProfileManager::saveFile(bool userFile)
+bool CProfileManager::saveFile(bool userFile, bool inBackground)
 {
     if (!m_fileSystem)
     {
@@ -552,7 +571,7 @@ bool CProfileManager::saveFile(bool userFile)
     }
     const bool ok = complete &&
                     keepDamagedFileAside(path, userFile ? m_userFileDamaged : m_commonFileDamaged) &&
-                    storeDocument(document, path, userFile);
+                    storeDocument(document, path, userFile, inBackground);
     document->release();
     logDebug(userFile ? "Saving user profile to " : "Saving common profile to ", path,
              ok ? ": ok" : ": fail");
@@ -571,26 +590,45 @@ bool CProfileManager::saveCommonProfiles()
 
 bool CProfileManager::saveProfileFile(CProfile* profile)
 {
+    return saveFileOf(profile, false);
+}
+
+bool CProfileManager::saveProfileFileInBackground(CProfile* profile)
+{
+    return saveFileOf(profile, true);
+}
+
+bool CProfileManager::saveFileOf(CProfile* profile, bool inBackground)
+{
     if (!profile)
     {
         return false;
     }
     if (profile == m_globalProfile)
     {
-        return saveCommonProfiles();
+        return saveFile(false, inBackground);
     }
     if (profile == m_commonProfile)
     {
-        return saveUserProfiles();
+        return saveFile(true, inBackground);
     }
     for (u32 i = 0; i < m_players.size(); ++i)
     {
         if (m_players[i] == profile)
         {
-            return saveUserProfiles();
+            return saveFile(true, inBackground);
         }
     }
     return false;
+}
+
+void CProfileManager::finishBackgroundSaves()
+{
+    m_writer.finish();
+    for (const SProfileWriteFailure& failure : m_writer.takeFailures())
+    {
+        logSaveError(core::CStringW(failure.path.c_str()), std::strerror(failure.error));
+    }
 }
 
 } // namespace krv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/content/ProfileCipher.h"
+#include "engine/content/ProfileFileWriter.h"
 #include "engine/core/Array.h"
 #include "engine/core/ReferenceCounted.h"
 #include "engine/core/String.h"
@@ -34,6 +35,9 @@ public:
 
     // Saves the file this profile lives in.
     void save();
+    // Saves it as save does, but leaves putting the file in place (and the waits for the disk that
+    // takes) to the manager's writer thread: for saves in the middle of play.
+    void saveInBackground();
 
     // Adds every entry of defaults, in order, whose name this profile lacks, sharing the value
     // object; existing values stay.
@@ -98,6 +102,12 @@ public:
     bool saveCommonProfiles();
     // Saves the file the profile lives in; false for a profile that lives in none.
     bool saveProfileFile(CProfile* profile);
+    // The same, the file put in place by the writer thread; true once its bytes are handed over.
+    // Every other save and every load first waits for the files handed over, so a file is never
+    // replaced by older bytes nor read before they are in place.
+    bool saveProfileFileInBackground(CProfile* profile);
+    // Waits until the files handed over are in place and logs those that could not be saved.
+    void finishBackgroundSaves();
 
     // Reading a stored file that is already open, as the load operations do after opening it; path
     // only names the file in messages. The input is read from position 0.
@@ -126,10 +136,14 @@ private:
     // Walks a user document; foundRoot tells whether it had a "Profiles" element at all.
     bool readUserDocument(io::IInputFile* document, bool& foundRoot);
     bool readCommonDocument(io::IInputFile* document, bool& foundRoot);
-    // Writes the user file (or the common file) from the profiles held.
-    bool saveFile(bool userFile);
-    // Enciphers the document and puts it in place of the file at path.
-    bool storeDocument(io::CVirtualFile* document, const core::CStringW& path, bool userFile);
+    // Saves the file the profile lives in, in place or on the writer thread.
+    bool saveFileOf(CProfile* profile, bool inBackground);
+    // Writes the user file (or the common file) from the profiles held, on the writer thread when
+    // told to.
+    bool saveFile(bool userFile, bool inBackground = false);
+    // Enciphers the document and puts it in place of the file at path (or hands it over).
+    bool storeDocument(io::CVirtualFile* document, const core::CStringW& path, bool userFile,
+                       bool inBackground);
     // Moves a file found damaged out of the way before it is replaced; false when it stays.
     bool keepDamagedFileAside(const core::CStringW& path, bool& damaged);
 
@@ -149,6 +163,9 @@ private:
     // Set when a load found the file damaged; cleared once the file is kept aside.
     bool m_userFileDamaged = false;
     bool m_commonFileDamaged = false;
+    // Declared last, so that it goes first: whatever it still holds is written while the rest is
+    // there.
+    CProfileFileWriter m_writer;
 };
 
 } // namespace krv

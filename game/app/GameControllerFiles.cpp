@@ -95,7 +95,7 @@ krv::core::CStringW GGameController::getSavedFileName(krv::CProfile* profile)
         return krv::core::CStringW();
     }
     profile->setStringW(SAVED_FILE_NAME_KEY, name);
-    profile->save();
+    profile->saveInBackground();
     return name;
 }
 

@@ -252,7 +252,7 @@ void GGameController::updateWindowMode()
     if (common != nullptr)
     {
         common->setBool("FullScreen", true);
-        common->save();
+        common->saveInBackground();
     }
 }
 

@@ -371,7 +371,7 @@ core::CArray<s32> GAchivController::evaluate()
         earned.pushBack(ALL_ACHIEVEMENTS);
         profile->setBool(achievementKey(ALL_ACHIEVEMENTS), true);
     }
-    profile->save();
+    profile->saveInBackground();
     return earned;
 }
 

@@ -505,7 +505,7 @@ void GGamePlayScene::pressPotion(krv::scene::CBaseNode* potion)
         }
         profile->setBool("potion_hint", false);
     }
-    profile->save();
+    profile->saveInBackground();
 }
 
 } // namespace game

@@ -239,7 +239,7 @@ void GObjectSkillNode::onWorkStart(GPeopleNode*)
         if (krv::CProfile* profile = view->getCurrentProfile())
         {
             profile->setInt("spells_made", profile->getInt("spells_made") + 1);
-            profile->save();
+            profile->saveInBackground();
         }
     }
     applyEffect();

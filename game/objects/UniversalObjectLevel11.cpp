@@ -129,7 +129,7 @@ bool GUniversalObjectNode::doneConveyorFlower(GPeopleNode*)
     if (krv::CProfile* profile = view != nullptr ? view->getCurrentProfile() : nullptr)
     {
         profile->setInt(counter, profile->getInt(counter) + 1);
-        profile->save();
+        profile->saveInBackground();
     }
     return false;
 }

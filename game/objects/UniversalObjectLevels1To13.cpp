@@ -385,7 +385,7 @@ void GUniversalObjectNode::openHerbScene()
     if (krv::CProfile* profile = view->getCurrentProfile())
     {
         profile->setInt("blue_flower", profile->getInt("blue_flower") + 3);
-        profile->save();
+        profile->saveInBackground();
     }
     else
     {

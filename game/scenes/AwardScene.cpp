@@ -166,7 +166,7 @@ void GAwardScene::clearMark(const char* key, krv::scene::CBaseNode* tab)
     }
     GBaseScene::playNodeState(nodes::find(tab, "mark"), "stop");
     profile->setBool(key, false);
-    profile->save();
+    profile->saveInBackground();
 }
 
 bool GAwardScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event)

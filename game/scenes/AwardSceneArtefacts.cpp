@@ -193,7 +193,7 @@ void GAwardScene::assembleArtefact()
         profile->setBool("artef_hint", true);
     }
     nodes::setNumber(node("flag_1/Data/artef_collected_text"), assembled);
-    profile->save();
+    profile->saveInBackground();
     nodes::show(node("flag_2/arrow"), false);
     nodes::setText(node("flag_2/hg_info/default_text"),
                    GBaseScene::lookupText(krv::core::CString("ArtefDefaultInfo")));

@@ -74,7 +74,7 @@ void GAwardScene::saveFlowersAndBottles()
     {
         profile->setInt(lBottleKeys[c], lBottles[c]);
     }
-    profile->save();
+    profile->saveInBackground();
 }
 
 } // namespace game

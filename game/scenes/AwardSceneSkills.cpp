@@ -295,7 +295,7 @@ void GAwardScene::learnSkill()
         profile->setInt("things_collected", profile->getInt("things_collected") + 1);
         profile->setInt("player_exp_points", points);
         profile->setInt(skill, level);
-        profile->save();
+        profile->saveInBackground();
         nodes::show(nodes::find(selectedSkill, "hg"), false);
         nodes::enable(node("flag_4/ResetSkillsButton"), true);
     }
@@ -305,7 +305,7 @@ void GAwardScene::learnSkill()
         level += 1;
         profile->setInt("player_exp_points", points);
         profile->setInt(skill, level);
-        profile->save();
+        profile->saveInBackground();
     }
     else
     {
@@ -359,7 +359,7 @@ void GAwardScene::resetSkills()
     showSkillInfo(krv::core::CString(), 0, krv::core::CStringW());
     profile->setInt("things_collected", 0);
     profile->setInt("player_exp_points", points);
-    profile->save();
+    profile->saveInBackground();
     krv::scene::CBaseNode* count = node("flag_4/exp_count_text");
     nodes::setNumber(count, points);
     GBaseScene::playNodeState(count, "work");

@@ -100,7 +100,7 @@ void GHerbScene::save(bool leaving)
     {
         profile->setBool("bottle_hint", true);
     }
-    profile->save();
+    profile->saveInBackground();
 }
 
 bool GHerbScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* event)

@@ -160,7 +160,7 @@ bool GLevelResultsScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotif
     recordExperience(profile);
     if (profile != nullptr)
     {
-        profile->save();
+        profile->saveInBackground();
     }
     return true;
 }

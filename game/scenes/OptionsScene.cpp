@@ -188,7 +188,7 @@ bool GOptionsScene::toggleSetting(krv::scene::CButtonNode* toggle, krv::CProfile
     const bool on = !isToggleOn(toggle);
     setToggleStyle(toggle, on);
     profile->setBool(krv::core::CString(key), on);
-    profile->save();
+    profile->saveInBackground();
     return true;
 }
 
@@ -203,7 +203,7 @@ void GOptionsScene::storeVolume(krv::scene::CSliderNode* slider, const char* key
         return;
     }
     player->setFloat(krv::core::CString(key), value);
-    player->save();
+    player->saveInBackground();
     if (g_gameController != nullptr)
     {
         g_gameController->applySoundVolumes();

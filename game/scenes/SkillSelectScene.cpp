@@ -134,7 +134,7 @@ bool GSkillSelectScene::OnEventSceneNotifyPress(krv::CEventSceneNotifyPress* eve
         {
             profile->setBool(skillKeys[i], skillFlags[i]);
         }
-        profile->save();
+        profile->saveInBackground();
     }
     else
     {

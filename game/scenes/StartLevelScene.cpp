@@ -397,12 +397,12 @@ void GStartLevelScene::startLevel()
         {
             profile->setBool("bottle_hint", false);
             profile->setBool("potion_hint", true);
-            profile->save();
+            profile->saveInBackground();
         }
         if (profile->has("artef_hint") && profile->getBool("artef_hint"))
         {
             profile->setBool("artef_hint", false);
-            profile->save();
+            profile->saveInBackground();
         }
     }
     if (g_gameController != nullptr && g_gameController->getOverlaySceneManager() != nullptr)

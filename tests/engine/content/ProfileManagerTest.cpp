@@ -575,3 +575,63 @@ TEST_F(CProfileManagerTest, NewFilesAreTheAccountsOwnOrReadOnlyForOthers)
     EXPECT_EQ(info.st_mode & 07777, 0644u);
     manager->release();
 }
+
+// Saves in the middle of play: the writer thread puts the files in place in the order they were
+// handed over, a save in place or a load waits for them, and a file that could not be put in
+// place is logged once the saves are finished.
+TEST_F(CProfileManagerTest, BackgroundSavesLandInOrderBeforeAnySaveInPlaceOrLoad)
+{
+    CProfileManager* manager = makeManager(kTestKey);
+    fillAsUserDocument(manager);
+    CProfile* bob = manager->getProfile(1);
+    for (krv::s32 level = 20; level < 30; ++level)
+    {
+        bob->setInt("Level", level);
+        bob->saveInBackground();
+    }
+    manager->getGlobalProfile()->setInt("Installs", 7);
+    EXPECT_TRUE(manager->saveProfileFileInBackground(manager->getGlobalProfile()));
+    EXPECT_FALSE(manager->saveProfileFileInBackground(manager->getPlayerProfileDefaults()));
+    manager->finishBackgroundSaves();
+    {
+        CProfileManager* reader = makeManager(kTestKey);
+        reader->loadProfiles();
+        ASSERT_NE(reader->findProfile(u"Bob"), nullptr);
+        EXPECT_EQ(reader->findProfile(u"Bob")->getInt("Level"), 29);
+        EXPECT_EQ(reader->getGlobalProfile()->getInt("Installs"), 7);
+        reader->release();
+    }
+
+    // A save in place after one handed over: the file holds the later one.
+    bob->setInt("Level", 40);
+    bob->saveInBackground();
+    bob->setInt("Level", 41);
+    EXPECT_TRUE(manager->saveUserProfiles());
+    const auto storedLevel = [this]
+    {
+        CProfileManager* reader = makeManager(kTestKey);
+        reader->loadUserProfiles();
+        const krv::s64 level =
+            reader->findProfile(u"Bob") != nullptr ? reader->findProfile(u"Bob")->getInt("Level") : -1;
+        reader->release();
+        return level;
+    };
+    EXPECT_EQ(storedLevel(), 41);
+    // Loading waits for whatever is handed over: the file is in place when it returns.
+    bob->setInt("Level", 42);
+    bob->saveInBackground();
+    manager->loadUserProfiles();
+    EXPECT_EQ(storedLevel(), 42);
+
+    const std::string missing = (m_folder.path() / "nowhere").string();
+    m_fileSystem->setUserFolder(krv::platform::fromUtf8(missing.c_str()));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(manager->saveProfileFileInBackground(manager->findProfile(u"Bob")));
+    manager->finishBackgroundSaves();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("ERR: Could not save the profile file " + missing +
+                       "/profile.dat: " + std::strerror(ENOENT)),
+              std::string::npos)
+        << log;
+    manager->release();
+}

@@ -74,7 +74,13 @@ protected:
         reader->release();
     }
 
-    std::vector<s32> evaluate() { return toVector(controller->evaluate()); }
+    // The profile saved in the background is in place afterwards, as after the game's next frame.
+    std::vector<s32> evaluate()
+    {
+        const std::vector<s32> earned = toVector(controller->evaluate());
+        manager->finishBackgroundSaves();
+        return earned;
+    }
 
     CScratchFolder folder;
     io::CVirtualFileSystem* fileSystem = nullptr;

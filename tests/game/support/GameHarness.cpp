@@ -317,6 +317,7 @@ bool CGameHarness::start()
         runFrames(1);
     }
     krv::CEngineServices::instance().getRandomGenerator()->seed(RANDOM_SEED);
+    finishSaves();
     return started;
 }
 
@@ -382,13 +383,27 @@ krv::CProfile* CGameHarness::commonProfile() const
 
 // ---- Time ----
 
-void CGameHarness::sendEvent(krv::CEvent* event)
+void CGameHarness::sendEvent(krv::CEvent* event, bool finishingSaves)
 {
     if (krv::CDevice* dev = device())
     {
         dev->propagateDown(krv::EVENT_PHASE_SELF_THEN_CHILDREN, event);
     }
     event->release();
+    if (finishingSaves)
+    {
+        finishSaves();
+    }
+}
+
+void CGameHarness::finishSaves()
+{
+    // The game saves in the background as it plays; a test sees the files in place after each
+    // event, as the frames after it would.
+    if (krv::CProfileManager* manager = profiles())
+    {
+        manager->finishBackgroundSaves();
+    }
 }
 
 void CGameHarness::runFrames(krv::u32 count, krv::u32 frameMs)
@@ -401,13 +416,16 @@ void CGameHarness::runFrames(krv::u32 count, krv::u32 frameMs)
             dev->getTimer()->setTime(dev->getTimer()->getTime() + frameMs);
         }
         const auto updateStart = std::chrono::steady_clock::now();
-        sendEvent(new krv::CEventSystemFlowUpdate(static_cast<krv::s32>(frameMs)));
+        // The update's own time: the saves it handed over are finished after it is taken, as
+        // the writer thread does them beside the following frames.
+        sendEvent(new krv::CEventSystemFlowUpdate(static_cast<krv::s32>(frameMs)), false);
         if (m_frameObserver)
         {
             m_frameObserver(static_cast<krv::u64>(std::chrono::duration_cast<std::chrono::microseconds>(
                                                       std::chrono::steady_clock::now() - updateStart)
                                                       .count()));
         }
+        finishSaves();
         if (m_rendering)
         {
             sendEvent(new krv::CEventSystemFlowRender());

@@ -304,7 +304,10 @@ public:
     bool isImageCached(const char16_t* path) const;
 
 private:
-    void sendEvent(krv::CEvent* event);
+    // Sends the event down the device and, unless told not to, waits for the profile saves it
+    // handed to the writer thread.
+    void sendEvent(krv::CEvent* event, bool finishingSaves = true);
+    void finishSaves();
     // Queues the event made for the named node at that node, as a control does, and runs a frame.
     bool notifyNode(const std::string& name,
                     const std::function<krv::CEvent*(krv::scene::CBaseNode*)>& makeEvent);
