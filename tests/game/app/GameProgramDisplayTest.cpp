@@ -1,64 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "tests/game/support/RunningProgram.h"
+
+using game::test::CRunningProgram;
+
 namespace
 {
-
-// The program started in the sample data folder with its own user folder, in the display the
-// test runs under.
-class CRunningProgram
-{
-public:
-    explicit CRunningProgram(const std::string& home)
-    {
-        m_pid = fork();
-        if (m_pid == 0)
-        {
-            if (chdir(KRV_GAME_DATA_DIR) != 0)
-            {
-                _exit(126);
-            }
-            setenv("XDG_DATA_HOME", home.c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-            setenv("ALSOFT_DRIVERS", "null", 1);
-            unsetenv("KRV_VIDEO_DRIVER");
-            execl(KRV_GAME_PROGRAM, KRV_GAME_PROGRAM, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~CRunningProgram() { stop(); }
-
-    bool running()
-    {
-        int status = 0;
-        return m_pid > 0 && waitpid(m_pid, &status, WNOHANG) == 0;
-    }
-    void stop()
-    {
-        if (m_pid > 0)
-        {
-            kill(m_pid, SIGTERM);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-            m_pid = -1;
-        }
-    }
-
-private:
-    pid_t m_pid = -1;
-};
 
 // How many of a grid of sampled screen pixels differ from the top-left one: a blank screen has
 // none. Read from the X server the test runs under.

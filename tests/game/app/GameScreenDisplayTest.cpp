@@ -17,11 +17,12 @@
 #include "engine/video/VideoDriver.h"
 #include "engine/video/VideoParameters.h"
 #include "game/app/GameController.h"
+#include "tests/game/support/DisplayStart.h"
 #include "tests/game/support/GameHarness.h"
-#include "tests/support/GLDrivers.h"
 
 using game::GGameController;
 using game::test::CGameHarness;
+using game::test::startOnTheDisplay;
 
 namespace
 {
@@ -141,18 +142,6 @@ void expectWholeMenu(CGameHarness& game, const std::string& name)
             << name << ": (" << probe.x << ", " << probe.y << ") should be " << lookName(probe.look)
             << ", is " << std::hex << colour.color;
     }
-}
-
-// The sample game in a window of the test's display, run to the main menu with "Ann" playing.
-void startOnTheDisplay(CGameHarness& game)
-{
-    game.useSampleData();
-    game.useDisplay();
-    ASSERT_TRUE(game.start()) << game.log();
-    krv::test::keepGLDriversLoaded();
-    ASSERT_TRUE(game.usePlayer(u"Ann"));
-    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", CGameHarness::START_TO_MENU_MS))
-        << game.activeSceneClass();
 }
 
 // The size the X server gives the window, whatever the window library believes it to be.

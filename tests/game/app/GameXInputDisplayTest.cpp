@@ -6,14 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -24,6 +18,9 @@
 #include <X11/keysym.h>
 
 #include "game/app/GameController.h"
+#include "tests/game/support/RunningProgram.h"
+
+using game::test::CRunningProgram;
 
 namespace
 {
@@ -32,86 +29,6 @@ void pause(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
-
-// The program in the sample data folder with a user folder of its own, its log (stdout and
-// stderr) in a file.
-class CProgram
-{
-public:
-    CProgram(const std::string& home, const std::string& logFile) : m_logFile(logFile)
-    {
-        m_pid = fork();
-        if (m_pid == 0)
-        {
-            const int out = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out < 0 || chdir(KRV_GAME_DATA_DIR) != 0)
-            {
-                _exit(126);
-            }
-            dup2(out, 1);
-            dup2(out, 2);
-            setenv("XDG_DATA_HOME", home.c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-            setenv("ALSOFT_DRIVERS", "null", 1);
-            unsetenv("KRV_VIDEO_DRIVER");
-            execl(KRV_GAME_PROGRAM, KRV_GAME_PROGRAM, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~CProgram()
-    {
-        if (running())
-        {
-            kill(m_pid, SIGTERM);
-        }
-        wait();
-    }
-
-    bool running()
-    {
-        int status = 0;
-        if (m_pid > 0 && waitpid(m_pid, &status, WNOHANG) != 0)
-        {
-            m_pid = -1;
-        }
-        return m_pid > 0;
-    }
-    void wait()
-    {
-        if (m_pid > 0)
-        {
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-        }
-        m_pid = -1;
-    }
-
-    std::string log() const
-    {
-        std::ifstream in(m_logFile, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    // Waits until the log holds the text after the first `from` characters; the log's length
-    // then (0 when it did not come).
-    size_t waitForLog(const std::string& text, size_t from, int limitMs)
-    {
-        for (int waited = 0; waited <= limitMs; waited += 100)
-        {
-            const std::string now = log();
-            const size_t at = now.find(text, std::min(from, now.size()));
-            if (at != std::string::npos)
-            {
-                return at + text.size();
-            }
-            pause(100);
-        }
-        return 0;
-    }
-
-private:
-    std::string m_logFile;
-    pid_t m_pid = -1;
-};
 
 struct SColour
 {
@@ -352,7 +269,7 @@ size_t countOf(const std::string& text, const std::string& what, size_t from)
 
 // The map's level button, its briefing and the briefing's Play; the level waits for its first
 // click, which a click on empty grass gives.
-void startLevel(CProgram& program, CPlayer& player, size_t& at, int buttonX, int buttonY)
+void startLevel(CRunningProgram& program, CPlayer& player, size_t& at, int buttonX, int buttonY)
 {
     player.click(buttonX, buttonY);
     pause(1500);
@@ -384,7 +301,7 @@ void continueToMap(CPlayer& player)
 // Level 2: the build place under its bubble, the build panel with its prices, the farm chosen
 // and framed, one click on Build taken once; the pause menu's options with their sliders and
 // the restart question in front of the menu, answered No; the second farm wins the level.
-void playLevelTwo(CProgram& program, CPlayer& player, size_t& at)
+void playLevelTwo(CRunningProgram& program, CPlayer& player, size_t& at)
 {
     startLevel(program, player, at, 369, 560);
     // The bubble of the hovered build place leaves the place itself to the click.
@@ -454,7 +371,7 @@ void playLevelTwo(CProgram& program, CPlayer& player, size_t& at)
 
 // The hero book: the skills page, a skill learnt, the reset question in front of the book and
 // answered Yes, which forgets the skill; learnt again for level 3.
-void playHeroBook(CProgram& program, CPlayer& player, size_t& at)
+void playHeroBook(CRunningProgram& program, CPlayer& player, size_t& at)
 {
     player.click(1115, 87);
     pause(3000);
@@ -495,7 +412,7 @@ void playHeroBook(CProgram& program, CPlayer& player, size_t& at)
 // Level 3: the dam's bubble shown on hover and gone when the pointer leaves, the hero's forms,
 // the spring's mana and the learnt skill's bubble and cast; the window resized by the system,
 // after which the trees are still hit where they are drawn; the flower and the dam win it.
-void playLevelThree(CProgram& program, CPlayer& player, size_t& at)
+void playLevelThree(CRunningProgram& program, CPlayer& player, size_t& at)
 {
     startLevel(program, player, at, 510, 608);
     player.moveTo(700, 504);
@@ -590,7 +507,7 @@ TEST(GameXInputDisplayTest, APersonPlaysFromTheNameEntryThroughTheCampaignAndQui
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
     {
-        CProgram program(home, home + "/program.log");
+        CRunningProgram program(home, home + "/program.log");
         ASSERT_TRUE(player.findWindow(20000)) << "no program window";
         // The first start: the name entry over the player list, once the logos and loading are by.
         size_t at = program.waitForLog("Window focus", 0, 30000);

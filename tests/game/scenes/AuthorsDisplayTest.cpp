@@ -4,8 +4,8 @@
 #include "engine/device/MouseCursor.h"
 #include "engine/scene/ControlNode.h"
 #include "game/scenes/AuthorsScene.h"
+#include "tests/game/support/DisplayStart.h"
 #include "tests/game/support/GameHarness.h"
-#include "tests/support/GLDrivers.h"
 
 using game::test::CGameHarness;
 
@@ -14,13 +14,7 @@ using game::test::CGameHarness;
 TEST(AuthorsDisplayTest, ThePointerOverOkFocusesItAtTheNextTickAndAwayUnfocusesIt)
 {
     CGameHarness game;
-    game.useSampleData();
-    game.useDisplay();
-    ASSERT_TRUE(game.start()) << game.log();
-    krv::test::keepGLDriversLoaded();
-    ASSERT_TRUE(game.usePlayer(u"Ann"));
-    ASSERT_TRUE(game.runUntilScene("GChoiceLevelScene", CGameHarness::START_TO_MENU_MS))
-        << game.activeSceneClass();
+    ASSERT_NO_FATAL_FAILURE(game::test::startOnTheDisplay(game));
     ASSERT_TRUE(game.press("AuthorsButton"));
     ASSERT_TRUE(game.runUntilScene("GAuthorsScene", 1000)) << game.activeSceneClass();
     auto* credits = krv::scene::nodeCast<game::GAuthorsScene>(game.activeScene());
