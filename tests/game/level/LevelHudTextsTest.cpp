@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/content/ProfileManager.h"
 #include "engine/scene/BaseNode.h"
@@ -16,6 +17,7 @@
 #include "game/objects/ObjectNode.h"
 #include "game/objects/ObjectSkillNode.h"
 #include "game/objects/WorkerNode.h"
+#include "tests/game/support/DrawnLook.h"
 #include "tests/game/support/GameHarness.h"
 #include "tests/game/support/TextLegibility.h"
 
@@ -214,3 +216,60 @@ TEST_F(LevelHudTextsTest, TheSkillTooltipStaysOnScreenAndItsMarkerGoesWhenTheSki
 }
 
 } // namespace
+
+// The tutorial's hint panel stands clear of every map object of the levels that show it, so that
+// nothing a player has to click lies under it; on level 5, with the hint shown once the witch has
+// spoken, each of her flowers takes the pointer's click.
+TEST(LevelTutorialHintTest, TheHintLeavesTheLevelsObjectsInViewAndToThePointer)
+{
+    for (const krv::s32 index : {0, 3, 4, 5})
+    {
+        SCOPED_TRACE(index + 1);
+        CGameHarness game;
+        game.useSampleData();
+        ASSERT_TRUE(game.start());
+        ASSERT_TRUE(game.usePlayer(u"Ann"));
+        game.playerProfile()->setBool("TutorialActive", true);
+        ASSERT_TRUE(game.enterLevel(index));
+        game.runFor(1000);
+        game::GGamePlayScene* level = game.playScene();
+        ASSERT_NE(level, nullptr);
+        game.renderFrame();
+        const auto panel = game::test::screenRect(game.nodeAt("Scene/Interface/tutorial_list"));
+        ASSERT_GT(panel.x2, panel.x1 + 100.0f);
+        for (krv::u32 i = 0; i < level->getObjectCount(); ++i)
+        {
+            for (const game::test::SDrawnNode& drawn : game::test::drawnNodes(level->getObject(i)))
+            {
+                const bool apart = drawn.rect.x2 <= panel.x1 || drawn.rect.x1 >= panel.x2 ||
+                                   drawn.rect.y2 <= panel.y1 || drawn.rect.y1 >= panel.y2;
+                EXPECT_TRUE(apart) << drawn.path << " lies under the hint";
+            }
+        }
+        if (index != 4)
+        {
+            continue;
+        }
+        // Her hint shows once she has told what she wants.
+        ASSERT_TRUE(game.pressNode(level->getObjectAtPoint(2))) << game.pressFailure();
+        ASSERT_TRUE(game.runUntilScene("GDialogScene", 5000));
+        game.runFor(1000);
+        ASSERT_TRUE(game.press("SkipButton")) << game.pressFailure();
+        ASSERT_TRUE(game.runUntilScene("GGamePlayScene", 5000));
+        game.runFor(1000);
+        ASSERT_TRUE(game.isShownAt("Scene/Interface/tutorial_list"));
+        int flowers = 0;
+        for (krv::u32 i = 0; i < level->getObjectCount(); ++i)
+        {
+            game::GObjectNode* object = level->getObject(i);
+            if (std::string(object->getTemplateName().cStr()).find("_flower") == std::string::npos)
+            {
+                continue;
+            }
+            ++flowers;
+            EXPECT_TRUE(game.pressNode(object)) << game.pressFailure();
+            game.runFrames(3);
+        }
+        EXPECT_EQ(flowers, 8);
+    }
+}

@@ -477,3 +477,40 @@ TEST(AchivmentsSceneTest, ThePageTurnButtonsOfTheSamplePointTheWayTheyTurn)
         }
     }
 }
+
+// Every text of the sample's cards, titles and thresholds, fits its box and stands inside its
+// card's picture, clear of the card's border, on both pages.
+TEST(AchivmentsSceneTest, TheSampleCardsHoldTheirTexts)
+{
+    CGameHarness game;
+    ASSERT_TRUE(openSampleScreenDrawn(game, [](krv::CProfile*) {}));
+    for (const char* page : {"hg_inside", "hg_inside2"})
+    {
+        SCOPED_TRACE(page);
+        if (std::string(page) == "hg_inside2")
+        {
+            ASSERT_TRUE(game.press("RightButton"));
+        }
+        game.runFor(500);
+        krv::scene::CBaseNode* cards = game.nodeAt(std::string("Scene/") + page);
+        ASSERT_TRUE(game.isShownAt(std::string("Scene/") + page));
+        game.renderFrame();
+        EXPECT_EQ(game::test::CTextLegibility::overflowingTexts(cards), "");
+        for (krv::u32 i = 0; i < cards->getChildCount(); ++i)
+        {
+            krv::scene::CBaseNode* card = cards->getChild(i);
+            krv::scene::CBaseNode* picture = card->findChild(krv::core::CNameId("img"), 1);
+            ASSERT_NE(picture, nullptr);
+            const auto inside = game::test::screenRect(picture);
+            ASSERT_GT(inside.x2, inside.x1 + 100.0f);
+            for (krv::scene::CBaseNode* text : game::test::CTextLegibility::shownTexts(card))
+            {
+                const auto box = game::test::screenRect(text);
+                EXPECT_GE(box.x1, inside.x1 + 3.0f)
+                    << text->getName().str().cStr() << " of " << card->getName().str().cStr();
+                EXPECT_LE(box.x2, inside.x2 - 3.0f)
+                    << text->getName().str().cStr() << " of " << card->getName().str().cStr();
+            }
+        }
+    }
+}
