@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -45,11 +46,11 @@ public:
             SSlot& slot = m_slots[i];
             if (!slot.used)
             {
-                slot = SSlot{key, hash, value, true};
+                slot.set(key, hash, value);
                 ++m_count;
                 return true;
             }
-            if (slot.hash == hash && slot.key == key)
+            if (slot.hash == hash && slot.matches(key))
             {
                 return false;
             }
@@ -99,19 +100,43 @@ private:
             {
                 return -1;
             }
-            if (slot.hash == hash && slot.key == key)
+            if (slot.hash == hash && slot.matches(key))
             {
                 return static_cast<s64>(i);
             }
         }
     }
 
+    // A short key is kept in the slot as well, so that finding it reads nothing but the slot.
     struct SSlot
     {
+        static constexpr u32 INLINE_UNITS = 16 / sizeof(Char);
+
         SView key;
         u64 hash = 0;
         Value value{};
         bool used = false;
+        Char units[INLINE_UNITS] = {};
+
+        void set(SView newKey, u64 newHash, const Value& newValue)
+        {
+            key = newKey;
+            hash = newHash;
+            value = newValue;
+            used = true;
+            if (key.size() <= INLINE_UNITS)
+            {
+                std::copy(key.begin(), key.end(), units);
+            }
+        }
+        bool matches(SView other) const
+        {
+            if (other.size() != key.size())
+            {
+                return false;
+            }
+            return key.size() <= INLINE_UNITS ? std::equal(other.begin(), other.end(), units) : other == key;
+        }
     };
 
     // FNV-1a over the units: names are a handful of units, for which it beats the library's

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "engine/core/ReferenceCounted.h"
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
@@ -49,6 +51,13 @@ public:
     static s32 staticTypeId() { return EPT_NONE; }
 
     ~IPropertyData() override = default;
+
+    // Values are small and made and dropped by the thousand (every property a file holds, every
+    // key frame's copy of its values): they come from free lists of blocks by size, kept for
+    // each thread, rather than from the general heap. Sanitizer builds use the heap, so that
+    // they see every value's own block.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
 
     // The type's name as used in XML and by the factory ("int", "float", ...), and the class name.
     // Both are per-class strings that live as long as the program.
