@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Color.h"
 #include "engine/platform/Utf8.h"
 #include "engine/ui/SpriteNode.h"
 #include "engine/ui/TextNode.h"
 #include "game/level/GamePlayScene.h"
+#include "tests/game/support/DrawnLook.h"
 #include "tests/game/support/GameHarness.h"
 
 namespace game::test
@@ -155,6 +157,39 @@ TEST_F(ItemsPanelTest, BootsAndMetal)
     level->spendMetal(3);
     EXPECT_EQ(kinds(), std::vector<krv::s32>{7});
     EXPECT_EQ(level->countOwnedTypes(83), 0);
+}
+
+// Each flower's icon in the panel, as drawn, has its flower's colour: red, blue and yellow.
+TEST(ItemsPanelLookTest, TheFlowersShowTheirOwnColours)
+{
+    CGameHarness game;
+    game.useSampleData();
+    drawIntoMemory(game);
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.enterLevel(0)) << game.log();
+    GGamePlayScene* level = game.playScene();
+    ASSERT_NE(level, nullptr);
+    level->addInventoryItem(game::Item::RedFlower);
+    level->addInventoryItem(game::Item::BlueFlower);
+    level->addInventoryItem(game::Item::YellowFlower);
+    game.runFor(1000);
+    krv::scene::CBaseNode* panel = level->getInterfaceNode()->findChild(krv::core::CNameId("objects"), 1);
+    ASSERT_NE(panel, nullptr);
+    const auto seen = [&](const char* slot)
+    {
+        krv::scene::CBaseNode* node = panel->findChild(krv::core::CNameId(slot), 1);
+        return krv::core::CColor(meanColour(game, node->findChild(krv::core::CNameId("hg"), 1)));
+    };
+    const krv::core::CColor red = seen("1");
+    const krv::core::CColor blue = seen("2");
+    const krv::core::CColor yellow = seen("3");
+    EXPECT_GT(red.getRed(), red.getGreen() + 40) << std::hex << red.color;
+    EXPECT_GT(red.getRed(), red.getBlue() + 40) << std::hex << red.color;
+    EXPECT_GT(blue.getBlue(), blue.getRed() + 40) << std::hex << blue.color;
+    EXPECT_GT(blue.getBlue(), blue.getGreen() + 40) << std::hex << blue.color;
+    // Yellow, not brown or orange: more green than red, little blue.
+    EXPECT_GT(yellow.getGreen(), yellow.getRed()) << std::hex << yellow.color;
+    EXPECT_GT(yellow.getGreen(), yellow.getBlue() + 80) << std::hex << yellow.color;
 }
 
 } // namespace
