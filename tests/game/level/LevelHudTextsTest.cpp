@@ -114,6 +114,30 @@ TEST_F(LevelHudTextsTest, LevelOneShowsItsObjectiveHintAndTooltipLegibly)
 
 // Level 2 starts with the castle showing what the stock starts with: its signs stand clear of
 // the castle's picture, in front of the build places beside it, and can be read.
+// The objectives' count stands inside its panel, clear of the panel's border, and its line fits
+// its box.
+TEST_F(LevelHudTextsTest, TheObjectivesCountStaysInsideItsPanel)
+{
+    ASSERT_TRUE(game.enterLevel(0));
+    game.runFor(300);
+    game.renderFrame();
+    krv::scene::CBaseNode* count = game.nodeAt("Scene/Interface/task_count");
+    krv::scene::CBaseNode* panel = game.nodeAt("Scene/Interface/panel_top_left");
+    ASSERT_NE(count, nullptr);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(game.textAt("Scene/Interface/task_count"), "Objectives: 0/1");
+    EXPECT_EQ(CTextLegibility::overflowingTexts(count), "");
+    const krv::core::CRect<float> text = game::test::screenRect(count);
+    const krv::core::CRect<float> frame = game::test::screenRect(panel);
+    // The panel's outline is a twelfth of its height.
+    const float border = (frame.y2 - frame.y1) / 12.0f;
+    EXPECT_GE(text.y1, frame.y1 + border);
+    EXPECT_LE(text.y2, frame.y2 - border)
+        << "the count's box ends at " << text.y2 << ", the panel's inside at " << frame.y2 - border;
+    EXPECT_GE(text.x1, frame.x1 + border);
+    EXPECT_LE(text.x2, frame.x2 - border);
+}
+
 TEST_F(LevelHudTextsTest, TheCastlesStockSignsStandClearOfTheCastle)
 {
     ASSERT_TRUE(game.enterLevel(1));
