@@ -14,6 +14,7 @@
 #include "game/app/GameController.h"
 #include "game/scenes/AwardScene.h"
 #include "game/scenes/SceneNodes.h"
+#include "tests/game/support/DrawnLook.h"
 #include "tests/game/support/GameHarness.h"
 #include "tests/game/support/TextLegibility.h"
 
@@ -47,6 +48,17 @@ void startInBook(CGameHarness& game, const ProfileSetup& setup = nullptr)
 {
     startAtMenu(game, setup);
     openBook(game);
+}
+
+// The book's artefact page on a wide screen: the arrows stand in the outer bands, which a 4:3
+// window crops.
+void openArtefactsWide(CGameHarness& game, game::GAwardScene*& book)
+{
+    game.useScreenSize(1366, 768);
+    startInBook(game);
+    ASSERT_TRUE(game.press("ArtefactButton"));
+    book = krv::scene::nodeCast<game::GAwardScene>(game.activeScene());
+    ASSERT_NE(book, nullptr);
 }
 
 bool enabled(CGameHarness& game, const std::string& path)
@@ -571,12 +583,8 @@ TEST(AwardSceneTest, ArtefactsShowTheirPartsAndACompleteOneIsAssembledOnce)
 TEST(AwardSceneTest, TheRowsScrollWithinTheirThreePagesAndHoverShowsTheName)
 {
     CGameHarness game;
-    // The arrows stand in the outer bands, which a 4:3 window crops.
-    game.useScreenSize(1366, 768);
-    startInBook(game);
-    ASSERT_TRUE(game.press("ArtefactButton"));
-    auto* book = krv::scene::nodeCast<game::GAwardScene>(game.activeScene());
-    ASSERT_NE(book, nullptr);
+    game::GAwardScene* book = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openArtefactsWide(game, book));
     std::vector<float> start;
     for (int i = 1; i <= 14; ++i)
     {
@@ -629,6 +637,46 @@ TEST(AwardSceneTest, TheRowsScrollWithinTheirThreePagesAndHoverShowsTheName)
     ASSERT_TRUE(game.unhover("artef4"));
     ASSERT_TRUE(game.hover("artef4"));
     EXPECT_FALSE(game.isShownAt("Scene/bubble"));
+}
+
+// On every page of artefacts the page-turn arrows stand clear of the cards shown, the fifth
+// column's included, and of the information panel, so that a click on a card never turns the page.
+TEST(AwardSceneTest, ThePageTurnArrowsStandClearOfTheArtefactCards)
+{
+    CGameHarness game;
+    game::GAwardScene* book = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openArtefactsWide(game, book));
+    for (krv::s32 page = 0; page < 3; ++page)
+    {
+        SCOPED_TRACE(page);
+        if (page > 0)
+        {
+            ASSERT_TRUE(game.press("RightButton"));
+        }
+        ASSERT_EQ(book->getArtefactPage(), page);
+        game.renderFrame();
+        int shown = 0;
+        for (int i = 0; i <= 14; ++i)
+        {
+            const std::string card = i == 0 ? std::string("Scene/flag_2/hg_info/panel")
+                                            : "Scene/flag_2/hg_inside/artef" + std::to_string(i);
+            if (!game.isShownAt(card))
+            {
+                continue;
+            }
+            ++shown;
+            const krv::core::CRect<float> c = game::test::screenRect(game.nodeAt(card));
+            for (const char* arrow : {"Scene/flag_2/LeftButton", "Scene/flag_2/RightButton"})
+            {
+                const krv::core::CRect<float> a = game::test::screenRect(game.nodeAt(arrow));
+                const bool apart = a.x2 <= c.x1 || c.x2 <= a.x1 || a.y2 <= c.y1 || c.y2 <= a.y1;
+                EXPECT_TRUE(apart) << arrow << " (" << a.x1 << ", " << a.y1 << ")-(" << a.x2 << ", " << a.y2
+                                   << ") covers " << card << " (" << c.x1 << ", " << c.y1 << ")-(" << c.x2
+                                   << ", " << c.y2 << ")";
+            }
+        }
+        EXPECT_EQ(shown, 11);
+    }
 }
 
 // ---- A broken scene file ----
