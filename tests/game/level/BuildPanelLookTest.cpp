@@ -3,10 +3,13 @@
 #include "engine/core/ReferenceHolder.h"
 #include "engine/device/Device.h"
 #include "engine/scene/BaseNode.h"
+#include "engine/scene/ControlNode.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/VideoDriver.h"
 #include "game/level/GamePlayScene.h"
 #include "game/objects/BuildingNode.h"
+#include "game/objects/LevelNodes.h"
+#include "tests/game/support/DrawnLook.h"
 #include "tests/game/support/GameHarness.h"
 #include "tests/game/support/TextLegibility.h"
 
@@ -14,6 +17,7 @@ namespace
 {
 using game::test::CGameHarness;
 using game::test::CTextLegibility;
+using game::test::drawnPixels;
 
 // The level's first build place; null when it has none.
 game::GBuildingNode* firstBuildPlace(const game::GGamePlayScene* level)
@@ -44,32 +48,6 @@ game::GBuildingNode* openLevelTwoBuildPanel(CGameHarness& game)
     }
     game.runFor(500);
     return place;
-}
-
-// How many pixels of the frame the node changes (drawn with and without it).
-int drawnPixels(CGameHarness& game, krv::scene::CBaseNode* node)
-{
-    auto capture = [&]
-    {
-        game.renderFrame();
-        return krv::CReferenceHolder<krv::video::CSoftwareImage>(
-            game.device()->getVideoDriver()->captureScreen());
-    };
-    auto with = capture();
-    const bool shown = node->isVisible();
-    node->setVisible(!shown);
-    auto without = capture();
-    node->setVisible(shown);
-    int changed = 0;
-    for (int y = 0; with && without && y < with->getSize().height; ++y)
-    {
-        for (int x = 0; x < with->getSize().width; ++x)
-        {
-            changed +=
-                (with->getPixel(x, y).color | 0xff000000u) != (without->getPixel(x, y).color | 0xff000000u);
-        }
-    }
-    return changed;
 }
 
 // Level 2's build panel as drawn: each kind's income and prices stand readable under its
@@ -135,5 +113,60 @@ TEST(BuildPanelLookTest, APressOnAnUnavailableKindIsRefused)
     EXPECT_EQ(place->getPendingKind(), 0);
     // A press beside every kind refuses nothing.
     EXPECT_FALSE(level->refuseBuildKindAt(x, y + 200));
+}
+// Build and Break act on a chosen kind: until one is chosen they are disabled and drawn dimmed,
+// the first time the panel opens as after every close, and a click on Build is refused; choosing
+// a kind lights them up.
+TEST(BuildPanelLookTest, BuildAndBreakAreDimmedAndRefusedUntilAKindIsChosen)
+{
+    CGameHarness game;
+    game.useSampleData();
+    game.useVideoDriver("d3d9");
+    game.useScreenSize(1366, 768);
+    game.setRendering(false);
+    game::GBuildingNode* place = openLevelTwoBuildPanel(game);
+    ASSERT_NE(place, nullptr) << game.log();
+    krv::scene::CBaseNode* panel = game.nodeAt("Scene/Interface/build_panel");
+    ASSERT_NE(panel, nullptr);
+    const char* const names[] = {"ok_building_button", "break_building_button"};
+    auto button = [&](const char* name)
+    { return krv::scene::nodeCast<krv::scene::CControlNode>(game::findDirectChild(panel, name)); };
+    auto brightness = [&](const char* name)
+    {
+        const krv::core::CColor seen(game::test::meanColour(game, button(name)));
+        return seen.getRed() + seen.getGreen() + seen.getBlue();
+    };
+    krv::u32 dimmed[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(button(names[i]), nullptr) << names[i];
+        EXPECT_FALSE(button(names[i])->isEnabled()) << names[i];
+        dimmed[i] = brightness(names[i]);
+    }
+    EXPECT_FALSE(game.press("ok_building_button"));
+    game.runFor(300);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(place->getPendingKind(), 0);
+
+    ASSERT_TRUE(game.press("farm_button")) << game.pressFailure();
+    game.runFor(300);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_TRUE(button(names[i])->isEnabled()) << names[i];
+        EXPECT_GT(brightness(names[i]), dimmed[i] + 60) << names[i];
+    }
+
+    // Closed and opened again: as the first time.
+    ASSERT_TRUE(game.press("back_building_button")) << game.pressFailure();
+    game.movePointer(700, 300);
+    game.runFor(300);
+    ASSERT_TRUE(game.pressNode(place)) << game.pressFailure();
+    game.runFor(500);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_FALSE(button(names[i])->isEnabled()) << names[i];
+        EXPECT_NEAR(static_cast<double>(brightness(names[i])), static_cast<double>(dimmed[i]), 6.0)
+            << names[i];
+    }
 }
 } // namespace

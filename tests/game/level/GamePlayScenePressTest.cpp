@@ -286,9 +286,10 @@ TEST(GamePlaySceneBuildPanelTest, KindIsChosenAndConfirmedForTheBuildPlace)
     ASSERT_TRUE(game.pressNode(place));
     krv::scene::CBaseNode* panel = level->getInterfaceNode()->findChild(id("build_panel"), 1);
     ASSERT_TRUE(panel->isVisible()) << game.log();
-    // Confirming with no kind chosen keeps the panel open.
-    ASSERT_TRUE(game.press("ok_building_button"));
+    // Confirming with no kind chosen is refused: the button takes no click and the panel stays open.
+    EXPECT_FALSE(game.press("ok_building_button"));
     EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(place->getPendingKind(), 0);
     ASSERT_TRUE(game.press("farm_button"));
     EXPECT_EQ(place->getPendingKind(), 5);
     ASSERT_TRUE(game.press("break_building_button"));
