@@ -5,6 +5,7 @@
 #include "engine/core/Map.h"
 #include "engine/core/NameRegistry.h"
 #include "engine/core/ReferenceCounted.h"
+#include "engine/core/SmallArray.h"
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
 #include "engine/core/Vector2d.h"
@@ -142,7 +143,7 @@ private:
     s32 scanForName(const Name& name) const;
 
     content::CContentManager* m_owner;
-    core::CArray<SEntry> m_entries;
+    core::CSmallArray<SEntry, 4> m_entries;
     // Each name id to its last entry; kept only while there are more entries than a lookup scans,
     // since most collections hold a handful and a map node for each would cost more than it saves.
     core::CMap<s32, s32> m_index;

@@ -75,7 +75,7 @@ bool CAnimator::finish(s32 timeMs, bool flag)
 }
 
 void CAnimator::findAccessors(const PropertyAccessorTable& table, const CPropertyCollection& properties,
-                              core::CArray<s32>& indices)
+                              AccessorIndices& indices)
 {
     // The storage is kept: a target is set more than once while a scene file is read.
     indices.setUsed(0);

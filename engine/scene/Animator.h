@@ -2,6 +2,7 @@
 
 #include "engine/core/EventHandler.h"
 #include "engine/core/NameRegistry.h"
+#include "engine/core/SmallArray.h"
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
 #include "engine/properties/PropertyAccessor.h"
@@ -25,6 +26,10 @@ namespace krv::scene
 class CBaseNode;
 class CNodeState;
 class CSceneManager;
+
+// Where each of an animator's properties is found in its target's property table (-1 for none):
+// a handful, kept in place.
+using AccessorIndices = core::CSmallArray<s32, 4>;
 
 // What a node state does: an animator belongs to one state (its owner, which hears when it ends)
 // and acts on the state's node (its target). Animators of a state's running list are tasks on the
@@ -104,7 +109,7 @@ protected:
     // For each property of the collection in order, the index of the table's accessor of the same
     // name, or -1 when the table has none.
     static void findAccessors(const PropertyAccessorTable& table, const CPropertyCollection& properties,
-                              core::CArray<s32>& indices);
+                              AccessorIndices& indices);
 
     core::CNameId m_name;
     CNodeState* m_owner = nullptr;

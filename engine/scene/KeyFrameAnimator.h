@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Array.h"
+#include "engine/core/SmallArray.h"
 #include "engine/properties/PropertyDataPtr.h"
 #include "engine/scene/Animator.h"
 
@@ -13,10 +14,10 @@ namespace krv::scene
 {
 
 // One key frame: a value for every animated property, in the order of the animator's properties.
-// Copies share the value objects.
+// Copies share the value objects. A frame of up to four values keeps them in place.
 struct SKeyFrame
 {
-    core::CArray<CPropertyDataPtr> values;
+    core::CSmallArray<CPropertyDataPtr, 4> values;
     // Milliseconds from the previous frame to this one; the first frame's only counts in totals.
     u32 t = 0;
     // -1, or the frame the animation continues from once this frame is reached.
@@ -67,7 +68,7 @@ public:
     // The frames themselves: values changed in them take effect at the next run.
     KeyFrameList& getKeyFrames() { return m_frames; }
     CPropertyCollection* getProperties() const { return m_properties; }
-    const core::CArray<s32>& getAccessorIndices() const { return m_accessorIndices; }
+    const AccessorIndices& getAccessorIndices() const { return m_accessorIndices; }
     s32 getCurrentFrame() const { return m_currentFrame; }
     f32 getFrameTime() const { return m_frameTime; }
     s32 getTimeShift() const { return m_timeShift; }
@@ -88,7 +89,7 @@ private:
     u64 totalTime() const;
     void reportStuckLoop();
 
-    core::CArray<s32> m_accessorIndices;
+    AccessorIndices m_accessorIndices;
     KeyFrameList m_frames;
     s32 m_currentFrame = 0;
     f32 m_frameTime = 0.0f;

@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/EventHandler.h"
 #include "engine/core/NameRegistry.h"
+#include "engine/core/SmallArray.h"
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
 #include "engine/properties/PropertyAccessor.h"
@@ -19,7 +20,7 @@ class CBaseNode;
 class CSceneManager;
 class CSceneNode;
 
-using AnimatorList = core::CArray<CAnimator*>;
+using AnimatorList = core::CSmallArray<CAnimator*, 2>;
 
 // A named state of a node: the animators that run while it plays ("Animator"), the ones applied
 // once when it starts ("StartAnimator") and when it ends ("EndAnimator"). The state hears its

@@ -43,12 +43,12 @@ public:
     CAnimator* clone(CBaseNode* node, CSceneManager* sceneManager) override;
 
     CPropertyCollection* getProperties() const { return m_properties; }
-    const core::CArray<s32>& getAccessorIndices() const { return m_accessorIndices; }
+    const AccessorIndices& getAccessorIndices() const { return m_accessorIndices; }
 
 private:
     void resolveAccessors();
 
-    core::CArray<s32> m_accessorIndices;
+    AccessorIndices m_accessorIndices;
     CPropertyCollection* m_properties;
 };
 

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/SmallArray.h"
+
+using krv::u32;
+using krv::core::CSmallArray;
+
+namespace
+{
+
+// Counts the live instances, so that a leak or a double destruction in a move between the
+// object's own storage and the heap shows.
+struct SCounted
+{
+    static int live;
+    explicit SCounted(int v) : value(v) { ++live; }
+    SCounted(const SCounted& other) : value(other.value) { ++live; }
+    SCounted& operator=(const SCounted& other) = default;
+    ~SCounted() { --live; }
+    bool operator==(const SCounted& other) const { return value == other.value; }
+    int value;
+};
+int SCounted::live = 0;
+
+std::vector<int> valuesOf(const CSmallArray<SCounted, 2>& array)
+{
+    std::vector<int> out;
+    for (u32 i = 0; i < array.size(); ++i)
+    {
+        out.push_back(array[i].value);
+    }
+    return out;
+}
+
+TEST(SmallArrayTest, GrowsPastItsOwnStorageAndBackKeepingOrderAndInstances)
+{
+    {
+        CSmallArray<SCounted, 2> array;
+        const SCounted* inPlace = array.getData();
+        array.pushBack(SCounted(1));
+        array.pushBack(SCounted(2));
+        EXPECT_EQ(array.getData(), inPlace);
+        // An element of the array itself, pushed as the storage moves to the heap.
+        array.pushBack(array[0]);
+        array.pushBack(SCounted(4));
+        array.pushBack(SCounted(5));
+        EXPECT_NE(array.getData(), inPlace);
+        EXPECT_EQ(valuesOf(array), (std::vector<int>{1, 2, 1, 4, 5}));
+        EXPECT_EQ(SCounted::live, 5);
+
+        array.erase(1);
+        array.popBack();
+        EXPECT_EQ(valuesOf(array), (std::vector<int>{1, 1, 4}));
+        EXPECT_EQ(array.linearSearch(SCounted(4)), 2);
+        EXPECT_EQ(array.linearSearch(SCounted(9)), -1);
+        EXPECT_EQ(SCounted::live, 3);
+
+        // Copies are deep, whichever storage either side uses.
+        CSmallArray<SCounted, 2> copy(array);
+        CSmallArray<SCounted, 2> small;
+        small.pushBack(SCounted(7));
+        copy = small;
+        EXPECT_EQ(valuesOf(copy), (std::vector<int>{7}));
+        small = array;
+        EXPECT_EQ(valuesOf(small), (std::vector<int>{1, 1, 4}));
+        EXPECT_EQ(SCounted::live, 7);
+
+        array.clear();
+        EXPECT_EQ(array.size(), 0u);
+        EXPECT_EQ(array.getData(), inPlace);
+        array.pushBack(SCounted(8));
+        EXPECT_EQ(valuesOf(array), (std::vector<int>{8}));
+    }
+    EXPECT_EQ(SCounted::live, 0);
+}
+
+TEST(SmallArrayTest, ReservesAndSetsTheCountOfPlainValues)
+{
+    CSmallArray<int, 4> indices;
+    indices.reallocate(2);
+    EXPECT_EQ(indices.allocatedSize(), 4u);
+    indices.setUsed(9);
+    EXPECT_EQ(indices.size(), 9u);
+    EXPECT_GE(indices.allocatedSize(), 9u);
+    for (u32 i = 0; i < 9; ++i)
+    {
+        indices[i] = static_cast<int>(i);
+    }
+    indices.setUsed(0);
+    indices.pushBack(5);
+    EXPECT_EQ(indices.getLast(), 5);
+    EXPECT_EQ(indices.size(), 1u);
+}
+
+} // namespace
