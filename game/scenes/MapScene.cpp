@@ -202,6 +202,7 @@ void GMapScene::setUp()
         g_gameController->setLevelIndex(static_cast<krv::s32>(selectedLevel) - 1);
     }
     chooseLevelSet(profile, currentLevel);
+    announceWaitingHeroLevel(*profile);
     // Without a button for it the arrow would stand over the previous level while the play
     // button started a level the campaign does not hold.
     if (const krv::u32 shown = levelWithButton(selectedLevel); shown != selectedLevel)

@@ -134,6 +134,9 @@ private:
     void announceAfterDelay();
     void giveSet2Hint();
     void giveSet3Hint();
+    // A hero-level announcement that waited for the hero book's button becomes due once the map
+    // shows the button.
+    void announceWaitingHeroLevel(krv::CProfile& profile);
     // "Scene"/"tutorial_list" shown with the dictionary text of the key on its "text".
     void showHint(const char* key);
 

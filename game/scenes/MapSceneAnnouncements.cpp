@@ -18,6 +18,9 @@ namespace
 constexpr krv::s32 KEEP_VISIBLE = 1;
 // The first alternative level, which the new-level announcement points at.
 constexpr krv::u32 FIRST_ALTERNATIVE_LEVEL = 1003;
+// The profile's note that the hero-level announcement waits for the hero book's button, which a
+// building announced before it could leave hidden.
+const char* const HERO_LEVEL_WAITS = "hero_level_waits";
 // The level the hero-book hint points at once the book has been seen.
 constexpr krv::u32 HERO_BOOK_HINT_LEVEL = 3;
 
@@ -82,8 +85,18 @@ bool GMapScene::OnEventSceneNotifyNavigateDone(krv::CEventSceneNotifyNavigateDon
         }
         else if (queued == "Farm")
         {
-            announcementTimer = 0;
-            announcementState = ANNOUNCE_HERO_LEVEL_DUE;
+            const krv::scene::CBaseNode* book = sceneChild("StatButton");
+            if (book == nullptr || book->isVisible())
+            {
+                announcementTimer = 0;
+                announcementState = ANNOUNCE_HERO_LEVEL_DUE;
+            }
+            else if (krv::CProfile* profile = currentProfile())
+            {
+                // Its hint points at the hero book: it comes once the map shows the book.
+                profile->setBool(HERO_LEVEL_WAITS, true);
+                saveProfiles();
+            }
         }
         g_gameController->setNewObjectName(krv::core::CString());
     }
@@ -199,6 +212,20 @@ void GMapScene::announceAfterDelay()
     const krv::core::CString queued =
         g_gameController != nullptr ? g_gameController->getNewObjectName() : krv::core::CString();
     openAnnouncement(kind, &queued);
+}
+
+void GMapScene::announceWaitingHeroLevel(krv::CProfile& profile)
+{
+    const krv::scene::CBaseNode* book = sceneChild("StatButton");
+    if (announcementState != ANNOUNCE_IDLE || !profile.getBool(HERO_LEVEL_WAITS) || book == nullptr ||
+        !book->isVisible())
+    {
+        return;
+    }
+    profile.setBool(HERO_LEVEL_WAITS, false);
+    saveProfiles();
+    announcementState = ANNOUNCE_HERO_LEVEL_DUE;
+    announcementTimer = 0;
 }
 
 void GMapScene::giveSet2Hint()

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "game/level/AchivController.h"
+#include "game/level/GamePlayScene.h"
 #include "tests/game/scenes/MapTestSupport.h"
 
 using game::GMapScene;
@@ -218,4 +221,45 @@ TEST(MapAnnouncementsTest, AnyOtherQueuedNameIsAnnouncedAndClearedWithNothingAft
     EXPECT_EQ(map->getAnnouncementTimer(), -1);
     game.runFor(1000);
     EXPECT_EQ(activeMap(game), map);
+}
+
+// The shipped sample: the hero level, whose hint points at the hero book, waits until the map
+// shows the book (from level 3 on), though the farm that leads to it is told after level 1.
+TEST(MapAnnouncementsTest, TheSampleTellsTheHeroLevelOnceTheBookShows)
+{
+    CGameHarness game;
+    game::GGamePlayScene* level = game.enterSampleLevel(0, u"Ann");
+    ASSERT_NE(level, nullptr) << game.log();
+    game.controller()->setNewObjectName(krv::core::CString());
+    level->getAchievementController()->evaluate();
+
+    GMapScene* map = openMap(game, {{"CurrentLevel", 2}, {"Level1", 1}});
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(visible(game, "Scene/StatButton"));
+    std::vector<std::string> told;
+    for (game::GNewObjectScene* popup = activeAnnouncement(game); popup != nullptr;
+         popup = announcementWithin(game, 700))
+    {
+        told.push_back(std::to_string(popup->getObjectKind()) + ":" + popup->getObjectName().cStr());
+        closeAnnouncement(game);
+        ASSERT_EQ(activeMap(game), map) << game.activeSceneClass();
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{"2:Farm"}));
+    EXPECT_NE(stateAt(game, "Scene/arrow"), "awards");
+
+    // Level 2 won: the map shows the hero book, and the hero level points at it.
+    map = openMap(game, {{"CurrentLevel", 3}, {"Level2", 1}});
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->findChild(krv::core::CNameId("Scene"), 1)
+                    ->findChild(krv::core::CNameId("StatButton"), 1)
+                    ->isVisible());
+    game::GNewObjectScene* popup = announcementWithin(game, 700);
+    ASSERT_NE(popup, nullptr) << game.activeSceneClass();
+    EXPECT_EQ(popup->getObjectKind(), 7);
+    closeAnnouncement(game);
+    EXPECT_EQ(stateAt(game, "Scene/arrow"), "awards");
+    EXPECT_TRUE(visible(game, "Scene/tutorial_list"));
+    // Told once: the next map has nothing to tell.
+    map = openMap(game, {});
+    EXPECT_EQ(announcementWithin(game, 700), nullptr);
 }

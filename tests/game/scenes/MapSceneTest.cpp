@@ -451,7 +451,9 @@ TEST(MapSceneTest, AMapWithoutItsNodesOrAnnouncementSkipsWhatItCannotReach)
     }
     ASSERT_EQ(activeMap(game), map);
 
-    // A won level's building with no announcement scene to show it: the map's own steps go on.
+    // A won level's building with no announcement scene to show it: the map's own steps go on
+    // (with the hero book's button shown, which the farm's hero-level hint points at).
+    game.findNode("StatButton")->setVisible(true);
     game.controller()->setNewObjectName(krv::core::CString("Farm"));
     ASSERT_NE(game.openScene("scenes/Other.kscn", 1), nullptr);
     game.runFrames(5);

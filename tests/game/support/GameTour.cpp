@@ -718,7 +718,9 @@ void CGameTour::addLevelTwoSteps()
             {
                 return false;
             }
-            return check(m_game.isShownAt("Scene/StatButton"), "the map shows no hero book button");
+            // The hero level, told now that the hero book's button shows, points at it.
+            return check(m_game.isShownAt("Scene/StatButton"), "the map shows no hero book button") &&
+                   check(m_game.stateOf("arrow") == "awards", "the arrow does not point at the hero book");
         });
 }
 
