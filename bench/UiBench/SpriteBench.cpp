@@ -40,8 +40,7 @@ void BM_AtlasSpritesFrame(benchmark::State& state)
         list.setUsed(0);
         root->collectRenderables(list);
         batcher->begin();
-        for (u32 i = 0; i < list.size(); ++i)
-            list[i].node->render(ui.driver, nullptr);
+        scene::drawRenderList(list, ui.driver);
         batcher->end();
     }
     state.SetItemsProcessed(state.iterations() * SPRITES);

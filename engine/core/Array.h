@@ -116,6 +116,23 @@ public:
         insert(T{members...}, used);
     }
     void pushFront(const T& element) { insert(element, 0); }
+    // For plain values only: appends count elements copied from the address, which must not lie in
+    // this array's storage; the storage grows by at least half when they do not fit.
+    void append(const T* elements, u32 count) requires std::is_trivially_copyable_v<T>
+    {
+        if (count == 0)
+        {
+            return;
+        }
+        if (allocated - used < count)
+        {
+            const u32 grown = allocated + allocated / 2;
+            reallocate(used + count > grown ? used + count : grown);
+        }
+        std::memcpy(static_cast<void*>(data + used), static_cast<const void*>(elements), sizeof(T) * count);
+        used += count;
+        isSorted = false;
+    }
 
     // Removes the element at index (0 <= index < size()); the capacity stays.
     void erase(u32 index)

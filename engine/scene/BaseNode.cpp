@@ -1,5 +1,7 @@
 #include "engine/scene/BaseNode.h"
 
+#include <typeinfo>
+
 #include "engine/scene/NodeState.h"
 #include "engine/scene/SceneFile.h"
 
@@ -8,6 +10,7 @@
 #include "engine/scene/ControlNode.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/video/QuadBatcher.h"
+#include "engine/video/TextureContent.h"
 #include "engine/video/VideoDriver.h"
 
 namespace krv::scene
@@ -20,7 +23,23 @@ namespace
 constexpr u32 NODE_CATEGORY_MASK =
     EVENT_CATEGORY_DEVICE | EVENT_CATEGORY_SYSTEM_FLOW | EVENT_CATEGORY_SCENE | EVENT_CATEGORY_SCENE_NODE;
 
+// From this many children on, a node keeps their collection for drawing between frames: fewer are
+// collected about as fast as a kept list is checked and copied.
+constexpr u32 KEEP_COLLECTION_FROM = 64;
+
+// How many nodes whose class does not report its drawing changes the collections under way on this
+// thread have met: a kept collection holds only when its walk met none.
+thread_local u32 unreportedNodesCollected = 0;
+
 } // namespace
+
+struct CBaseNode::SKeptDrawing
+{
+    RenderList entries;
+    // The driver-texture change count the entries were collected under.
+    u32 textureChanges = 0;
+    bool valid = false;
+};
 
 CBaseNode::CBaseNode(const content::SContentKey& key, CBaseNode* parent, CSceneManager* sceneManager)
     : content::IContentObject(key), m_sceneManager(sceneManager)
@@ -40,6 +59,34 @@ CBaseNode::~CBaseNode()
     clearStates();
     m_pendingGroupStates.clear();
     m_currentState = nullptr;
+    delete m_keptDrawing;
+}
+
+void CBaseNode::drawingChanged()
+{
+    // The node's own list kept its children's entries, which its change may move or tint; every
+    // ancestor's holds the node's. An ancestor whose list is already out of date has told those
+    // above it, when it became so.
+    if (m_keptDrawing != nullptr)
+    {
+        m_keptDrawing->valid = false;
+    }
+    for (CBaseNode* node = m_parent; node != nullptr; node = node->m_parent)
+    {
+        if (node->m_keptDrawing != nullptr)
+        {
+            if (!node->m_keptDrawing->valid)
+            {
+                return;
+            }
+            node->m_keptDrawing->valid = false;
+        }
+    }
+}
+
+bool CBaseNode::reportsDrawingChanges() const
+{
+    return typeid(*this) == typeid(CBaseNode);
 }
 
 CEventHandlerTable& CBaseNode::getEventTable()
@@ -87,6 +134,7 @@ void CBaseNode::copyFrom(const CBaseNode* source, CSceneManager* sceneManager)
     }
     m_name = source->m_name;
     m_visible = source->m_visible;
+    drawingChanged();
     m_absoluteTransformation = source->m_absoluteTransformation;
     m_position = source->m_position;
     m_rotation = source->m_rotation;
@@ -150,8 +198,10 @@ void CBaseNode::addChild(CBaseNode* node)
     if (!node->m_isDetachedChild)
     {
         m_children.pushBack(node);
+        drawingChanged();
     }
     node->m_parent = this;
+    node->parentChanged();
     node->setSceneManager(m_sceneManager, m_scene);
 }
 
@@ -164,6 +214,7 @@ void CBaseNode::insertChild(CBaseNode* node, CBaseNode* after)
     node->addReference();
     node->removeFromParent();
     node->m_parent = this;
+    node->parentChanged();
     node->setSceneManager(m_sceneManager, m_scene);
     if (node->m_isDetachedChild)
     {
@@ -183,6 +234,15 @@ void CBaseNode::insertChild(CBaseNode* node, CBaseNode* after)
         }
     }
     m_children.insert(node, index);
+    drawingChanged();
+}
+
+void CBaseNode::parentChanged()
+{
+    // The absolute matrix and colour were the old parent's product: they follow the new one.
+    m_transformDirty = true;
+    m_colorDirty = true;
+    drawingChanged();
 }
 
 void CBaseNode::clearSceneOfDescendants(CBaseNode* node)
@@ -223,6 +283,7 @@ bool CBaseNode::removeChild(CBaseNode* node)
         {
             detachChild(node);
             m_children.erase(i);
+            drawingChanged();
             node->release();
             return true;
         }
@@ -239,6 +300,7 @@ void CBaseNode::removeAllChildren()
     // Emptied before the releases, so that nothing a dying child does can reach the old list.
     core::CArray<CBaseNode*> released = m_children;
     m_children.clear();
+    drawingChanged();
     for (u32 i = 0; i < released.size(); ++i)
     {
         released[i]->release();
@@ -313,36 +375,42 @@ void CBaseNode::setPosition(const core::CVector3d& position)
 {
     m_position = position;
     m_transformDirty = true;
+    drawingChanged();
 }
 
 void CBaseNode::setPositionZ(f32 z)
 {
     m_position.z = z;
     m_transformDirty = true;
+    drawingChanged();
 }
 
 void CBaseNode::setScale(const core::CVector3d& scale)
 {
     m_scale = scale;
     m_transformDirty = true;
+    drawingChanged();
 }
 
 void CBaseNode::setBounds(const core::CVector3d& bounds)
 {
     m_bounds = bounds;
     m_transformDirty = true;
+    drawingChanged();
 }
 
 void CBaseNode::setPivotPoint(const core::CVector2d& pivot)
 {
     m_pivot = pivot;
     m_transformDirty = true;
+    drawingChanged();
 }
 
 void CBaseNode::setTintColor(core::CColor color)
 {
     m_tintColor = color;
     m_colorDirty = true;
+    drawingChanged();
 }
 
 core::CMatrix4 CBaseNode::getRelativeTransformation() const
@@ -409,6 +477,7 @@ void CBaseNode::updateAbsoluteTransformation()
         m_children[i]->updateAbsoluteTransformation();
     }
     m_transformDirty = false;
+    drawingChanged();
 }
 
 void CBaseNode::updateAbsoluteColor()
@@ -419,6 +488,7 @@ void CBaseNode::updateAbsoluteColor()
         m_children[i]->updateAbsoluteColor();
     }
     m_colorDirty = false;
+    drawingChanged();
 }
 
 // ---- Drawing ----
@@ -452,6 +522,39 @@ void CBaseNode::collectRenderables(RenderList& list)
 
 void CBaseNode::collectChildren(RenderList& list) const
 {
+    if (m_children.size() < KEEP_COLLECTION_FROM)
+    {
+        walkChildren(list);
+        return;
+    }
+    const u32 textureChanges = content::CTextureContent::getTextureChangeCount();
+    if (m_keptDrawing != nullptr && m_keptDrawing->valid && m_keptDrawing->textureChanges == textureChanges)
+    {
+        list.append(m_keptDrawing->entries.getData(), m_keptDrawing->entries.size());
+        return;
+    }
+    const u32 first = list.size();
+    const u32 unreportedBefore = unreportedNodesCollected;
+    unreportedNodesCollected = 0;
+    walkChildren(list);
+    const bool keepable = unreportedNodesCollected == 0;
+    unreportedNodesCollected += unreportedBefore;
+    if (m_keptDrawing == nullptr)
+    {
+        m_keptDrawing = new SKeptDrawing();
+    }
+    // Set after the walk: what changed during it (dirty transforms brought up to date) is in it.
+    m_keptDrawing->entries.setUsed(0);
+    if (keepable)
+    {
+        m_keptDrawing->entries.append(list.getData() + first, list.size() - first);
+    }
+    m_keptDrawing->textureChanges = textureChanges;
+    m_keptDrawing->valid = keepable;
+}
+
+void CBaseNode::walkChildren(RenderList& list) const
+{
     constexpr u32 AHEAD = 8;
     const u32 count = m_children.size();
     for (u32 i = 0; i < count; ++i)
@@ -460,7 +563,45 @@ void CBaseNode::collectChildren(RenderList& list) const
         {
             m_children[i + AHEAD]->prefetchForCollecting();
         }
-        m_children[i]->collectRenderables(list);
+        CBaseNode* child = m_children[i];
+        if (!child->isDrawingReported())
+        {
+            ++unreportedNodesCollected;
+        }
+        child->collectRenderables(list);
+    }
+}
+
+void drawRenderList(const RenderList& list, video::IVideoDriver* driver)
+{
+    // What the entries a few ahead will read is asked for from memory, so that the walk over
+    // drawables scattered through the heap does not wait for one miss after another.
+    constexpr u32 AHEAD = 8;
+    video::CQuadBatcher* batcher = driver->getQuadBatcher();
+    const u32 count = list.size();
+    for (u32 i = 0; i < count; ++i)
+    {
+        if (i + AHEAD < count)
+        {
+            const SRenderEntry& ahead = list[i + AHEAD];
+            if (ahead.quadVertices != nullptr)
+            {
+                prefetchLine(&ahead.quadMaterial->generation);
+                prefetchLine(ahead.quadVertices);
+                prefetchLine(ahead.quadVertices + 3);
+            }
+        }
+        const SRenderEntry& entry = list[i];
+        // A drawable may close the batch (a nested scene manager draws its own frame): the quad of
+        // a later entry then goes to its node, which draws it at once.
+        if (entry.quadVertices != nullptr && batcher != nullptr && batcher->isOpen())
+        {
+            batcher->appendQuad(*entry.quadMaterial, entry.quadVertices);
+        }
+        else
+        {
+            entry.node->render(driver, nullptr);
+        }
     }
 }
 
@@ -496,10 +637,7 @@ void CBaseNode::render(video::IVideoDriver* driver, void* context)
     }
     driver->setScissorRect(clip);
     driver->setScissorEnabled(true);
-    for (u32 i = 0; i < list.size(); ++i)
-    {
-        list[i].node->render(driver, nullptr);
-    }
+    drawRenderList(list, driver);
     if (batcher != nullptr)
     {
         batcher->flush();

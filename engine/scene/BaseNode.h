@@ -34,6 +34,8 @@ namespace krv::video
 {
 class IVideoDriver;
 class ITexture;
+struct SQuadVertex;
+struct SRenderMaterial;
 } // namespace krv::video
 
 namespace krv::scene
@@ -46,12 +48,16 @@ class CSceneManager;
 class CSceneNode;
 
 // One drawable of a render list: the node whose render draws it, the texture it draws with (none
-// for a clipping group) and its absolute depth.
+// for a clipping group) and its absolute depth. A node whose render does nothing but hand the open
+// batch one quad of its own (a sprite) also names that quad, its material and four corners, which
+// the drawing of the list then hands the batch itself: the node is not called, nor read again.
 struct SRenderEntry
 {
     CBaseNode* node = nullptr;
     video::ITexture* batchKey = nullptr;
     f32 depth = 0.0f;
+    const video::SRenderMaterial* quadMaterial = nullptr;
+    const video::SQuadVertex* quadVertices = nullptr;
 
     // By depth, then by texture address, so that equal depths draw texture by texture.
     bool operator<(const SRenderEntry& other) const
@@ -65,6 +71,10 @@ struct SRenderEntry
 };
 
 using RenderList = core::CArray<SRenderEntry>;
+
+// Draws the entries in order: each node's render, or, while the driver's batch is open, an entry's
+// own quad straight into the batch. The driver must not be null.
+void drawRenderList(const RenderList& list, video::IVideoDriver* driver);
 
 // Asks the memory for the cache line at the address, without waiting for it.
 inline void prefetchLine(const void* address)
@@ -116,7 +126,10 @@ public:
     // Appends what this subtree draws. The base node draws nothing itself: it lets its children
     // collect, or, as a clipping group, stands in for them with one entry of its own.
     virtual void collectRenderables(RenderList& list);
-    // The children collect themselves in order (a few ahead asked for from memory).
+    // The children collect themselves in order (a few ahead asked for from memory). A node of many
+    // children keeps what they collected and hands the same entries again while nothing in its
+    // subtree has changed since (see drawingChanged), nor any driver texture; a subtree holding a
+    // node whose class does not report its changes is collected afresh every time.
     void collectChildren(RenderList& list) const;
     // Draws a clipping group: the children inside the node's rectangle. The context is unused.
     virtual void render(video::IVideoDriver* driver, void* context);
@@ -227,7 +240,11 @@ public:
     void setPivotPoint(const core::CVector2d& pivot);
     core::CColor getTintColor() const { return m_tintColor; }
     void setTintColor(core::CColor color);
-    void setVisible(bool visible) { m_visible = visible; }
+    void setVisible(bool visible)
+    {
+        m_visible = visible;
+        drawingChanged();
+    }
     bool isVisible() const { return m_visible; }
     // Asks the memory for what a drawing walk reads of the node: the start of the object, the
     // drawing state kept together at the end of the base, and what follows it, where a drawn node
@@ -275,6 +292,16 @@ public:
     void playDefaultState();
 
 protected:
+    // Something the node's collection for drawing reads has changed (its visibility, transform,
+    // colour, children, or what a subclass draws with): what this node and its ancestors kept of
+    // their children's collection no longer holds. Subclasses that report every such change of
+    // their own say so with reportsDrawingChanges.
+    void drawingChanged();
+    // Whether every change to what the node collects goes through drawingChanged, so that an
+    // ancestor may keep its collection: only the base node itself; subclasses that report say so
+    // for their own exact class.
+    virtual bool reportsDrawingChanges() const;
+
     // The clone of every node class: a new T with this node's content key, the data copied from
     // this node, and onLoaded. The scene manager defaults to this node's; with a parent the parent's
     // child list owns the copy, otherwise the caller does.
@@ -304,6 +331,21 @@ protected:
     }
 
 private:
+    struct SKeptDrawing;
+    // The children's collection, in order, without keeping anything.
+    void walkChildren(RenderList& list) const;
+    // Whether reportsDrawingChanges, asked once (the class does not change).
+    bool isDrawingReported() const
+    {
+        if (m_drawingReported == 0)
+        {
+            m_drawingReported = reportsDrawingChanges() ? 1 : 2;
+        }
+        return m_drawingReported == 1;
+    }
+
+    // After the node was given a parent.
+    void parentChanged();
     static void clearSceneOfDescendants(CBaseNode* node);
     void detachChild(CBaseNode* child);
 
@@ -374,8 +416,12 @@ private:
     bool m_colorDirty = true;
     bool m_visible = true;
     bool m_childrenClipped = false;
+    // 0 not asked yet, 1 the class reports its drawing changes, 2 it does not.
+    mutable u8 m_drawingReported = 0;
     // Each listed child holds one reference.
     core::CArray<CBaseNode*> m_children;
+    // What many children collected, made by the first collection that needs it.
+    mutable SKeptDrawing* m_keptDrawing = nullptr;
 };
 
 // The node as T when its class is T or derives from it (by class id), else null; null stays null.

@@ -289,10 +289,7 @@ void CControlNode::render(video::IVideoDriver* driver, void* context)
     }
     driver->setScissorRect(clip);
     driver->setScissorEnabled(true);
-    for (u32 i = 0; i < list.size(); ++i)
-    {
-        list[i].node->render(driver, nullptr);
-    }
+    drawRenderList(list, driver);
     if (batcher != nullptr)
     {
         batcher->flush();

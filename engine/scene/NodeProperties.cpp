@@ -74,6 +74,7 @@ CPropertyDataPtr CBaseNode::getNameProperty(const IObjectWithProperties* object)
 void CBaseNode::setVisibleProperty(IObjectWithProperties* object, const CPropertyDataPtr& value)
 {
     node(object)->m_visible = getPropertyBool(value);
+    node(object)->drawingChanged();
 }
 
 CPropertyDataPtr CBaseNode::getVisibleProperty(const IObjectWithProperties* object)
@@ -85,6 +86,7 @@ void CBaseNode::setPositionProperty(IObjectWithProperties* object, const CProper
 {
     node(object)->m_position = getPropertyVector3d(value);
     node(object)->m_transformDirty = true;
+    node(object)->drawingChanged();
 }
 
 CPropertyDataPtr CBaseNode::getPositionProperty(const IObjectWithProperties* object)
@@ -96,6 +98,7 @@ void CBaseNode::setRotationProperty(IObjectWithProperties* object, const CProper
 {
     node(object)->m_rotation = getPropertyVector3d(value);
     node(object)->m_transformDirty = true;
+    node(object)->drawingChanged();
 }
 
 CPropertyDataPtr CBaseNode::getRotationProperty(const IObjectWithProperties* object)
@@ -107,6 +110,7 @@ void CBaseNode::setScaleProperty(IObjectWithProperties* object, const CPropertyD
 {
     node(object)->m_scale = getPropertyVector3d(value);
     node(object)->m_transformDirty = true;
+    node(object)->drawingChanged();
 }
 
 CPropertyDataPtr CBaseNode::getScaleProperty(const IObjectWithProperties* object)
@@ -118,6 +122,7 @@ void CBaseNode::setBoundsProperty(IObjectWithProperties* object, const CProperty
 {
     node(object)->m_bounds = getPropertyVector3d(value);
     node(object)->m_transformDirty = true;
+    node(object)->drawingChanged();
 }
 
 CPropertyDataPtr CBaseNode::getBoundsProperty(const IObjectWithProperties* object)
@@ -129,6 +134,7 @@ void CBaseNode::setPivotPointProperty(IObjectWithProperties* object, const CProp
 {
     node(object)->m_pivot = getPropertyVector2d(value);
     node(object)->m_transformDirty = true;
+    node(object)->drawingChanged();
 }
 
 CPropertyDataPtr CBaseNode::getPivotPointProperty(const IObjectWithProperties* object)
@@ -140,6 +146,7 @@ void CBaseNode::setTintColorProperty(IObjectWithProperties* object, const CPrope
 {
     node(object)->m_tintColor = getPropertyColor(value);
     node(object)->m_colorDirty = true;
+    node(object)->drawingChanged();
 }
 
 CPropertyDataPtr CBaseNode::getTintColorProperty(const IObjectWithProperties* object)
@@ -172,6 +179,7 @@ CPropertyDataPtr CBaseNode::getDefaultStateProperty(const IObjectWithProperties*
 void CBaseNode::setChildrenClippedProperty(IObjectWithProperties* object, const CPropertyDataPtr& value)
 {
     node(object)->m_childrenClipped = getPropertyBool(value);
+    node(object)->drawingChanged();
 }
 
 CPropertyDataPtr CBaseNode::getChildrenClippedProperty(const IObjectWithProperties* object)
@@ -345,6 +353,7 @@ void CBaseNode::deserialize(CPropertyCollection* collection)
     {
         m_childrenClipped = getPropertyBool(value);
     }
+    drawingChanged();
     // DebugDataVisible is written but not read: a node read from a scene file keeps its own value.
 }
 

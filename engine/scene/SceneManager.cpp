@@ -391,10 +391,7 @@ void CSceneManager::render(video::IVideoDriver* driver)
         batcher->flush();
         batcher->begin();
     }
-    for (u32 i = 0; i < m_renderList.size(); ++i)
-    {
-        m_renderList[i].node->render(driver, nullptr);
-    }
+    drawRenderList(m_renderList, driver);
     if (batcher != nullptr)
     {
         batcher->end();

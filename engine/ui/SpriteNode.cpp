@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/ui/UiNodeSupport.h"
@@ -108,6 +109,7 @@ void CSpriteNode::setAtlasTexture(SAtlasTexture* texture)
     IReferenceCounted::addReferenceIfNotNull(texture);
     safeDrop(m_atlasTexture);
     m_atlasTexture = texture;
+    drawingChanged();
     if (texture == nullptr)
     {
         return;
@@ -285,10 +287,15 @@ void CSpriteNode::updateQuad()
     }
 }
 
+bool CSpriteNode::reportsDrawingChanges() const
+{
+    return typeid(*this) == typeid(CSpriteNode);
+}
+
 void CSpriteNode::collectRenderables(RenderList& list)
 {
     video::ITexture* texture = driverTextureOf(m_atlasTexture);
-    collectDrawnNode(*this, list, texture != nullptr, texture);
+    collectDrawnNode(*this, list, texture != nullptr, texture, &m_material, m_corners);
 }
 
 void CSpriteNode::render(video::IVideoDriver* driver, void*)

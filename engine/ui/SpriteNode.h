@@ -40,11 +40,13 @@ public:
         return classId == staticTypeId() || CBaseNode::isKindOf(classId);
     }
 
+    // The entry names the sprite's quad, which the drawing of the list hands the open batch itself.
     void collectRenderables(RenderList& list) override;
     // Draws the quad as a two-triangle fan; the clip context is not used. Within a frame's drawing
     // (the batcher open) the quad joins the batch instead: the same two triangles with the same
-    // material, drawn with the quads of that material around it.
-    void render(video::IVideoDriver* driver, void* context) override;
+    // material, drawn with the quads of that material around it. Final: the render list's entry
+    // stands for it.
+    void render(video::IVideoDriver* driver, void* context) final;
     bool isHit(const core::CVector3d& point) const override;
     void updateAbsoluteTransformation() override;
     void updateAbsoluteColor() override;
@@ -89,6 +91,11 @@ public:
     // Recomputes the corners; nothing without a drawable texture.
     void updateQuad();
     const video::SQuadVertex& getCorner(u32 index) const { return m_corners[index]; }
+
+protected:
+    // The sprite reports what its collection reads (its atlas texture; the quad and material are
+    // read where they are, at drawing).
+    bool reportsDrawingChanges() const override;
 
 private:
     // After the sprite changed its own material: while it vouches for it, the material takes the

@@ -86,10 +86,12 @@ inline void toAbsolute(const core::CMatrix4& matrix, f32 x, f32 y, f32& outX, f3
 
 // The collection step of a drawn node: nothing when it is invisible; otherwise a dirty
 // transformation and colour are refreshed, one entry (the node, the texture it batches by, its
-// absolute depth) is added when it draws something and its absolute colour is not transparent, and
-// then the children collect themselves.
+// absolute depth, and the quad it hands the open batch, if that is all its render does) is added
+// when it draws something and its absolute colour is not transparent, and then the children collect
+// themselves.
 inline void collectDrawnNode(CBaseNode& node, RenderList& list, bool drawsSomething,
-                             video::ITexture* batchKey)
+                             video::ITexture* batchKey, const video::SRenderMaterial* quadMaterial = nullptr,
+                             const video::SQuadVertex* quadVertices = nullptr)
 {
     if (!node.isVisible())
     {
@@ -105,7 +107,7 @@ inline void collectDrawnNode(CBaseNode& node, RenderList& list, bool drawsSometh
     }
     if (drawsSomething && node.getAbsoluteColor().getAlpha() != 0)
     {
-        list.emplaceBack(&node, batchKey, node.getAbsoluteTransformation()[14]);
+        list.emplaceBack(&node, batchKey, node.getAbsoluteTransformation()[14], quadMaterial, quadVertices);
     }
     node.collectChildren(list);
 }

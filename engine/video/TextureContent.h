@@ -32,6 +32,9 @@ public:
     // Releases the old driver texture and keeps the new one (with a reference of its own); a
     // texture made again keeps its source image no more than the first one did.
     void setTexture(video::ITexture* newTexture);
+    // How many times any texture content took another driver texture (a driver let go or made
+    // anew): what was worked out from driver textures is out of date once this count moves on.
+    static u32 getTextureChangeCount();
     video::ITexture* getTexture() const { return texture; }
 
     // Null while no video driver exists.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/properties/PropertyCollection.h"
@@ -287,6 +289,124 @@ TEST_F(SpriteNodeTest, InAFrameSpritesOfOneMaterialAreOneDraw)
             EXPECT_EQ(sprites[1]->getCorner(3).color, 0x80FF0000u);
             EXPECT_NE(sprites[2]->getCorner(0).u, wasU);
         }
+    }
+}
+
+// A group of many children keeps what they collected between frames. Whatever changes in the tree
+// between two frames, the next frame draws what a tree built with the change already made draws:
+// the same entries (depths, textures) in the same order and the same quads.
+TEST_F(SpriteNodeTest, AKeptCollectionDrawsWhatAFreshTreeDraws)
+{
+    SHeld<scene::SAtlasTexture> left(SUiFixture::cutOut(texture, core::CRect<f32>(0, 0, 0.5f, 1)));
+    SHeld<scene::SAtlasTexture> right(SUiFixture::cutOut(texture, core::CRect<f32>(0.5f, 0, 1, 1)));
+    CRecordingDriver* driver = fixture.driver;
+    video::CQuadBatcher* batcher = driver->getQuadBatcher();
+
+    // A root of 80 children, the first of them a group of 100 sprites, the others sprites; the
+    // caller owns the root.
+    auto build = [&]()
+    {
+        auto* root = new scene::CBaseNode(content::SContentKey(), nullptr, nullptr);
+        auto* group = new scene::CBaseNode(content::SContentKey(), root, nullptr);
+        group->setPosition(core::CVector3d(3, 4, 0));
+        group->release();
+        for (int i = 0; i < 179; ++i)
+        {
+            auto* sprite = new CSpriteNode(content::SContentKey(), i < 100 ? group : root, nullptr);
+            sprite->setAtlasTexture(i % 2 ? right.get() : left.get());
+            sprite->setPosition(core::CVector3d(f32(i % 10 * 25), f32(i / 10 * 9), f32(i % 3)));
+            sprite->release();
+        }
+        return root;
+    };
+    // One frame as the scene manager draws it, written down as numbers.
+    auto drawFrame = [&](scene::CBaseNode* root)
+    {
+        driver->draws.clear();
+        scene::RenderList list;
+        root->collectRenderables(list);
+        batcher->begin();
+        scene::drawRenderList(list, driver);
+        batcher->end();
+        std::vector<double> drawn;
+        for (u32 i = 0; i < list.size(); ++i)
+        {
+            drawn.push_back(list[i].depth);
+            drawn.push_back(static_cast<double>(reinterpret_cast<std::uintptr_t>(list[i].batchKey)));
+        }
+        for (const CRecordingDriver::SDraw& draw : driver->draws)
+            for (u32 k = 0; k < draw.vertexCount; ++k)
+            {
+                const video::SQuadVertex& v = draw.vertices[k];
+                drawn.insert(drawn.end(), {v.x, v.y, v.u, v.v, static_cast<double>(v.color)});
+            }
+        return drawn;
+    };
+    // The group and the root's children by index.
+    auto group = [](scene::CBaseNode* root) { return root->getChild(0); };
+    auto sprite = [](scene::CBaseNode* parent, u32 index)
+    { return static_cast<CSpriteNode*>(parent->getChild(index)); };
+
+    struct SCase
+    {
+        const char* name;
+        std::function<void(scene::CBaseNode*)> change;
+    };
+    const SCase cases[] = {
+        {"nothing", [](scene::CBaseNode*) {}},
+        {"a sprite moved",
+         [&](scene::CBaseNode* t) { sprite(group(t), 7)->setPosition(core::CVector3d(500, 1, 0)); }},
+        {"a sprite's depth", [&](scene::CBaseNode* t) { sprite(t, 9)->setPositionZ(-4); }},
+        {"a sprite recoloured",
+         [&](scene::CBaseNode* t) { sprite(group(t), 3)->setTintColor(core::CColor(0x80FF0000u)); }},
+        {"a sprite made transparent",
+         [&](scene::CBaseNode* t) { sprite(group(t), 4)->setTintColor(core::CColor(0x00FFFFFFu)); }},
+        {"a sprite re-framed",
+         [&](scene::CBaseNode* t) { sprite(group(t), 5)->setAtlasTexture(right.get()); }},
+        {"a sprite hidden", [&](scene::CBaseNode* t) { sprite(group(t), 6)->setVisible(false); }},
+        {"a sprite hidden as a property",
+         [&](scene::CBaseNode* t)
+         {
+             CSpriteNode* hidden = sprite(t, 12);
+             const PropertyAccessorTable& table = hidden->getPropertyAccessors();
+             for (u32 i = 0; i < table.size(); ++i)
+                 if (table[i].name == core::CString("Visible"))
+                     hidden->setPropertyByIndex(static_cast<s32>(i), makePropertyData(false));
+         }},
+        {"a sprite reparented", [&](scene::CBaseNode* t) { t->addChild(sprite(group(t), 8)); }},
+        {"a sprite removed", [&](scene::CBaseNode* t) { group(t)->removeChild(sprite(group(t), 9)); }},
+        {"a child added",
+         [&](scene::CBaseNode* t)
+         {
+             auto* added = new CSpriteNode(content::SContentKey(), nullptr, nullptr);
+             added->setAtlasTexture(left.get());
+             added->setPosition(core::CVector3d(7, 7, 1));
+             group(t)->insertChild(added, sprite(group(t), 20));
+             added->release();
+         }},
+        {"the parent moved", [&](scene::CBaseNode* t) { group(t)->setPosition(core::CVector3d(40, -3, 2)); }},
+        {"the parent recoloured",
+         [&](scene::CBaseNode* t) { group(t)->setTintColor(core::CColor(0x40FFFFFFu)); }},
+        {"the parent hidden", [&](scene::CBaseNode* t) { group(t)->setVisible(false); }},
+        {"the page's driver texture let go", [&](scene::CBaseNode*) { texture->setTexture(nullptr); }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        video::ITexture* page = texture->texture;
+        page->addReference();
+        SHeld<scene::CBaseNode> kept(build());
+        drawFrame(kept.get());
+        drawFrame(kept.get());
+        c.change(kept.get());
+        const std::vector<double> afterChange = drawFrame(kept.get());
+        SHeld<scene::CBaseNode> fresh(build());
+        c.change(fresh.get());
+        EXPECT_EQ(afterChange, drawFrame(fresh.get()));
+        // And the frame after that, with nothing changed.
+        EXPECT_EQ(drawFrame(kept.get()), afterChange);
+        texture->setTexture(page);
+        page->release();
     }
 }
 
