@@ -113,6 +113,12 @@ public:
 
     void setCaching(bool caching) override { m_caching = caching; }
     bool isCaching() const override { return m_caching; }
+    // While set, a picture that a scene file or a property value names by its path, and that no
+    // atlas collection provides, is made without its pixels: nothing is decoded until its holder
+    // asks for it (krv::video::loadPicture), and the holder may let its pixels go again when it is
+    // not shown. Off at the start.
+    void setPicturesOnDemand(bool onDemand) { m_picturesOnDemand = onDemand; }
+    bool arePicturesOnDemand() const { return m_picturesOnDemand; }
 
     IContentObject* getContent(u32 type, io::IInputFile* file) override;
     IContentObject* getContent(u32 type, const core::CStringW& path, bool joinWithCurrentDirectory) override;
@@ -162,6 +168,7 @@ private:
     CCountedPointer<video::IVideoDriver> m_videoDriver;
     io::IVirtualFileSystem* m_fileSystem;
     bool m_caching = true;
+    bool m_picturesOnDemand = false;
     IContentProcessorsManager* m_processorsManager;
     core::CArray<core::CStringW> m_directoryStack;
     core::CMap<u32, CContentCacheMap*> m_cache;

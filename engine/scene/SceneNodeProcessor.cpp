@@ -54,9 +54,14 @@ IContentObject* CSceneNodeProcessor::load(IContentManager* manager, io::IInputFi
         return nullptr;
     }
     // The pictures the file names are decoded side by side before its nodes are read, which then
-    // find them in the cache: only a manager that caches can keep them.
+    // find them in the cache: only a manager that caches can keep them, and none is decoded when
+    // pictures are read on demand.
     CContentManager* cachingManager =
         manager->isCaching() ? dynamic_cast<CContentManager*>(manager) : nullptr;
+    if (cachingManager != nullptr && cachingManager->arePicturesOnDemand())
+    {
+        cachingManager = nullptr;
+    }
     const core::CArray<core::CStringW> pictures = cachingManager != nullptr
                                                       ? scene::findScenePictures(document->getText())
                                                       : core::CArray<core::CStringW>();

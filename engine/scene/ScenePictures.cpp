@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "engine/scene/BaseNode.h"
+#include "engine/video/AtlasTexture.h"
+#include "engine/video/PropertyDataAtlasTexture.h"
+
 namespace krv::scene
 {
 
@@ -71,6 +75,28 @@ core::CArray<core::CStringW> findScenePictures(const io::SXmlSpan& text)
         }
     }
     return pictures;
+}
+
+void collectPicturesOnDemand(const CBaseNode* node, core::CArray<SAtlasTexture*>& pictures)
+{
+    if (node == nullptr)
+    {
+        return;
+    }
+    const PropertyAccessorTable& accessors = node->getPropertyAccessors();
+    for (u32 i = 0; i < accessors.size(); ++i)
+    {
+        if (accessors[i].getter == nullptr)
+        {
+            continue;
+        }
+        const CPropertyDataPtr value = accessors[i].getter(node);
+        const CPropertyDataAtlasTexture* picture = propertyCast<CPropertyDataAtlasTexture>(value.get());
+        if (picture != nullptr && picture->getValue() != nullptr && picture->getValue()->onDemand)
+        {
+            pictures.pushBack(picture->getValue());
+        }
+    }
 }
 
 } // namespace krv::scene

@@ -41,6 +41,9 @@ struct SAtlasTexture : public content::IContentObject
     core::CStringW namePrefix;
     core::CStringW nameExtension;
     s32 frameNumber;
+    // Made by a read of pictures on demand (krv::video::makePictureOnDemand): the whole picture
+    // of one file, never cached, whose texture object holds pixels only while it is loaded.
+    bool onDemand = false;
 };
 
 } // namespace krv::scene

@@ -6,6 +6,7 @@
 #include "engine/core/ReferenceHolder.h"
 #include "engine/io/InputFile.h"
 #include "engine/video/AtlasTexture.h"
+#include "engine/video/PictureOnDemand.h"
 #include "engine/video/Texture.h"
 #include "engine/video/TextureContent.h"
 
@@ -30,15 +31,9 @@ IContentObject* CAtlasTextureProcessor::load(IContentManager* manager, io::IInpu
     {
         return nullptr;
     }
-    // A texture larger than its image uses only its upper-left part.
-    const video::ITexture* texture = textureObject->texture;
-    const core::CDimension2d& source = texture->getSourceSize();
-    const core::CDimension2d& size = texture->getSize();
-    const core::CRect<f32> rectangle(0.0f, 0.0f,
-                                     static_cast<f32>(source.width) / static_cast<f32>(size.width),
-                                     static_cast<f32>(source.height) / static_cast<f32>(size.height));
     return new (std::nothrow)
-        scene::SAtlasTexture(key, textureObject, rectangle, core::CVector2d(), core::CVector2d());
+        scene::SAtlasTexture(key, textureObject, video::wholeTextureRectangle(textureObject->texture),
+                             core::CVector2d(), core::CVector2d());
 }
 
 bool CAtlasTextureProcessor::save(IContentManager*, IContentObject*, io::IOutputFile*, void*)

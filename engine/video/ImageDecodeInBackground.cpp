@@ -14,8 +14,24 @@ CImageDecodeInBackground::~CImageDecodeInBackground()
 
 bool CImageDecodeInBackground::start(content::CContentManager* manager, const core::CStringW& path)
 {
+    core::CArray<core::CStringW> paths;
+    paths.pushBack(path);
+    return start(manager, paths);
+}
+
+bool CImageDecodeInBackground::start(content::CContentManager* manager,
+                                     const core::CArray<core::CStringW>& paths)
+{
     finish();
-    if (!prepareImageDecode(manager, path, core::CArray<SImageDecodeJob>(), m_job))
+    for (u32 i = 0; i < paths.size(); ++i)
+    {
+        SImageDecodeJob job;
+        if (prepareImageDecode(manager, paths[i], m_jobs, job))
+        {
+            m_jobs.pushBack(job);
+        }
+    }
+    if (m_jobs.size() == 0)
     {
         return false;
     }
@@ -24,10 +40,14 @@ bool CImageDecodeInBackground::start(content::CContentManager* manager, const co
     m_worker = platform::createThread(&CImageDecodeInBackground::run, this);
     if (m_worker == nullptr)
     {
-        finishImageDecode(nullptr, m_job);
+        for (u32 i = 0; i < m_jobs.size(); ++i)
+        {
+            finishImageDecode(nullptr, m_jobs[i]);
+        }
+        m_jobs.clear();
         return false;
     }
-    // The manager stays until the image is entered.
+    // The manager stays until the images are entered.
     m_manager = manager;
     m_manager->addReference();
     return true;
@@ -41,14 +61,23 @@ bool CImageDecodeInBackground::finish()
     }
     platform::joinThread(m_worker);
     m_worker = nullptr;
-    const bool entered = finishImageDecode(m_manager, m_job);
+    bool entered = false;
+    for (u32 i = 0; i < m_jobs.size(); ++i)
+    {
+        entered = finishImageDecode(m_manager, m_jobs[i]) || entered;
+    }
+    m_jobs.clear();
     safeDrop(m_manager);
     return entered;
 }
 
 void CImageDecodeInBackground::run(void* self)
 {
-    decodeImage(static_cast<CImageDecodeInBackground*>(self)->m_job);
+    core::CArray<SImageDecodeJob>& jobs = static_cast<CImageDecodeInBackground*>(self)->m_jobs;
+    for (u32 i = 0; i < jobs.size(); ++i)
+    {
+        decodeImage(jobs[i]);
+    }
 }
 
 } // namespace krv::video

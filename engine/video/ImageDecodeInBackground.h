@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Array.h"
 #include "engine/core/String.h"
 #include "engine/video/ImageDecodeAhead.h"
 
@@ -11,10 +12,11 @@ struct SThreadHandle;
 namespace krv::video
 {
 
-// One picture decoded on a worker thread while the caller goes on (the next slide of a show, say),
-// so that the frame which needs it only makes its texture. The file is read on the calling thread
-// by start; finish, on that thread again, waits for the worker and enters the image into the
-// manager's cache. Going away finishes what was started.
+// Pictures decoded on a worker thread, one after the other, while the caller goes on (the next
+// slide of a show, or the pictures of a cartoon's next step), so that the frame which needs them
+// only makes their textures. The files are read on the calling thread by start; finish, on that
+// thread again, waits for the worker and enters the images into the manager's cache. Going away
+// finishes what was started.
 class CImageDecodeInBackground
 {
 public:
@@ -27,7 +29,10 @@ public:
     // started: the picture is cached already, cannot be read, or no worker could be made (the
     // ordinary load then does as it always did).
     bool start(content::CContentManager* manager, const core::CStringW& path);
-    // Waits for the running decode, if any, and enters its image; true when an image was entered.
+    // The same for several paths, those cached already or unreadable left out; false when none
+    // is left or no worker could be made.
+    bool start(content::CContentManager* manager, const core::CArray<core::CStringW>& paths);
+    // Waits for the running decode, if any, and enters its images; true when one was entered.
     bool finish();
     bool isRunning() const { return m_worker != nullptr; }
 
@@ -35,7 +40,7 @@ private:
     static void run(void* self);
 
     content::CContentManager* m_manager = nullptr;
-    SImageDecodeJob m_job;
+    core::CArray<SImageDecodeJob> m_jobs;
     platform::SThreadHandle* m_worker = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/properties/PropertyCollection.h"
 #include "engine/properties/PropertyFactory.h"
 #include "engine/video/AtlasTexture.h"
+#include "engine/video/PictureOnDemand.h"
 
 namespace krv
 {
@@ -132,8 +133,10 @@ void CPropertyDataAtlasTexture::fromStringW(const core::CStringW& text)
     {
         return;
     }
-    scene::SAtlasTexture* loaded =
-        contentAs<scene::SAtlasTexture>(contentManager->getContent(content::ECT_ATLAS_TEXTURE, text, true));
+    scene::SAtlasTexture* loaded = contentManager->arePicturesOnDemand()
+                                       ? video::makePictureOnDemand(contentManager, text)
+                                       : contentAs<scene::SAtlasTexture>(contentManager->getContent(
+                                             content::ECT_ATLAS_TEXTURE, text, true));
     setValue(loaded);
     safeDrop(loaded);
 }

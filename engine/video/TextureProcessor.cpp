@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/ReferenceHolder.h"
 #include "engine/io/InputFile.h"
+#include "engine/video/PictureOnDemand.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/Texture.h"
 #include "engine/video/TextureContent.h"
@@ -77,14 +78,8 @@ void CTextureProcessor::onContentEvent(CEvent* event, CContentCacheMap& cachedOb
         {
             continue;
         }
-        const CReferenceHolder<IContentObject> content(
-            manager->getContent(ECT_IMAGE, object->sourceName, false));
-        video::CSoftwareImage* image = dynamic_cast<video::CSoftwareImage*>(content.get());
-        if (image == nullptr)
-        {
-            continue;
-        }
-        const CReferenceHolder<video::ITexture> texture(m_videoDriver->createNativeTexture(image));
+        const CReferenceHolder<video::ITexture> texture(
+            video::makeTextureFromSource(manager, m_videoDriver, object->sourceName));
         if (texture)
         {
             object->setTexture(texture.get());

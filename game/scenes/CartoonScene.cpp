@@ -12,6 +12,7 @@
 #include "engine/platform/VirtualKeys.h"
 #include "engine/ui/SpriteNode.h"
 #include "engine/video/AtlasTexture.h"
+#include "engine/video/PictureOnDemand.h"
 #include "game/app/GameController.h"
 #include "game/app/LogosConfig.h"
 #include "game/scenes/CartoonScript.h"
@@ -98,6 +99,7 @@ bool GCartoonScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNavi
         slides->clearLogos();
     }
     nextSlide.finish();
+    pictures.finish();
     const bool handled = GBaseScene::OnEventSceneNotifyNavigatePreview(event);
     if (event->to != this)
     {
@@ -129,6 +131,7 @@ bool GCartoonScene::OnEventSceneNotifyNavigatePreview(krv::CEventSceneNotifyNavi
         // The first slide's picture, when it was decoded beside this scene's load, is cached now.
         g_gameController->finishCartoonSlideAhead();
         decodeNextSlide();
+        pictures.enter(this, script(), g_gameController->getContentManager());
     }
     return true;
 }
@@ -166,6 +169,11 @@ void GCartoonScene::decodeFirstSlideAhead()
     {
         g_gameController->decodeCartoonSlideAhead(playsOpeningCartoon(currentProfile()));
     }
+}
+
+const GCartoonScript& GCartoonScene::script() const
+{
+    return openingCartoon ? GCartoonScript::openingCartoon() : GCartoonScript::finalCartoon();
 }
 
 bool GCartoonScene::skipLogo(krv::CEvent*)
@@ -215,6 +223,23 @@ void GCartoonScene::decodeNextSlide()
     }
 }
 
+void GCartoonScene::dropSlide(const krv::core::CStringW& path)
+{
+    if (path.empty() || g_gameController == nullptr)
+    {
+        return;
+    }
+    for (const krv::scene::CSpriteNode* logo : {logo1, logo2})
+    {
+        if (logo != nullptr && logo->getAtlasTexture() != nullptr &&
+            logo->getAtlasTexture()->getContentKey().getName() == path)
+        {
+            return;
+        }
+    }
+    krv::video::releaseCachedPicture(g_gameController->getContentManager(), path);
+}
+
 bool GCartoonScene::selectNextLogo()
 {
     krv::scene::CBaseNode* scene = findChild(nameId("Scene"), 1);
@@ -223,15 +248,20 @@ bool GCartoonScene::selectNextLogo()
         scene->setState(nameId("navTo"), nullptr, krv::core::CNameId());
     }
     ++slideStep;
-    (openingCartoon ? GCartoonScript::openingCartoon() : GCartoonScript::finalCartoon())
-        .runStep(slideStep, this);
+    script().runStep(slideStep, this);
+    krv::content::CContentManager* manager =
+        g_gameController != nullptr ? g_gameController->getContentManager() : nullptr;
+    pictures.afterStep(this, script(), slideStep, manager);
 
+    // The slide leaving the screen: the one under the slide shown now.
+    const krv::core::CStringW leaving = logo1 != nullptr && logo1->getAtlasTexture() != nullptr
+                                            ? logo1->getAtlasTexture()->getContentKey().getName()
+                                            : krv::core::CStringW();
     GLogosConfig* slides = cartoonSlides();
     if (slides != nullptr && slides->getLogoCount() > 0)
     {
         krv::core::CLogger::instance()->debug("GCartoonScene::selectNextLogo() - Swap", krv::core::LogDebug);
         const SLogoEntry entry = *slides->getLogo(0);
-        krv::content::CContentManager* manager = g_gameController->getContentManager();
         // Its picture, decoded while the slide before it showed, enters the cache first.
         nextSlide.finish();
         krv::CReferenceHolder<krv::scene::SAtlasTexture> texture(
@@ -240,7 +270,6 @@ bool GCartoonScene::selectNextLogo()
         timeLeft = entry.Time;
         skippable = entry.Skippable;
         slides->removeFirstLogo();
-        decodeNextSlide();
         if (logo2 != nullptr)
         {
             if (logo1 != nullptr)
@@ -249,6 +278,9 @@ bool GCartoonScene::selectNextLogo()
             }
             logo2->setAtlasTexture(texture.get());
         }
+        dropSlide(leaving);
+        // After the drop: a slide that comes again next is decoded again, ahead.
+        decodeNextSlide();
         return true;
     }
 
@@ -260,6 +292,7 @@ bool GCartoonScene::selectNextLogo()
         }
         logo2->setAtlasTexture(nullptr);
     }
+    dropSlide(leaving);
     slidesDone = true;
     timeLeft = FINAL_WAIT_MS;
     return false;

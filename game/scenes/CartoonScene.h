@@ -3,6 +3,7 @@
 #include "engine/core/Types.h"
 #include "engine/video/ImageDecodeInBackground.h"
 #include "game/app/BaseScene.h"
+#include "game/scenes/CartoonPictures.h"
 
 namespace krv::scene
 {
@@ -16,7 +17,10 @@ namespace game
 // shows the next slide of the controller's cartoon list for the slide's own time (the new one on
 // "Scene"/"Logo2", the previous one on "Scene"/"Logo1") and runs that step of the cartoon script,
 // which switches the scene file's pictures and sets the narration. Escape or "SkipButton" ends it;
-// a second after the last slide it opens the loading screen for the level map.
+// a second after the last slide it opens the loading screen for the level map. A slide's picture
+// is decoded while the slide before it shows and dropped once it has left the screen; the scene
+// file's pictures, read on demand by the loading screen, hold their pixels only around the steps
+// that show them (GCartoonPictures).
 class GCartoonScene : public GBaseScene
 {
     KRV_EVENT_TABLE()
@@ -63,6 +67,8 @@ public:
     // current player will see starts decoding beside the load, so that the cartoon's first frame
     // only makes its texture.
     static void decodeFirstSlideAhead();
+    // The cartoon's script: the opening one or the final one, as chosen on entry.
+    const GCartoonScript& script() const;
 
     // Nothing in a cartoon calls it; does nothing and reports handled.
     virtual bool skipLogo(krv::CEvent* event);
@@ -83,6 +89,8 @@ public:
 private:
     // Starts decoding the picture of the first slide left in the list, if there is one.
     void decodeNextSlide();
+    // Drops the picture of a slide that has left the screen, unless a slide sprite still shows it.
+    void dropSlide(const krv::core::CStringW& path);
 
     bool skippable = false;
     krv::s32 timeLeft = 0;
@@ -92,6 +100,7 @@ private:
     krv::s32 slideStep = 0;
     // The picture of the slide to come, decoded while the one before it shows.
     krv::video::CImageDecodeInBackground nextSlide;
+    GCartoonPictures pictures;
     // The opening cartoon plays for a player on the first level ("CurrentLevel" 1), the final one
     // for every other profile, one without "CurrentLevel" or with 0 among them. Chosen on entry.
     bool openingCartoon = false;

@@ -285,25 +285,67 @@ void GCartoonScript::runStep(krv::s32 step, krv::scene::CBaseNode* cartoon) cons
             case ECartoonAction::State:
                 playState(findPath(scene, row.node), row.value);
                 break;
-            case ECartoonAction::Show:
-            case ECartoonAction::Hide:
-                if (krv::scene::CBaseNode* node = findPath(scene, row.node))
-                {
-                    node->setVisible(row.action == ECartoonAction::Show);
-                }
-                break;
             case ECartoonAction::Narrate:
             case ECartoonAction::NarrateShown:
                 narrate(cartoon, row.value, row.action == ECartoonAction::NarrateShown);
                 break;
+            case ECartoonAction::Show:
+            case ECartoonAction::Hide:
             case ECartoonAction::HideNarration:
-                if (krv::scene::CBaseNode* node = findPath(cartoon, narrationNode))
+            {
+                SCartoonVisibility change{};
+                if (visibilityOf(row, cartoon, scene, change))
                 {
-                    node->setVisible(false);
+                    change.node->setVisible(change.visible);
                 }
                 break;
+            }
         }
     }
+}
+
+void GCartoonScript::collectVisibility(krv::s32 step, krv::scene::CBaseNode* cartoon,
+                                       krv::core::CArray<SCartoonVisibility>& changes) const
+{
+    if (cartoon == nullptr)
+    {
+        return;
+    }
+    krv::scene::CBaseNode* scene = findPath(cartoon, "Scene");
+    for (krv::u32 i = 0; i < rowCount; ++i)
+    {
+        SCartoonVisibility change{};
+        if (rows[i].step == step && visibilityOf(rows[i], cartoon, scene, change))
+        {
+            changes.pushBack(change);
+        }
+    }
+}
+
+bool GCartoonScript::visibilityOf(const SCartoonAction& row, krv::scene::CBaseNode* cartoon,
+                                  krv::scene::CBaseNode* scene, SCartoonVisibility& change) const
+{
+    switch (row.action)
+    {
+        case ECartoonAction::Show:
+        case ECartoonAction::Hide:
+            change = {findPath(scene, row.node), row.action == ECartoonAction::Show};
+            break;
+        case ECartoonAction::NarrateShown:
+            change = {shownWithNarration(cartoon), true};
+            break;
+        case ECartoonAction::HideNarration:
+            change = {findPath(cartoon, narrationNode), false};
+            break;
+        default:
+            return false;
+    }
+    return change.node != nullptr;
+}
+
+krv::scene::CBaseNode* GCartoonScript::shownWithNarration(krv::scene::CBaseNode* cartoon) const
+{
+    return narrationPanel != nullptr ? findPath(cartoon, narrationPanel) : findPath(cartoon, narrationNode);
 }
 
 void GCartoonScript::narrate(krv::scene::CBaseNode* cartoon, const char* key, bool show) const
@@ -316,7 +358,7 @@ void GCartoonScript::narrate(krv::scene::CBaseNode* cartoon, const char* key, bo
     }
     if (show)
     {
-        krv::scene::CBaseNode* shown = narrationPanel != nullptr ? panel : text;
+        krv::scene::CBaseNode* shown = shownWithNarration(cartoon);
         if (shown != nullptr)
         {
             shown->setVisible(true);

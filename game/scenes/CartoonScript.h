@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Array.h"
 #include "engine/core/Types.h"
 
 namespace krv::scene
@@ -39,6 +40,13 @@ struct SCartoonAction
     const char* value;
 };
 
+// A change of a node's Visible flag that a step of a cartoon script makes.
+struct SCartoonVisibility
+{
+    krv::scene::CBaseNode* node;
+    bool visible;
+};
+
 // The per-step actions of a story cartoon, kept as one table of rows in step order; a step runs
 // its rows in the order of the table. Every node is looked up by name among direct children at
 // the moment of the action; a node that is missing (or a narration node that is not a text node)
@@ -59,6 +67,10 @@ public:
 
     // Runs the rows of the step on the cartoon scene; a step the script does not list does nothing.
     void runStep(krv::s32 step, krv::scene::CBaseNode* cartoon) const;
+    // Appends the Visible changes that runStep would make in that step, in their order, to the
+    // nodes runStep would find; nothing is changed.
+    void collectVisibility(krv::s32 step, krv::scene::CBaseNode* cartoon,
+                           krv::core::CArray<SCartoonVisibility>& changes) const;
 
     const SCartoonAction* getRows() const { return rows; }
     krv::u32 getRowCount() const { return rowCount; }
@@ -72,6 +84,12 @@ public:
     static krv::scene::CBaseNode* findPath(krv::scene::CBaseNode* root, const char* path);
 
 private:
+    // The node whose Visible flag the row sets and the value it sets, or false for a row that
+    // sets none (or whose node is missing).
+    bool visibilityOf(const SCartoonAction& row, krv::scene::CBaseNode* cartoon, krv::scene::CBaseNode* scene,
+                      SCartoonVisibility& change) const;
+    // The panel, or without one the narration node, which a shown narration shows.
+    krv::scene::CBaseNode* shownWithNarration(krv::scene::CBaseNode* cartoon) const;
     void narrate(krv::scene::CBaseNode* cartoon, const char* key, bool show) const;
 
     const SCartoonAction* rows;

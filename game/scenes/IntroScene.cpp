@@ -439,14 +439,24 @@ void GIntroScene::loadLevelTemplates()
     loadTemplates(levelTemplatesPath(levelNumber));
 }
 
-bool GIntroScene::navigateOn(const krv::core::CString& path)
+bool GIntroScene::navigateOn(const krv::core::CString& path, bool picturesOnDemand)
 {
-    return navigateTo(path, 0, stateNavFrom(), stateNavTo()) != nullptr;
+    krv::content::CContentManager* manager = picturesOnDemand ? contentManager() : nullptr;
+    if (manager != nullptr)
+    {
+        manager->setPicturesOnDemand(true);
+    }
+    const bool navigated = navigateTo(path, 0, stateNavFrom(), stateNavTo()) != nullptr;
+    if (manager != nullptr)
+    {
+        manager->setPicturesOnDemand(false);
+    }
+    return navigated;
 }
 
-void GIntroScene::goTo(const krv::core::CString& path)
+void GIntroScene::goTo(const krv::core::CString& path, bool picturesOnDemand)
 {
-    if (navigateOn(path))
+    if (navigateOn(path, picturesOnDemand))
     {
         return;
     }
@@ -489,13 +499,13 @@ void GIntroScene::goToStartLevel()
 void GIntroScene::goToCartoon()
 {
     GCartoonScene::decodeFirstSlideAhead();
-    goTo("scenes/CartoonSceneFWL.kscn");
+    goTo("scenes/CartoonSceneFWL.kscn", true);
 }
 
 void GIntroScene::goToFinalCartoon()
 {
     GCartoonScene::decodeFirstSlideAhead();
-    goTo("scenes/CartoonSceneFinal.kscn");
+    goTo("scenes/CartoonSceneFinal.kscn", true);
 }
 
 void GIntroScene::goToMap()

@@ -117,8 +117,10 @@ private:
     void loadTemplates(const krv::core::CStringW& path);
     // Navigates on to the scene file; on failure logs, falls back to the main menu, and when that
     // fails too tries again every RETRY_INTERVAL_MS.
-    void goTo(const krv::core::CString& path);
-    bool navigateOn(const krv::core::CString& path);
+    // With picturesOnDemand the scene file is read with the content manager's pictures on
+    // demand (a cartoon's, whose many pictures show a step or a few each); a fallback is not.
+    void goTo(const krv::core::CString& path, bool picturesOnDemand = false);
+    bool navigateOn(const krv::core::CString& path, bool picturesOnDemand = false);
 
     krv::scene::CBaseNode* progressEmpty = nullptr;
     krv::scene::CBaseNode* progress = nullptr;
