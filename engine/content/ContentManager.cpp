@@ -381,6 +381,18 @@ void CContentManager::removeFromCache(IContentObject* object)
 
 void CContentManager::flushCache()
 {
+    // An object dropped may leave another one to the cache alone (an atlas texture its texture,
+    // a texture its image), in a map already passed: the passes go on until one drops nothing.
+    bool dropped = true;
+    while (dropped)
+    {
+        dropped = flushCachePass();
+    }
+}
+
+bool CContentManager::flushCachePass()
+{
+    bool dropped = false;
     for (auto typeIt = m_cache.begin(); typeIt != m_cache.end(); ++typeIt)
     {
         CContentCacheMap* objects = typeIt.getNode()->value;
@@ -394,6 +406,7 @@ void CContentManager::flushCache()
                 // it gone.
                 it = objects->erase(it);
                 object->release();
+                dropped = true;
             }
             else
             {
@@ -401,6 +414,7 @@ void CContentManager::flushCache()
             }
         }
     }
+    return dropped;
 }
 
 void CContentManager::clearCache()

@@ -152,6 +152,8 @@ public:
 private:
     // Lets go of the driver's reference, when one is held.
     void dropVideoDriver();
+    // One pass of flushCache over every map; true when it dropped an object.
+    bool flushCachePass();
     // Loads through the type's processor and enters the result into the cache; entered tells
     // whether the cache took it (and the loader's reference was dropped).
     IContentObject* loadWithProcessor(u32 type, const SContentKey& key, io::IInputFile* file, bool& entered);

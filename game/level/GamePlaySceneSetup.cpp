@@ -471,6 +471,10 @@ bool GGamePlayScene::OnEventSceneNotifyNavigateDone(krv::CEventSceneNotifyNaviga
         showIntroScene(2, krv::core::CStringW());
         return true;
     }
+    if (event->to == this && g_gameController != nullptr && g_gameController->getContentManager() != nullptr)
+    {
+        g_gameController->getContentManager()->flushCache();
+    }
     return handled;
 }
 
