@@ -485,7 +485,7 @@ TEST_F(ContentManagerTest, RemoveFromCacheGivenACloneDropsThePrototype)
     clone->release();
 }
 
-TEST_F(ContentManagerTest, FlushKeepsWhatOthersHoldAndDropsChainsInOneWalk)
+TEST_F(ContentManagerTest, FlushKeepsWhatOthersHoldAndDropsWholeChains)
 {
     fs->add(u"kept.dat", "K");
     fs->add(u"dropped.dat", "D");
@@ -501,7 +501,17 @@ TEST_F(ContentManagerTest, FlushKeepsWhatOthersHoldAndDropsChainsInOneWalk)
     ASSERT_TRUE(manager->addToCache(inner));
     ASSERT_TRUE(manager->addToCache(outer));
     outer->release();
-    EXPECT_EQ(CTestObject::live, 4);
+    // And one that holds an object of an earlier type, which the walk has passed by the time its
+    // holder goes (an atlas texture's image): both go in the same flush too.
+    auto* earlier =
+        new CTestObject(SContentKey(manager, CStringW(u"earlier")), makeContentType("aaab"), ECOF_SHARED, "");
+    auto* later =
+        new CTestObject(SContentKey(manager, CStringW(u"later")), makeContentType("zzzy"), ECOF_SHARED, "");
+    later->held = earlier;
+    ASSERT_TRUE(manager->addToCache(earlier));
+    ASSERT_TRUE(manager->addToCache(later));
+    later->release();
+    EXPECT_EQ(CTestObject::live, 6);
 
     manager->flushCache();
     EXPECT_EQ(CTestObject::live, 1);
