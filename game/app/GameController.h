@@ -113,8 +113,19 @@ public:
     bool isDeveloperMode() const { return developerMode; }
     bool isSkillResetConfirmed() const { return skillResetConfirmed; }
     void setSkillResetConfirmed(bool confirmed) { skillResetConfirmed = confirmed; }
+    // The things a won level unlocked, for the level map to announce one after another: the first
+    // of them, empty when none is queued.
     const krv::core::CString& getNewObjectName() const { return newObjectName; }
-    void setNewObjectName(const krv::core::CString& name) { newObjectName = name; }
+    // Replaces every queued name with this one (none when it is empty).
+    void setNewObjectName(const krv::core::CString& name)
+    {
+        newObjectName = name;
+        laterNewObjectNames.clear();
+    }
+    // Adds a name behind those queued, unless it is queued already.
+    void queueNewObjectName(const krv::core::CString& name);
+    // The first queued name, which leaves the queue; empty when none is queued.
+    krv::core::CString takeNewObjectName();
     krv::core::CNameId getSelectedPotion(krv::u32 box) const
     {
         return box < 3 ? selectedPotions[box] : krv::core::CNameId();
@@ -215,6 +226,7 @@ private:
     krv::core::CNameId selectedPotions[3];
     krv::core::CArray<krv::core::CNameId> selectedArtefacts;
     krv::core::CString newObjectName;
+    krv::core::CArray<krv::core::CString> laterNewObjectNames;
     bool skillResetConfirmed = false;
     bool showInfoText = true;
     bool developerMode = false;

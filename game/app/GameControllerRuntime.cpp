@@ -345,4 +345,30 @@ void GGameController::syncSoundGroupPause(krv::s32 group)
     }
 }
 
+void GGameController::queueNewObjectName(const krv::core::CString& name)
+{
+    if (name.isEmpty() || name == newObjectName || laterNewObjectNames.linearSearch(name) >= 0)
+    {
+        return;
+    }
+    if (newObjectName.isEmpty())
+    {
+        newObjectName = name;
+        return;
+    }
+    laterNewObjectNames.pushBack(name);
+}
+
+krv::core::CString GGameController::takeNewObjectName()
+{
+    const krv::core::CString first = newObjectName;
+    newObjectName = krv::core::CString();
+    if (laterNewObjectNames.size() > 0)
+    {
+        newObjectName = laterNewObjectNames[0];
+        laterNewObjectNames.erase(0);
+    }
+    return first;
+}
+
 } // namespace game

@@ -83,12 +83,12 @@ void GAchivController::announceNextLevelsBuilding(krv::s32 level) const
     {
         return;
     }
+    // Every kind the next level is the first to let be built, each in its own announcement.
     for (const SBuildingKind& kind : BUILDING_KINDS)
     {
         if (firstLevelAllowing(kind.allowed, level + 1) == level + 1)
         {
             announce(kind.name);
-            return;
         }
     }
 }

@@ -70,7 +70,7 @@ private:
     // The building the table announces after this level, unless the level files show that this
     // level or an earlier one already let it be built; true when it was announced.
     bool announceBuilding(const char* name, krv::s32 level) const;
-    // The first building kind that the next level lets build and no level up to this one did.
+    // Every building kind that the next level lets build and no level up to this one did.
     void announceNextLevelsBuilding(krv::s32 level) const;
 
     krv::core::CVector3d poisonThresholds;

@@ -64,7 +64,8 @@ void GGamePlayScene::showNewObject(const GNewObjectRequest& request)
         {
             if (g_gameController != nullptr)
             {
-                g_gameController->setNewObjectName(request.name);
+                // A level may open several buildings at once: each is told in turn.
+                g_gameController->queueNewObjectName(request.name);
             }
             return;
         }

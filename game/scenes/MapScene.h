@@ -130,6 +130,8 @@ private:
     // ---- Announcements and hints ----
     // Opens the announcement scene over the map; with a null name the name is left unset.
     void openAnnouncement(krv::s32 kind, const krv::core::CString* name);
+    // The first queued thing, announced, with what follows it by its name.
+    void announceQueued();
     void revealHeroicButtons();
     void announceAfterDelay();
     void giveSet2Hint();

@@ -21,6 +21,8 @@ constexpr krv::u32 FIRST_ALTERNATIVE_LEVEL = 1003;
 // The profile's note that the hero-level announcement waits for the hero book's button, which a
 // building announced before it could leave hidden.
 const char* const HERO_LEVEL_WAITS = "hero_level_waits";
+// How long the map shows between two queued announcements.
+constexpr krv::s32 NEXT_ANNOUNCEMENT_DELAY_MS = 300;
 // The level the hero-book hint points at once the book has been seen.
 constexpr krv::u32 HERO_BOOK_HINT_LEVEL = 3;
 
@@ -69,36 +71,14 @@ bool GMapScene::OnEventSceneNotifyNavigateDone(krv::CEventSceneNotifyNavigateDon
     }
     playNodeState(sceneNode(), "NavTo");
     playNodeState(currentSet, "default");
-    const krv::core::CString queued =
-        g_gameController != nullptr ? g_gameController->getNewObjectName() : krv::core::CString();
-    if (!queued.isEmpty())
+    if (g_gameController != nullptr && !g_gameController->getNewObjectName().isEmpty())
     {
-        openAnnouncement(2, &queued);
-        if (queued == "Mine")
+        // Several things queued are told one after another: back from the popup of one, the map
+        // shows a moment before the per-frame task opens the next.
+        if (krv::scene::nodeCast<GNewObjectScene>(event->from) == nullptr)
         {
-            announcementTimer = 0;
+            announceQueued();
         }
-        else if (queued == "Factory")
-        {
-            announcementTimer = 0;
-            announcementState = ANNOUNCE_HEROIC_DUE;
-        }
-        else if (queued == "Farm")
-        {
-            const krv::scene::CBaseNode* book = sceneChild("StatButton");
-            if (book == nullptr || book->isVisible())
-            {
-                announcementTimer = 0;
-                announcementState = ANNOUNCE_HERO_LEVEL_DUE;
-            }
-            else if (krv::CProfile* profile = currentProfile())
-            {
-                // Its hint points at the hero book: it comes once the map shows the book.
-                profile->setBool(HERO_LEVEL_WAITS, true);
-                saveProfiles();
-            }
-        }
-        g_gameController->setNewObjectName(krv::core::CString());
     }
     else if (announcementState == ANNOUNCE_HINT_HERO_BOOK && heroBookVisited)
     {
@@ -114,9 +94,58 @@ bool GMapScene::OnEventSceneNotifyNavigateDone(krv::CEventSceneNotifyNavigateDon
     return true;
 }
 
+void GMapScene::announceQueued()
+{
+    const krv::core::CString queued =
+        g_gameController != nullptr ? g_gameController->takeNewObjectName() : krv::core::CString();
+    if (queued.isEmpty())
+    {
+        return;
+    }
+    openAnnouncement(2, &queued);
+    if (queued == "Mine")
+    {
+        announcementTimer = 0;
+    }
+    else if (queued == "Factory")
+    {
+        // The heroic levels open with the end of the first set; a factory told earlier opens
+        // nothing more.
+        if (campaignLevel == static_cast<krv::s32>(SET1_LAST_LEVEL) + 1)
+        {
+            announcementTimer = 0;
+            announcementState = ANNOUNCE_HEROIC_DUE;
+        }
+    }
+    else if (queued == "Farm")
+    {
+        const krv::scene::CBaseNode* book = sceneChild("StatButton");
+        if (book == nullptr || book->isVisible())
+        {
+            announcementTimer = 0;
+            announcementState = ANNOUNCE_HERO_LEVEL_DUE;
+        }
+        else if (krv::CProfile* profile = currentProfile())
+        {
+            // Its hint points at the hero book: it comes once the map shows the book.
+            profile->setBool(HERO_LEVEL_WAITS, true);
+            saveProfiles();
+        }
+    }
+}
+
 bool GMapScene::execute(krv::u32 elapsedMs)
 {
     GBaseScene::execute(elapsedMs);
+    if (g_gameController != nullptr && !g_gameController->getNewObjectName().isEmpty())
+    {
+        // What is still queued comes first; the delays of what follows count once it is told.
+        if (getElapsedMs() >= NEXT_ANNOUNCEMENT_DELAY_MS)
+        {
+            announceQueued();
+        }
+        return true;
+    }
     if (announcementTimer < 0)
     {
         return true;

@@ -388,16 +388,16 @@ TEST_F(AchivControllerTest, SavesTheProfileAndNeedsAPlayer)
 
 } // namespace
 
-// The sample's levels: every building kind can first be built in level 2, so the map announces a
-// building after level 1 (the farm, which level 2 asks for) and none after levels 2 and 3, whose
-// table entries (the farm, the mine) level 2 already let be built.
+// The sample's levels: every building kind can first be built in level 2, so the map announces
+// each of them after level 1 and none after levels 2 and 3, whose table entries (the farm, the
+// mine) level 2 already let be built.
 TEST(AchivControllerSampleTest, ABuildingIsAnnouncedBeforeTheFirstLevelThatLetsItBeBuilt)
 {
     const struct
     {
         s32 levelIndex;
         const char* announced;
-    } cases[] = {{0, "Farm"}, {1, ""}, {2, ""}};
+    } cases[] = {{0, "Farm Mill Lumbercamp Mine Factory"}, {1, ""}, {2, ""}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.levelIndex);
@@ -407,6 +407,12 @@ TEST(AchivControllerSampleTest, ABuildingIsAnnouncedBeforeTheFirstLevelThatLetsI
         ASSERT_NE(level->getAchievementController(), nullptr);
         game.controller()->setNewObjectName(core::CString());
         level->getAchievementController()->evaluate();
-        EXPECT_EQ(std::string(game.controller()->getNewObjectName().cStr()), c.announced);
+        std::string queued;
+        for (core::CString name = game.controller()->takeNewObjectName(); !name.isEmpty();
+             name = game.controller()->takeNewObjectName())
+        {
+            queued += (queued.empty() ? "" : " ") + std::string(name.cStr());
+        }
+        EXPECT_EQ(queued, c.announced);
     }
 }

@@ -46,10 +46,13 @@ protected:
 
 TEST_F(LevelPopupsTest, AnnouncementsByKind)
 {
-    // Buildings wait for the level map; the later one wins.
+    // Buildings wait for the level map, each in its turn, and each once.
     EXPECT_EQ(announce("Farm", 2), nullptr);
     EXPECT_EQ(announce("Mine", 2), nullptr);
-    EXPECT_EQ(game.controller()->getNewObjectName(), krv::core::CString("Mine"));
+    EXPECT_EQ(announce("Farm", 2), nullptr);
+    EXPECT_EQ(game.controller()->takeNewObjectName(), krv::core::CString("Farm"));
+    EXPECT_EQ(game.controller()->takeNewObjectName(), krv::core::CString("Mine"));
+    EXPECT_TRUE(game.controller()->getNewObjectName().isEmpty());
     // A part found before shows nothing.
     game.playerProfile()->setBool("artef1_1", true);
     EXPECT_EQ(announce("artef1_1", 1), nullptr);

@@ -200,7 +200,7 @@ TEST(MapAnnouncementsTest, AFarmLeadsToTheHeroLevelAndTheHeroBookHint)
     game.controller()->setNewObjectName(krv::core::CString("Mine"));
     ASSERT_NE(openAnnouncement(game, 4, ""), nullptr);
     closeAnnouncement(game);
-    ASSERT_NE(activeAnnouncement(game), nullptr) << game.activeSceneClass();
+    ASSERT_NE(announcementWithin(game, 500), nullptr) << game.activeSceneClass();
     EXPECT_EQ(activeAnnouncement(game)->getObjectKind(), 2);
     closeAnnouncement(game);
     game.runFor(1000);
@@ -223,9 +223,10 @@ TEST(MapAnnouncementsTest, AnyOtherQueuedNameIsAnnouncedAndClearedWithNothingAft
     EXPECT_EQ(activeMap(game), map);
 }
 
-// The shipped sample: the hero level, whose hint points at the hero book, waits until the map
-// shows the book (from level 3 on), though the farm that leads to it is told after level 1.
-TEST(MapAnnouncementsTest, TheSampleTellsTheHeroLevelOnceTheBookShows)
+// The shipped sample: level 2 is the first to let every building kind be built, so the map tells
+// each of them in turn after level 1; the hero level, whose hint points at the hero book, waits
+// until the map shows the book (from level 3 on).
+TEST(MapAnnouncementsTest, TheSampleTellsLevelTwosBuildingsAndTheHeroLevelOnceTheBookShows)
 {
     CGameHarness game;
     game::GGamePlayScene* level = game.enterSampleLevel(0, u"Ann");
@@ -244,7 +245,7 @@ TEST(MapAnnouncementsTest, TheSampleTellsTheHeroLevelOnceTheBookShows)
         closeAnnouncement(game);
         ASSERT_EQ(activeMap(game), map) << game.activeSceneClass();
     }
-    EXPECT_EQ(told, (std::vector<std::string>{"2:Farm"}));
+    EXPECT_EQ(told, (std::vector<std::string>{"2:Farm", "2:Mill", "2:Lumbercamp", "2:Mine", "2:Factory"}));
     EXPECT_NE(stateAt(game, "Scene/arrow"), "awards");
 
     // Level 2 won: the map shows the hero book, and the hero level points at it.

@@ -597,6 +597,14 @@ void CGameTour::addLevelOneSteps()
             {
                 return false;
             }
+            // Level 2 is the first to build every kind: each is told before it.
+            for (const char* building : {"Farm", "Mill", "Lumbercamp", "Mine", "Factory"})
+            {
+                if (!wasAnnounced(building))
+                {
+                    return fail(std::string("the map did not announce the ") + building);
+                }
+            }
             return check(m_game.isShownAt("Scene/1Scene/2"), "the map does not show level 2");
         });
 }
