@@ -13,7 +13,8 @@ struct SContentKey
 {
     SContentKey() = default;
     SContentKey(CContentManager* manager, const core::CStringW& path)
-        : contentManager(manager), nameId(core::CNameRegistryW::instance().intern(path))
+        // The empty path is always no name: nothing to look up for it.
+        : contentManager(manager), nameId(path.empty() ? -1 : core::CNameRegistryW::instance().intern(path))
     {
     }
 

@@ -1,5 +1,7 @@
 #include "engine/core/NameRegistry.h"
 
+#include <cstring>
+
 namespace krv::core
 {
 
@@ -14,6 +16,57 @@ CNameRegistryW& CNameRegistryW::instance()
     static CNameRegistryW registry;
     return registry;
 }
+
+namespace
+{
+
+// The last names met by internNarrowed on this thread, by a hash of a few of their units: the
+// readers intern the same few property and state names for every node of a file, and a line
+// compared here costs less than hashing the whole text into the registry's large table. What a
+// line holds never goes stale, since interned names stay for the whole run.
+struct SRecentNames
+{
+    static constexpr u32 LINES = 64;
+    static constexpr u32 LONGEST = 22;
+
+    struct SLine
+    {
+        u8 length = 0xFF;
+        char text[LONGEST];
+        CNameRegistry::SInterned interned;
+    };
+
+    SLine lines[LINES];
+
+    static u32 lineOf(const char* units, u32 count)
+    {
+        const u32 mixed = count * 31u + static_cast<u8>(units[0]) * 7u +
+                          static_cast<u8>(units[count / 2]) * 3u + static_cast<u8>(units[count - 1]);
+        return (mixed ^ (mixed >> 6)) % LINES;
+    }
+};
+
+CNameRegistry::SInterned internRecent(const char* units, u32 count)
+{
+    if (count == 0 || count > SRecentNames::LONGEST)
+    {
+        return CNameRegistry::instance().internView(std::string_view(units, count));
+    }
+    static thread_local SRecentNames recent;
+    SRecentNames::SLine& line = recent.lines[SRecentNames::lineOf(units, count)];
+    if (line.length == count && std::memcmp(line.text, units, count) == 0)
+    {
+        return line.interned;
+    }
+    const CNameRegistry::SInterned interned =
+        CNameRegistry::instance().internView(std::string_view(units, count));
+    line.length = static_cast<u8>(count);
+    std::memcpy(line.text, units, count);
+    line.interned = interned;
+    return interned;
+}
+
+} // namespace
 
 CNameRegistry::SInterned internNarrowed(const CStringW& text)
 {
@@ -32,7 +85,7 @@ CNameRegistry::SInterned internNarrowed(const CStringW& text)
         units[count] = static_cast<char>(wide[count]);
         ++count;
     }
-    return CNameRegistry::instance().internView(std::string_view(units, count));
+    return internRecent(units, count);
 }
 
 CArray<CNameId> splitNameList(const CString& text, bool skipEmpty)

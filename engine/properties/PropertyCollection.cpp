@@ -348,11 +348,7 @@ void CPropertyCollection::readProperty(io::IXmlDocumentReader* reader)
     const core::CNameRegistry::SInterned name =
         named ? core::internNarrowed(propertyName) : core::CNameRegistry::SInterned{-1, nullptr};
 
-    IPropertyData* value = CEngineServices::instance().getPropertyFactory()->create(typeName, m_owner);
-    if (value != nullptr)
-    {
-        value->readXml(reader);
-    }
+    IPropertyData* value = CEngineServices::instance().getPropertyFactory()->read(typeName, m_owner, reader);
     // An element of a type the factory does not know keeps its name without a value; its child
     // elements are not skipped: the reading loop meets them next, as properties of this collection.
     CPropertyDataPtr held(value);

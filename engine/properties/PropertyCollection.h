@@ -6,6 +6,7 @@
 #include "engine/core/NameRegistry.h"
 #include "engine/core/ReferenceCounted.h"
 #include "engine/core/SmallArray.h"
+#include "engine/core/SmallBlocks.h"
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
 #include "engine/core/Vector2d.h"
@@ -41,6 +42,9 @@ class IXmlDocumentWriter;
 class CPropertyCollection : public IReferenceCounted
 {
 public:
+    // Every animator of a scene file holds one or two: they take small blocks.
+    KRV_SMALL_BLOCK_OBJECT()
+
     // The owner is handed to the property factory for every value read from XML; content-backed
     // values load their content through it. It is not referenced and must outlive the reading.
     explicit CPropertyCollection(content::CContentManager* owner = nullptr);

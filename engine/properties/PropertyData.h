@@ -53,9 +53,7 @@ public:
     ~IPropertyData() override = default;
 
     // Values are small and made and dropped by the thousand (every property a file holds, every
-    // key frame's copy of its values): they come from free lists of blocks by size, kept for
-    // each thread, rather than from the general heap. Sanitizer builds use the heap, so that
-    // they see every value's own block.
+    // key frame's copy of its values): they take the small blocks of engine/core/SmallBlocks.h.
     static void* operator new(std::size_t size);
     static void operator delete(void* block, std::size_t size);
 

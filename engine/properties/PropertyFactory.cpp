@@ -1,5 +1,6 @@
 #include "engine/properties/PropertyFactory.h"
 
+#include "engine/io/XmlReader.h"
 #include "engine/properties/PropertyTypes.h"
 #include "engine/properties/PropertyTypesComposite.h"
 
@@ -13,6 +14,35 @@ template <class T>
 IPropertyData* createValue(content::CContentManager*)
 {
     return new T();
+}
+
+// What readXml gives these types: the value read from the "Value" text, without the call through
+// the value's table.
+template <class T>
+IPropertyData* readValue(const core::CStringW& text)
+{
+    T* value = new T();
+    value->T::fromStringW(text);
+    return value;
+}
+
+// A string takes the narrowed text as it is made, rather than an empty buffer replaced at once.
+template <>
+IPropertyData* readValue<CPropertyDataString>(const core::CStringW& text)
+{
+    return new CPropertyDataString(text);
+}
+
+template <>
+IPropertyData* readValue<CPropertyDataStringW>(const core::CStringW& text)
+{
+    return new CPropertyDataStringW(text);
+}
+
+const core::CStringW& valueAttribute()
+{
+    static const core::CStringW name(u"Value");
+    return name;
 }
 
 template <class T>
@@ -29,16 +59,16 @@ CPropertyDataFactory::CPropertyDataFactory()
 {
     // The keys are the type names the values give themselves. The content-backed types ("font",
     // "atlasTexture", "sound") are registered by the subsystems that hold their content.
-    registerCreator(u"bool", &createValue<CPropertyDataBool>);
-    registerCreator(u"int", &createValue<CPropertyDataInt>);
-    registerCreator(u"float", &createValue<CPropertyDataFloat>);
-    registerCreator(u"color", &createValue<CPropertyDataColor>);
-    registerCreator(u"colorf", &createValue<CPropertyDataColorf>);
-    registerCreator(u"vector2d", &createValue<CPropertyDataVector2d>);
-    registerCreator(u"vector3d", &createValue<CPropertyDataVector3d>);
-    registerCreator(u"rect", &createValue<CPropertyDataRect>);
-    registerCreator(u"string", &createValue<CPropertyDataString>);
-    registerCreator(u"stringw", &createValue<CPropertyDataStringW>);
+    registerType(u"bool", {&createValue<CPropertyDataBool>, &readValue<CPropertyDataBool>});
+    registerType(u"int", {&createValue<CPropertyDataInt>, &readValue<CPropertyDataInt>});
+    registerType(u"float", {&createValue<CPropertyDataFloat>, &readValue<CPropertyDataFloat>});
+    registerType(u"color", {&createValue<CPropertyDataColor>, &readValue<CPropertyDataColor>});
+    registerType(u"colorf", {&createValue<CPropertyDataColorf>, &readValue<CPropertyDataColorf>});
+    registerType(u"vector2d", {&createValue<CPropertyDataVector2d>, &readValue<CPropertyDataVector2d>});
+    registerType(u"vector3d", {&createValue<CPropertyDataVector3d>, &readValue<CPropertyDataVector3d>});
+    registerType(u"rect", {&createValue<CPropertyDataRect>, &readValue<CPropertyDataRect>});
+    registerType(u"string", {&createValue<CPropertyDataString>, &readValue<CPropertyDataString>});
+    registerType(u"stringw", {&createValue<CPropertyDataStringW>, &readValue<CPropertyDataStringW>});
     registerCreator(u"stringwArray", &createValue<CPropertyDataStringWArray>);
     // A nested collection has no owner, whatever the reading collection's is.
     registerCreator(u"properties", &createValue<CPropertyDataProperties>);
@@ -47,18 +77,42 @@ CPropertyDataFactory::CPropertyDataFactory()
 IPropertyData* CPropertyDataFactory::create(const core::CStringW& typeName,
                                             content::CContentManager* owner) const
 {
-    const PropertyDataCreator* found =
-        m_creators.find(std::u16string_view(typeName.cStr(), typeName.length()));
-    return found != nullptr ? (*found)(owner) : nullptr;
+    const SType* found = m_creators.find(std::u16string_view(typeName.cStr(), typeName.length()));
+    return found != nullptr ? found->creator(owner) : nullptr;
+}
+
+IPropertyData* CPropertyDataFactory::read(const core::CStringW& typeName, content::CContentManager* owner,
+                                          io::IXmlDocumentReader* reader) const
+{
+    const SType* found = m_creators.find(std::u16string_view(typeName.cStr(), typeName.length()));
+    if (found == nullptr)
+    {
+        return nullptr;
+    }
+    if (found->fromText != nullptr && reader != nullptr)
+    {
+        return found->fromText(reader->getAttributeValue(valueAttribute()));
+    }
+    IPropertyData* value = found->creator(owner);
+    if (value != nullptr)
+    {
+        value->readXml(reader);
+    }
+    return value;
 }
 
 void CPropertyDataFactory::registerCreator(const core::CStringW& typeName, PropertyDataCreator creator)
 {
+    registerType(typeName, {creator, nullptr});
+}
+
+void CPropertyDataFactory::registerType(const core::CStringW& typeName, const SType& type)
+{
     const std::u16string_view name(typeName.cStr(), typeName.length());
-    if (creator != nullptr && m_creators.find(name) == nullptr)
+    if (type.creator != nullptr && m_creators.find(name) == nullptr)
     {
         m_names.emplace_back(name);
-        m_creators.insert(m_names.back(), creator);
+        m_creators.insert(m_names.back(), type);
     }
 }
 

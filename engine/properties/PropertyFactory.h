@@ -24,9 +24,17 @@ namespace content
 class CContentManager;
 }
 
+namespace io
+{
+class IXmlDocumentReader;
+}
+
 // Makes a new value of one type with zero contents and one reference. The owner is the content
 // manager of the collection that reads the value; only content-backed types keep it.
 using PropertyDataCreator = IPropertyData* (*)(content::CContentManager* owner);
+// A new value read from the text of its element's "Value" attribute, for the types whose element
+// holds nothing else.
+using PropertyDataTextReader = IPropertyData* (*)(const core::CStringW& text);
 
 // Creates empty property values from their type names; the property collection reads XML through
 // it. The engine services object owns the one factory.
@@ -41,6 +49,11 @@ public:
 
     // A new value from the creator of exactly that name (case matters), null when none.
     IPropertyData* create(const core::CStringW& typeName, content::CContentManager* owner) const;
+    // A new value of that type read from the reader's current element, as create and the value's
+    // readXml give it; null for an unknown type. The built-in types of a single "Value" are made
+    // from its text at once.
+    IPropertyData* read(const core::CStringW& typeName, content::CContentManager* owner,
+                        io::IXmlDocumentReader* reader) const;
     // A name registered before keeps its first creator.
     void registerCreator(const core::CStringW& typeName, PropertyDataCreator creator);
     void unregisterCreator(const core::CStringW& typeName);
@@ -48,8 +61,17 @@ public:
 private:
     // Every property a scene file reads looks its type up here, so the lookup hashes, straight
     // from the reader's text. The table's keys view the names kept beside it.
+    struct SType
+    {
+        PropertyDataCreator creator;
+        // Only for the built-in types, whose readXml reads "Value" and nothing else.
+        PropertyDataTextReader fromText;
+    };
+
+    void registerType(const core::CStringW& typeName, const SType& type);
+
     std::deque<std::u16string> m_names;
-    core::CTextHashTable<char16_t, PropertyDataCreator> m_creators;
+    core::CTextHashTable<char16_t, SType> m_creators;
 };
 
 // The value held by the pointer when it is kind of T's type, else null.

@@ -251,6 +251,8 @@ public:
 
     CPropertyDataString() = default;
     explicit CPropertyDataString(const core::CString& initial) : value(initial) {}
+    // The text narrowed as fromStringW narrows it.
+    explicit CPropertyDataString(const core::CStringW& text) : value(text) {}
 
     const core::CString& getValue() const { return value; }
     void setValue(const core::CString& newValue) { value = newValue; }

@@ -3,6 +3,7 @@
 #include "engine/core/EventHandler.h"
 #include "engine/core/NameRegistry.h"
 #include "engine/core/SmallArray.h"
+#include "engine/core/SmallBlocks.h"
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
 #include "engine/properties/PropertyAccessor.h"
@@ -45,6 +46,9 @@ class CAnimator : public IEventHandler,
 {
 public:
     static s32 staticTypeId() { return 0; }
+
+    // Every state of a scene file makes its animators: they take small blocks.
+    KRV_SMALL_BLOCK_OBJECT()
 
     CAnimator();
     CAnimator(const CAnimator&) = delete;

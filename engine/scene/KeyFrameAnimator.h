@@ -14,10 +14,11 @@ namespace krv::scene
 {
 
 // One key frame: a value for every animated property, in the order of the animator's properties.
-// Copies share the value objects. A frame of up to four values keeps them in place.
+// Copies share the value objects. A frame of up to two values (what nearly every animator has)
+// keeps them in place.
 struct SKeyFrame
 {
-    core::CSmallArray<CPropertyDataPtr, 4> values;
+    core::CSmallArray<CPropertyDataPtr, 2> values;
     // Milliseconds from the previous frame to this one; the first frame's only counts in totals.
     u32 t = 0;
     // -1, or the frame the animation continues from once this frame is reached.
@@ -26,7 +27,8 @@ struct SKeyFrame
     s32 i = -1;
 };
 
-using KeyFrameList = core::CArray<SKeyFrame>;
+// The first four frames (most animators have one to three) lie inside the animator.
+using KeyFrameList = core::CSmallArray<SKeyFrame, 4>;
 
 // Animates named properties of its target through a list of key frames ("KeyFrame"): values are
 // held, blended linearly or eased between frames, and a frame may jump back to loop. The values

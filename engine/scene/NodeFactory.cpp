@@ -63,11 +63,13 @@ CNodeFactory::~CNodeFactory()
 void CNodeFactory::registerNodeClass(const core::CStringW& name, FNodeCreator creator)
 {
     m_nodeClasses.insert(name, creator);
+    rebuildLookups();
 }
 
 void CNodeFactory::registerAnimatorClass(const core::CStringW& name, FAnimatorCreator creator)
 {
     m_animatorClasses.insert(name, creator);
+    rebuildLookups();
 }
 
 void CNodeFactory::unregisterNodeClass(const core::CStringW& name)
@@ -76,6 +78,7 @@ void CNodeFactory::unregisterNodeClass(const core::CStringW& name)
     if (it != m_nodeClasses.end())
     {
         m_nodeClasses.erase(it);
+        rebuildLookups();
     }
 }
 
@@ -85,28 +88,45 @@ void CNodeFactory::unregisterAnimatorClass(const core::CStringW& name)
     if (it != m_animatorClasses.end())
     {
         m_animatorClasses.erase(it);
+        rebuildLookups();
     }
 }
 
 CBaseNode* CNodeFactory::createNode(const core::CStringW& name, const content::SContentKey* key) const
 {
-    auto it = m_nodeClasses.find(name);
-    if (it == m_nodeClasses.end() || it.getNode()->value == nullptr)
+    const FNodeCreator* creator = m_nodeLookup.find(std::u16string_view(name.cStr(), name.length()));
+    if (creator == nullptr || *creator == nullptr)
     {
         return nullptr;
     }
     const content::SContentKey emptyKey;
-    return it.getNode()->value(key != nullptr ? *key : emptyKey);
+    return (*creator)(key != nullptr ? *key : emptyKey);
 }
 
 CAnimator* CNodeFactory::createAnimator(const core::CStringW& name, const content::SContentKey*) const
 {
-    auto it = m_animatorClasses.find(name);
-    if (it == m_animatorClasses.end() || it.getNode()->value == nullptr)
+    const FAnimatorCreator* creator = m_animatorLookup.find(std::u16string_view(name.cStr(), name.length()));
+    if (creator == nullptr || *creator == nullptr)
     {
         return nullptr;
     }
-    return it.getNode()->value();
+    return (*creator)();
+}
+
+void CNodeFactory::rebuildLookups()
+{
+    m_nodeLookup = {};
+    for (auto it = m_nodeClasses.begin(); it != m_nodeClasses.end(); ++it)
+    {
+        const core::CStringW& name = it.getNode()->key;
+        m_nodeLookup.insert(std::u16string_view(name.cStr(), name.length()), it.getNode()->value);
+    }
+    m_animatorLookup = {};
+    for (auto it = m_animatorClasses.begin(); it != m_animatorClasses.end(); ++it)
+    {
+        const core::CStringW& name = it.getNode()->key;
+        m_animatorLookup.insert(std::u16string_view(name.cStr(), name.length()), it.getNode()->value);
+    }
 }
 
 void CNodeFactory::getNodeClassNames(core::CArray<core::CStringW>& names) const

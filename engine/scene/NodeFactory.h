@@ -5,6 +5,7 @@
 #include "engine/core/EventHandler.h"
 #include "engine/core/Map.h"
 #include "engine/core/String.h"
+#include "engine/core/TextHashTable.h"
 
 namespace krv::scene
 {
@@ -48,8 +49,15 @@ public:
     void getNodeClassNames(core::CArray<core::CStringW>& names) const;
 
 private:
+    // Every node and animator of a scene file finds its class here: the lookups hash, over keys that
+    // view the names the maps keep (a map's nodes stay where they are). The maps give the names
+    // in order and are what registering changes; the tables are made again from them.
+    void rebuildLookups();
+
     core::CMap<core::CStringW, FNodeCreator> m_nodeClasses;
     core::CMap<core::CStringW, FAnimatorCreator> m_animatorClasses;
+    core::CTextHashTable<char16_t, FNodeCreator> m_nodeLookup;
+    core::CTextHashTable<char16_t, FAnimatorCreator> m_animatorLookup;
 };
 
 } // namespace krv::scene

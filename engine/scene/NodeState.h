@@ -5,6 +5,7 @@
 #include "engine/core/EventHandler.h"
 #include "engine/core/NameRegistry.h"
 #include "engine/core/SmallArray.h"
+#include "engine/core/SmallBlocks.h"
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
 #include "engine/properties/PropertyAccessor.h"
@@ -36,6 +37,9 @@ class CNodeState : public IObjectWithProperties,
     KRV_EVENT_TABLE()
 
 public:
+    // A scene file makes a state or more for each node: they take small blocks.
+    KRV_SMALL_BLOCK_OBJECT()
+
     explicit CNodeState(core::CNameId name);
     ~CNodeState() override;
     CNodeState(const CNodeState&) = delete;

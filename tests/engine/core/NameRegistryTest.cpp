@@ -132,3 +132,33 @@ TEST(NameRegistryW, WideTableIsSeparateAndContentKeysShareIds)
     EXPECT_EQ(first.getName(), CStringW(u"scenes/LogosScene.kscn"));
     EXPECT_TRUE(krv::content::SContentKey().getName().empty());
 }
+
+// Names interned from wide text, many of them sharing the recent-name lines, short and long, with
+// a unit past 8 bits and an inner zero, each met again in another order: every one gives the id of
+// its narrowed text.
+TEST(NameRegistry, NarrowedNamesGiveTheIdsOfTheirTextWhateverWasMetBefore)
+{
+    std::vector<CStringW> names;
+    for (int i = 0; i < 300; ++i)
+    {
+        names.push_back(
+            CStringW((std::u16string(u"Prop") + char16_t(u'a' + i % 26) +
+                      std::u16string(static_cast<std::size_t>(i % 30), u'x') + char16_t(u'0' + i / 26))
+                         .c_str()));
+    }
+    names.push_back(CStringW(u"\u0141ame"));
+    CStringW inner;
+    inner.assign(u"ab\0c", 4);
+    names.push_back(inner);
+    names.push_back(CStringW());
+    for (int round = 0; round < 2; ++round)
+    {
+        for (std::size_t k = 0; k < names.size(); ++k)
+        {
+            const CStringW& name = names[round == 0 ? k : names.size() - 1 - k];
+            const CNameRegistry::SInterned interned = krv::core::internNarrowed(name);
+            EXPECT_EQ(interned.id, CNameId(CString(name)).getId());
+            EXPECT_EQ(*interned.text, CString(name));
+        }
+    }
+}

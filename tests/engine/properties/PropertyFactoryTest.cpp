@@ -5,6 +5,7 @@
 #include "engine/core/EngineServices.h"
 #include "engine/properties/PropertyTypes.h"
 #include "tests/engine/properties/PropertyTestSupport.h"
+#include "tests/engine/properties/PropertyXmlSupport.h"
 
 using namespace krv;
 using krv::core::CString;
@@ -80,6 +81,47 @@ TEST(PropertyFactoryTest, FirstRegistrationStaysAndUnregisterRemoves)
     value.reset(factory->create(CStringW(u"int"), nullptr));
     EXPECT_EQ(getPropertyInt(value), 42);
     EXPECT_TRUE(factory->release());
+}
+
+// Reading an element through the factory gives what a new value's own readXml gives, whether the
+// type is made from its "Value" text at once or by its creator and readXml.
+TEST(PropertyFactoryTest, ReadGivesWhatCreateAndReadXmlGive)
+{
+    CPropertyDataFactory* factory = CEngineServices::instance().getPropertyFactory();
+    factory->registerCreator(CStringW(u"marked"), &createMarkedInt);
+    const char* elements[] = {
+        "<bool Value=\"true\"/>",
+        "<bool Value=\"True\"/>",
+        "<int Value=\" -12x\"/>",
+        "<float Value=\"2.5\"/>",
+        "<color Value=\"FF00aa11\"/>",
+        "<colorf Value=\"1;.5;0\"/>",
+        "<vector2d Value=\"3;-4\"/>",
+        "<vector3d Value=\"1;2;3;4\"/>",
+        "<rect Value=\"1;2;3;4\"/>",
+        "<string Value=\"caf&amp;&#xE9;\"/>",
+        "<stringw Value=\"\xc3\xa9t\xc3\xa9\"/>",
+        "<string Name=\"NoValue\"/>",
+        "<marked Value=\"7\"/>",
+        "<stringwArray Value=\"a;b\"/>",
+    };
+    for (const char* element : elements)
+    {
+        io::CXmlDocumentReader* reader = test::readerOnFirstElement(element);
+        const CPropertyDataPtr read(factory->read(reader->getNodeName(), nullptr, reader));
+        const CPropertyDataPtr made(factory->create(reader->getNodeName(), nullptr));
+        ASSERT_TRUE(read) << element;
+        ASSERT_TRUE(made) << element;
+        made->readXml(reader);
+        EXPECT_EQ(read->getTypeId(), made->getTypeId()) << element;
+        EXPECT_EQ(text(read->toStringW()), text(made->toStringW())) << element;
+        EXPECT_TRUE(read->equals(made.get())) << element;
+        reader->release();
+    }
+    io::CXmlDocumentReader* reader = test::readerOnFirstElement("<unknown Value=\"1\"/>");
+    EXPECT_EQ(factory->read(reader->getNodeName(), nullptr, reader), nullptr);
+    reader->release();
+    factory->unregisterCreator(CStringW(u"marked"));
 }
 
 TEST(PropertyFactoryTest, ReadersGiveTheZeroForNullAndOtherTypes)
