@@ -54,7 +54,7 @@ CNameRegistry::SInterned internRecent(const char* units, u32 count)
     }
     static thread_local SRecentNames recent;
     SRecentNames::SLine& line = recent.lines[SRecentNames::lineOf(units, count)];
-    if (line.length == count && std::memcmp(line.text, units, count) == 0)
+    if (line.length == count && sameUnits(line.text, units, count))
     {
         return line.interned;
     }

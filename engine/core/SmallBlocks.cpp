@@ -41,7 +41,12 @@ struct SBlockPool
     {
         if (SFreeBlock* block = free[sizeClass])
         {
+            // The freed blocks lie wherever their objects were: the next one is asked for now,
+            // so that taking it does not wait for memory.
             free[sizeClass] = block->next;
+#if defined(__GNUC__)
+            __builtin_prefetch(block->next);
+#endif
             return block;
         }
         const std::size_t size = (sizeClass + 1) * STEP;

@@ -10,7 +10,8 @@ namespace krv::core
 
 class CStringW;
 
-// Whether the first count units of a and b are the same: short runs unit by unit, without a call.
+// Whether the first count units of a and b are the same: short runs eight bytes at a time, without
+// a call, and never a byte past the count.
 template <typename T>
 inline bool sameUnits(const T* a, const T* b, u32 count)
 {
@@ -18,9 +19,37 @@ inline bool sameUnits(const T* a, const T* b, u32 count)
     {
         return std::memcmp(a, b, count * sizeof(T)) == 0;
     }
-    for (u32 i = 0; i < count; ++i)
+    const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
+    u32 bytes = count * static_cast<u32>(sizeof(T));
+    for (; bytes >= 8; bytes -= 8, x += 8, y += 8)
     {
-        if (a[i] != b[i])
+        u64 p;
+        u64 q;
+        std::memcpy(&p, x, 8);
+        std::memcpy(&q, y, 8);
+        if (p != q)
+        {
+            return false;
+        }
+    }
+    if (bytes >= 4)
+    {
+        u32 p;
+        u32 q;
+        std::memcpy(&p, x, 4);
+        std::memcpy(&q, y, 4);
+        if (p != q)
+        {
+            return false;
+        }
+        bytes -= 4;
+        x += 4;
+        y += 4;
+    }
+    for (; bytes > 0; --bytes, ++x, ++y)
+    {
+        if (*x != *y)
         {
             return false;
         }
