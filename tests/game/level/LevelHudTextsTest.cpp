@@ -27,6 +27,29 @@ namespace
 using game::test::CGameHarness;
 using game::test::CTextLegibility;
 
+// The drawn nodes of the HUD, outside the node's own subtree, that the node's drawn rectangle
+// overlaps: one path a line, empty when it stands clear of them all.
+std::string hudNodesUnder(CGameHarness& game, krv::scene::CBaseNode* node)
+{
+    game.renderFrame();
+    const krv::core::CRect<float> rect = game::test::screenRect(node);
+    std::string under;
+    for (const game::test::SDrawnNode& drawn : game::test::drawnNodes(game.nodeAt("Scene/Interface")))
+    {
+        bool own = false;
+        for (const krv::scene::CBaseNode* up = drawn.node; up != nullptr && !own; up = up->getParent())
+        {
+            own = up == node;
+        }
+        if (!own && drawn.rect.x1 < rect.x2 && rect.x1 < drawn.rect.x2 && drawn.rect.y1 < rect.y2 &&
+            rect.y1 < drawn.rect.y2)
+        {
+            under += drawn.path + "\n";
+        }
+    }
+    return under;
+}
+
 // Level 1 drawn by a driver whose frames can be read back, with the tutorial on.
 class LevelHudTextsTest : public ::testing::Test
 {
@@ -237,6 +260,33 @@ TEST_F(LevelHudTextsTest, TheSkillTooltipStaysOnScreenAndItsMarkerGoesWhenTheSki
                 marker->getPosition().x + marker->getBounds().x <= level->getViewLeft())
         << "the closed marker stands at " << marker->getPosition().x << " with a width of "
         << marker->getBounds().x;
+}
+
+// Level 6 played past its gold and silver times: each hourglass marker slides down under the
+// hourglass, and there covers nothing else of the HUD, the objectives least of all.
+TEST_F(LevelHudTextsTest, TheHourglassMarkersDropClearOfTheObjectives)
+{
+    ASSERT_TRUE(game.enterLevel(5));
+    game::GGamePlayScene* level = game.playScene();
+    ASSERT_NE(level, nullptr);
+    // A click on the ground at the left edge starts the level.
+    game.click(10, 300);
+    game.runFrames(2);
+    ASSERT_FALSE(level->isAwaitingFirstClick());
+    ASSERT_TRUE(game.isShownAt("Scene/Interface/task1/m"));
+    ASSERT_TRUE(game.isShownAt("Scene/Interface/task2/m"));
+    for (const char* name : {"timing_m1", "timing_m2"})
+    {
+        SCOPED_TRACE(name);
+        krv::scene::CBaseNode* marker = game.nodeAt(std::string("Scene/Interface/") + name);
+        ASSERT_NE(marker, nullptr);
+        const krv::f32 startY = marker->getPosition().y;
+        const krv::s32 medal = level->getMedal();
+        ASSERT_TRUE(game.runUntil([&] { return level->getMedal() == medal + 1; }, 70000, 100));
+        game.runFor(1000);
+        EXPECT_NEAR(marker->getPosition().y, startY + 60.0f, 0.01f);
+        EXPECT_EQ(hudNodesUnder(game, marker), "");
+    }
 }
 
 } // namespace

@@ -29,7 +29,7 @@ constexpr krv::s32 YELLOW_FLOWER = code(Item::YellowFlower);
 constexpr krv::s32 FALLEN_TREE = code(Kind::BigTreeDam);
 constexpr krv::u32 MANA_POTION = 100;
 // Where the HUD draws its first objective row.
-constexpr krv::f32 FIRST_ROW_Y = 76.0f;
+constexpr krv::f32 FIRST_ROW_Y = 96.0f;
 
 } // namespace
 
