@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/audio/SoundManager.h"
 #include "engine/content/ContentManager.h"
@@ -10,6 +11,10 @@
 #include "engine/platform/VirtualKeys.h"
 #include "engine/scene/ControlNode.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/ScenePictures.h"
+#include "engine/ui/SpriteNode.h"
+#include "engine/video/AtlasTexture.h"
+#include "engine/video/PictureOnDemand.h"
 #include "game/app/GameController.h"
 #include "game/app/LogosConfig.h"
 #include "game/app/SceneLoading.h"
@@ -319,4 +324,104 @@ TEST(CartoonSampleTest, TheFirstSlideOfTheCartoonAPlayerWillSeeDecodesAheadIntoT
         EXPECT_TRUE(game.isImageCached(c.firstSlide));
         EXPECT_FALSE(game.isImageCached(c.otherFirstSlide));
     }
+}
+
+namespace
+{
+
+// Pictures on demand below the node (shown when it and every node above it are visible): those
+// shown without their pixels, and the sprite's own picture by name.
+krv::u32 shownWithoutPixels(const krv::scene::CBaseNode* node, bool shown = true)
+{
+    shown = shown && node->isVisible();
+    krv::core::CArray<krv::scene::SAtlasTexture*> own;
+    krv::scene::collectPicturesOnDemand(node, own);
+    krv::u32 missing = 0;
+    for (krv::u32 i = 0; i < own.size(); ++i)
+    {
+        missing += shown && !krv::video::isPictureLoaded(own[i]) ? 1u : 0u;
+    }
+    for (krv::u32 i = 0; i < node->getChildCount(); ++i)
+    {
+        missing += shownWithoutPixels(node->getChild(i), shown);
+    }
+    return missing;
+}
+
+bool holdsPixels(CGameHarness& game, const char* sprite)
+{
+    auto* node = krv::scene::nodeCast<krv::scene::CSpriteNode>(game.findNode(sprite));
+    return node != nullptr && krv::video::isPictureLoaded(node->getAtlasTexture());
+}
+
+std::string slideOn(const krv::scene::CSpriteNode* logo)
+{
+    const krv::scene::SAtlasTexture* picture = logo != nullptr ? logo->getAtlasTexture() : nullptr;
+    if (picture == nullptr)
+    {
+        return "";
+    }
+    EXPECT_TRUE(krv::video::isPictureLoaded(picture))
+        << krv::core::CString(picture->getContentKey().getName()).cStr();
+    return krv::core::CString(picture->getContentKey().getName()).cStr();
+}
+
+} // namespace
+
+TEST(CartoonSampleTest, TheOpeningCartoonHoldsThePicturesOfTheStepOnScreenAndTheNextOnly)
+{
+    CGameHarness game;
+    startCartoonFromMenu(game, 1);
+    auto* cartoon = krv::scene::nodeCast<GCartoonScene>(game.activeScene());
+    ASSERT_NE(cartoon, nullptr);
+    EXPECT_FALSE(game.controller()->getContentManager()->arePicturesOnDemand());
+    // The slides in the order of the list: the first is up, the rest to come.
+    std::vector<std::string> slides{slideOn(cartoon->getLogo2())};
+    for (krv::u32 i = 0; i < slidesOf(game)->getLogoCount(); ++i)
+    {
+        slides.push_back(krv::core::CString(slidesOf(game)->getLogo(i)->Image).cStr());
+    }
+    ASSERT_EQ(slides.size(), 13u);
+
+    for (krv::s32 step = 1; step <= 13; ++step)
+    {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(game.runUntil([&] { return cartoon->getSlideStep() == step; }, 5000));
+        // Every slide and picture shows as before, with its pixels.
+        EXPECT_EQ(slideOn(cartoon->getLogo2()), slides[step - 1]);
+        EXPECT_EQ(slideOn(cartoon->getLogo1()), step > 1 ? slides[step - 2] : "");
+        EXPECT_EQ(shownWithoutPixels(cartoon), 0u);
+        switch (step)
+        {
+            case 1:
+                // The valley's pictures; the blast of step 3 and later steps' wait.
+                EXPECT_TRUE(holdsPixels(game, "1_sky"));
+                EXPECT_FALSE(holdsPixels(game, "1_explosion"));
+                EXPECT_FALSE(holdsPixels(game, "2_sky"));
+                EXPECT_FALSE(holdsPixels(game, "glass_big"));
+                EXPECT_FALSE(game.isImageCached(u"images/cartoon/opening/2_sky.png"));
+                break;
+            case 4:
+                // The valley's pictures have left the screen and do not come back.
+                EXPECT_FALSE(holdsPixels(game, "1_sky"));
+                EXPECT_FALSE(game.isImageCached(u"images/cartoon/opening/1_sky.png"));
+                EXPECT_TRUE(holdsPixels(game, "2_sky"));
+                break;
+            case 5:
+                // So has the valley's slide.
+                EXPECT_FALSE(game.isImageCached(u"images/cartoon/opening/bg_valley.png"));
+                break;
+            case 6:
+                EXPECT_FALSE(holdsPixels(game, "2_sky"));
+                break;
+            case 11:
+                // The sky of step 4 shows again, decoded again ahead of its step.
+                EXPECT_TRUE(holdsPixels(game, "2_sky"));
+                break;
+            default:
+                break;
+        }
+    }
+    EXPECT_GT(game.runWhileScene("GCartoonScene", 10000), 3000u);
+    EXPECT_EQ(game.activeSceneClass(), "GIntroScene");
 }
