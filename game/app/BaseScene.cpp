@@ -393,6 +393,14 @@ krv::CProfile* GBaseScene::currentProfile()
     return profiles != nullptr ? profiles->getCurrentProfile() : nullptr;
 }
 
+void GBaseScene::flushContentCache()
+{
+    if (g_gameController != nullptr && g_gameController->getContentManager() != nullptr)
+    {
+        g_gameController->getContentManager()->flushCache();
+    }
+}
+
 krv::core::CStringW GBaseScene::lookupText(const krv::core::CString& key)
 {
     krv::CDictionary* words = krv::CEngineServices::instance().getDictionary();

@@ -114,6 +114,9 @@ public:
     // The device's profile manager and its current player profile; null while there is none.
     static krv::CProfileManager* profileManager();
     static krv::CProfile* currentProfile();
+    // Drops what only the controller's content cache still holds: the pictures and scene files of
+    // screens that have closed (krv::content::CContentManager::flushCache).
+    static void flushContentCache();
 
 protected:
     // The low byte of the navigation flags: the scene navigated from stays drawn beneath.

@@ -471,9 +471,10 @@ bool GGamePlayScene::OnEventSceneNotifyNavigateDone(krv::CEventSceneNotifyNaviga
         showIntroScene(2, krv::core::CStringW());
         return true;
     }
-    if (event->to == this && g_gameController != nullptr && g_gameController->getContentManager() != nullptr)
+    if (event->to == this)
     {
-        g_gameController->getContentManager()->flushCache();
+        // The briefing, or the pop-up closed over the level, is gone: what only it held goes.
+        flushContentCache();
     }
     return handled;
 }

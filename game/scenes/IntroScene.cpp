@@ -33,14 +33,6 @@ krv::content::CContentManager* contentManager()
     return g_gameController != nullptr ? g_gameController->getContentManager() : nullptr;
 }
 
-void flushContentCache()
-{
-    if (krv::content::CContentManager* manager = contentManager())
-    {
-        manager->flushCache();
-    }
-}
-
 } // namespace
 
 bool GIntroScene::firstStart = true;

@@ -578,6 +578,9 @@ void GMapScene::pressStatButton(krv::scene::CBaseNode* button)
         profile->setBool("wizard_mark", false);
         saveProfiles();
     }
+    // The pop-ups closed over the map are gone by now: what only they held goes before the book
+    // loads beside the map.
+    flushContentCache();
     if (navigateTo(krv::core::CString("scenes/AwardScene.kscn"), KEEP_VISIBLE, stateNavFrom(),
                    stateNavTo()) == nullptr)
     {

@@ -69,6 +69,9 @@ bool GMapScene::OnEventSceneNotifyNavigateDone(krv::CEventSceneNotifyNavigateDon
     {
         return false;
     }
+    // The screens before the map, or the one closed over it, are gone: what only they held goes,
+    // and the set pictures this map's file named and its sets replaced.
+    flushContentCache();
     playNodeState(sceneNode(), "NavTo");
     playNodeState(currentSet, "default");
     if (g_gameController != nullptr && !g_gameController->getNewObjectName().isEmpty())

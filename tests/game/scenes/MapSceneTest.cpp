@@ -515,3 +515,28 @@ TEST(MapSceneTest, TheSampleMapGreysTheSetsNotYetOpen)
     }
     EXPECT_EQ(game.findPath("Scene/1setting_button/face")->getTintColor().getAlpha(), 255u);
 }
+
+// What only closed screens held leaves the content cache: the set picture the map's file names and
+// its road replaces, once the map has arrived, and an announcement closed over it, before the hero
+// book loads beside it.
+TEST(MapSceneTest, TheMapAndItsHeroBookLeaveNoClosedScreensPicturesCached)
+{
+    CGameHarness game;
+    ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.activeSceneClass();
+    game.playerProfile()->setInt("CurrentLevel", 3);
+    auto* map = krv::scene::nodeCast<GMapScene>(game.openScene("scenes/MapScene.kscn"));
+    ASSERT_NE(map, nullptr);
+    game.runFor(1000);
+    EXPECT_EQ(pictureOf(game, "Scene/1Scene/bg"), "images/bg/map/1set/road/3.png");
+    EXPECT_TRUE(game.isImageCached(u"images/bg/map/1set/road/3.png"));
+    EXPECT_FALSE(game.isImageCached(u"images/bg/map/1set.png"));
+
+    ASSERT_NE(openAnnouncement(game, 4, ""), nullptr);
+    EXPECT_TRUE(game.isImageCached(u"images/new_object_scene/panel.png"));
+    closeAnnouncement(game);
+    ASSERT_EQ(activeMap(game), map) << game.activeSceneClass();
+    ASSERT_TRUE(game.press("StatButton"));
+    EXPECT_EQ(game.activeSceneClass(), "GAwardScene");
+    EXPECT_FALSE(game.isImageCached(u"images/new_object_scene/panel.png"));
+    EXPECT_TRUE(game.isImageCached(u"images/bg/map/1set/road/3.png"));
+}
