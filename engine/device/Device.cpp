@@ -37,6 +37,7 @@ CDevice::CDevice(const SDeviceCreationParameters& parameters)
     // Each scene's pictures go back to the system when the scene lets them go, rather than staying
     // with the allocator as free space that raises the run's peak.
     platform::keepLargeBlocksInOwnMappings();
+    platform::shareOneHeapBetweenThreads();
 
     // The game overwrites these before it asks for the user folders or makes the window.
     m_applicationProperties.reset(new CPropertyCollection());

@@ -18,4 +18,9 @@ bool keepLargeBlocksInOwnMappings()
     return mallopt(M_MMAP_THRESHOLD, OWN_MAPPING_FROM_BYTES) == 1;
 }
 
+bool shareOneHeapBetweenThreads()
+{
+    return mallopt(M_ARENA_MAX, 1) == 1;
+}
+
 } // namespace krv::platform

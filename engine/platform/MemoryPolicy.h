@@ -10,4 +10,10 @@ namespace krv::platform
 // call more than once; true when the library took the setting.
 bool keepLargeBlocksInOwnMappings();
 
+// Serves the small blocks of every thread from the one heap the program starts with. Left to
+// itself, the C library gives each thread that allocates (the picture decoders of every scene
+// load, the sound and file workers) a heap of its own, and each keeps the pages it touched for
+// the whole run. Safe to call more than once; true when the library took the setting.
+bool shareOneHeapBetweenThreads();
+
 } // namespace krv::platform

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
+#include <thread>
 
 #include "engine/platform/MemoryPolicy.h"
 
@@ -78,5 +80,58 @@ TEST(MemoryPolicyTest, LargeBlocksFreedAfterABiggerOneGoBackToTheSystem)
     // All but a little of the 12 MB is given back.
     EXPECT_GT(held - after, static_cast<long>(BLOCKS * BLOCK_BYTES / 1024) - 1024)
         << held << " KB, then " << after;
+#endif
+}
+
+namespace
+{
+
+// The heaps the C library keeps, as its own report counts them.
+int heapCount()
+{
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* report = open_memstream(&text, &size);
+    if (report == nullptr)
+    {
+        return -1;
+    }
+    malloc_info(0, report);
+    std::fclose(report);
+    int heaps = 0;
+    for (const char* at = text; (at = std::strstr(at, "<heap nr=")) != nullptr; ++at)
+    {
+        ++heaps;
+    }
+    std::free(text);
+    return heaps;
+}
+
+} // namespace
+
+// The small blocks of a thread that starts later come from a heap that exists already.
+TEST(MemoryPolicyTest, ALaterThreadAllocatesFromAnExistingHeap)
+{
+#ifdef KRV_OWN_ALLOCATOR
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own policy";
+#else
+    ASSERT_TRUE(krv::platform::shareOneHeapBetweenThreads());
+    const int before = heapCount();
+    ASSERT_GT(before, 0);
+    std::thread worker(
+        []
+        {
+            void* blocks[64] = {};
+            for (void*& block : blocks)
+            {
+                block = allocateBlock(200);
+            }
+            for (void* block : blocks)
+            {
+                freeBlock(block);
+            }
+        });
+    worker.join();
+    EXPECT_EQ(heapCount(), before);
 #endif
 }
