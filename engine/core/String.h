@@ -10,6 +10,17 @@ namespace krv::core
 
 class CStringW;
 
+// Whether the words of the type's size at x and y hold the same bytes.
+template <typename Word>
+inline bool sameWord(const unsigned char* x, const unsigned char* y)
+{
+    Word p;
+    Word q;
+    std::memcpy(&p, x, sizeof(Word));
+    std::memcpy(&q, y, sizeof(Word));
+    return p == q;
+}
+
 // Whether the first count units of a and b are the same: short runs eight bytes at a time, without
 // a call, and never a byte past the count.
 template <typename T>
@@ -24,22 +35,14 @@ inline bool sameUnits(const T* a, const T* b, u32 count)
     u32 bytes = count * static_cast<u32>(sizeof(T));
     for (; bytes >= 8; bytes -= 8, x += 8, y += 8)
     {
-        u64 p;
-        u64 q;
-        std::memcpy(&p, x, 8);
-        std::memcpy(&q, y, 8);
-        if (p != q)
+        if (!sameWord<u64>(x, y))
         {
             return false;
         }
     }
     if (bytes >= 4)
     {
-        u32 p;
-        u32 q;
-        std::memcpy(&p, x, 4);
-        std::memcpy(&q, y, 4);
-        if (p != q)
+        if (!sameWord<u32>(x, y))
         {
             return false;
         }
