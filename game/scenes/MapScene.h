@@ -136,6 +136,9 @@ private:
     void announceAfterDelay();
     void giveSet2Hint();
     void giveSet3Hint();
+    // The campaign's first alternative level when the current set has its button, else the first
+    // alternative level the set shows; 0 when there is none.
+    krv::u32 firstAlternativeLevel() const;
     // A hero-level announcement that waited for the hero book's button becomes due once the map
     // shows the button.
     void announceWaitingHeroLevel(krv::CProfile& profile);

@@ -16,8 +16,11 @@ namespace
 {
 
 constexpr krv::s32 KEEP_VISIBLE = 1;
-// The first alternative level, which the new-level announcement points at.
+// The first alternative level of the campaign, which the new-level announcement points at; a map
+// without its button points at the first alternative level it shows instead.
 constexpr krv::u32 FIRST_ALTERNATIVE_LEVEL = 1003;
+constexpr krv::u32 ALTERNATIVE_LEVELS_FROM = 1001;
+constexpr krv::u32 ALTERNATIVE_LEVELS_TO = 1050;
 // The profile's note that the hero-level announcement waits for the hero book's button, which a
 // building announced before it could leave hidden.
 const char* const HERO_LEVEL_WAITS = "hero_level_waits";
@@ -198,15 +201,16 @@ void GMapScene::announceAfterDelay()
     switch (announcementState)
     {
         case ANNOUNCE_IDLE:
-            // A campaign without the alternative level has nothing to point at: the popup would
+        {
+            // A map without an alternative level to show has nothing to point at: the popup would
             // announce a level that no button opens.
-            if (currentSet == nullptr ||
-                currentSet->findChild(krv::core::CNameId(krv::core::CString(FIRST_ALTERNATIVE_LEVEL)), 1) ==
-                    nullptr)
+            const krv::u32 alternative = firstAlternativeLevel();
+            if (alternative == 0)
             {
                 krv::core::logLine(
                     krv::core::LogInfo,
-                    "Level map: no button for level %u; the new kind of level is not announced",
+                    "Level map: no button for level %u nor another alternative level; the new kind of "
+                    "level is not announced",
                     static_cast<unsigned>(FIRST_ALTERNATIVE_LEVEL));
                 return;
             }
@@ -215,11 +219,12 @@ void GMapScene::announceAfterDelay()
             showHint("arcade_level_text");
             if (g_gameController != nullptr)
             {
-                g_gameController->setLevelIndex(static_cast<krv::s32>(FIRST_ALTERNATIVE_LEVEL) - 1);
+                g_gameController->setLevelIndex(static_cast<krv::s32>(alternative) - 1);
             }
-            selectedLevel = FIRST_ALTERNATIVE_LEVEL;
-            placeArrow(FIRST_ALTERNATIVE_LEVEL);
+            selectedLevel = alternative;
+            placeArrow(alternative);
             break;
+        }
         case ANNOUNCE_HEROIC_DUE:
             kind = 5;
             announcementState = ANNOUNCE_HEROIC_OPENED;
@@ -244,6 +249,28 @@ void GMapScene::announceAfterDelay()
     const krv::core::CString queued =
         g_gameController != nullptr ? g_gameController->getNewObjectName() : krv::core::CString();
     openAnnouncement(kind, &queued);
+}
+
+krv::u32 GMapScene::firstAlternativeLevel() const
+{
+    if (currentSet == nullptr)
+    {
+        return 0;
+    }
+    if (currentSet->findChild(krv::core::CNameId(krv::core::CString(FIRST_ALTERNATIVE_LEVEL)), 1) != nullptr)
+    {
+        return FIRST_ALTERNATIVE_LEVEL;
+    }
+    for (krv::u32 n = ALTERNATIVE_LEVELS_FROM; n <= ALTERNATIVE_LEVELS_TO; ++n)
+    {
+        const krv::scene::CBaseNode* button =
+            currentSet->findChild(krv::core::CNameId(krv::core::CString(n)), 1);
+        if (button != nullptr && button->isVisible())
+        {
+            return n;
+        }
+    }
+    return 0;
 }
 
 void GMapScene::announceWaitingHeroLevel(krv::CProfile& profile)

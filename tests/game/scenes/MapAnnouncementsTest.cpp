@@ -81,7 +81,7 @@ TEST(MapAnnouncementsTest, AMineIsAnnouncedThenTheFirstAlternativeLevel)
 
     closeAnnouncement(game);
     EXPECT_EQ(shownText(game, "Scene/tutorial_list/text"),
-              "A new kind of level has opened: try the alternative level beside level 3!");
+              "A new kind of level has opened: try the alternative level beside its plain level!");
     const krv::core::CVector3d arrow = game.findPath("Scene/arrow")->getPosition();
     EXPECT_EQ(arrow.x, game.findPath("Scene/1Scene/1003")->getPosition().x);
     // Nothing further follows.
@@ -224,8 +224,9 @@ TEST(MapAnnouncementsTest, AnyOtherQueuedNameIsAnnouncedAndClearedWithNothingAft
 }
 
 // The shipped sample: level 2 is the first to let every building kind be built, so the map tells
-// each of them in turn after level 1; the hero level, whose hint points at the hero book, waits
-// until the map shows the book (from level 3 on).
+// each of them in turn after level 1, then the alternative level that level 1 opened (the sample
+// has no level 1003, the campaign's first alternative level); the hero level, whose hint points at the hero
+// book, waits until the map shows the book (from level 3 on).
 TEST(MapAnnouncementsTest, TheSampleTellsLevelTwosBuildingsAndTheHeroLevelOnceTheBookShows)
 {
     CGameHarness game;
@@ -242,10 +243,20 @@ TEST(MapAnnouncementsTest, TheSampleTellsLevelTwosBuildingsAndTheHeroLevelOnceTh
          popup = announcementWithin(game, 700))
     {
         told.push_back(std::to_string(popup->getObjectKind()) + ":" + popup->getObjectName().cStr());
+        if (popup->getObjectKind() == 4)
+        {
+            EXPECT_EQ(map->getSelectedLevel(), 1001u);
+            EXPECT_EQ(game.controller()->getLevelIndex(), 1000);
+        }
         closeAnnouncement(game);
         ASSERT_EQ(activeMap(game), map) << game.activeSceneClass();
     }
-    EXPECT_EQ(told, (std::vector<std::string>{"2:Farm", "2:Mill", "2:Lumbercamp", "2:Mine", "2:Factory"}));
+    EXPECT_EQ(told,
+              (std::vector<std::string>{"2:Farm", "2:Mill", "2:Lumbercamp", "2:Mine", "2:Factory", "4:"}));
+    EXPECT_EQ(game.findPath("Scene/arrow")->getPosition().x,
+              game.findPath("Scene/1Scene/1001")->getPosition().x);
+    EXPECT_EQ(shownText(game, "Scene/tutorial_list/text"),
+              "A new kind of level has opened: try the alternative level beside its plain level!");
     EXPECT_NE(stateAt(game, "Scene/arrow"), "awards");
 
     // Level 2 won: the map shows the hero book, and the hero level points at it.
