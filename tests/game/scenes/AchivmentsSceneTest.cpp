@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <functional>
+#include <regex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/content/ProfileManager.h"
 #include "engine/core/ReferenceHolder.h"
 #include "engine/device/Device.h"
+#include "engine/io/VirtualFileSystem.h"
 #include "engine/platform/Utf8.h"
 #include "engine/scene/ControlNode.h"
 #include "engine/scene/NodeState.h"
@@ -15,6 +18,8 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/VideoDriver.h"
+#include "game/level/AchivController.h"
+#include "game/level/GamePlayScene.h"
 #include "game/scenes/AchivmentsScene.h"
 #include "game/scenes/SceneNodes.h"
 #include "tests/game/support/DrawnLook.h"
@@ -252,8 +257,9 @@ TEST(AchivmentsSceneTest, TheSampleScreenShowsTheSampleThresholds)
     EXPECT_FALSE(game::nodes::isShown(game.nodeAt("Scene/hg_inside/achiv8/star_gold")));
     EXPECT_TRUE(game::nodes::isShown(game.nodeAt("Scene/hg_inside/achiv8/star_silver")));
     EXPECT_EQ(game.stateAt("Scene/hg_inside2/achiv1/img"), "finish");
-    EXPECT_EQ(game.nodeAt("Scene/hg_inside")->getChildCount(), 15u);
-    EXPECT_EQ(game.nodeAt("Scene/hg_inside2")->getChildCount(), 14u);
+    // Only what the sample's levels let a player earn.
+    EXPECT_EQ(game.nodeAt("Scene/hg_inside")->getChildCount(), 9u);
+    EXPECT_EQ(game.nodeAt("Scene/hg_inside2")->getChildCount(), 5u);
 }
 
 // The sample's achievements screen as drawn: an earned card keeps its title over its finished
@@ -367,7 +373,8 @@ TEST(AchivmentsSceneTest, OnlyTheBackdropShowsBetweenTheCardsOfTheSample)
         game.runFor(500);
         krv::scene::CBaseNode* cards = game.nodeAt(std::string("Scene/") + page);
         ASSERT_TRUE(game.isShownAt(std::string("Scene/") + page));
-        ASSERT_GE(cards->getChildCount(), 10u);
+        // Each page holds a row of five cards at least (only what the sample lets a player earn).
+        ASSERT_GE(cards->getChildCount(), 5u);
         game.renderFrame();
         krv::CReferenceHolder<krv::video::CSoftwareImage> frame(
             game.device()->getVideoDriver()->captureScreen());
@@ -395,7 +402,7 @@ TEST(AchivmentsSceneTest, OnlyTheBackdropShowsBetweenTheCardsOfTheSample)
             }
             EXPECT_EQ(pale, 0) << "right of " << cards->getChild(i)->getName().str().cStr();
         }
-        EXPECT_GE(gaps, 8);
+        EXPECT_GE(gaps, 4);
     }
 }
 
@@ -512,5 +519,94 @@ TEST(AchivmentsSceneTest, TheSampleCardsHoldTheirTexts)
                     << text->getName().str().cStr() << " of " << card->getName().str().cStr();
             }
         }
+    }
+}
+
+namespace
+{
+
+// The levels a text names ("level 2", "alternative level 4", "heroic level 6"), as level numbers.
+std::vector<krv::s32> levelsNamedIn(const std::string& text)
+{
+    static const std::regex named("(alternative |heroic )?level ([0-9]+)", std::regex::icase);
+    std::vector<krv::s32> levels;
+    for (std::sregex_iterator m(text.begin(), text.end(), named), end; m != end; ++m)
+    {
+        const std::string kind = (*m)[1].str();
+        const krv::s32 n = std::stoi((*m)[2].str());
+        levels.push_back(kind.empty() ? n : (kind[0] == 'h' || kind[0] == 'H') ? 10000 + n : 1000 + n);
+    }
+    return levels;
+}
+
+} // namespace
+
+// Every card of the sample's screen speaks of what the sample holds: a level it names is a level
+// of the sample, its text and its bubble's level line name the same one, and winning that level
+// (or any level, for a card of any level) as the text says earns the card.
+TEST(AchivmentsSceneTest, EveryCardOfTheSampleNamesALevelItHoldsAndIsEarnedThere)
+{
+    struct SCard
+    {
+        std::string name;
+        krv::s32 level;
+    };
+    std::vector<SCard> oneTime;
+    {
+        CGameHarness game;
+        ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.activeSceneClass();
+        ASSERT_TRUE(game.openOver("scenes/AchivmentsScene.kscn"));
+        krv::io::IVirtualFileSystem* files = krv::CDevice::getExistingInstance()->getFileSystem();
+        for (const char* page : {"hg_inside", "hg_inside2"})
+        {
+            if (std::string(page) == "hg_inside2")
+            {
+                ASSERT_TRUE(game.press("RightButton"));
+                game.runFor(500);
+            }
+            krv::scene::CBaseNode* cards = game.nodeAt(std::string("Scene/") + page);
+            ASSERT_NE(cards, nullptr);
+            for (krv::u32 i = 0; i < cards->getChildCount(); ++i)
+            {
+                const std::string card = cards->getChild(i)->getName().str().cStr();
+                SCOPED_TRACE(card);
+                ASSERT_TRUE(game.hover(card));
+                const std::string text = game.textAt("Scene/bubble/text");
+                const std::string current = game.textAt("Scene/bubble/current");
+                EXPECT_EQ(game::test::CTextLegibility::overflowingTexts(game.nodeAt("Scene/bubble")), "");
+                ASSERT_TRUE(game.unhover(card));
+                const std::vector<krv::s32> named = levelsNamedIn(text);
+                for (krv::s32 level : named)
+                {
+                    EXPECT_TRUE(files->existFile(
+                        krv::core::CStringW(krv::core::CString("scenes/Scene").append(level).append(".kscn")),
+                        true))
+                        << text;
+                }
+                if (std::string(page) == "hg_inside2")
+                {
+                    const std::vector<krv::s32> line = levelsNamedIn(current);
+                    EXPECT_EQ(named, line) << text << " / " << current;
+                    oneTime.push_back({card, named.empty() ? 0 : named[0]});
+                }
+            }
+        }
+    }
+    ASSERT_FALSE(oneTime.empty());
+    for (const SCard& card : oneTime)
+    {
+        SCOPED_TRACE(card.name);
+        CGameHarness game;
+        // A card of no level is earned on the first level.
+        game::GGamePlayScene* level = game.enterSampleLevel(card.level > 0 ? card.level - 1 : 0, u"Ann");
+        ASSERT_NE(level, nullptr) << game.log();
+        game::GAchivController* achievements = level->getAchievementController();
+        ASSERT_NE(achievements, nullptr);
+        // The level played as the texts ask: with a gold medal, the true road, one change of form.
+        achievements->medal = 1;
+        achievements->roadOutcome = 1;
+        achievements->formChanges = 1;
+        achievements->evaluate();
+        EXPECT_TRUE(game.playerProfile()->getBool(krv::core::CString(card.name.c_str())));
     }
 }
