@@ -1,5 +1,6 @@
 #include "engine/scene/BaseNode.h"
 
+#include <cstring>
 #include <typeinfo>
 
 #include "engine/scene/NodeState.h"
@@ -36,6 +37,9 @@ thread_local u32 unreportedNodesCollected = 0;
 struct CBaseNode::SKeptDrawing
 {
     RenderList entries;
+    // The quads the entries name, copied in their order: a frame reads them one after another
+    // instead of from nodes scattered through the heap.
+    core::CArray<video::SBatchQuad> quads;
     // The driver-texture change count the entries were collected under.
     u32 textureChanges = 0;
     bool valid = false;
@@ -547,10 +551,41 @@ void CBaseNode::collectChildren(RenderList& list) const
     m_keptDrawing->entries.setUsed(0);
     if (keepable)
     {
-        m_keptDrawing->entries.append(list.getData() + first, list.size() - first);
+        keepEntries(list, first);
     }
     m_keptDrawing->textureChanges = textureChanges;
     m_keptDrawing->valid = keepable;
+}
+
+void CBaseNode::keepEntries(RenderList& list, u32 first) const
+{
+    RenderList& entries = m_keptDrawing->entries;
+    core::CArray<video::SBatchQuad>& quads = m_keptDrawing->quads;
+    const u32 count = list.size() - first;
+    entries.append(list.getData() + first, count);
+    u32 quadCount = 0;
+    for (u32 i = 0; i < count; ++i)
+    {
+        quadCount += entries[i].quadVertices != nullptr ? 1 : 0;
+    }
+    quads.setUsed(quadCount);
+    u32 quad = 0;
+    for (u32 i = 0; i < count; ++i)
+    {
+        SRenderEntry& entry = entries[i];
+        if (entry.quadVertices == nullptr)
+        {
+            continue;
+        }
+        video::SBatchQuad& copy = quads[quad++];
+        copy.material = entry.quadMaterial;
+        std::memcpy(copy.vertices, entry.quadVertices, sizeof copy.vertices);
+        entry.quadVertices = copy.vertices;
+        if (entry.quadGeneration == 0)
+        {
+            entry.quadGeneration = entry.quadMaterial->generation;
+        }
+    }
 }
 
 void CBaseNode::walkChildren(RenderList& list) const
@@ -586,7 +621,10 @@ void drawRenderList(const RenderList& list, video::IVideoDriver* driver)
             const SRenderEntry& ahead = list[i + AHEAD];
             if (ahead.quadVertices != nullptr)
             {
-                prefetchLine(&ahead.quadMaterial->generation);
+                if (ahead.quadGeneration == 0)
+                {
+                    prefetchLine(&ahead.quadMaterial->generation);
+                }
                 prefetchLine(ahead.quadVertices);
                 prefetchLine(ahead.quadVertices + 3);
             }
@@ -596,7 +634,10 @@ void drawRenderList(const RenderList& list, video::IVideoDriver* driver)
         // a later entry then goes to its node, which draws it at once.
         if (entry.quadVertices != nullptr && batcher != nullptr && batcher->isOpen())
         {
-            batcher->appendQuad(*entry.quadMaterial, entry.quadVertices);
+            batcher->appendQuad(*entry.quadMaterial,
+                                entry.quadGeneration != 0 ? entry.quadGeneration
+                                                          : entry.quadMaterial->generation,
+                                entry.quadVertices);
         }
         else
         {

@@ -58,6 +58,8 @@ struct SRenderEntry
     f32 depth = 0.0f;
     const video::SRenderMaterial* quadMaterial = nullptr;
     const video::SQuadVertex* quadVertices = nullptr;
+    // The material's generation as it was when the quad was kept; 0 reads it from the material.
+    u64 quadGeneration = 0;
 
     // By depth, then by texture address, so that equal depths draw texture by texture.
     bool operator<(const SRenderEntry& other) const
@@ -334,6 +336,8 @@ private:
     struct SKeptDrawing;
     // The children's collection, in order, without keeping anything.
     void walkChildren(RenderList& list) const;
+    // Keeps the list's entries from first on, and copies of the quads they name.
+    void keepEntries(RenderList& list, u32 first) const;
     // Whether reportsDrawingChanges, asked once (the class does not change).
     bool isDrawingReported() const
     {

@@ -86,6 +86,7 @@ void CSpriteNode::materialChanged()
     {
         m_material.generation = sharedSpriteGeneration(m_material);
     }
+    drawingChanged();
 }
 
 CSpriteNode::~CSpriteNode()
@@ -173,6 +174,7 @@ void CSpriteNode::updateAbsoluteColor()
     {
         corner.color = getAbsoluteColor().color;
     }
+    drawingChanged();
 }
 
 void CSpriteNode::updateQuad()
@@ -285,6 +287,7 @@ void CSpriteNode::updateQuad()
         m_corners[k].u = us[k];
         m_corners[k].v = vs[k];
     }
+    drawingChanged();
 }
 
 bool CSpriteNode::reportsDrawingChanges() const

@@ -64,6 +64,7 @@ public:
     video::SRenderMaterial& getMaterial()
     {
         m_material.generation = 0;
+        drawingChanged();
         return m_material;
     }
     const video::SRenderMaterial& getMaterial() const { return m_material; }
@@ -93,8 +94,8 @@ public:
     const video::SQuadVertex& getCorner(u32 index) const { return m_corners[index]; }
 
 protected:
-    // The sprite reports what its collection reads (its atlas texture; the quad and material are
-    // read where they are, at drawing).
+    // The sprite reports what its collection reads and what a kept collection copies: its atlas
+    // texture, its quad and its material's generation.
     bool reportsDrawingChanges() const override;
 
 private:

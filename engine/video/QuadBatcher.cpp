@@ -35,6 +35,9 @@ CQuadBatcher::~CQuadBatcher()
 void CQuadBatcher::begin()
 {
     returnLentMaterial();
+    // A frame's first quad is compared or lent afresh: the batch's copy of last frame's material
+    // may be older than what game code has made of that material since.
+    m_materialGeneration = NO_GENERATION;
     m_driver->begin2DMode();
     m_vertexCount = 0;
     m_indexCount = 0;
@@ -91,20 +94,20 @@ void CQuadBatcher::prepareForQuad(const SRenderMaterial& material)
         flush();
 }
 
-void CQuadBatcher::prepareForLentQuad(const SRenderMaterial& material)
+void CQuadBatcher::prepareForLentQuad(const SRenderMaterial& material, u64 generation)
 {
-    if (material.generation == 0)
+    if (generation == 0)
     {
         prepareForQuad(material);
         return;
     }
     flush();
-    if (!m_quadMode || material.generation != m_materialGeneration)
+    if (!m_quadMode || generation != m_materialGeneration)
     {
         // Vouched-for materials of two generations may still be equal; drawing them as two
         // batches shows the same.
         m_lentMaterial = &material;
-        m_materialGeneration = material.generation;
+        m_materialGeneration = generation;
         m_quadMode = 1;
         m_primitiveType = EPT_TRIANGLES;
     }

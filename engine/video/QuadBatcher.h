@@ -78,9 +78,15 @@ public:
     // until the frame's drawing ends. A material without a generation is compared and copied.
     void appendQuad(const SRenderMaterial& material, const SQuadVertex* vertices)
     {
-        if (!m_quadMode || material.generation != m_materialGeneration ||
-            m_vertexCount + 4 >= m_vertexCapacity)
-            prepareForLentQuad(material);
+        appendQuad(material, material.generation, vertices);
+    }
+    // The same with the material's generation as its owner kept it beside a copy of the quad: a
+    // material whose generation moved on since was either changed by its owner, who then keeps
+    // another copy, or by game code, which leaves it one generation no other material shares.
+    void appendQuad(const SRenderMaterial& material, u64 generation, const SQuadVertex* vertices)
+    {
+        if (!m_quadMode || generation != m_materialGeneration || m_vertexCount + 4 >= m_vertexCapacity)
+            prepareForLentQuad(material, generation);
         std::memcpy(reserveQuad(), vertices, 4 * sizeof(SQuadVertex));
     }
 
@@ -107,7 +113,7 @@ private:
     // of line, so that adding a quad that fits saves and restores no registers.
     void prepareForQuad(const SRenderMaterial& material);
     // The same for appendQuad: a vouched-for material of another generation is lent to the batch.
-    void prepareForLentQuad(const SRenderMaterial& material);
+    void prepareForLentQuad(const SRenderMaterial& material, u64 generation);
     // The batch's material: the lent one while there is one.
     const SRenderMaterial& batchMaterial() const { return m_lentMaterial ? *m_lentMaterial : m_material; }
     // Keeps a copy of the lent material, which is no longer borrowed.

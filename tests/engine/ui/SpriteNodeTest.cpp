@@ -335,11 +335,16 @@ TEST_F(SpriteNodeTest, AKeptCollectionDrawsWhatAFreshTreeDraws)
             drawn.push_back(static_cast<double>(reinterpret_cast<std::uintptr_t>(list[i].batchKey)));
         }
         for (const CRecordingDriver::SDraw& draw : driver->draws)
+        {
+            drawn.insert(drawn.end(), {static_cast<double>(draw.material.type),
+                                       static_cast<double>(draw.material.additiveBlend),
+                                       static_cast<double>(draw.material.layers[0].wrapMode)});
             for (u32 k = 0; k < draw.vertexCount; ++k)
             {
                 const video::SQuadVertex& v = draw.vertices[k];
                 drawn.insert(drawn.end(), {v.x, v.y, v.u, v.v, static_cast<double>(v.color)});
             }
+        }
         return drawn;
     };
     // The group and the root's children by index.
@@ -363,6 +368,16 @@ TEST_F(SpriteNodeTest, AKeptCollectionDrawsWhatAFreshTreeDraws)
          [&](scene::CBaseNode* t) { sprite(group(t), 4)->setTintColor(core::CColor(0x00FFFFFFu)); }},
         {"a sprite re-framed",
          [&](scene::CBaseNode* t) { sprite(group(t), 5)->setAtlasTexture(right.get()); }},
+        {"a sprite flipped, its quad made again",
+         [&](scene::CBaseNode* t)
+         {
+             CSpriteNode* flipped = sprite(group(t), 11);
+             flipped->setFlipX(true);
+             flipped->setStretchY(flipped->getStretchY());
+         }},
+        {"a sprite made additive", [&](scene::CBaseNode* t) { sprite(group(t), 12)->setBlendType(1); }},
+        {"a sprite's material changed by game code",
+         [&](scene::CBaseNode* t) { sprite(t, 13)->getMaterial().layers[0].wrapMode = 3; }},
         {"a sprite hidden", [&](scene::CBaseNode* t) { sprite(group(t), 6)->setVisible(false); }},
         {"a sprite hidden as a property",
          [&](scene::CBaseNode* t)
@@ -408,6 +423,39 @@ TEST_F(SpriteNodeTest, AKeptCollectionDrawsWhatAFreshTreeDraws)
         texture->setTexture(page);
         page->release();
     }
+}
+
+// Game code that keeps a sprite's material and changes it between frames, telling the material
+// alone (markChanged), sees the change drawn though the sprite's kept quad still carries the
+// generation of before: the batch does not take a frame's first quad for last frame's material.
+TEST_F(SpriteNodeTest, AMaterialChangedBetweenFramesBehindAKeptQuadIsDrawn)
+{
+    SHeld<scene::SAtlasTexture> cut(SUiFixture::cutOut(texture, core::CRect<f32>(0, 0, 1, 1)));
+    SHeld<scene::CBaseNode> group(new scene::CBaseNode(content::SContentKey(), nullptr, nullptr));
+    for (int i = 0; i < 99; ++i)
+        (new scene::CBaseNode(content::SContentKey(), group.get(), nullptr))->release();
+    auto* only = new CSpriteNode(content::SContentKey(), group.get(), nullptr);
+    only->setAtlasTexture(cut.get());
+    only->release();
+    video::SRenderMaterial& held = only->getMaterial();
+    held.markChanged();
+    CRecordingDriver* driver = fixture.driver;
+    video::CQuadBatcher* batcher = driver->getQuadBatcher();
+    auto drawnType = [&]()
+    {
+        driver->draws.clear();
+        scene::RenderList list;
+        group->collectRenderables(list);
+        batcher->begin();
+        scene::drawRenderList(list, driver);
+        batcher->end();
+        return driver->draws.size() == 1 ? driver->draws[0].material.type : -1;
+    };
+    EXPECT_EQ(drawnType(), video::EMT_SPRITE_COLOR_MODULATE);
+    EXPECT_EQ(drawnType(), video::EMT_SPRITE_COLOR_MODULATE);
+    held.type = video::EMT_SPRITE_COLOR_ADD;
+    held.markChanged();
+    EXPECT_EQ(drawnType(), video::EMT_SPRITE_COLOR_ADD);
 }
 
 TEST_F(SpriteNodeTest, PropertiesWriteWhatDiffersAndReadBack)
