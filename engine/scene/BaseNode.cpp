@@ -9,6 +9,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/core/Rect.h"
 #include "engine/scene/ControlNode.h"
+#include "engine/scene/DrawnQuad.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/video/QuadBatcher.h"
 #include "engine/video/TextureContent.h"
@@ -39,7 +40,7 @@ struct CBaseNode::SKeptDrawing
     RenderList entries;
     // The quads the entries name, copied in their order: a frame reads them one after another
     // instead of from nodes scattered through the heap.
-    core::CArray<video::SBatchQuad> quads;
+    core::CArray<SDrawnQuad> quads;
     // The driver-texture change count the entries were collected under.
     u32 textureChanges = 0;
     bool valid = false;
@@ -560,31 +561,30 @@ void CBaseNode::collectChildren(RenderList& list) const
 void CBaseNode::keepEntries(RenderList& list, u32 first) const
 {
     RenderList& entries = m_keptDrawing->entries;
-    core::CArray<video::SBatchQuad>& quads = m_keptDrawing->quads;
+    core::CArray<SDrawnQuad>& quads = m_keptDrawing->quads;
     const u32 count = list.size() - first;
     entries.append(list.getData() + first, count);
     u32 quadCount = 0;
     for (u32 i = 0; i < count; ++i)
     {
-        quadCount += entries[i].quadVertices != nullptr ? 1 : 0;
+        quadCount += entries[i].quad != nullptr ? 1 : 0;
     }
     quads.setUsed(quadCount);
     u32 quad = 0;
     for (u32 i = 0; i < count; ++i)
     {
         SRenderEntry& entry = entries[i];
-        if (entry.quadVertices == nullptr)
+        if (entry.quad == nullptr)
         {
             continue;
         }
-        video::SBatchQuad& copy = quads[quad++];
-        copy.material = entry.quadMaterial;
-        std::memcpy(copy.vertices, entry.quadVertices, sizeof copy.vertices);
-        entry.quadVertices = copy.vertices;
-        if (entry.quadGeneration == 0)
+        SDrawnQuad& copy = quads[quad++];
+        std::memcpy(static_cast<void*>(&copy), entry.quad, sizeof copy);
+        if (copy.generation == 0)
         {
-            entry.quadGeneration = entry.quadMaterial->generation;
+            copy.generation = copy.material->generation;
         }
+        entry.quad = &copy;
     }
 }
 
@@ -609,8 +609,9 @@ void CBaseNode::walkChildren(RenderList& list) const
 
 void drawRenderList(const RenderList& list, video::IVideoDriver* driver)
 {
-    // What the entries a few ahead will read is asked for from memory, so that the walk over
-    // drawables scattered through the heap does not wait for one miss after another.
+    // The nodes that entries a few ahead will call are asked for from memory, so that a walk over
+    // drawables scattered through the heap does not wait for one miss after another; quads are
+    // not (a kept collection's copies lie in drawing order).
     constexpr u32 AHEAD = 8;
     video::CQuadBatcher* batcher = driver->getQuadBatcher();
     const u32 count = list.size();
@@ -619,25 +620,20 @@ void drawRenderList(const RenderList& list, video::IVideoDriver* driver)
         if (i + AHEAD < count)
         {
             const SRenderEntry& ahead = list[i + AHEAD];
-            if (ahead.quadVertices != nullptr)
+            if (ahead.quad == nullptr)
             {
-                if (ahead.quadGeneration == 0)
-                {
-                    prefetchLine(&ahead.quadMaterial->generation);
-                }
-                prefetchLine(ahead.quadVertices);
-                prefetchLine(ahead.quadVertices + 3);
+                prefetchLine(ahead.node);
             }
         }
         const SRenderEntry& entry = list[i];
         // A drawable may close the batch (a nested scene manager draws its own frame): the quad of
         // a later entry then goes to its node, which draws it at once.
-        if (entry.quadVertices != nullptr && batcher != nullptr && batcher->isOpen())
+        const SDrawnQuad* quad = entry.quad;
+        if (quad != nullptr && batcher != nullptr && batcher->isOpen())
         {
-            batcher->appendQuad(*entry.quadMaterial,
-                                entry.quadGeneration != 0 ? entry.quadGeneration
-                                                          : entry.quadMaterial->generation,
-                                entry.quadVertices);
+            batcher->appendQuad(*quad->material,
+                                quad->generation != 0 ? quad->generation : quad->material->generation,
+                                quad->vertices);
         }
         else
         {

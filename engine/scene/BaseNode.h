@@ -46,20 +46,18 @@ class CNodeFactory;
 class CNodeState;
 class CSceneManager;
 class CSceneNode;
+struct SDrawnQuad;
 
 // One drawable of a render list: the node whose render draws it, the texture it draws with (none
 // for a clipping group) and its absolute depth. A node whose render does nothing but hand the open
-// batch one quad of its own (a sprite) also names that quad, its material and four corners, which
-// the drawing of the list then hands the batch itself: the node is not called, nor read again.
+// batch one quad of its own (a sprite) also names that quad, which the drawing of the list then
+// hands the batch itself: the node is not called, nor read again.
 struct SRenderEntry
 {
     CBaseNode* node = nullptr;
     video::ITexture* batchKey = nullptr;
     f32 depth = 0.0f;
-    const video::SRenderMaterial* quadMaterial = nullptr;
-    const video::SQuadVertex* quadVertices = nullptr;
-    // The material's generation as it was when the quad was kept; 0 reads it from the material.
-    u64 quadGeneration = 0;
+    const SDrawnQuad* quad = nullptr;
 
     // By depth, then by texture address, so that equal depths draw texture by texture.
     bool operator<(const SRenderEntry& other) const

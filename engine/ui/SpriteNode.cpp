@@ -72,8 +72,9 @@ u64 sharedSpriteGeneration(const video::SRenderMaterial& material)
 CSpriteNode::CSpriteNode(const content::SContentKey& key, CBaseNode* parent, CSceneManager* sceneManager)
     : CBaseNode(key, parent, sceneManager), m_material(makeSpriteMaterial())
 {
+    m_quad.material = &m_material;
     m_material.generation = sharedSpriteGeneration(m_material);
-    for (video::SQuadVertex& corner : m_corners)
+    for (video::SQuadVertex& corner : m_quad.vertices)
     {
         corner.z = 1.0f;
         corner.color = 0xFFFFFFFFu;
@@ -170,7 +171,7 @@ void CSpriteNode::updateAbsoluteTransformation()
 void CSpriteNode::updateAbsoluteColor()
 {
     CBaseNode::updateAbsoluteColor();
-    for (video::SQuadVertex& corner : m_corners)
+    for (video::SQuadVertex& corner : m_quad.vertices)
     {
         corner.color = getAbsoluteColor().color;
     }
@@ -282,10 +283,10 @@ void CSpriteNode::updateQuad()
     const f32 vs[4] = {vTop, vTop, vBottom, vBottom};
     for (u32 k = 0; k < 4; ++k)
     {
-        toAbsolute(matrix, xs[k], ys[k], m_corners[k].x, m_corners[k].y);
-        m_corners[k].z = 1.0f;
-        m_corners[k].u = us[k];
-        m_corners[k].v = vs[k];
+        toAbsolute(matrix, xs[k], ys[k], m_quad.vertices[k].x, m_quad.vertices[k].y);
+        m_quad.vertices[k].z = 1.0f;
+        m_quad.vertices[k].u = us[k];
+        m_quad.vertices[k].v = vs[k];
     }
     drawingChanged();
 }
@@ -298,7 +299,7 @@ bool CSpriteNode::reportsDrawingChanges() const
 void CSpriteNode::collectRenderables(RenderList& list)
 {
     video::ITexture* texture = driverTextureOf(m_atlasTexture);
-    collectDrawnNode(*this, list, texture != nullptr, texture, &m_material, m_corners);
+    collectDrawnNode(*this, list, texture != nullptr, texture, &m_quad);
 }
 
 void CSpriteNode::render(video::IVideoDriver* driver, void*)
@@ -310,7 +311,7 @@ void CSpriteNode::render(video::IVideoDriver* driver, void*)
     video::CQuadBatcher* batcher = driver->getQuadBatcher();
     if (batcher != nullptr && batcher->isOpen())
     {
-        batcher->appendQuad(m_material, m_corners);
+        batcher->appendQuad(m_material, m_quad.vertices);
         return;
     }
     if (batcher != nullptr)
@@ -318,7 +319,7 @@ void CSpriteNode::render(video::IVideoDriver* driver, void*)
         batcher->flush();
     }
     driver->setMaterial(m_material);
-    driver->drawPrimitives(m_corners, 4, nullptr, 2, video::EVT_STANDARD, video::EIT_16BIT,
+    driver->drawPrimitives(m_quad.vertices, 4, nullptr, 2, video::EVT_STANDARD, video::EIT_16BIT,
                            video::EPT_TRIANGLE_FAN);
 }
 

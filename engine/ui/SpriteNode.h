@@ -3,6 +3,7 @@
 #include "engine/core/Types.h"
 #include "engine/core/Vector2d.h"
 #include "engine/scene/BaseNode.h"
+#include "engine/scene/DrawnQuad.h"
 #include "engine/video/Material.h"
 #include "engine/video/QuadBatcher.h"
 
@@ -91,7 +92,7 @@ public:
 
     // Recomputes the corners; nothing without a drawable texture.
     void updateQuad();
-    const video::SQuadVertex& getCorner(u32 index) const { return m_corners[index]; }
+    const video::SQuadVertex& getCorner(u32 index) const { return m_quad.vertices[index]; }
 
 protected:
     // The sprite reports what its collection reads and what a kept collection copies: its atlas
@@ -106,8 +107,8 @@ private:
     SAtlasTexture* m_atlasTexture = nullptr;
     video::SRenderMaterial m_material;
     s32 m_blendType = 0;
-    // Read whole into the batch every frame: aligned, so that no load of it straddles two lines.
-    alignas(16) video::SQuadVertex m_corners[4];
+    // The material and the corners, read whole into the batch every frame.
+    SDrawnQuad m_quad;
     core::CVector2d m_pivot;
     s32 m_stretchModes = 0x2200;
     bool m_flipX = false;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Matrix4.h"
 #include "engine/scene/BaseNode.h"
+#include "engine/scene/DrawnQuad.h"
 #include "engine/video/AtlasTexture.h"
 #include "engine/video/Material.h"
 #include "engine/video/Texture.h"
@@ -90,8 +91,7 @@ inline void toAbsolute(const core::CMatrix4& matrix, f32 x, f32 y, f32& outX, f3
 // when it draws something and its absolute colour is not transparent, and then the children collect
 // themselves.
 inline void collectDrawnNode(CBaseNode& node, RenderList& list, bool drawsSomething,
-                             video::ITexture* batchKey, const video::SRenderMaterial* quadMaterial = nullptr,
-                             const video::SQuadVertex* quadVertices = nullptr)
+                             video::ITexture* batchKey, const SDrawnQuad* quad = nullptr)
 {
     if (!node.isVisible())
     {
@@ -107,7 +107,7 @@ inline void collectDrawnNode(CBaseNode& node, RenderList& list, bool drawsSometh
     }
     if (drawsSomething && node.getAbsoluteColor().getAlpha() != 0)
     {
-        list.emplaceBack(&node, batchKey, node.getAbsoluteTransformation()[14], quadMaterial, quadVertices);
+        list.emplaceBack(&node, batchKey, node.getAbsoluteTransformation()[14], quad);
     }
     node.collectChildren(list);
 }
