@@ -289,6 +289,28 @@ TEST_F(LevelHudTextsTest, TheHourglassMarkersDropClearOfTheObjectives)
     }
 }
 
+// Level 6 with Haste learnt and cast: its countdown panel slides in under the title and stands
+// clear of the objectives and of everything else of the HUD.
+TEST_F(LevelHudTextsTest, TheHasteCountdownStandsClearOfTheObjectives)
+{
+    game.playerProfile()->setInt("human_skill_speedUp", 1);
+    ASSERT_TRUE(game.enterLevel(5));
+    game::GGamePlayScene* level = game.playScene();
+    ASSERT_NE(level, nullptr);
+    level->setMana(100);
+    krv::scene::CBaseNode* button = game.nodeAt("Scene/Interface/human_skill_speedUp_button");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(game.pressNode(button)) << game.pressFailure();
+    game.runFor(1000);
+    krv::scene::CBaseNode* marker = game.nodeAt("Scene/Interface/human_skill_speedUp_marker");
+    ASSERT_NE(marker, nullptr);
+    ASSERT_TRUE(marker->isVisible());
+    ASSERT_TRUE(game.isShownAt("Scene/Interface/task1/m"));
+    ASSERT_TRUE(game.isShownAt("Scene/Interface/task2/m"));
+    EXPECT_EQ(hudNodesUnder(game, marker), "");
+    EXPECT_EQ(CTextLegibility::illegibleTexts(game, marker), "");
+}
+
 } // namespace
 
 // The tutorial's hint panel stands clear of every map object of the levels that show it, so that
