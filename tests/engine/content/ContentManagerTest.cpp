@@ -492,25 +492,28 @@ TEST_F(ContentManagerTest, FlushKeepsWhatOthersHoldAndDropsWholeChains)
     IContentObject* kept = get(TYPE_SHARED, u"kept.dat");
     get(TYPE_SHARED, u"dropped.dat")->release();
 
-    // A cached object that holds another one of a later type: both go in one flush.
-    auto* inner =
-        new CTestObject(SContentKey(manager, CStringW(u"inner")), makeContentType("zzzz"), ECOF_SHARED, "");
-    auto* outer =
-        new CTestObject(SContentKey(manager, CStringW(u"outer")), makeContentType("aaaa"), ECOF_SHARED, "");
-    outer->held = inner;
-    ASSERT_TRUE(manager->addToCache(inner));
-    ASSERT_TRUE(manager->addToCache(outer));
-    outer->release();
-    // And one that holds an object of an earlier type, which the walk has passed by the time its
-    // holder goes (an atlas texture's image): both go in the same flush too.
-    auto* earlier =
-        new CTestObject(SContentKey(manager, CStringW(u"earlier")), makeContentType("aaab"), ECOF_SHARED, "");
-    auto* later =
-        new CTestObject(SContentKey(manager, CStringW(u"later")), makeContentType("zzzy"), ECOF_SHARED, "");
-    later->held = earlier;
-    ASSERT_TRUE(manager->addToCache(earlier));
-    ASSERT_TRUE(manager->addToCache(later));
-    later->release();
+    // A cached object that holds another one of a later type, and one that holds an object of an
+    // earlier type, which the walk has passed by the time its holder goes (an atlas texture's
+    // image): each pair goes in one flush.
+    const struct
+    {
+        const char16_t* holder;
+        u32 holderType;
+        const char16_t* held;
+        u32 heldType;
+    } chains[] = {{u"outer", makeContentType("aaaa"), u"inner", makeContentType("zzzz")},
+                  {u"later", makeContentType("zzzy"), u"earlier", makeContentType("aaab")}};
+    for (const auto& chain : chains)
+    {
+        auto* held =
+            new CTestObject(SContentKey(manager, CStringW(chain.held)), chain.heldType, ECOF_SHARED, "");
+        auto* holder =
+            new CTestObject(SContentKey(manager, CStringW(chain.holder)), chain.holderType, ECOF_SHARED, "");
+        holder->held = held;
+        ASSERT_TRUE(manager->addToCache(held));
+        ASSERT_TRUE(manager->addToCache(holder));
+        holder->release();
+    }
     EXPECT_EQ(CTestObject::live, 6);
 
     manager->flushCache();

@@ -13,7 +13,7 @@
 #include "engine/video/NullVideoDriver.h"
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/TextureContent.h"
-#include "tests/engine/video/ImageTestFiles.h"
+#include "tests/engine/video/PictureContentFixture.h"
 #include "tests/support/MemoryFileSystem.h"
 #include "tests/support/StdoutCapture.h"
 
@@ -37,37 +37,19 @@ u32 colourOf(int index)
     return 0xFF000000u | (u32(index + 1) * 0x1F0D07u & 0xFFFFFFu);
 }
 
-class ImageDecodeAheadTest : public ::testing::Test
+class ImageDecodeAheadTest : public test::CPictureContentFixture
 {
 protected:
     void SetUp() override
     {
-        fileSystem = new test::CMemoryFileSystem();
-        driver = new video::CNullVideoDriver(core::CDimension2d(800, 600), 32, nullptr);
-        factory = new scene::CNodeFactory();
-        processors = new CContentProcessorsManager();
-        registerEngineContentProcessors(*processors, driver, nullptr, fileSystem, factory);
-        manager = new CContentManager(driver, fileSystem, processors);
+        CPictureContentFixture::SetUp();
         for (int i = 0; i < PICTURES; ++i)
         {
-            const u32 colour = colourOf(i);
-            video::CSoftwareImage* image =
-                test::makeImage(video::ECF_A8R8G8B8, 40 + i, 30, [colour](s32, s32) { return colour; });
-            const test::Bytes png = test::encodePng(image);
-            image->release();
-            fileSystem->add(pictureName(i), std::string(png.begin(), png.end()));
+            addPicture(pictureName(i), 40 + i, 30, colourOf(i));
         }
         fileSystem->add(u"images/bad.png", "\x89PNG\r\n\x1a\n not a picture");
         // Names are resolved against the file being read, as a scene file names its pictures.
         manager->pushDirectory(CStringW(u"scenes/a.kscn"));
-    }
-    void TearDown() override
-    {
-        manager->release();
-        processors->release();
-        factory->release();
-        driver->release();
-        fileSystem->release();
     }
 
     video::CSoftwareImage* cachedImage(const std::u16string& path)
@@ -75,12 +57,6 @@ protected:
         return dynamic_cast<video::CSoftwareImage*>(
             manager->findCached(ECT_IMAGE, SContentKey(manager, CStringW(path.c_str()))));
     }
-
-    test::CMemoryFileSystem* fileSystem = nullptr;
-    video::CNullVideoDriver* driver = nullptr;
-    scene::CNodeFactory* factory = nullptr;
-    CContentProcessorsManager* processors = nullptr;
-    CContentManager* manager = nullptr;
 };
 
 } // namespace

@@ -16,7 +16,7 @@
 #include "engine/video/SoftwareImage.h"
 #include "engine/video/Texture.h"
 #include "engine/video/TextureContent.h"
-#include "tests/engine/video/ImageTestFiles.h"
+#include "tests/engine/video/PictureContentFixture.h"
 #include "tests/support/MemoryFileSystem.h"
 #include "tests/support/StdoutCapture.h"
 
@@ -27,35 +27,16 @@ using krv::core::CStringW;
 namespace
 {
 
-class PictureOnDemandTest : public ::testing::Test
+class PictureOnDemandTest : public test::CPictureContentFixture
 {
 protected:
     void SetUp() override
     {
-        fileSystem = new test::CMemoryFileSystem();
-        driver = new video::CNullVideoDriver(core::CDimension2d(800, 600), 32, nullptr);
-        factory = new scene::CNodeFactory();
-        processors = new CContentProcessorsManager();
-        registerEngineContentProcessors(*processors, driver, nullptr, fileSystem, factory);
-        manager = new CContentManager(driver, fileSystem, processors);
-        for (const char16_t* name : {u"images/a.png", u"images/b.png"})
-        {
-            video::CSoftwareImage* image =
-                test::makeImage(video::ECF_A8R8G8B8, 40, 30, [](s32, s32) { return 0xFF336699u; });
-            const test::Bytes png = test::encodePng(image);
-            image->release();
-            fileSystem->add(name, std::string(png.begin(), png.end()));
-        }
+        CPictureContentFixture::SetUp();
+        addPicture(u"images/a.png", 40, 30, 0xFF336699u);
+        addPicture(u"images/b.png", 40, 30, 0xFF336699u);
         // Names are resolved against the file being read, as a scene file names its pictures.
         manager->pushDirectory(CStringW(u"scenes/a.kscn"));
-    }
-    void TearDown() override
-    {
-        manager->release();
-        processors->release();
-        factory->release();
-        driver->release();
-        fileSystem->release();
     }
 
     // The atlas texture a scene file's "atlasTexture" value with the text reads, with a reference.
@@ -71,12 +52,6 @@ protected:
     {
         return manager->findCached(type, SContentKey(manager, CStringW(name))) != nullptr;
     }
-
-    test::CMemoryFileSystem* fileSystem = nullptr;
-    video::CNullVideoDriver* driver = nullptr;
-    scene::CNodeFactory* factory = nullptr;
-    CContentProcessorsManager* processors = nullptr;
-    CContentManager* manager = nullptr;
 };
 
 } // namespace

@@ -495,15 +495,30 @@ TEST(MapSceneTest, TheHeroBookButtonShowsItsNewsUntilTheBookIsOpened)
     EXPECT_FALSE(game.profiles()->findProfile(u"Ann")->getBool("wizard_mark"));
 }
 
+namespace
+{
+
+// The sample's own map, opened from the main menu for "Ann" at that level, a second after it
+// arrived; null when it does not open.
+GMapScene* openSampleMap(CGameHarness& game, krv::s32 currentLevel)
+{
+    if (!game.startAtMainMenu(u"Ann"))
+    {
+        return nullptr;
+    }
+    game.playerProfile()->setInt("CurrentLevel", currentLevel);
+    auto* map = krv::scene::nodeCast<GMapScene>(game.openScene("scenes/MapScene.kscn"));
+    game.runFor(1000);
+    return map;
+}
+
+} // namespace
+
 // The sample's map for a new player: the sets not yet open look closed, their pictures greyed.
 TEST(MapSceneTest, TheSampleMapGreysTheSetsNotYetOpen)
 {
     CGameHarness game;
-    ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.activeSceneClass();
-    game.playerProfile()->setInt("CurrentLevel", 1);
-    auto* map = krv::scene::nodeCast<GMapScene>(game.openScene("scenes/MapScene.kscn"));
-    ASSERT_NE(map, nullptr);
-    game.runFor(1000);
+    ASSERT_NE(openSampleMap(game, 1), nullptr) << game.activeSceneClass();
     for (const char* set : {"2setting_button", "3setting_button"})
     {
         EXPECT_FALSE(
@@ -522,11 +537,8 @@ TEST(MapSceneTest, TheSampleMapGreysTheSetsNotYetOpen)
 TEST(MapSceneTest, TheMapAndItsHeroBookLeaveNoClosedScreensPicturesCached)
 {
     CGameHarness game;
-    ASSERT_TRUE(game.startAtMainMenu(u"Ann")) << game.activeSceneClass();
-    game.playerProfile()->setInt("CurrentLevel", 3);
-    auto* map = krv::scene::nodeCast<GMapScene>(game.openScene("scenes/MapScene.kscn"));
-    ASSERT_NE(map, nullptr);
-    game.runFor(1000);
+    GMapScene* map = openSampleMap(game, 3);
+    ASSERT_NE(map, nullptr) << game.activeSceneClass();
     EXPECT_EQ(pictureOf(game, "Scene/1Scene/bg"), "images/bg/map/1set/road/3.png");
     EXPECT_TRUE(game.isImageCached(u"images/bg/map/1set/road/3.png"));
     EXPECT_FALSE(game.isImageCached(u"images/bg/map/1set.png"));
