@@ -257,9 +257,8 @@ TEST(AchivmentsSceneTest, TheSampleScreenShowsTheSampleThresholds)
     EXPECT_FALSE(game::nodes::isShown(game.nodeAt("Scene/hg_inside/achiv8/star_gold")));
     EXPECT_TRUE(game::nodes::isShown(game.nodeAt("Scene/hg_inside/achiv8/star_silver")));
     EXPECT_EQ(game.stateAt("Scene/hg_inside2/achiv1/img"), "finish");
-    // Only what the sample's levels let a player earn.
-    EXPECT_EQ(game.nodeAt("Scene/hg_inside")->getChildCount(), 9u);
-    EXPECT_EQ(game.nodeAt("Scene/hg_inside2")->getChildCount(), 5u);
+    EXPECT_EQ(game.nodeAt("Scene/hg_inside")->getChildCount(), 15u);
+    EXPECT_EQ(game.nodeAt("Scene/hg_inside2")->getChildCount(), 14u);
 }
 
 // The sample's achievements screen as drawn: an earned card keeps its title over its finished
@@ -373,8 +372,7 @@ TEST(AchivmentsSceneTest, OnlyTheBackdropShowsBetweenTheCardsOfTheSample)
         game.runFor(500);
         krv::scene::CBaseNode* cards = game.nodeAt(std::string("Scene/") + page);
         ASSERT_TRUE(game.isShownAt(std::string("Scene/") + page));
-        // Each page holds a row of five cards at least (only what the sample lets a player earn).
-        ASSERT_GE(cards->getChildCount(), 5u);
+        ASSERT_GE(cards->getChildCount(), 10u);
         game.renderFrame();
         krv::CReferenceHolder<krv::video::CSoftwareImage> frame(
             game.device()->getVideoDriver()->captureScreen());
@@ -402,7 +400,7 @@ TEST(AchivmentsSceneTest, OnlyTheBackdropShowsBetweenTheCardsOfTheSample)
             }
             EXPECT_EQ(pale, 0) << "right of " << cards->getChild(i)->getName().str().cStr();
         }
-        EXPECT_GE(gaps, 4);
+        EXPECT_GE(gaps, 8);
     }
 }
 
@@ -541,10 +539,10 @@ std::vector<krv::s32> levelsNamedIn(const std::string& text)
 
 } // namespace
 
-// Every card of the sample's screen speaks of what the sample holds: a level it names is a level
-// of the sample, its text and its bubble's level line name the same one, and winning that level
-// (or any level, for a card of any level) as the text says earns the card.
-TEST(AchivmentsSceneTest, EveryCardOfTheSampleNamesALevelItHoldsAndIsEarnedThere)
+// Every card of the sample's screen shows the campaign's achievement as its rule gives it: a
+// one-time card's text and its bubble's level line name the same level, and where that level is one
+// the sample holds (or the card is of any level), winning it as the text says earns the card.
+TEST(AchivmentsSceneTest, EveryCardsTextAndLevelLineAgreeAndWhatTheSampleHoldsIsEarnedAsTheySay)
 {
     struct SCard
     {
@@ -576,18 +574,24 @@ TEST(AchivmentsSceneTest, EveryCardOfTheSampleNamesALevelItHoldsAndIsEarnedThere
                 EXPECT_EQ(game::test::CTextLegibility::overflowingTexts(game.nodeAt("Scene/bubble")), "");
                 ASSERT_TRUE(game.unhover(card));
                 const std::vector<krv::s32> named = levelsNamedIn(text);
+                bool held = true;
                 for (krv::s32 level : named)
                 {
-                    EXPECT_TRUE(files->existFile(
-                        krv::core::CStringW(krv::core::CString("scenes/Scene").append(level).append(".kscn")),
-                        true))
-                        << text;
+                    held = held && files->existFile(
+                                       krv::core::CStringW(
+                                           krv::core::CString("scenes/Scene").append(level).append(".kscn")),
+                                       true);
                 }
                 if (std::string(page) == "hg_inside2")
                 {
                     const std::vector<krv::s32> line = levelsNamedIn(current);
                     EXPECT_EQ(named, line) << text << " / " << current;
-                    oneTime.push_back({card, named.empty() ? 0 : named[0]});
+                    // The campaign's later levels are not in the sample, nor the artefacts that 25
+                    // asks to take along; 26 asks for every other achievement.
+                    if (held && card != "achiv25" && card != "achiv26")
+                    {
+                        oneTime.push_back({card, named.empty() ? 0 : named[0]});
+                    }
                 }
             }
         }
