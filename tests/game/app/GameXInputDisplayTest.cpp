@@ -284,14 +284,16 @@ void startLevel(CRunningProgram& program, CPlayer& player, size_t& at, int butto
     player.click(683, 200);
 }
 
-// The results' Continue, and the map's announcements closed with a click each.
+// The results' Continue, and the map's announcements closed with a click each (after level 1 the
+// sample tells five buildings and the new kind of level in turn); a click on the map's empty grass
+// once they are closed does nothing.
 void continueToMap(CPlayer& player)
 {
     pause(3000);
     EXPECT_TRUE(near(player.colourAt(683, 120), PANEL)) << "results " << describe(player.colourAt(683, 120));
     player.click(822, 702);
     pause(6000);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 8; ++i)
     {
         player.click(683, 400);
         pause(2000);
