@@ -128,7 +128,7 @@ void GAwardScene::firstSetup()
     if (data != nullptr)
     {
         nodes::setText(nodes::find(data, "name_text"), literalText(profile->getName()));
-        nodes::setNumber(nodes::find(data, "level_text"), profile->getInt("player_level") - 1);
+        nodes::setNumber(nodes::find(data, "level_text"), shownHeroLevel(profile->getInt("player_level")));
         krv::core::CStringW gold(profile->getInt("levels_over_gold"));
         gold += u" / ";
         gold += krv::core::CStringW(profile->getInt("levels_over"));

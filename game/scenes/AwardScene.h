@@ -102,6 +102,9 @@ private:
     void resetSkills();
     void hoverSkill(krv::scene::CBaseNode* skill);
     static bool isLevelledSkill(const krv::core::CString& name);
+    // The hero level the book shows for the profile's "player_level": one less, a damaged value
+    // below 0 counting as 0, as the level results count it, so that no value wraps.
+    static krv::s32 shownHeroLevel(krv::s32 playerLevel);
     static bool isPlainSkill(const krv::core::CString& name);
 
     bool firstShow = true;

@@ -1,6 +1,8 @@
 // The hero book's skills page: learning the levels of the seven levelled skills with experience
 // points, the information panel, and the reset that gives every point back.
 
+#include <algorithm>
+
 #include "engine/content/ProfileManager.h"
 #include "engine/scene/BaseNode.h"
 #include "game/app/GameController.h"
@@ -118,13 +120,18 @@ bool GAwardScene::isPlainSkill(const krv::core::CString& name)
     return false;
 }
 
+krv::s32 GAwardScene::shownHeroLevel(krv::s32 playerLevel)
+{
+    return std::max(playerLevel, 0) - 1;
+}
+
 void GAwardScene::setupSkills()
 {
     krv::CProfile* profile = GBaseScene::currentProfile();
     const krv::s32 learned = profile->getInt("things_collected");
     nodes::enable(node("flag_4/ResetSkillsButton"), learned != 0);
     nodes::enable(node("flag_4/LearnButton"), false);
-    nodes::setNumber(node("flag_4/levelWindow/number"), profile->getInt("player_level") - 1);
+    nodes::setNumber(node("flag_4/levelWindow/number"), shownHeroLevel(profile->getInt("player_level")));
     if (profile->getInt("player_level") >= 2 && learned == 0)
     {
         krv::scene::CBaseNode* arrow = node("flag_4/arrow");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,10 @@ TEST(AwardSceneTest, StatisticsShowTheProfileAndThePotionTabOpensAtLevelSix)
              p.setBool("ghost_mode", true);
          },
          "3", "3 / 7", "12", "2", "1", true, false, true, true},
+        // A damaged save's lowest level counts as 0, as the level results count it.
+        {"a damaged level",
+         [](krv::CProfile& p) { p.setInt("player_level", std::numeric_limits<krv::s32>::min()); }, "-1",
+         "0 / 0", "0", "0", "0", false, false, false, false},
     };
     for (const auto& c : cases)
     {
