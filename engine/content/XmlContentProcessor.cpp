@@ -36,13 +36,14 @@ IContentObject* CXmlContentProcessor::load(IContentManager* manager, io::IInputF
     const core::CStringW rootName = getRootElement();
     // Watched for the damage the reading passes over; what the processor made of the document
     // stays its result (a pack without its root is an empty pack), the damage is reported by name.
-    io::CXmlRootWatch* reader = new io::CXmlRootWatch(document, rootName);
-    document->release();
+    // The document shows the watch every node, so the content is read from the document itself.
+    io::CXmlRootWatch* watch = new io::CXmlRootWatch(document, rootName);
     manager->pushDirectory(file->getFileName());
-    IContentObject* object = readContent(*manager, *reader, key);
+    IContentObject* object = readContent(*manager, *document, key);
     manager->popDirectory();
-    const io::EXmlDocumentState state = rootName.empty() ? io::XDS_COMPLETE : reader->finish();
-    reader->release();
+    const io::EXmlDocumentState state = rootName.empty() ? io::XDS_COMPLETE : watch->finish();
+    watch->release();
+    document->release();
     if (state != io::XDS_COMPLETE)
     {
         core::CStringW text(u"Content file \"");

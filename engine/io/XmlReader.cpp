@@ -6,6 +6,7 @@
 
 #include "engine/core/NumberText.h"
 #include "engine/io/InputFile.h"
+#include "engine/io/XmlRootTracker.h"
 
 namespace krv::io
 {
@@ -162,6 +163,10 @@ bool CXmlDocumentReader::read()
                     attributes[i].value.assignOutside(span.value.data, span.value.length);
             }
             attributeCount = count;
+            if (rootTracker != nullptr) [[unlikely]]
+            {
+                rootTracker->seeElement(nodeName, isEmpty);
+            }
             break;
         }
         case XNT_ELEMENT_END:
@@ -170,6 +175,10 @@ bool CXmlDocumentReader::read()
             attributeCount = 0;
             const SXmlSpan& name = scanner.getName();
             nodeName.assignOutside(name.data, name.length);
+            if (rootTracker != nullptr) [[unlikely]]
+            {
+                rootTracker->seeElementEnd(nodeName);
+            }
             break;
         }
         case XNT_TEXT:

@@ -10,6 +10,7 @@ namespace krv::io
 {
 
 class IInputFile;
+class CXmlRootTracker;
 
 struct SXmlAttribute
 {
@@ -87,6 +88,10 @@ public:
     void addEntity(const core::CStringW& entry) override;
     // The whole document as units, for a pass of one's own over it with a scanner.
     SXmlSpan getText() const { return SXmlSpan{textBegin, textSize}; }
+    // Shows the tracker every node read from now on (null: none), so that a caller can read the
+    // document itself while the root is watched. One tracker at a time.
+    void setRootTracker(CXmlRootTracker* tracker) { rootTracker = tracker; }
+    CXmlRootTracker* getRootTracker() const { return rootTracker; }
 
 private:
     void load(const u8* bytes, u32 size);
@@ -107,6 +112,7 @@ private:
     u32 attributeCount = 0;
     wchar* scratch = nullptr;
     u32 scratchSize = 0;
+    CXmlRootTracker* rootTracker = nullptr;
 };
 
 } // namespace krv::io

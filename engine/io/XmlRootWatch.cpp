@@ -38,38 +38,39 @@ core::CString describeXmlDocumentState(EXmlDocumentState state, const core::CStr
 }
 
 CXmlRootWatch::CXmlRootWatch(IXmlDocumentReader* reader, const core::CArray<core::CStringW>& rootNames)
-    : m_reader(reader), m_document(dynamic_cast<CXmlDocumentReader*>(reader)), m_rootNames(rootNames)
+    : m_reader(reader), m_document(dynamic_cast<CXmlDocumentReader*>(reader)), m_tracker(rootNames)
 {
-    IReferenceCounted::addReferenceIfNotNull(m_reader);
+    attach();
 }
 
 CXmlRootWatch::CXmlRootWatch(IXmlDocumentReader* reader, const core::CStringW& rootName)
-    : m_reader(reader), m_document(dynamic_cast<CXmlDocumentReader*>(reader))
+    : m_reader(reader), m_document(dynamic_cast<CXmlDocumentReader*>(reader)), m_tracker(rootName)
+{
+    attach();
+}
+
+void CXmlRootWatch::attach()
 {
     IReferenceCounted::addReferenceIfNotNull(m_reader);
-    m_rootNames.pushBack(rootName);
+    if (m_document != nullptr && m_document->getRootTracker() == nullptr)
+    {
+        m_document->setRootTracker(&m_tracker);
+        m_trackedByDocument = true;
+    }
 }
 
 CXmlRootWatch::~CXmlRootWatch()
 {
+    if (m_trackedByDocument)
+    {
+        m_document->setRootTracker(nullptr);
+    }
     safeDrop(m_reader);
 }
 
 const core::CStringW& CXmlRootWatch::getRootName() const
 {
-    return m_rootNames.size() == 0 ? noText() : m_rootNames[0];
-}
-
-bool CXmlRootWatch::isRootName(const core::CStringW& name) const
-{
-    for (u32 i = 0; i < m_rootNames.size(); ++i)
-    {
-        if (m_rootNames[i] == name)
-        {
-            return true;
-        }
-    }
-    return false;
+    return m_tracker.getRootName();
 }
 
 bool CXmlRootWatch::read()
@@ -84,57 +85,21 @@ bool CXmlRootWatch::read()
         m_ended = true;
         return false;
     }
-    watch();
+    if (!m_trackedByDocument)
+    {
+        m_tracker.see(CXmlRootWatch::getNodeType(), CXmlRootWatch::getNodeName(),
+                      CXmlRootWatch::isEmptyElement());
+    }
     return true;
-}
-
-void CXmlRootWatch::watch()
-{
-    const EXmlNodeType type = CXmlRootWatch::getNodeType();
-    if (type == XNT_ELEMENT)
-    {
-        m_sawElement = true;
-        const core::CStringW& name = CXmlRootWatch::getNodeName();
-        if (!m_rootOpened)
-        {
-            if (isRootName(name))
-            {
-                m_rootOpened = true;
-                m_openRoot = name;
-                m_rootClosed = CXmlRootWatch::isEmptyElement();
-                m_depth = m_rootClosed ? 0 : 1;
-            }
-        }
-        else if (!m_rootClosed && !CXmlRootWatch::isEmptyElement() && name == m_openRoot)
-        {
-            ++m_depth;
-        }
-    }
-    else if (type == XNT_ELEMENT_END && m_rootOpened && !m_rootClosed &&
-             CXmlRootWatch::getNodeName() == m_openRoot)
-    {
-        if (--m_depth == 0)
-        {
-            m_rootClosed = true;
-        }
-    }
 }
 
 EXmlDocumentState CXmlRootWatch::finish()
 {
     // Before the root: look for it; inside it: read to its end. Nothing is read past it.
-    while (!m_rootClosed && read())
+    while (!m_tracker.isRootClosed() && read())
     {
     }
-    if (m_rootClosed)
-    {
-        return XDS_COMPLETE;
-    }
-    if (m_rootOpened)
-    {
-        return XDS_UNCLOSED;
-    }
-    return m_sawElement ? XDS_NO_ROOT : XDS_EMPTY;
+    return m_tracker.getState();
 }
 
 bool CXmlRootWatch::isEmptyElement() const

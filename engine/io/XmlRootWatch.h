@@ -3,18 +3,10 @@
 #include "engine/core/Array.h"
 #include "engine/core/String.h"
 #include "engine/io/XmlReader.h"
+#include "engine/io/XmlRootTracker.h"
 
 namespace krv::io
 {
-
-// How a watched document came out: the damage a pull reader reads through without a word.
-enum EXmlDocumentState
-{
-    XDS_COMPLETE = 0, // its root element opened and closed
-    XDS_EMPTY = 1,    // not one element: an empty file, only blanks or text
-    XDS_NO_ROOT = 2,  // elements, but none of the root's name: another kind of file or garbage
-    XDS_UNCLOSED = 3  // the root opened and the text ended before it closed: a cut file
-};
 
 // What the state says about the document, for a log line ("ends before its "Dictionary" element
 // closes"); empty for a complete document.
@@ -23,7 +15,9 @@ core::CString describeXmlDocumentState(EXmlDocumentState state, const core::CStr
 // A reader that hands on another reader's nodes unchanged and watches for the document's root
 // element: the first element of one of the root names, whose closing tag (nested elements of the
 // same name counted) ends it. The reader over the document stays what the caller reads through,
-// so a file's own reading rules are untouched.
+// so a file's own reading rules are untouched. Over a document reader the watch has the document
+// show it every node, so a caller may as well read the document itself, without a call through
+// the watch a node; finish then tells the same.
 class CXmlRootWatch : public IXmlDocumentReader
 {
 public:
@@ -60,20 +54,14 @@ public:
     void addEntity(const core::CStringW& entry) override;
 
 private:
-    bool isRootName(const core::CStringW& name) const;
-    void watch();
+    void attach();
 
     IXmlDocumentReader* m_reader;
-    // The same reader when it is the document reader itself, whose calls then need no dispatch:
-    // a scene file passes every node and attribute through the watch.
+    // The same reader when it is the document reader itself, whose calls then need no dispatch.
     CXmlDocumentReader* m_document = nullptr;
-    core::CArray<core::CStringW> m_rootNames;
-    // The root's own name once it opened (nested elements of that name count against it).
-    core::CStringW m_openRoot;
-    s32 m_depth = 0;
-    bool m_sawElement = false;
-    bool m_rootOpened = false;
-    bool m_rootClosed = false;
+    CXmlRootTracker m_tracker;
+    // Whether the document shows the tracker its nodes itself (it had no other tracker).
+    bool m_trackedByDocument = false;
     bool m_ended = false;
 };
 

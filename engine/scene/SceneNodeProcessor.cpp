@@ -67,9 +67,10 @@ IContentObject* CSceneNodeProcessor::load(IContentManager* manager, io::IInputFi
                                                       : core::CArray<core::CStringW>();
     static const core::CStringW sceneNodeElement(u"SceneNode");
     // The watch tells an empty, foreign or cut file from a whole one: a scene whose text ends
-    // before its root closes is not loaded, rather than shown in part.
-    io::CXmlRootWatch* reader = new io::CXmlRootWatch(document, sceneNodeElement);
-    document->release();
+    // before its root closes is not loaded, rather than shown in part. The document shows the
+    // watch every node, so the nodes are read from the document itself.
+    io::CXmlRootWatch* watch = new io::CXmlRootWatch(document, sceneNodeElement);
+    io::CXmlDocumentReader* reader = document;
     scene::CBaseNode* node = nullptr;
     bool unknownRoot = false;
     while (reader->read())
@@ -101,8 +102,9 @@ IContentObject* CSceneNodeProcessor::load(IContentManager* manager, io::IInputFi
         m_filesBeingRead.erase(m_filesBeingRead.size() - 1);
         break;
     }
-    const io::EXmlDocumentState state = unknownRoot ? io::XDS_COMPLETE : reader->finish();
-    reader->release();
+    const io::EXmlDocumentState state = unknownRoot ? io::XDS_COMPLETE : watch->finish();
+    watch->release();
+    document->release();
     if (state != io::XDS_COMPLETE)
     {
         core::CLogger::instance()->log(

@@ -42,15 +42,16 @@ bool readGameXmlFile(krv::io::IVirtualFileSystem* fileSystem, const krv::core::C
         }
         return false;
     }
-    krv::CReferenceHolder<krv::io::CXmlRootWatch> reader(
+    // The document shows the watch every node, so the body reads the document itself.
+    krv::CReferenceHolder<krv::io::CXmlRootWatch> watch(
         new krv::io::CXmlRootWatch(document.get(), rootNames));
-    readBody(reader.get());
-    const krv::io::EXmlDocumentState state = reader->finish();
+    readBody(document.get());
+    const krv::io::EXmlDocumentState state = watch->finish();
     if (state == krv::io::XDS_COMPLETE)
     {
         return true;
     }
-    logDamage(what, path, krv::io::describeXmlDocumentState(state, reader->getRootName()));
+    logDamage(what, path, krv::io::describeXmlDocumentState(state, watch->getRootName()));
     return false;
 }
 

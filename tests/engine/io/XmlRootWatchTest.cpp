@@ -60,6 +60,26 @@ TEST(XmlRootWatchTest, TellsAWholeDocumentFromAnEmptyForeignOrCutOne)
         document->release();
         EXPECT_EQ(watch->finish(), c.state);
         watch->release();
+
+        // A caller reading the document itself, through to its end, is watched the same.
+        document = readerOver(c.text);
+        watch = new io::CXmlRootWatch(document, core::CStringW(u"Pack"));
+        while (document->read())
+        {
+        }
+        EXPECT_EQ(watch->finish(), c.state);
+        watch->release();
+        document->release();
+
+        // A second watch over a document already watched follows the nodes read through it.
+        document = readerOver(c.text);
+        watch = new io::CXmlRootWatch(document, core::CStringW(u"Pack"));
+        io::CXmlRootWatch* second = new io::CXmlRootWatch(document, core::CStringW(u"Pack"));
+        EXPECT_EQ(second->finish(), c.state);
+        EXPECT_EQ(watch->finish(), c.state);
+        second->release();
+        watch->release();
+        document->release();
     }
 }
 
