@@ -230,7 +230,8 @@ void GGamePlayScene::updateBuildPanel(bool opening)
             playNodeState(marker, "stop");
         }
     }
-    if (hoveredObject != nullptr)
+    // The open panel covers the field: no hover circle comes back over it.
+    if (hoveredObject != nullptr && !isBuildPanelOpen())
     {
         hoveredObject->onHover(true);
     }

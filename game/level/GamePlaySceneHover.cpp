@@ -55,6 +55,19 @@ bool namedPotion(const krv::scene::CBaseNode* node)
     return false;
 }
 
+// Whether the node is the other or one of its ancestors.
+bool holdsNode(const krv::scene::CBaseNode* node, const krv::scene::CBaseNode* other)
+{
+    for (const krv::scene::CBaseNode* up = other; up != nullptr; up = up->getParent())
+    {
+        if (up == node)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Map objects are told apart by name and position together.
 bool isObjectNode(const GObjectNode* object, const krv::scene::CBaseNode* node)
 {
@@ -158,6 +171,13 @@ bool GGamePlayScene::OnEventSceneNotifyHoverKill(krv::CEventSceneNotifyHoverKill
     }
     logInfoLine(krv::core::CString("hover kill - ") + node->getName().str());
     hideBubble();
+    // When the pointer goes from an object straight onto the HUD, only the layer holding the
+    // objects hears that it lost the hover; the object itself drops it too, so that its circle
+    // goes now and its hover comes again when the pointer returns.
+    if (hoveredObject != nullptr && hoveredObject != node && holdsNode(node, hoveredObject))
+    {
+        hoveredObject->setHover(false);
+    }
     hoveredObject = nullptr;
     for (krv::u32 i = 0; i < objects.size(); ++i)
     {

@@ -360,6 +360,8 @@ bool GBuildingNode::onPress()
             view->setObjectMenuOpen(true);
             view->setBuildPanelBuilding(this);
             view->hideBubble();
+            // The panel opens over the field: the place's hover circle must not stay drawn on it.
+            GObjectNode::onHover(false);
         }
     }
     else if (!view->canAfford(descriptor.getNeeds()) || castle == nullptr)
