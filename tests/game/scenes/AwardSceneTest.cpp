@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "engine/content/ProfileManager.h"
+#include "engine/core/Matrix4.h"
 #include "engine/core/NameRegistry.h"
 #include "engine/platform/Utf8.h"
 #include "engine/scene/ControlNode.h"
 #include "engine/scene/NodeState.h"
 #include "engine/scene/SceneEvents.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/ui/TextNode.h"
 #include "game/app/GameController.h"
 #include "game/scenes/AwardScene.h"
 #include "game/scenes/SceneNodes.h"
@@ -826,6 +828,69 @@ TEST(AwardSceneTest, TheSkillsPageFitsItsTextsAndKeepsTheHintClearOfTheSkills)
         {
             EXPECT_LE(skill->getPosition().y + skill->getBounds().y, hint->getPosition().y) << name;
         }
+    }
+}
+
+// Once a skill is chosen the hint's arrow points at Learn from below, covering none of the page's
+// texts (the price line above the button stays readable).
+TEST(AwardSceneTest, TheLearnHintPointsAtLearnAndCoversNoText)
+{
+    CGameHarness game;
+    game.useScreenSize(1366, 768);
+    startInBook(game,
+                [](krv::CProfile& p)
+                {
+                    p.setInt("CurrentLevel", 4);
+                    p.setInt("player_level", 2);
+                    p.setInt("player_exp_points", 2);
+                });
+    ASSERT_TRUE(game.press("SkillButton"));
+    ASSERT_TRUE(game.press("human_skill_speedUp"));
+    game.runFor(300);
+    ASSERT_EQ(game.stateAt("Scene/flag_4/arrow"), "button");
+    game.renderFrame();
+    struct SRect
+    {
+        float x1, y1, x2, y2;
+    };
+    auto rectOf = [](const krv::scene::CBaseNode* node)
+    {
+        const krv::core::CMatrix4& m = node->getAbsoluteTransformation();
+        return SRect{m[12], m[13], m[12] + node->getBounds().x, m[13] + node->getBounds().y};
+    };
+    krv::scene::CBaseNode* arrow = game.nodeAt("Scene/flag_4/arrow");
+    krv::scene::CBaseNode* learn = game.nodeAt("Scene/flag_4/LearnButton");
+    ASSERT_TRUE(arrow != nullptr && learn != nullptr);
+    const SRect pointer = rectOf(arrow);
+    const SRect button = rectOf(learn);
+    // The picture points up: its tip stands at the button's lower edge, within its width.
+    EXPECT_NEAR(pointer.y1, button.y2, 4.0f);
+    EXPECT_GT((pointer.x1 + pointer.x2) / 2.0f, button.x1);
+    EXPECT_LT((pointer.x1 + pointer.x2) / 2.0f, button.x2);
+    EXPECT_LE(pointer.y2, 768.0f);
+
+    std::vector<const krv::scene::CBaseNode*> pending{game.nodeAt("Scene/flag_4")};
+    while (!pending.empty())
+    {
+        const krv::scene::CBaseNode* node = pending.back();
+        pending.pop_back();
+        if (node == nullptr || !node->isVisible())
+        {
+            continue;
+        }
+        for (krv::u32 i = 0; i < node->getChildCount(); ++i)
+        {
+            pending.push_back(node->getChild(i));
+        }
+        const auto* text = krv::scene::nodeCast<krv::scene::CTextNode>(node);
+        if (text == nullptr || text->getText().length() == 0)
+        {
+            continue;
+        }
+        const SRect area = rectOf(node);
+        const bool overlaps =
+            area.x1 < pointer.x2 && pointer.x1 < area.x2 && area.y1 < pointer.y2 && pointer.y1 < area.y2;
+        EXPECT_FALSE(overlaps) << node->getName().str().cStr();
     }
 }
 
