@@ -5,7 +5,7 @@
 #include "engine/core/NumberText.h"
 #include "engine/io/XmlReader.h"
 #include "engine/properties/PropertyTypes.h"
-#include "game/level/IntRange.h"
+#include "game/app/IntRange.h"
 #include "game/level/LevelScene.h"
 #include "game/level/XmlElements.h"
 #include "game/objects/NewObjectRequest.h"
@@ -32,11 +32,6 @@ core::CString key(const char* prefix, s32 number, const char* suffix = "")
 core::CString achievementKey(s32 number, const char* suffix = "")
 {
     return key("achiv", number, suffix);
-}
-
-s32 addTotal(s32 total, s32 amount)
-{
-    return clampToInt(static_cast<s64>(total) + amount);
 }
 
 } // namespace
@@ -238,7 +233,7 @@ void GAchivController::evaluateCounters(CProfile& profile, core::CArray<s32>& ea
     {
         const core::CString totalKey = achievementKey(counter.achievement);
         const core::CString readyKey = achievementKey(counter.achievement, "Ready");
-        const s32 total = addTotal(profile.getInt(totalKey), this->*counter.count);
+        const s32 total = addClamped(profile.getInt(totalKey), this->*counter.count);
         if (static_cast<f32>(total) >= getThresholds(totalKey).z && !profile.has(readyKey))
         {
             profile.setBool(readyKey, true);
@@ -254,7 +249,7 @@ void GAchivController::evaluateArtefactPart(CProfile& profile, core::CArray<s32>
     {
         return;
     }
-    const s32 total = addTotal(profile.getInt("achiv15"), 1);
+    const s32 total = addClamped(profile.getInt("achiv15"), 1);
     if (static_cast<f32>(total) >= artefPartThresholds.z)
     {
         earned.pushBack(15);
@@ -289,7 +284,7 @@ void GAchivController::evaluateFlowers(CProfile& profile) const
         {
             continue;
         }
-        const s32 total = addTotal(profile.getInt(flower.key), owned);
+        const s32 total = addClamped(profile.getInt(flower.key), owned);
         if (total >= 3)
         {
             profile.setBool("wizard_mark", true);
@@ -305,13 +300,13 @@ void GAchivController::evaluateLevelsOver(CProfile& profile, s32 level, core::CA
     const bool firstWin = !profile.has(levelKey);
     if (firstWin)
     {
-        profile.setInt("levels_over", addTotal(profile.getInt("levels_over"), 1));
+        profile.setInt("levels_over", addClamped(profile.getInt("levels_over"), 1));
     }
     // A gold medal counts once per level: on the first win, or on the first gold after a lesser
     // medal.
     if (medal == 1 && (firstWin || profile.getInt(levelKey) > 1))
     {
-        const s32 total = addTotal(profile.getInt("levels_over_gold"), 1);
+        const s32 total = addClamped(profile.getInt("levels_over_gold"), 1);
         if (static_cast<f32>(total) >= goldMedalThresholds.z)
         {
             earned.pushBack(22);

@@ -3,7 +3,7 @@
 #include "engine/content/Dictionary.h"
 #include "engine/core/EngineServices.h"
 #include "engine/io/XmlReader.h"
-#include "game/level/IntRange.h"
+#include "game/app/IntRange.h"
 
 using namespace krv;
 

@@ -9,6 +9,7 @@
 #include "engine/scene/NodeState.h"
 #include "engine/ui/ButtonNode.h"
 #include "game/app/GameConfiguration.h"
+#include "game/app/IntRange.h"
 #include "game/objects/AchivCounters.h"
 #include "game/objects/BuildingNode.h"
 #include "game/objects/CastleNode.h"
@@ -156,20 +157,20 @@ void GObjectSkillNode::setUp(IObjectLevel* playScene, const krv::core::CString& 
             break;
         case SKILL_GROW:
             // A cheaper skill never costs less than nothing.
-            descriptor.need_mana = std::max(descriptor.need_mana - 10 * extra, 0);
+            descriptor.need_mana = std::max(addClamped(descriptor.need_mana, -10 * krv::s64(extra)), 0);
             break;
         case SKILL_FLY:
-            descriptor.income += extra;
+            descriptor.income = addClamped(descriptor.income, extra);
             break;
         case SKILL_TIME_STOP:
-            descriptor.working_time += 5000 * extra;
+            descriptor.working_time = addClamped(descriptor.working_time, 5000 * krv::s64(extra));
             if (graph != nullptr && graph->artefact12Active)
             {
-                descriptor.working_time += 5000;
+                descriptor.working_time = addClamped(descriptor.working_time, 5000);
             }
             break;
         case SKILL_WORKER:
-            descriptor.working_time += 10000 * extra;
+            descriptor.working_time = addClamped(descriptor.working_time, 10000 * krv::s64(extra));
             break;
         default:
             break;
@@ -238,7 +239,7 @@ void GObjectSkillNode::onWorkStart(GPeopleNode*)
     {
         if (krv::CProfile* profile = view->getCurrentProfile())
         {
-            profile->setInt("spells_made", profile->getInt("spells_made") + 1);
+            profile->setInt("spells_made", addClamped(profile->getInt("spells_made"), 1));
             profile->saveInBackground();
         }
     }
@@ -532,7 +533,7 @@ krv::core::CStringW GObjectSkillNode::getValueText() const
         case SKILL_POWER_UP:
             return krv::core::CStringW(static_cast<int>(descriptor.ratio * 100.0f));
         case SKILL_FLY:
-            return krv::core::CStringW(descriptor.income * 5);
+            return krv::core::CStringW(clampToInt(5 * krv::s64(descriptor.income)));
         case SKILL_TIME_STOP:
         case SKILL_WORKER:
             return krv::core::CStringW(descriptor.working_time / 1000);

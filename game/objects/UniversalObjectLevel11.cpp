@@ -4,6 +4,7 @@
 #include "engine/content/ProfileManager.h"
 #include "engine/scene/NodeState.h"
 #include "engine/ui/SpriteNode.h"
+#include "game/app/IntRange.h"
 #include "game/objects/ObjectLevel.h"
 #include "game/objects/UniversalObjectNode.h"
 
@@ -128,7 +129,7 @@ bool GUniversalObjectNode::doneConveyorFlower(GPeopleNode*)
     addItem(kind);
     if (krv::CProfile* profile = view != nullptr ? view->getCurrentProfile() : nullptr)
     {
-        profile->setInt(counter, profile->getInt(counter) + 1);
+        profile->setInt(counter, addClamped(profile->getInt(counter), 1));
         profile->saveInBackground();
     }
     return false;

@@ -8,6 +8,7 @@
 #include "engine/core/Logger.h"
 #include "engine/scene/SceneNode.h"
 #include "game/app/GameConfiguration.h"
+#include "game/app/IntRange.h"
 #include "game/objects/AchivCounters.h"
 #include "game/objects/CastleNode.h"
 #include "game/objects/LevelGraph.h"
@@ -384,7 +385,7 @@ void GUniversalObjectNode::openHerbScene()
     view->removeOwnedTypes(code(Item::RedFlower), 3);
     if (krv::CProfile* profile = view->getCurrentProfile())
     {
-        profile->setInt("blue_flower", profile->getInt("blue_flower") + 3);
+        profile->setInt("blue_flower", addClamped(profile->getInt("blue_flower"), 3));
         profile->saveInBackground();
     }
     else

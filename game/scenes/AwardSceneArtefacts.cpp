@@ -4,6 +4,7 @@
 #include "engine/content/ProfileManager.h"
 #include "engine/core/Logger.h"
 #include "engine/scene/BaseNode.h"
+#include "game/app/IntRange.h"
 #include "game/scenes/AwardScene.h"
 #include "game/scenes/SceneNodes.h"
 
@@ -185,7 +186,7 @@ void GAwardScene::assembleArtefact()
     nodes::setDepth(picture, ASSEMBLED);
     GBaseScene::playNodeState(node("flag_2/hg_info/img"), "default");
     profile->setBool(selectedArtefact->getName().str(), true);
-    const krv::s32 assembled = profile->getInt("achiv23") + 1;
+    const krv::s32 assembled = addClamped(profile->getInt("achiv23"), 1);
     profile->setInt("achiv23", assembled);
     profile->setInt("artef_collected", assembled);
     if (assembled == 1)

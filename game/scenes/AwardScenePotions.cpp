@@ -3,6 +3,7 @@
 
 #include "engine/content/ProfileManager.h"
 #include "engine/scene/BaseNode.h"
+#include "game/app/IntRange.h"
 #include "game/scenes/AwardScene.h"
 #include "game/scenes/SceneNodes.h"
 
@@ -53,7 +54,7 @@ void GAwardScene::brewPotion()
         return;
     }
     pot.showBrewed(brewed);
-    const krv::s32 count = profile->getInt("achiv5") + 1;
+    const krv::s32 count = addClamped(profile->getInt("achiv5"), 1);
     nodes::setNumber(node("flag_1/Data/herbs_collected_text"), count);
     profile->setInt("achiv5", count);
     // The brew count, the new bottle and the spent flowers are saved together, so that the file

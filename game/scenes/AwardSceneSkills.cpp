@@ -6,6 +6,7 @@
 #include "engine/content/ProfileManager.h"
 #include "engine/scene/BaseNode.h"
 #include "game/app/GameController.h"
+#include "game/app/IntRange.h"
 #include "game/scenes/AwardScene.h"
 #include "game/scenes/SceneNodes.h"
 
@@ -86,7 +87,7 @@ krv::s32 GAwardScene::skillStep(const krv::core::CString& skill)
 
 krv::s32 GAwardScene::skillEffect(const krv::core::CString& skill, krv::s32 base, krv::s32 level)
 {
-    return level == NOT_LEARNED ? base : base + (level - 1) * skillStep(skill);
+    return level == NOT_LEARNED ? base : addClamped(base, (krv::s64(level) - 1) * skillStep(skill));
 }
 
 krv::s32 GAwardScene::skillRefund(krv::s32 level)
@@ -242,13 +243,14 @@ void GAwardScene::showSkillInfo(const krv::core::CString& name, krv::s32 mode,
     else
     {
         GBaseScene::playNodeState(part("skill_text"), "top");
-        nodes::setNumber(part("skill_exp_price_text"), level + 1);
-        nodes::enable(learn, points >= level + 1);
+        const krv::s32 price = addClamped(level, 1);
+        nodes::setNumber(part("skill_exp_price_text"), price);
+        nodes::enable(learn, points >= price);
     }
     nodes::setText(part("skill_name_text"), GBaseScene::lookupText(name + "_name"));
     nodes::setText(part("skill_text"), GBaseScene::formatText(key, krv::core::CStringW(effect)));
     nodes::setText(part("skill_up_text"),
-                   GBaseScene::formatText(key + "_postfix", krv::core::CStringW(effect + step)));
+                   GBaseScene::formatText(key + "_postfix", krv::core::CStringW(addClamped(effect, step))));
     nodes::show(part("default_text"), false);
 }
 
@@ -299,7 +301,7 @@ void GAwardScene::learnSkill()
     {
         points -= 1;
         level = 1;
-        profile->setInt("things_collected", profile->getInt("things_collected") + 1);
+        profile->setInt("things_collected", addClamped(profile->getInt("things_collected"), 1));
         profile->setInt("player_exp_points", points);
         profile->setInt(skill, level);
         profile->saveInBackground();
@@ -360,7 +362,7 @@ void GAwardScene::resetSkills()
         {
             profile->setInt(skill, NOT_LEARNED);
             nodes::show(node(skillPath(krv::core::CString(skill), "hg").cStr()), true);
-            points += skillRefund(level);
+            points = addClamped(points, skillRefund(level));
         }
     }
     showSkillInfo(krv::core::CString(), 0, krv::core::CStringW());

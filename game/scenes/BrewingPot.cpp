@@ -3,6 +3,7 @@
 #include "engine/content/ProfileManager.h"
 #include "engine/scene/BaseNode.h"
 #include "game/app/BaseScene.h"
+#include "game/app/IntRange.h"
 #include "game/scenes/SceneNodes.h"
 
 namespace game
@@ -101,7 +102,7 @@ krv::s32 GBrewingPot::brew()
     {
         if (potCounts[c] == SIZE)
         {
-            bottleCounts[c] += 1;
+            bottleCounts[c] = addClamped(bottleCounts[c], 1);
             brewed = c;
             break;
         }

@@ -4,6 +4,7 @@
 #include "engine/core/Logger.h"
 #include "engine/scene/SceneEvents.h"
 #include "game/app/GameController.h"
+#include "game/app/IntRange.h"
 #include "game/scenes/SceneNodes.h"
 
 namespace game
@@ -164,7 +165,7 @@ void GHerbScene::brewPotion()
     GBaseScene::playNodeState(node("arrow"), "exit");
     if (krv::CProfile* profile = GBaseScene::currentProfile())
     {
-        profile->setInt("achiv5", profile->getInt("achiv5") + 1);
+        profile->setInt("achiv5", addClamped(profile->getInt("achiv5"), 1));
     }
     // The brew count, the new bottle and the spent flowers reach the file together.
     save(false);

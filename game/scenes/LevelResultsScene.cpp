@@ -10,7 +10,7 @@
 #include "engine/scene/NodeState.h"
 #include "engine/ui/TextNode.h"
 #include "game/app/GameController.h"
-#include "game/level/IntRange.h"
+#include "game/app/IntRange.h"
 #include "game/scenes/LevelNumber.h"
 
 namespace game

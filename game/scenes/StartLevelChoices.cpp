@@ -7,6 +7,7 @@
 #include "engine/ui/TextNode.h"
 #include "engine/video/AtlasTexture.h"
 #include "game/app/GameController.h"
+#include "game/app/IntRange.h"
 #include "game/scenes/StartLevelScene.h"
 
 // The briefing's choice panel: the artefact shelf and bags, the potion shelf and boxes, their
@@ -355,7 +356,7 @@ bool GStartLevelScene::returnBottle(krv::scene::CBaseNode* box)
     {
         if (potionNodes[i]->getName() == shown->getName())
         {
-            ++*count;
+            *count = addClamped(*count, 1);
             setChildText(potionNodes[i], "text", krv::core::CStringW(*count));
             potionNodes[i]->setVisible(true);
             break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,35 @@ TEST_F(SkillTest, LevelBonusesAndArtefacts)
     EXPECT_EQ(fly->getDescriptor().need_mana,
               flyRow.need_mana - static_cast<krv::s32>(flyRow.need_mana * 0.2f));
     EXPECT_EQ(fly->getValueText(), krv::core::CStringW((flyRow.income + 1) * 5));
+}
+
+// A damaged save's skill levels and cast count at the highest int: each bonus stops at the
+// int range, the price at nothing, and a cast leaves the count where it is.
+TEST_F(SkillTest, SkillLevelsAndTheCastCountAtTheHighestStayThere)
+{
+    constexpr krv::s32 HIGHEST = std::numeric_limits<krv::s32>::max();
+    enter({{"human_skill_grow", HIGHEST},
+           {"human_skill_worker", HIGHEST},
+           {"dragon_skill_fly", HIGHEST},
+           {"ghost_skill_timeStop", HIGHEST},
+           {"spells_made", HIGHEST}});
+    level->getGraph()->artefact12Active = true;
+    GObjectSkillNode* stop = makeSkill("ghost_skill_timeStop", HIGHEST);
+    EXPECT_EQ(stop->getDescriptor().working_time, HIGHEST);
+    EXPECT_EQ(stop->getValueText(), krv::core::CStringW(HIGHEST / 1000));
+    GObjectSkillNode* worker = skill("human_skill_worker");
+    ASSERT_NE(worker, nullptr);
+    EXPECT_EQ(worker->getDescriptor().working_time, HIGHEST);
+    GObjectSkillNode* fly = skill("dragon_skill_fly");
+    ASSERT_NE(fly, nullptr);
+    EXPECT_EQ(fly->getDescriptor().income, HIGHEST);
+    EXPECT_EQ(fly->getValueText(), krv::core::CStringW(HIGHEST));
+    GObjectSkillNode* grow = skill("human_skill_grow");
+    ASSERT_NE(grow, nullptr);
+    EXPECT_EQ(grow->getDescriptor().need_mana, 0);
+    level->setMana(0);
+    ASSERT_TRUE(grow->onPress());
+    EXPECT_EQ(game.playerProfile()->getInt("spells_made"), HIGHEST);
 }
 
 } // namespace

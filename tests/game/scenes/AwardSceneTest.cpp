@@ -478,6 +478,81 @@ TEST(AwardSceneTest, ABrewSavesTheBottleTheFlowersAndTheCountTogether)
     EXPECT_EQ(profile->getInt("red_flower"), 1);
 }
 
+// A damaged save whose counts stand at the highest int: brewing, assembling, learning and the
+// reset add to them, and each stays at the highest instead of wrapping, on the page and in the file.
+TEST(AwardSceneTest, CountsAtTheHighestStayThereWhenTheBookAddsToThem)
+{
+    constexpr krv::s32 HIGHEST = std::numeric_limits<krv::s32>::max();
+    const std::string highest = std::to_string(HIGHEST);
+    CGameHarness game;
+    startInBook(game,
+                [](krv::CProfile& p)
+                {
+                    p.setInt("CurrentLevel", 10);
+                    p.setBool("dragon_mode", true);
+                    p.setBool("ghost_mode", true);
+                    p.setInt("blue_flower", 3);
+                    p.setInt("blue_b_bottle", HIGHEST);
+                    p.setInt("achiv5", HIGHEST);
+                    for (const char* part : {"artef1_1", "artef1_2", "artef1_3"})
+                    {
+                        p.setBool(part, true);
+                    }
+                    p.setInt("achiv23", HIGHEST);
+                    p.setInt("human_skill_speedUp", 3);
+                    p.setInt("ghost_skill_timeStop", HIGHEST);
+                    p.setInt("player_exp_points", HIGHEST);
+                    p.setInt("things_collected", HIGHEST);
+                });
+
+    ASSERT_TRUE(game.press("HerbButton"));
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(game.press("blue_button"));
+    }
+    ASSERT_TRUE(game.press("ok_herb_button"));
+    EXPECT_EQ(game.textAt("Scene/flag_1/Data/herbs_collected_text"), highest);
+    EXPECT_EQ(game.textAt("Scene/flag_3/blue_bottle/count_text"), highest);
+
+    ASSERT_TRUE(game.press("ArtefactButton"));
+    ASSERT_TRUE(game.press("artef1"));
+    ASSERT_TRUE(game.press("CreateButton"));
+    EXPECT_EQ(game.textAt("Scene/flag_1/Data/artef_collected_text"), highest);
+
+    // A skill level past the top prices its next step and shows its effect at the highest.
+    ASSERT_TRUE(game.press("SkillButton"));
+    ASSERT_TRUE(game.press("ghost_skill_timeStop"));
+    EXPECT_EQ(game.textAt("Scene/flag_4/hg_bottom/skill_exp_price_text"), highest);
+    EXPECT_EQ(game.textAt("Scene/flag_4/hg_bottom/skill_text"), format("ghost_skill_timeStop", HIGHEST));
+    EXPECT_EQ(game.textAt("Scene/flag_4/hg_bottom/skill_up_text"),
+              format("ghost_skill_timeStop_postfix", HIGHEST));
+
+    // Learning counts one more learned skill; the reset then gives back more points than are left
+    // to hold.
+    ASSERT_TRUE(game.press("dragon_skill_fly"));
+    ASSERT_TRUE(game.press("LearnButton"));
+    krv::CProfile* profile = game.playerProfile();
+    EXPECT_EQ(profile->getInt("dragon_skill_fly"), 1);
+    EXPECT_EQ(profile->getInt("player_exp_points"), HIGHEST - 1);
+    EXPECT_EQ(profile->getInt("things_collected"), HIGHEST);
+    ASSERT_TRUE(game.press("ResetSkillsButton"));
+    ASSERT_EQ(game.activeSceneClass(), "GQuitScene");
+    ASSERT_TRUE(game.press("SkillResetButton"));
+    game.runFrames(2);
+    ASSERT_EQ(game.activeSceneClass(), "GAwardScene");
+    EXPECT_EQ(game.textAt("Scene/flag_4/exp_count_text"), highest);
+
+    ASSERT_TRUE(game.restart(true));
+    profile = game.playerProfile();
+    ASSERT_NE(profile, nullptr);
+    for (const char* key : {"achiv5", "blue_b_bottle", "achiv23", "artef_collected", "player_exp_points"})
+    {
+        EXPECT_EQ(profile->getInt(key), HIGHEST) << key;
+    }
+    EXPECT_EQ(profile->getInt("blue_flower"), 0);
+    EXPECT_TRUE(profile->getBool("artef1"));
+}
+
 TEST(AwardSceneTest, LeavingReturnsThePotToTheFlowersAndWritesEveryCount)
 {
     CGameHarness game;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "engine/content/ProfileManager.h"
@@ -97,6 +98,29 @@ TEST(HerbSceneTest, ABrewMakesOneBottleAndIsSavedWholeAtOnce)
         EXPECT_EQ(profile->getInt(krv::core::CString((colour + "_flower").c_str())), 2);
         EXPECT_EQ(profile->getInt("red_flower"), 2);
     }
+}
+
+// A damaged save whose brew count and bottles stand at the highest int keeps them there.
+TEST(HerbSceneTest, ABrewAtTheHighestCountsKeepsThemThere)
+{
+    constexpr krv::s32 HIGHEST = std::numeric_limits<krv::s32>::max();
+    CGameHarness game;
+    openHerbScene(game, 4,
+                  [](krv::CProfile& p)
+                  {
+                      p.setInt("red_flower", 3);
+                      p.setInt("red_b_bottle", HIGHEST);
+                      p.setInt("achiv5", HIGHEST);
+                  });
+    pressTimes(game, "red_button", 3);
+    ASSERT_TRUE(game.press("ok_herb_button"));
+    EXPECT_EQ(game.textAt("Scene/red_bottle/count_text"), std::to_string(HIGHEST));
+    ASSERT_TRUE(game.restart(true));
+    krv::CProfile* profile = game.playerProfile();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->getInt("achiv5"), HIGHEST);
+    EXPECT_EQ(profile->getInt("red_b_bottle"), HIGHEST);
+    EXPECT_EQ(profile->getInt("red_flower"), 0);
 }
 
 TEST(HerbSceneTest, OneColourAtATimeAndCancelPutsTheFlowersBack)

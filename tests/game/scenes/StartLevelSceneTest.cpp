@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,27 @@ TEST(StartLevelSceneTest, LeavingCommitsTheChoiceAndTheNextBriefingRestoresIt)
     leaveBriefing(game);
     EXPECT_EQ(text(game.playerProfile(), "current_potion1"), "---");
     EXPECT_EQ(game.playerProfile()->getInt("red_b_bottle"), 2);
+}
+
+// A damaged save with a boxed bottle on top of a stock at the highest int: taking it out leaves
+// the stock at the highest.
+TEST(StartLevelSceneTest, ABottleTakenOutOfItsBoxKeepsAStockAtTheHighest)
+{
+    constexpr krv::s32 HIGHEST = std::numeric_limits<krv::s32>::max();
+    CGameHarness game;
+    startSample(game);
+    ASSERT_NE(openBriefing(game, 0,
+                           [](krv::CProfile& profile)
+                           {
+                               withArtefacts({}, HIGHEST)(profile);
+                               profile.setString("current_potion1", "red");
+                           }),
+              nullptr);
+    ASSERT_TRUE(game.press("box_potion1"));
+    EXPECT_EQ(shelfCount(game, "red"), std::to_string(HIGHEST));
+    leaveBriefing(game);
+    EXPECT_EQ(text(game.playerProfile(), "current_potion1"), "---");
+    EXPECT_EQ(game.playerProfile()->getInt("red_b_bottle"), HIGHEST);
 }
 
 TEST(StartLevelSceneTest, NoChoiceLevelsShowNoChoiceAndGiveBoxedBottlesBack)
