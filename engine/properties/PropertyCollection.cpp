@@ -204,6 +204,22 @@ void CPropertyCollection::remove(const core::CString& name)
     }
 }
 
+void CPropertyCollection::removeAll(s32 nameId)
+{
+    const u32 count = m_entries.size();
+    for (u32 i = count; i-- > 0;)
+    {
+        if (m_entries[i].nameId == nameId)
+        {
+            m_entries.erase(i);
+        }
+    }
+    if (m_entries.size() != count)
+    {
+        rebuildIndex();
+    }
+}
+
 void CPropertyCollection::removeAt(s32 index)
 {
     if (index < 0 || static_cast<u32>(index) >= m_entries.size())
@@ -299,6 +315,19 @@ void CPropertyCollection::setVector3d(const core::CString& name, const core::CVe
 bool CPropertyCollection::readXml(io::IXmlDocumentReader* reader, bool matchElementName,
                                   const core::CStringW& elementName)
 {
+    return readElements(reader, matchElementName, elementName, nullptr);
+}
+
+bool CPropertyCollection::readXml(io::IXmlDocumentReader* reader, IPropertyTaker& taker)
+{
+    // A type registered anew under a built-in name reads as that type: nothing is taken then.
+    const bool intact = CEngineServices::instance().getPropertyFactory()->builtInTypesIntact();
+    return readElements(reader, false, core::CStringW::getEmpty(), intact ? &taker : nullptr);
+}
+
+bool CPropertyCollection::readElements(io::IXmlDocumentReader* reader, bool matchElementName,
+                                       const core::CStringW& elementName, IPropertyTaker* taker)
+{
     if (reader == nullptr)
     {
         return false;
@@ -321,13 +350,24 @@ bool CPropertyCollection::readXml(io::IXmlDocumentReader* reader, bool matchElem
         while (reader->read())
         {
             const io::EXmlNodeType type = reader->getNodeType();
-            if (type == io::XNT_ELEMENT)
+            if (type != io::XNT_ELEMENT)
             {
-                readProperty(reader);
+                if (type == io::XNT_ELEMENT_END && reader->getNodeName() == name)
+                {
+                    break;
+                }
+                continue;
             }
-            else if (type == io::XNT_ELEMENT_END && reader->getNodeName() == name)
+            const core::CStringW& propertyName = reader->getAttributeValue(nameAttribute());
+            if (taker == nullptr || propertyName.empty() ||
+                !taker->takeProperty(reader->getNodeName(), propertyName, reader))
             {
-                break;
+                readProperty(reader, propertyName);
+            }
+            else if (m_entries.size() != 0)
+            {
+                // The taken value is the later one: an entry of its name read before gives way.
+                removeAll(core::internNarrowed(propertyName).id);
             }
         }
     }
@@ -336,14 +376,17 @@ bool CPropertyCollection::readXml(io::IXmlDocumentReader* reader, bool matchElem
 
 void CPropertyCollection::readProperty(io::IXmlDocumentReader* reader)
 {
-    if (reader == nullptr)
+    if (reader != nullptr)
     {
-        return;
+        readProperty(reader, reader->getAttributeValue(nameAttribute()));
     }
+}
+
+void CPropertyCollection::readProperty(io::IXmlDocumentReader* reader, const core::CStringW& propertyName)
+{
     // The type and property names are the reader's until it moves on, which reading the value may
     // do: the entry takes its name before.
     const core::CStringW& typeName = reader->getNodeName();
-    const core::CStringW& propertyName = reader->getAttributeValue(nameAttribute());
     const bool named = !propertyName.empty();
     const core::CNameRegistry::SInterned name =
         named ? core::internNarrowed(propertyName) : core::CNameRegistry::SInterned{-1, nullptr};

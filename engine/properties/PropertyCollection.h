@@ -32,6 +32,21 @@ class IXmlDocumentReader;
 class IXmlDocumentWriter;
 } // namespace io
 
+// What takes some of the properties a collection reads from XML itself, parsing their "Value" text
+// into fields of its own, so that no value is made of them: a node reading its "Properties".
+class IPropertyTaker
+{
+public:
+    // Offered each named property element, the reader on it; it may read the element's attributes
+    // but not move the reader. True when it took the property. The built-in type names it may take
+    // ("vector3d", "string", ...) mean the built-in types whenever it is asked.
+    virtual bool takeProperty(const core::CStringW& typeName, const core::CStringW& name,
+                              io::IXmlDocumentReader* reader) = 0;
+
+protected:
+    ~IPropertyTaker() = default;
+};
+
 // An ordered set of named property values: the form of node properties in scene files, of
 // profiles, of the application properties and of animator property blocks. Values are held
 // through counted pointers, so a value fetched from a collection is the object it holds.
@@ -120,6 +135,11 @@ public:
     // false and leaves the collection empty. False only for a null reader or that mismatch.
     bool readXml(io::IXmlDocumentReader* reader, bool matchElementName = false,
                  const core::CStringW& elementName = core::CStringW::getEmpty());
+    // The same for the "Properties" element, whose named properties are offered to the taker
+    // first. A property it takes has no entry afterwards, nor has one of its name read before it:
+    // the later of two of a name holds, as in lookups. No taker takes anything while a built-in
+    // type's name has been unregistered from the factory.
+    bool readXml(io::IXmlDocumentReader* reader, IPropertyTaker& taker);
     // Reads the reader's current element as one property: the element name is the type, the
     // attribute Name the property's name. Without a name nothing is added.
     void readProperty(io::IXmlDocumentReader* reader);
@@ -140,6 +160,12 @@ private:
     };
 
     void append(core::CNameRegistry::SInterned name, const CPropertyDataPtr& value);
+    bool readElements(io::IXmlDocumentReader* reader, bool matchElementName,
+                      const core::CStringW& elementName, IPropertyTaker* taker);
+    // readProperty with the element's Name attribute found already.
+    void readProperty(io::IXmlDocumentReader* reader, const core::CStringW& propertyName);
+    // Removes every entry of that name.
+    void removeAll(s32 nameId);
     // Makes the index from the entries when there are more than can be scanned, else empties it.
     void rebuildIndex();
     // The last entry whose name equals `name`, by scanning; -1 when none does.

@@ -118,7 +118,13 @@ void CPropertyDataFactory::registerType(const core::CStringW& typeName, const ST
 
 void CPropertyDataFactory::unregisterCreator(const core::CStringW& typeName)
 {
-    m_creators.erase(std::u16string_view(typeName.cStr(), typeName.length()));
+    const std::u16string_view name(typeName.cStr(), typeName.length());
+    const SType* found = m_creators.find(name);
+    if (found != nullptr && found->fromText != nullptr)
+    {
+        m_builtInTypesIntact = false;
+    }
+    m_creators.erase(name);
 }
 
 bool getPropertyBool(const IPropertyData* value)

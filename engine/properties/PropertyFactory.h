@@ -57,6 +57,9 @@ public:
     // A name registered before keeps its first creator.
     void registerCreator(const core::CStringW& typeName, PropertyDataCreator creator);
     void unregisterCreator(const core::CStringW& typeName);
+    // True while no built-in type's name has been unregistered, so that each still reads as the
+    // built-in type: readers that parse those types' text into fields of their own do it only then.
+    bool builtInTypesIntact() const { return m_builtInTypesIntact; }
 
 private:
     // Every property a scene file reads looks its type up here, so the lookup hashes, straight
@@ -72,6 +75,7 @@ private:
 
     std::deque<std::u16string> m_names;
     core::CTextHashTable<char16_t, SType> m_creators;
+    bool m_builtInTypesIntact = true;
 };
 
 // The value held by the pointer when it is kind of T's type, else null.

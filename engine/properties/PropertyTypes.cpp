@@ -215,7 +215,7 @@ void CPropertyDataBool::fromString(const core::CString& text)
     value = text == "true";
 }
 
-void CPropertyDataBool::fromStringW(const core::CStringW& text)
+bool CPropertyDataBool::parse(const core::CStringW& text)
 {
     // Unit by unit as the narrowed text (each unit's low byte) compares: it ends at the first
     // unit whose low byte is zero.
@@ -226,11 +226,15 @@ void CPropertyDataBool::fromStringW(const core::CStringW& text)
         const char unit = static_cast<char>(units[i]);
         if (unit != expected[i])
         {
-            value = false;
-            return;
+            return false;
         }
     }
-    value = true;
+    return true;
+}
+
+void CPropertyDataBool::fromStringW(const core::CStringW& text)
+{
+    value = parse(text);
 }
 
 bool CPropertyDataBool::equals(const IPropertyData* other) const
@@ -307,9 +311,14 @@ void CPropertyDataColor::fromString(const core::CString& text)
     value = core::CColor(core::parseHexUInt(text.cStr()));
 }
 
+core::CColor CPropertyDataColor::parse(const core::CStringW& text)
+{
+    return core::CColor(core::parseHexUInt(text.cStr()));
+}
+
 void CPropertyDataColor::fromStringW(const core::CStringW& text)
 {
-    value = core::CColor(core::parseHexUInt(text.cStr()));
+    value = parse(text);
 }
 
 bool CPropertyDataColor::equals(const IPropertyData* other) const
@@ -390,11 +399,16 @@ void CPropertyDataVector2d::fromString(const core::CString& text)
     value = core::CVector2d(numbers[0], numbers[1]);
 }
 
-void CPropertyDataVector2d::fromStringW(const core::CStringW& text)
+core::CVector2d CPropertyDataVector2d::parse(const core::CStringW& text)
 {
     f32 numbers[2];
     readNumberList(text.cStr(), numbers, 2);
-    value = core::CVector2d(numbers[0], numbers[1]);
+    return core::CVector2d(numbers[0], numbers[1]);
+}
+
+void CPropertyDataVector2d::fromStringW(const core::CStringW& text)
+{
+    value = parse(text);
 }
 
 bool CPropertyDataVector2d::equals(const IPropertyData* other) const
@@ -444,11 +458,16 @@ void CPropertyDataVector3d::fromString(const core::CString& text)
     value = core::CVector3d(numbers[0], numbers[1], numbers[2]);
 }
 
-void CPropertyDataVector3d::fromStringW(const core::CStringW& text)
+core::CVector3d CPropertyDataVector3d::parse(const core::CStringW& text)
 {
     f32 numbers[3];
     readNumberList(text.cStr(), numbers, 3);
-    value = core::CVector3d(numbers[0], numbers[1], numbers[2]);
+    return core::CVector3d(numbers[0], numbers[1], numbers[2]);
+}
+
+void CPropertyDataVector3d::fromStringW(const core::CStringW& text)
+{
+    value = parse(text);
 }
 
 bool CPropertyDataVector3d::equals(const IPropertyData* other) const

@@ -49,6 +49,9 @@ class CPropertyDataBool : public IPropertyData
 {
 public:
     static s32 staticTypeId() { return EPT_BOOL; }
+    // The value fromStringW reads from the text: readers that keep the value in a field of their own
+    // parse it through here.
+    static bool parse(const core::CStringW& text);
 
     explicit CPropertyDataBool(bool initial = false) : value(initial) {}
 
@@ -107,6 +110,9 @@ class CPropertyDataColor : public IPropertyData
 {
 public:
     static s32 staticTypeId() { return EPT_COLOR; }
+    // The value fromStringW reads from the text: readers that keep the value in a field of their own
+    // parse it through here.
+    static core::CColor parse(const core::CStringW& text);
 
     explicit CPropertyDataColor(core::CColor initial = core::CColor()) : value(initial) {}
 
@@ -164,6 +170,9 @@ class CPropertyDataVector2d : public IPropertyData
 {
 public:
     static s32 staticTypeId() { return EPT_VECTOR2D; }
+    // The value fromStringW reads from the text: readers that keep the value in a field of their own
+    // parse it through here.
+    static core::CVector2d parse(const core::CStringW& text);
 
     explicit CPropertyDataVector2d(const core::CVector2d& initial = core::CVector2d()) : value(initial) {}
 
@@ -193,6 +202,9 @@ class CPropertyDataVector3d : public IPropertyData
 {
 public:
     static s32 staticTypeId() { return EPT_VECTOR3D; }
+    // The value fromStringW reads from the text: readers that keep the value in a field of their own
+    // parse it through here.
+    static core::CVector3d parse(const core::CStringW& text);
 
     explicit CPropertyDataVector3d(const core::CVector3d& initial = core::CVector3d()) : value(initial) {}
 

@@ -183,6 +183,35 @@ public:
     void serialize(CPropertyCollection* collection) override;
     void deserialize(CPropertyCollection* collection) override;
 
+    // The base's properties of a scene file's "Properties" element, parsed from their "Value"
+    // text as the reader meets them, without a property value made for each.
+    struct STakenProperties
+    {
+        // One bit for each property taken.
+        u32 taken = 0;
+        core::CNameId name;
+        core::CNameId defaultState;
+        core::CVector3d position;
+        core::CVector3d rotation;
+        core::CVector3d scale;
+        core::CVector3d bounds;
+        core::CVector2d pivot;
+        core::CColor tintColor;
+        bool visible = false;
+        bool canBeHit = false;
+        bool childrenClipped = false;
+        bool bubbleAnimStateEvents = false;
+    };
+    // Takes one element of "Properties", the reader on it, when it is a property the base's
+    // deserialize reads and of the type deserialize reads it as, parsed as its value would parse
+    // it; false leaves the element to the collection. A class whose deserialize does not read the
+    // base's properties takes none.
+    virtual bool takeOwnProperty(STakenProperties& into, const core::CStringW& typeName,
+                                 const core::CStringW& name, io::IXmlDocumentReader* reader);
+    // Sets what was taken as deserialize would set it from values, before deserialize is handed
+    // the rest; a property the rest holds an entry of (read after it) is left to deserialize.
+    void setTakenProperties(const STakenProperties& taken, const CPropertyCollection& rest);
+
     // ---- Hierarchy ----
 
     // Takes a reference, moves the node from its old parent and appends it (a detached child is

@@ -1,8 +1,13 @@
 #include "engine/scene/NodeProperties.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "engine/core/MathUtil.h"
+#include "engine/io/XmlReader.h"
 #include "engine/properties/PropertyCollection.h"
 #include "engine/properties/PropertyFactory.h"
+#include "engine/properties/PropertyTypes.h"
 #include "engine/scene/BaseNode.h"
 
 // The base node's property table (what animators read and write by name or index) and its
@@ -24,6 +29,44 @@ const CBaseNode* node(const IObjectWithProperties* object)
 {
     return static_cast<const CBaseNode*>(object);
 }
+
+bool sameText(const core::CStringW& text, std::u16string_view literal)
+{
+    return text.length() == literal.size() &&
+           std::memcmp(text.cStr(), literal.data(), literal.size() * sizeof(char16_t)) == 0;
+}
+
+// Every node a scene file holds is read through deserialize: the names are looked up as ids.
+struct SPropertyNames
+{
+    core::CNameId name{"Name"}, visible{"Visible"}, position{"Position"}, rotation{"Rotation"},
+        scale{"Scale"}, bounds{"Bounds"}, pivotPoint{"PivotPoint"}, tintColor{"TintColor"},
+        nodeLayout{"NodeLayout"}, defaultState{"DefaultState"}, canBeHit{"CanBeHit"},
+        bubbleAnimStateEvents{"BubbleAnimStateEvents"}, childrenClipped{"ChildrenClipped"};
+};
+
+const SPropertyNames& propertyNames()
+{
+    static const SPropertyNames names;
+    return names;
+}
+
+// The bits of STakenProperties::taken.
+enum : u32
+{
+    TAKEN_NAME = 1u << 0,
+    TAKEN_VISIBLE = 1u << 1,
+    TAKEN_POSITION = 1u << 2,
+    TAKEN_ROTATION = 1u << 3,
+    TAKEN_SCALE = 1u << 4,
+    TAKEN_BOUNDS = 1u << 5,
+    TAKEN_PIVOT_POINT = 1u << 6,
+    TAKEN_TINT_COLOR = 1u << 7,
+    TAKEN_DEFAULT_STATE = 1u << 8,
+    TAKEN_CAN_BE_HIT = 1u << 9,
+    TAKEN_BUBBLE_ANIM_STATE_EVENTS = 1u << 10,
+    TAKEN_CHILDREN_CLIPPED = 1u << 11,
+};
 
 // Scene files leave out a vector that lies within rounding of its default.
 bool differs(const core::CVector3d& value, const core::CVector3d& defaultValue)
@@ -287,14 +330,7 @@ void CBaseNode::deserialize(CPropertyCollection* collection)
     {
         return;
     }
-    // Every node a scene file holds is read through here: the names are looked up as ids.
-    static const struct
-    {
-        core::CNameId name{"Name"}, visible{"Visible"}, position{"Position"}, rotation{"Rotation"},
-            scale{"Scale"}, bounds{"Bounds"}, pivotPoint{"PivotPoint"}, tintColor{"TintColor"},
-            nodeLayout{"NodeLayout"}, defaultState{"DefaultState"}, canBeHit{"CanBeHit"},
-            bubbleAnimStateEvents{"BubbleAnimStateEvents"}, childrenClipped{"ChildrenClipped"};
-    } names;
+    const SPropertyNames& names = propertyNames();
     if (const IPropertyData* value = collection->find(names.name))
     {
         m_name = getPropertyNameId(value);
@@ -355,6 +391,169 @@ void CBaseNode::deserialize(CPropertyCollection* collection)
     }
     drawingChanged();
     // DebugDataVisible is written but not read: a node read from a scene file keeps its own value.
+}
+
+bool CBaseNode::takeOwnProperty(STakenProperties& into, const core::CStringW& typeName,
+                                const core::CStringW& name, io::IXmlDocumentReader* reader)
+{
+    using namespace std::literals;
+    static const core::CStringW valueAttribute(u"Value");
+    const auto value = [&]() -> const core::CStringW& { return reader->getAttributeValue(valueAttribute); };
+    // Each is taken only as the type deserialize reads it as; another type goes to the collection,
+    // where deserialize gives it the property's zero.
+    const auto nameId = [&](u32 bit, core::CNameId& field)
+    {
+        // What getPropertyNameId gives a "string" or "stringw" value of the text.
+        if (!sameText(typeName, u"string"sv) && !sameText(typeName, u"stringw"sv))
+        {
+            return false;
+        }
+        field = core::narrowedNameId(value());
+        into.taken |= bit;
+        return true;
+    };
+    const auto vector3d = [&](u32 bit, core::CVector3d& field)
+    {
+        if (!sameText(typeName, u"vector3d"sv))
+        {
+            return false;
+        }
+        field = CPropertyDataVector3d::parse(value());
+        into.taken |= bit;
+        return true;
+    };
+    const auto flag = [&](u32 bit, bool& field)
+    {
+        if (!sameText(typeName, u"bool"sv))
+        {
+            return false;
+        }
+        field = CPropertyDataBool::parse(value());
+        into.taken |= bit;
+        return true;
+    };
+    if (sameText(name, u"Name"sv))
+    {
+        return nameId(TAKEN_NAME, into.name);
+    }
+    if (sameText(name, u"Position"sv))
+    {
+        return vector3d(TAKEN_POSITION, into.position);
+    }
+    if (sameText(name, u"TintColor"sv))
+    {
+        if (!sameText(typeName, u"color"sv))
+        {
+            return false;
+        }
+        into.tintColor = CPropertyDataColor::parse(value());
+        into.taken |= TAKEN_TINT_COLOR;
+        return true;
+    }
+    if (sameText(name, u"DefaultState"sv))
+    {
+        return nameId(TAKEN_DEFAULT_STATE, into.defaultState);
+    }
+    if (sameText(name, u"Rotation"sv))
+    {
+        return vector3d(TAKEN_ROTATION, into.rotation);
+    }
+    if (sameText(name, u"Scale"sv))
+    {
+        return vector3d(TAKEN_SCALE, into.scale);
+    }
+    if (sameText(name, u"Bounds"sv))
+    {
+        return vector3d(TAKEN_BOUNDS, into.bounds);
+    }
+    if (sameText(name, u"PivotPoint"sv))
+    {
+        if (!sameText(typeName, u"vector2d"sv))
+        {
+            return false;
+        }
+        into.pivot = CPropertyDataVector2d::parse(value());
+        into.taken |= TAKEN_PIVOT_POINT;
+        return true;
+    }
+    if (sameText(name, u"Visible"sv))
+    {
+        return flag(TAKEN_VISIBLE, into.visible);
+    }
+    if (sameText(name, u"CanBeHit"sv))
+    {
+        return flag(TAKEN_CAN_BE_HIT, into.canBeHit);
+    }
+    if (sameText(name, u"ChildrenClipped"sv))
+    {
+        return flag(TAKEN_CHILDREN_CLIPPED, into.childrenClipped);
+    }
+    if (sameText(name, u"BubbleAnimStateEvents"sv))
+    {
+        return flag(TAKEN_BUBBLE_ANIM_STATE_EVENTS, into.bubbleAnimStateEvents);
+    }
+    return false;
+}
+
+void CBaseNode::setTakenProperties(const STakenProperties& taken, const CPropertyCollection& rest)
+{
+    const SPropertyNames& names = propertyNames();
+    // An entry of the rest came after the taken value (taking one removes those before), so it
+    // holds, even one without a value.
+    const auto holds = [&](u32 bit, core::CNameId name)
+    { return (taken.taken & bit) != 0 && (rest.getCount() == 0 || rest.indexOf(name) == -1); };
+    if (holds(TAKEN_NAME, names.name))
+    {
+        m_name = taken.name;
+    }
+    if (holds(TAKEN_VISIBLE, names.visible))
+    {
+        m_visible = taken.visible;
+    }
+    const struct
+    {
+        u32 bit;
+        core::CNameId name;
+        const core::CVector3d& value;
+        core::CVector3d& field;
+    } vectors[] = {{TAKEN_POSITION, names.position, taken.position, m_position},
+                   {TAKEN_ROTATION, names.rotation, taken.rotation, m_rotation},
+                   {TAKEN_SCALE, names.scale, taken.scale, m_scale},
+                   {TAKEN_BOUNDS, names.bounds, taken.bounds, m_bounds}};
+    for (const auto& vector : vectors)
+    {
+        if (holds(vector.bit, vector.name))
+        {
+            vector.field = vector.value;
+            m_transformDirty = true;
+        }
+    }
+    if (holds(TAKEN_PIVOT_POINT, names.pivotPoint))
+    {
+        m_pivot = taken.pivot;
+        m_transformDirty = true;
+    }
+    if (holds(TAKEN_TINT_COLOR, names.tintColor))
+    {
+        m_tintColor = taken.tintColor;
+        m_colorDirty = true;
+    }
+    if (holds(TAKEN_DEFAULT_STATE, names.defaultState))
+    {
+        m_defaultState = taken.defaultState;
+    }
+    if (holds(TAKEN_CAN_BE_HIT, names.canBeHit))
+    {
+        m_canBeHit = taken.canBeHit;
+    }
+    if (holds(TAKEN_BUBBLE_ANIM_STATE_EVENTS, names.bubbleAnimStateEvents))
+    {
+        m_bubbleAnimStateEvents = taken.bubbleAnimStateEvents;
+    }
+    if (holds(TAKEN_CHILDREN_CLIPPED, names.childrenClipped))
+    {
+        m_childrenClipped = taken.childrenClipped;
+    }
 }
 
 } // namespace krv::scene

@@ -206,6 +206,24 @@ CPropertyCollection* takeNodeProperties(content::CContentManager* manager)
     return shared;
 }
 
+// Hands a node the properties it reads itself as its "Properties" are read.
+class CNodePropertyTaker final : public IPropertyTaker
+{
+public:
+    explicit CNodePropertyTaker(CBaseNode* node) : m_node(node) {}
+
+    bool takeProperty(const core::CStringW& typeName, const core::CStringW& name,
+                      io::IXmlDocumentReader* reader) override
+    {
+        return m_node->takeOwnProperty(m_taken, typeName, name, reader);
+    }
+    const CBaseNode::STakenProperties& getTaken() const { return m_taken; }
+
+private:
+    CBaseNode* m_node;
+    CBaseNode::STakenProperties m_taken;
+};
+
 } // namespace
 
 CBaseNode* createNodeForElement(io::IXmlDocumentReader* reader, CNodeFactory* factory,
@@ -325,7 +343,11 @@ bool readSceneNodeXml(CBaseNode* node, io::IXmlDocumentReader* reader, CNodeFact
         else if (name == propertiesElement())
         {
             CPropertyCollection* properties = takeNodeProperties(contentManagerOf(node));
-            properties->readXml(reader);
+            // The properties the node parses itself need no values; it reads the rest from the
+            // collection.
+            CNodePropertyTaker taker(node);
+            properties->readXml(reader, taker);
+            node->setTakenProperties(taker.getTaken(), *properties);
             node->deserialize(properties);
             // Emptied at once: the values a node did not keep are let go now, as they were when
             // each node had a collection of its own.

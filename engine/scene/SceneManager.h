@@ -74,6 +74,11 @@ public:
     // Nothing of its own is saved or read.
     void serialize(CPropertyCollection*) override {}
     void deserialize(CPropertyCollection*) override {}
+    bool takeOwnProperty(STakenProperties&, const core::CStringW&, const core::CStringW&,
+                         io::IXmlDocumentReader*) override
+    {
+        return false;
+    }
 
     // Inside another manager's tree the manager stands for its whole tree with one entry.
     void collectRenderables(RenderList& list) override;

@@ -75,8 +75,11 @@ TEST(PropertyFactoryTest, FirstRegistrationStaysAndUnregisterRemoves)
     factory->unregisterCreator(CStringW(u"marked"));
     factory->unregisterCreator(CStringW(u"never registered"));
     EXPECT_EQ(factory->create(CStringW(u"marked"), owner), nullptr);
+    // Readers parsing built-in types themselves rely on this until a built-in name goes.
+    EXPECT_TRUE(factory->builtInTypesIntact());
     factory->unregisterCreator(CStringW(u"int"));
     EXPECT_EQ(factory->create(CStringW(u"int"), owner), nullptr);
+    EXPECT_FALSE(factory->builtInTypesIntact());
     factory->registerCreator(CStringW(u"int"), &createMarkedInt);
     value.reset(factory->create(CStringW(u"int"), nullptr));
     EXPECT_EQ(getPropertyInt(value), 42);

@@ -8,11 +8,14 @@
 #include "engine/device/EngineContentProcessors.h"
 #include "engine/io/XmlReader.h"
 #include "engine/io/XmlWriter.h"
+#include "engine/properties/PropertyCollection.h"
+#include "engine/properties/PropertyFactory.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/NodeFactory.h"
 #include "engine/scene/NodeState.h"
 #include "engine/scene/SceneFile.h"
+#include "tests/engine/properties/PropertyXmlSupport.h"
 #include "tests/support/MemoryFileSystem.h"
 
 using namespace krv;
@@ -40,7 +43,15 @@ public:
         return classId == staticTypeId() || CBaseNode::isKindOf(classId);
     }
     void onLoaded() override { ++loadedCalls; }
+    // A property of the class's own, read after the base's.
+    void deserialize(CPropertyCollection* collection) override
+    {
+        CBaseNode::deserialize(collection);
+        if (collection != nullptr && collection->has("Extra"))
+            extra = getPropertyText(collection->get("Extra")).cStr();
+    }
     s32 loadedCalls = 0;
+    std::string extra = "-";
 };
 
 CBaseNode* createMarked(const content::SContentKey& key)
@@ -156,6 +167,74 @@ TEST_F(SceneFileTest, ReadsPropertiesAndNestedChildrenWithTheirClasses)
     // The override names no registered class, so Type made the node.
     EXPECT_NE(nodeCast<CMarkedNode>(one->getChild(0)), nullptr);
     root->release();
+}
+
+// Everything a node's property table and deserialize give, as one text.
+std::string propertiesOf(const CMarkedNode* node)
+{
+    std::string text;
+    const PropertyAccessorTable& table = node->getPropertyAccessors();
+    for (u32 i = 0; i < table.size(); ++i)
+    {
+        const CPropertyDataPtr value = table[i].getter(node);
+        text += std::string(table[i].name.cStr()) + "=" + (value ? value->toString().cStr() : "null") + " ";
+    }
+    return text + "transformDirty=" + std::to_string(node->isTransformDirty()) +
+           " colorDirty=" + std::to_string(node->isColorDirty()) + " Extra=" + node->extra;
+}
+
+// A node read from a scene file ends as one deserialising a collection read from the same
+// "Properties": the base's own properties are parsed without values, the rest go to the
+// collection, and of two of one name the later holds, whatever their types.
+TEST_F(SceneFileTest, PropertiesEndAsDeserialisingTheirCollectionLeavesThem)
+{
+    const char* const cases[] = {
+        "<string Name=\"Name\" Value=\"n1\"/><vector3d Name=\"Position\" Value=\"1;2;3\"/>"
+        "<color Name=\"TintColor\" Value=\"80FF0000\"/><string Name=\"DefaultState\" Value=\"Loop\"/>",
+        "<vector3d Name=\"Rotation\" Value=\"0;0;45\"/><vector3d Name=\"Scale\" Value=\"2;3\"/>"
+        "<vector3d Name=\"Bounds\" Value=\"-5;x6;7;8\"/><vector2d Name=\"PivotPoint\" Value=\"0.5;1\"/>"
+        "<bool Name=\"Visible\" Value=\"false\"/><bool Name=\"CanBeHit\" Value=\"True\"/>"
+        "<bool Name=\"ChildrenClipped\" Value=\"true\"/><bool Name=\"BubbleAnimStateEvents\" Value=\"true\"/>"
+        "<bool Name=\"DebugDataVisible\" Value=\"true\"/><int Name=\"NodeLayout\" Value=\"5\"/>",
+        // Other types of the base's names, which give the property's zero or their text as a name.
+        "<string Name=\"Position\" Value=\"1;2;3\"/><colorf Name=\"TintColor\" Value=\"1;1;1;1\"/>"
+        "<int Name=\"Name\" Value=\"12\"/><vector3d Name=\"PivotPoint\" Value=\"1;2;3\"/>"
+        "<int Name=\"Visible\" Value=\"1\"/><stringw Name=\"DefaultState\" Value=\"caf\xc3\xa9\"/>",
+        // The later of two holds, one without a value (a type the factory does not know) too.
+        "<vector3d Name=\"Position\" Value=\"1;2;3\"/><string Name=\"Position\" Value=\"x\"/>"
+        "<string Name=\"Bounds\" Value=\"x\"/><vector3d Name=\"Bounds\" Value=\"4;5;6\"/>"
+        "<vector3d Name=\"Scale\" Value=\"7;7;7\"/><mystery Name=\"Scale\" Value=\"8;8;8\"/>"
+        "<mystery Name=\"Rotation\"/><vector3d Name=\"Rotation\" Value=\"9;9;9\"/>"
+        "<string Name=\"Name\" Value=\"first\"/><int Name=\"Extra\" Value=\"3\"/>"
+        "<stringw Name=\"Name\" Value=\"second\"/>",
+        // Names narrow to their low bytes as the collection narrows them; other spellings are others.
+        "<vector3d Name=\"Position\" Value=\"1;1;1\"/><vector3d Name=\"&#x150;osition\" Value=\"2;2;2\"/>"
+        "<color Name=\"tintColor\" Value=\"00000000\"/><color Name=\"TintColor \" Value=\"00000000\"/>"
+        "<vector3d Value=\"3;3;3\"/><vector3d Name=\"Bounds\"/><string Name=\"Name\" Value=\"\"/>",
+        "<int Name=\"Extra\" Value=\"1\"/><bool Name=\"Visible\" Value=\"false\"/>"
+        "<int Name=\"Extra\" Value=\"2\"/>",
+        "",
+    };
+    for (const char* properties : cases)
+    {
+        SCOPED_TRACE(properties);
+        const std::string element = std::string("<Properties>") + properties + "</Properties>";
+        fileSystem->add(u"node.kscn", "<SceneNode Type=\"MarkedNode\">" + element + "</SceneNode>");
+        CBaseNode* loaded = load(u"node.kscn");
+        ASSERT_NE(nodeCast<CMarkedNode>(loaded), nullptr);
+
+        CMarkedNode* expected = new CMarkedNode(content::SContentKey(), nullptr, nullptr);
+        CPropertyCollection* collection = new CPropertyCollection();
+        io::CXmlDocumentReader* reader = test::readerOnFirstElement(element);
+        collection->readXml(reader);
+        reader->release();
+        expected->deserialize(collection);
+        collection->release();
+
+        EXPECT_EQ(propertiesOf(nodeCast<CMarkedNode>(loaded)), propertiesOf(expected));
+        expected->release();
+        loaded->release();
+    }
 }
 
 TEST_F(SceneFileTest, RootClassOverrideIsUsedWhenRegistered)
