@@ -485,6 +485,69 @@ bool CKeyFrameAnimator::stop(bool jumpToEnd, bool notify)
 
 // ---- Scene files ----
 
+void CKeyFrameAnimator::readTimingAttributes(io::IXmlDocumentReader* reader)
+{
+    // "Period" and "TimeShift" in one pass over the element's attributes; of several attributes of
+    // one name the first counts, as a lookup by name finds it.
+    static const core::CStringW periodName(u"Period");
+    static const core::CStringW timeShiftName(u"TimeShift");
+    s32 period = -1;
+    s32 timeShift = -1;
+    const u32 attributes = reader->getAttributeCount();
+    for (u32 a = 0; a < attributes && (period < 0 || timeShift < 0); ++a)
+    {
+        const core::CStringW& name = reader->getAttributeName(a);
+        if (period < 0 && name == periodName)
+        {
+            period = static_cast<s32>(a);
+        }
+        else if (timeShift < 0 && name == timeShiftName)
+        {
+            timeShift = static_cast<s32>(a);
+        }
+    }
+    setPeriod(period >= 0 ? reader->getAttributeInt(static_cast<u32>(period), DEFAULT_PERIOD_MS)
+                          : DEFAULT_PERIOD_MS);
+    m_timeShift = timeShift >= 0 ? reader->getAttributeInt(static_cast<u32>(timeShift), 0) : 0;
+}
+
+void CKeyFrameAnimator::readKeyFrame(io::IXmlDocumentReader* reader,
+                                     const core::CSmallArray<const IPropertyData*, 4>& prototypes)
+{
+    // Filled in place: a frame copied in would copy its values.
+    m_frames.pushBack(SKeyFrame());
+    SKeyFrame& frame = m_frames.getLast();
+    const u32 count = prototypes.size();
+    const SFrameAttributes found = findFrameAttributes(reader, count);
+    frame.t =
+        found.time >= 0 ? static_cast<u32>(reader->getAttributeInt64(static_cast<u32>(found.time), 0)) : 0;
+    frame.g = found.goTo >= 0 ? reader->getAttributeInt(static_cast<u32>(found.goTo), -1) : -1;
+    frame.i =
+        found.interpolation >= 0 ? reader->getAttributeInt(static_cast<u32>(found.interpolation), -1) : -1;
+    if (frame.i < -1 || frame.i > EASING_LAST)
+    {
+        frame.i = -1;
+    }
+    if (count != 0)
+    {
+        frame.values.reallocate(count);
+    }
+    // Each value is a copy of its property's, read from its text in property order; a value
+    // without its attribute reads the empty text, and a property without a value has none.
+    for (u32 j = 0; j < count; ++j)
+    {
+        IPropertyData* value = prototypes[j] != nullptr ? prototypes[j]->clone() : nullptr;
+        if (value != nullptr)
+        {
+            const s32 at = found.valueAt(j);
+            value->fromStringW(at >= 0 ? reader->getAttributeValue(static_cast<u32>(at))
+                                       : core::CStringW::getEmpty());
+        }
+        frame.values.pushBack(CPropertyDataPtr());
+        frame.values.getLast().reset(value);
+    }
+}
+
 bool CKeyFrameAnimator::readXml(io::IXmlDocumentReader* reader, bool flag,
                                 content::CContentManager* contentManager, const core::CStringW& elementNameIn)
 {
@@ -503,15 +566,15 @@ bool CKeyFrameAnimator::readXml(io::IXmlDocumentReader* reader, bool flag,
     const core::CStringW& elementName = given ? *given : elementNameIn;
     static const core::CStringW propertiesName(u"Properties");
     static const core::CStringW keyFrameName(u"KeyFrame");
-    static const core::CStringW periodName(u"Period");
-    static const core::CStringW timeShiftName(u"TimeShift");
 
     m_frames.clear();
     safeDrop(m_properties);
     m_stuckReported = false;
-    setPeriod(reader->getAttributeInt(periodName, DEFAULT_PERIOD_MS));
-    m_timeShift = reader->getAttributeInt(timeShiftName, 0);
+    readTimingAttributes(reader);
 
+    // The values every frame copies and reads its texts into, in the order of the properties:
+    // the current properties' own, which they hold while the frames are read.
+    core::CSmallArray<const IPropertyData*, 4> prototypes;
     // A self-closing element has nothing inside; reading on would take the elements after it.
     if (!reader->isEmptyElement())
     {
@@ -526,42 +589,21 @@ bool CKeyFrameAnimator::readXml(io::IXmlDocumentReader* reader, bool flag,
             {
                 continue;
             }
-            if (reader->getNodeName() == propertiesName)
+            const core::CStringW& name = reader->getNodeName();
+            if (name == keyFrameName)
+            {
+                readKeyFrame(reader, prototypes);
+            }
+            else if (name == propertiesName)
             {
                 CPropertyCollection* properties = new CPropertyCollection(contentManager);
                 properties->readXml(reader, false, propertiesName);
                 safeDrop(m_properties);
                 m_properties = properties;
-            }
-            else if (reader->getNodeName() == keyFrameName)
-            {
-                // Filled in place: a frame copied in would copy its values.
-                m_frames.pushBack(SKeyFrame());
-                SKeyFrame& frame = m_frames.getLast();
-                const u32 count = m_properties != nullptr ? m_properties->getCount() : 0;
-                const SFrameAttributes found = findFrameAttributes(reader, count);
-                frame.t = found.time >= 0 ? static_cast<u32>(reader->getAttributeInt64(found.time, 0)) : 0;
-                frame.g = found.goTo >= 0 ? reader->getAttributeInt(found.goTo, -1) : -1;
-                frame.i = found.interpolation >= 0 ? reader->getAttributeInt(found.interpolation, -1) : -1;
-                if (frame.i < -1 || frame.i > EASING_LAST)
+                prototypes.clear();
+                for (u32 j = 0; j < properties->getCount(); ++j)
                 {
-                    frame.i = -1;
-                }
-                if (count != 0)
-                {
-                    frame.values.reallocate(count);
-                }
-                for (u32 j = 0; j < count; ++j)
-                {
-                    CPropertyDataPtr value = m_properties->getAt(static_cast<s32>(j)).clone();
-                    if (value)
-                    {
-                        // A value without its attribute reads the empty text.
-                        const s32 at = found.valueAt(j);
-                        value->fromStringW(at >= 0 ? reader->getAttributeValue(static_cast<u32>(at))
-                                                   : core::CStringW::getEmpty());
-                    }
-                    frame.values.pushBack(value);
+                    prototypes.pushBack(properties->getAt(static_cast<s32>(j)).get());
                 }
             }
         }

@@ -90,6 +90,11 @@ private:
     u32 animatedCount(const SKeyFrame& frame) const;
     u64 totalTime() const;
     void reportStuckLoop();
+    // The element's "Period" and "TimeShift", each its default when absent.
+    void readTimingAttributes(io::IXmlDocumentReader* reader);
+    // Appends the "KeyFrame" element the reader stands on, a value for each of the prototypes.
+    void readKeyFrame(io::IXmlDocumentReader* reader,
+                      const core::CSmallArray<const IPropertyData*, 4>& prototypes);
 
     AccessorIndices m_accessorIndices;
     KeyFrameList m_frames;

@@ -4,6 +4,7 @@
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/TemplateCollectionNode.h"
 
+#include <algorithm>
 #include <new>
 
 #include "engine/scene/BaseNode.h"
@@ -105,12 +106,21 @@ CBaseNode* CNodeFactory::createNode(const core::CStringW& name, const content::S
 
 CAnimator* CNodeFactory::createAnimator(const core::CStringW& name, const content::SContentKey*) const
 {
-    const FAnimatorCreator* creator = m_animatorLookup.find(std::u16string_view(name.cStr(), name.length()));
-    if (creator == nullptr || *creator == nullptr)
+    const u32 length = name.length();
+    const char16_t* units = name.cStr();
+    for (u32 i = 0; i < m_animatorLookup.size(); ++i)
     {
-        return nullptr;
+        const SAnimatorClass& entry = m_animatorLookup[i];
+        if (entry.name.size() != length || (length != 0 && entry.name[0] != units[0]))
+        {
+            continue;
+        }
+        if (std::equal(entry.name.begin(), entry.name.end(), units))
+        {
+            return entry.creator != nullptr ? entry.creator() : nullptr;
+        }
     }
-    return (*creator)();
+    return nullptr;
 }
 
 void CNodeFactory::rebuildLookups()
@@ -121,11 +131,11 @@ void CNodeFactory::rebuildLookups()
         const core::CStringW& name = it.getNode()->key;
         m_nodeLookup.insert(std::u16string_view(name.cStr(), name.length()), it.getNode()->value);
     }
-    m_animatorLookup = {};
+    m_animatorLookup.clear();
     for (auto it = m_animatorClasses.begin(); it != m_animatorClasses.end(); ++it)
     {
         const core::CStringW& name = it.getNode()->key;
-        m_animatorLookup.insert(std::u16string_view(name.cStr(), name.length()), it.getNode()->value);
+        m_animatorLookup.pushBack({std::u16string_view(name.cStr(), name.length()), it.getNode()->value});
     }
 }
 

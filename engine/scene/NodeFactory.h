@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/content/ContentKey.h"
 #include "engine/core/Array.h"
 #include "engine/core/EventHandler.h"
@@ -57,7 +59,14 @@ private:
     core::CMap<core::CStringW, FNodeCreator> m_nodeClasses;
     core::CMap<core::CStringW, FAnimatorCreator> m_animatorClasses;
     core::CTextHashTable<char16_t, FNodeCreator> m_nodeLookup;
-    core::CTextHashTable<char16_t, FAnimatorCreator> m_animatorLookup;
+    // The animator classes are a handful, told apart by length and their first units sooner than
+    // a hash is made: a flat list of views of the map's names.
+    struct SAnimatorClass
+    {
+        std::u16string_view name;
+        FAnimatorCreator creator;
+    };
+    core::CArray<SAnimatorClass> m_animatorLookup;
 };
 
 } // namespace krv::scene

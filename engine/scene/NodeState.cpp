@@ -301,6 +301,11 @@ void CNodeState::clearAnimators()
     }
     for (AnimatorList* list : {&m_animators, &m_startAnimators, &m_endAnimators})
     {
+        // A state read from a scene file is cleared before it has any animator.
+        if (list->size() == 0)
+        {
+            continue;
+        }
         // Emptied before the releases, so nothing reached from a destructor sees a dying entry.
         AnimatorList taken = *list;
         list->clear();

@@ -429,9 +429,11 @@ void readNodeStates(CBaseNode* node, io::IXmlDocumentReader* reader, CNodeFactor
         {
             CNodeState* state = new CNodeState(internName(reader->getAttributeValue(nameAttribute())));
             state->setNextState(internName(reader->getAttributeValue(nextStateAttribute())));
-            readNodeStateXml(state, reader, node->getSceneManager(), node, manager, factory);
-            // The first state of a name stays; a later one is let go here.
+            // The first state of a name stays; a later one is read and let go here. The one kept
+            // joins the node before its animators are read, so each finds its properties on the
+            // node once, as it is added, and not again when the state is.
             node->addState(state);
+            readNodeStateXml(state, reader, node->getSceneManager(), node, manager, factory);
             state->release();
         }
     }
