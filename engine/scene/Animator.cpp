@@ -81,13 +81,14 @@ void CAnimator::findAccessors(const PropertyAccessorTable& table, const CPropert
     indices.setUsed(0);
     for (u32 j = 0; j < properties.getCount(); ++j)
     {
-        const core::CNameId nameId = properties.getNameIdAt(static_cast<s32>(j));
-        const core::CString& name = properties.getNameAt(static_cast<s32>(j));
+        const s32 nameId = properties.getNameIdAt(static_cast<s32>(j)).getId();
         s32 found = -1;
         for (u32 a = 0; a < table.size(); ++a)
         {
             // An entry not made by buildPropertyAccessors has no id and compares by its text.
-            if (table[a].nameId != 0 ? table[a].nameId == nameId.getId() : table[a].name == name)
+            const SPropertyAccessor& accessor = table[a];
+            if (accessor.nameId != 0 ? accessor.nameId == nameId
+                                     : accessor.name == properties.getNameAt(static_cast<s32>(j)))
             {
                 found = static_cast<s32>(a);
                 break;

@@ -1,5 +1,6 @@
 #include "engine/scene/KeyFrameAnimator.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -76,12 +77,15 @@ s32 valueAttributeIndex(const core::CStringW& name, u32 count)
         return -1;
     }
     const wchar* units = name.cStr();
-    for (u32 k = 0; k < prefixLength; ++k)
+    if (!std::equal(units, units + prefixLength, prefix))
     {
-        if (units[k] != prefix[k])
-        {
-            return -1;
-        }
+        return -1;
+    }
+    // "Value0" to "Value9", what nearly every frame holds.
+    if (length == prefixLength + 1)
+    {
+        const u32 digit = static_cast<u32>(units[prefixLength]) - u'0';
+        return digit <= 9 && digit < count ? static_cast<s32>(digit) : -1;
     }
     if (units[prefixLength] == u'0' && length != prefixLength + 1)
     {

@@ -369,6 +369,35 @@ TEST(KeyFrameAnimatorXmlTest, FrameAttributesAreFoundByTheirExactNames)
     }
 }
 
+// "Period" and "TimeShift" are found in one pass too: the first of a name counts, a missing one
+// gives its default and one that is no number gives 0, as a lookup by name does.
+TEST(KeyFrameAnimatorXmlTest, PeriodAndTimeShiftAreFoundByTheirExactNames)
+{
+    struct SCase
+    {
+        const char* attributes;
+        s32 period;
+        s32 timeShift;
+    };
+    const SCase cases[] = {
+        {"Period=\"40\" TimeShift=\"7\"", 40, 7},
+        {"TimeShift=\"-3\" Period=\"15\" Period=\"99\" TimeShift=\"8\"", 15, -3},
+        {"period=\"40\" Time=\"7\" PeriodX=\"5\"", 20, 0},
+        {"Period=\"fast\"", 0, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        io::CXmlDocumentReader* reader = krv::test::readerOnFirstElement(
+            std::string("<Animator Type=\"KeyFrame\" ") + c.attributes + "/>");
+        CKeyFrameAnimator* animator = new CKeyFrameAnimator();
+        ASSERT_TRUE(animator->readXml(reader, false, nullptr, core::CStringW(u"Animator"))) << c.attributes;
+        EXPECT_EQ(animator->getPeriod(), c.period) << c.attributes;
+        EXPECT_EQ(animator->getTimeShift(), c.timeShift) << c.attributes;
+        animator->release();
+        reader->release();
+    }
+}
+
 TEST(KeyFrameAnimatorXmlTest, SelfClosingElementLeavesTheFollowingElementsToTheCaller)
 {
     io::CXmlDocumentReader* reader =
