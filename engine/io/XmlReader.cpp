@@ -56,8 +56,15 @@ inline bool holdsAmpersand(const SXmlSpan& text)
 
 } // namespace
 
+const SXmlNode& IXmlDocumentReader::noNode()
+{
+    static const SXmlNode none;
+    return none;
+}
+
 CXmlDocumentReader::CXmlDocumentReader(IInputFile* file)
 {
+    m_node = &node;
     entityTable();
     if (!file)
         return;
@@ -139,20 +146,24 @@ bool CXmlDocumentReader::read()
     const EXmlNodeType type = scanner.next();
     if (type == XNT_NONE)
         return false;
-    nodeType = type;
+    node.type = type;
     switch (type)
     {
         case XNT_ELEMENT:
         {
-            isEmpty = scanner.isEmptyElement();
+            node.isEmpty = scanner.isEmptyElement();
             if (!scanner.keepsPreviousName())
             {
                 const SXmlSpan& name = scanner.getName();
-                nodeName.assignOutside(name.data, name.length);
+                node.name.assignOutside(name.data, name.length);
             }
             const u32 count = scanner.getAttributeCount();
-            while (attributes.size() < count)
-                attributes.pushBack(SXmlAttribute());
+            if (attributes.size() < count)
+            {
+                while (attributes.size() < count)
+                    attributes.pushBack(SXmlAttribute());
+                node.attributes = attributes.getData();
+            }
             for (u32 i = 0; i < count; ++i)
             {
                 const SXmlAttributeSpan& span = scanner.getAttribute(i);
@@ -162,33 +173,33 @@ bool CXmlDocumentReader::read()
                 else
                     attributes[i].value.assignOutside(span.value.data, span.value.length);
             }
-            attributeCount = count;
+            node.attributeCount = count;
             if (rootTracker != nullptr) [[unlikely]]
             {
-                rootTracker->seeElement(nodeName, isEmpty);
+                rootTracker->seeElement(node.name, node.isEmpty);
             }
             break;
         }
         case XNT_ELEMENT_END:
         {
-            isEmpty = false;
-            attributeCount = 0;
+            node.isEmpty = false;
+            node.attributeCount = 0;
             const SXmlSpan& name = scanner.getName();
-            nodeName.assignOutside(name.data, name.length);
+            node.name.assignOutside(name.data, name.length);
             if (rootTracker != nullptr) [[unlikely]]
             {
-                rootTracker->seeElementEnd(nodeName);
+                rootTracker->seeElementEnd(node.name);
             }
             break;
         }
         case XNT_TEXT:
-            assignReplaced(nodeName, scanner.getName());
+            assignReplaced(node.name, scanner.getName());
             break;
         case XNT_COMMENT:
         case XNT_CDATA:
         {
             const SXmlSpan& text = scanner.getName();
-            nodeName.assignOutside(text.data, text.length);
+            node.name.assignOutside(text.data, text.length);
             break;
         }
         default:
@@ -198,64 +209,63 @@ bool CXmlDocumentReader::read()
     return true;
 }
 
-const SXmlAttribute* CXmlDocumentReader::findAttribute(const core::CStringW& name) const
+const SXmlAttribute* IXmlDocumentReader::findAttribute(const core::CStringW& name) const
 {
     if (name.empty())
         return nullptr;
-    for (u32 i = 0; i < attributeCount; ++i)
+    const SXmlAttribute* attributes = m_node->attributes;
+    const u32 count = m_node->attributeCount;
+    for (u32 i = 0; i < count; ++i)
         if (attributes[i].name == name)
             return &attributes[i];
     return nullptr;
 }
 
-const core::CStringW& CXmlDocumentReader::getAttributeName(u32 index) const
-{
-    return index < attributeCount ? attributes[index].name : core::CStringW::getEmpty();
-}
-
-const core::CStringW& CXmlDocumentReader::getAttributeValue(const core::CStringW& name) const
+const core::CStringW& IXmlDocumentReader::getAttributeValue(const core::CStringW& name) const
 {
     const SXmlAttribute* attribute = findAttribute(name);
     return attribute ? attribute->value : core::CStringW::getEmpty();
 }
 
-const core::CStringW& CXmlDocumentReader::getAttributeValue(u32 index) const
+const core::CStringW& IXmlDocumentReader::getAttributeValue(u32 index) const
 {
-    return index < attributeCount ? attributes[index].value : core::CStringW::getEmpty();
+    return index < m_node->attributeCount ? m_node->attributes[index].value : core::CStringW::getEmpty();
 }
 
-s32 CXmlDocumentReader::getAttributeInt(u32 index, s32 defaultValue) const
+s32 IXmlDocumentReader::getAttributeInt(u32 index, s32 defaultValue) const
 {
-    return index < attributeCount ? core::parseInt(attributes[index].value.cStr()) : defaultValue;
+    return index < m_node->attributeCount ? core::parseInt(m_node->attributes[index].value.cStr())
+                                          : defaultValue;
 }
 
-s32 CXmlDocumentReader::getAttributeInt(const core::CStringW& name, s32 defaultValue) const
+s32 IXmlDocumentReader::getAttributeInt(const core::CStringW& name, s32 defaultValue) const
 {
     const SXmlAttribute* attribute = findAttribute(name);
     return attribute ? core::parseInt(attribute->value.cStr()) : defaultValue;
 }
 
-s64 CXmlDocumentReader::getAttributeInt64(u32 index, s32 defaultValue) const
+s64 IXmlDocumentReader::getAttributeInt64(u32 index, s32 defaultValue) const
 {
-    return index < attributeCount ? parseInt64(attributes[index].value.cStr()) : s64(defaultValue);
+    return index < m_node->attributeCount ? parseInt64(m_node->attributes[index].value.cStr())
+                                          : s64(defaultValue);
 }
 
-s64 CXmlDocumentReader::getAttributeInt64(const core::CStringW& name, s32 defaultValue) const
+s64 IXmlDocumentReader::getAttributeInt64(const core::CStringW& name, s32 defaultValue) const
 {
     const SXmlAttribute* attribute = findAttribute(name);
     return attribute ? parseInt64(attribute->value.cStr()) : s64(defaultValue);
 }
 
-f32 CXmlDocumentReader::getAttributeFloat(u32 index, f32 defaultValue) const
+f32 IXmlDocumentReader::getAttributeFloat(u32 index, f32 defaultValue) const
 {
-    if (index >= attributeCount)
+    if (index >= m_node->attributeCount)
         return defaultValue;
     f32 value = 0;
-    core::parseFloat(attributes[index].value.cStr(), value);
+    core::parseFloat(m_node->attributes[index].value.cStr(), value);
     return value;
 }
 
-f32 CXmlDocumentReader::getAttributeFloat(const core::CStringW& name, f32 defaultValue) const
+f32 IXmlDocumentReader::getAttributeFloat(const core::CStringW& name, f32 defaultValue) const
 {
     const SXmlAttribute* attribute = findAttribute(name);
     if (!attribute)

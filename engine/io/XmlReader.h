@@ -18,8 +18,22 @@ struct SXmlAttribute
     core::CStringW value;
 };
 
+// The node a reader stands on. A reader keeps it where its callers read it without a call; a
+// reader handing on another reader's nodes shows that reader's.
+struct SXmlNode
+{
+    EXmlNodeType type = XNT_NONE;
+    bool isEmpty = false;
+    // The element name for elements and element ends, the text for text, comment and CDATA nodes.
+    core::CStringW name;
+    // The current element's attributes: the first attributeCount of the array.
+    const SXmlAttribute* attributes = nullptr;
+    u32 attributeCount = 0;
+};
+
 // The pull reader through which every XML document is read: `read` hands out one node per call
-// until it gives false, and callers dispatch on the node type.
+// until it gives false, and callers dispatch on the node type. What the node is, is asked
+// without a call: a scene file asks it of every node it reads.
 class IXmlDocumentReader : public IReferenceCounted
 {
 public:
@@ -28,28 +42,42 @@ public:
     // Parses the next node; false at the end of the document.
     virtual bool read() = 0;
     // True for an element written as a self-closing tag: no element end follows it.
-    virtual bool isEmptyElement() const = 0;
-    virtual EXmlNodeType getNodeType() const = 0;
+    bool isEmptyElement() const { return m_node->isEmpty; }
+    EXmlNodeType getNodeType() const { return m_node->type; }
     // The element name for elements and element ends, the text for text, comment and CDATA nodes.
-    virtual const core::CStringW& getNodeName() const = 0;
-    virtual const core::CStringW& getNodeText() const = 0;
-    virtual u32 getAttributeCount() const = 0;
+    const core::CStringW& getNodeName() const { return m_node->name; }
+    const core::CStringW& getNodeText() const { return m_node->name; }
+    u32 getAttributeCount() const { return m_node->attributeCount; }
     // Each getter gives the empty string for an index past the end or a name not present. Names
     // compare exactly and the first attribute of a name wins.
-    virtual const core::CStringW& getAttributeName(u32 index) const = 0;
-    virtual const core::CStringW& getAttributeValue(const core::CStringW& name) const = 0;
-    virtual const core::CStringW& getAttributeValue(u32 index) const = 0;
+    const core::CStringW& getAttributeName(u32 index) const
+    {
+        return index < m_node->attributeCount ? m_node->attributes[index].name : core::CStringW::getEmpty();
+    }
+    const core::CStringW& getAttributeValue(const core::CStringW& name) const;
+    const core::CStringW& getAttributeValue(u32 index) const;
     // A missing attribute gives the default; a present one that is no number gives 0.
-    virtual s32 getAttributeInt(u32 index, s32 defaultValue) const = 0;
-    virtual s32 getAttributeInt(const core::CStringW& name, s32 defaultValue) const = 0;
-    virtual s64 getAttributeInt64(u32 index, s32 defaultValue) const = 0;
-    virtual s64 getAttributeInt64(const core::CStringW& name, s32 defaultValue) const = 0;
-    virtual f32 getAttributeFloat(u32 index, f32 defaultValue) const = 0;
-    virtual f32 getAttributeFloat(const core::CStringW& name, f32 defaultValue) const = 0;
+    s32 getAttributeInt(u32 index, s32 defaultValue) const;
+    s32 getAttributeInt(const core::CStringW& name, s32 defaultValue) const;
+    s64 getAttributeInt64(u32 index, s32 defaultValue) const;
+    s64 getAttributeInt64(const core::CStringW& name, s32 defaultValue) const;
+    f32 getAttributeFloat(u32 index, f32 defaultValue) const;
+    f32 getAttributeFloat(const core::CStringW& name, f32 defaultValue) const;
     // The process-wide entity table: the first unit of each entry is the character, the rest the
     // entity's name with its ';' ("&amp;", "<lt;", ...).
     virtual const core::CArray<core::CStringW>& getEntities() const = 0;
     virtual void addEntity(const core::CStringW& entry) = 0;
+
+protected:
+    // No node until the first read: nothing, no name, no attributes.
+    static const SXmlNode& noNode();
+    // The node another reader shows, for a reader that hands on its nodes.
+    static const SXmlNode* nodeOf(const IXmlDocumentReader& reader) { return reader.m_node; }
+    // The node the getters give: the reader's own, or the one of the reader it hands on.
+    const SXmlNode* m_node = &noNode();
+
+private:
+    const SXmlAttribute* findAttribute(const core::CStringW& name) const;
 };
 
 // Moves the reader past the end of the element it stands on, over all the element's children; at
@@ -70,20 +98,6 @@ public:
     CXmlDocumentReader& operator=(const CXmlDocumentReader&) = delete;
 
     bool read() override;
-    bool isEmptyElement() const override { return isEmpty; }
-    EXmlNodeType getNodeType() const override { return nodeType; }
-    const core::CStringW& getNodeName() const override { return nodeName; }
-    const core::CStringW& getNodeText() const override { return nodeName; }
-    u32 getAttributeCount() const override { return attributeCount; }
-    const core::CStringW& getAttributeName(u32 index) const override;
-    const core::CStringW& getAttributeValue(const core::CStringW& name) const override;
-    const core::CStringW& getAttributeValue(u32 index) const override;
-    s32 getAttributeInt(u32 index, s32 defaultValue) const override;
-    s32 getAttributeInt(const core::CStringW& name, s32 defaultValue) const override;
-    s64 getAttributeInt64(u32 index, s32 defaultValue) const override;
-    s64 getAttributeInt64(const core::CStringW& name, s32 defaultValue) const override;
-    f32 getAttributeFloat(u32 index, f32 defaultValue) const override;
-    f32 getAttributeFloat(const core::CStringW& name, f32 defaultValue) const override;
     const core::CArray<core::CStringW>& getEntities() const override;
     void addEntity(const core::CStringW& entry) override;
     // The whole document as units, for a pass of one's own over it with a scanner.
@@ -95,7 +109,6 @@ public:
 
 private:
     void load(const u8* bytes, u32 size);
-    const SXmlAttribute* findAttribute(const core::CStringW& name) const;
     // Assigns a text with its entities replaced.
     void assignReplaced(core::CStringW& target, const SXmlSpan& text);
 
@@ -103,13 +116,10 @@ private:
     const wchar* textBegin = nullptr;
     u32 textSize = 0;
     CXmlScanner scanner;
-    EXmlNodeType nodeType = XNT_NONE;
-    core::CStringW nodeName;
-    bool isEmpty = false;
+    SXmlNode node;
     // Slots are kept from node to node, so their strings keep their buffers; only the first
-    // attributeCount of them belong to the current element.
+    // node.attributeCount of them belong to the current element.
     core::CArray<SXmlAttribute> attributes;
-    u32 attributeCount = 0;
     wchar* scratch = nullptr;
     u32 scratchSize = 0;
     CXmlRootTracker* rootTracker = nullptr;

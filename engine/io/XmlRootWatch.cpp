@@ -6,12 +6,6 @@ namespace krv::io
 namespace
 {
 
-const core::CStringW& noText()
-{
-    static const core::CStringW empty;
-    return empty;
-}
-
 const core::CArray<core::CStringW>& noEntities()
 {
     static const core::CArray<core::CStringW> empty;
@@ -52,6 +46,10 @@ CXmlRootWatch::CXmlRootWatch(IXmlDocumentReader* reader, const core::CStringW& r
 void CXmlRootWatch::attach()
 {
     IReferenceCounted::addReferenceIfNotNull(m_reader);
+    if (m_reader != nullptr)
+    {
+        m_node = nodeOf(*m_reader);
+    }
     if (m_document != nullptr && m_document->getRootTracker() == nullptr)
     {
         m_document->setRootTracker(&m_tracker);
@@ -87,8 +85,7 @@ bool CXmlRootWatch::read()
     }
     if (!m_trackedByDocument)
     {
-        m_tracker.see(CXmlRootWatch::getNodeType(), CXmlRootWatch::getNodeName(),
-                      CXmlRootWatch::isEmptyElement());
+        m_tracker.see(getNodeType(), getNodeName(), isEmptyElement());
     }
     return true;
 }
@@ -100,103 +97,6 @@ EXmlDocumentState CXmlRootWatch::finish()
     {
     }
     return m_tracker.getState();
-}
-
-bool CXmlRootWatch::isEmptyElement() const
-{
-    return m_document != nullptr ? m_document->isEmptyElement()
-                                 : m_reader != nullptr && m_reader->isEmptyElement();
-}
-
-EXmlNodeType CXmlRootWatch::getNodeType() const
-{
-    return m_document != nullptr ? m_document->getNodeType()
-           : m_reader != nullptr ? m_reader->getNodeType()
-                                 : XNT_NONE;
-}
-
-const core::CStringW& CXmlRootWatch::getNodeName() const
-{
-    return m_document != nullptr ? m_document->getNodeName()
-           : m_reader != nullptr ? m_reader->getNodeName()
-                                 : noText();
-}
-
-const core::CStringW& CXmlRootWatch::getNodeText() const
-{
-    return m_document != nullptr ? m_document->getNodeText()
-           : m_reader != nullptr ? m_reader->getNodeText()
-                                 : noText();
-}
-
-u32 CXmlRootWatch::getAttributeCount() const
-{
-    return m_document != nullptr ? m_document->getAttributeCount()
-           : m_reader != nullptr ? m_reader->getAttributeCount()
-                                 : 0;
-}
-
-const core::CStringW& CXmlRootWatch::getAttributeName(u32 index) const
-{
-    return m_document != nullptr ? m_document->getAttributeName(index)
-           : m_reader != nullptr ? m_reader->getAttributeName(index)
-                                 : noText();
-}
-
-const core::CStringW& CXmlRootWatch::getAttributeValue(const core::CStringW& name) const
-{
-    return m_document != nullptr ? m_document->getAttributeValue(name)
-           : m_reader != nullptr ? m_reader->getAttributeValue(name)
-                                 : noText();
-}
-
-const core::CStringW& CXmlRootWatch::getAttributeValue(u32 index) const
-{
-    return m_document != nullptr ? m_document->getAttributeValue(index)
-           : m_reader != nullptr ? m_reader->getAttributeValue(index)
-                                 : noText();
-}
-
-s32 CXmlRootWatch::getAttributeInt(u32 index, s32 defaultValue) const
-{
-    return m_document != nullptr ? m_document->getAttributeInt(index, defaultValue)
-           : m_reader != nullptr ? m_reader->getAttributeInt(index, defaultValue)
-                                 : defaultValue;
-}
-
-s32 CXmlRootWatch::getAttributeInt(const core::CStringW& name, s32 defaultValue) const
-{
-    return m_document != nullptr ? m_document->getAttributeInt(name, defaultValue)
-           : m_reader != nullptr ? m_reader->getAttributeInt(name, defaultValue)
-                                 : defaultValue;
-}
-
-s64 CXmlRootWatch::getAttributeInt64(u32 index, s32 defaultValue) const
-{
-    return m_document != nullptr ? m_document->getAttributeInt64(index, defaultValue)
-           : m_reader != nullptr ? m_reader->getAttributeInt64(index, defaultValue)
-                                 : defaultValue;
-}
-
-s64 CXmlRootWatch::getAttributeInt64(const core::CStringW& name, s32 defaultValue) const
-{
-    return m_document != nullptr ? m_document->getAttributeInt64(name, defaultValue)
-           : m_reader != nullptr ? m_reader->getAttributeInt64(name, defaultValue)
-                                 : defaultValue;
-}
-
-f32 CXmlRootWatch::getAttributeFloat(u32 index, f32 defaultValue) const
-{
-    return m_document != nullptr ? m_document->getAttributeFloat(index, defaultValue)
-           : m_reader != nullptr ? m_reader->getAttributeFloat(index, defaultValue)
-                                 : defaultValue;
-}
-
-f32 CXmlRootWatch::getAttributeFloat(const core::CStringW& name, f32 defaultValue) const
-{
-    return m_document != nullptr ? m_document->getAttributeFloat(name, defaultValue)
-           : m_reader != nullptr ? m_reader->getAttributeFloat(name, defaultValue)
-                                 : defaultValue;
 }
 
 const core::CArray<core::CStringW>& CXmlRootWatch::getEntities() const

@@ -17,7 +17,7 @@ core::CString describeXmlDocumentState(EXmlDocumentState state, const core::CStr
 // same name counted) ends it. The reader over the document stays what the caller reads through,
 // so a file's own reading rules are untouched. Over a document reader the watch has the document
 // show it every node, so a caller may as well read the document itself, without a call through
-// the watch a node; finish then tells the same.
+// the watch a node; finish then tells the same. The watch's node is always the reader's.
 class CXmlRootWatch : public IXmlDocumentReader
 {
 public:
@@ -36,20 +36,6 @@ public:
     const core::CStringW& getRootName() const;
 
     bool read() override;
-    bool isEmptyElement() const override;
-    EXmlNodeType getNodeType() const override;
-    const core::CStringW& getNodeName() const override;
-    const core::CStringW& getNodeText() const override;
-    u32 getAttributeCount() const override;
-    const core::CStringW& getAttributeName(u32 index) const override;
-    const core::CStringW& getAttributeValue(const core::CStringW& name) const override;
-    const core::CStringW& getAttributeValue(u32 index) const override;
-    s32 getAttributeInt(u32 index, s32 defaultValue) const override;
-    s32 getAttributeInt(const core::CStringW& name, s32 defaultValue) const override;
-    s64 getAttributeInt64(u32 index, s32 defaultValue) const override;
-    s64 getAttributeInt64(const core::CStringW& name, s32 defaultValue) const override;
-    f32 getAttributeFloat(u32 index, f32 defaultValue) const override;
-    f32 getAttributeFloat(const core::CStringW& name, f32 defaultValue) const override;
     const core::CArray<core::CStringW>& getEntities() const override;
     void addEntity(const core::CStringW& entry) override;
 
