@@ -9,6 +9,7 @@
 
 #include "engine/core/Matrix4.h"
 #include "engine/scene/BaseNode.h"
+#include "engine/ui/SpriteNode.h"
 #include "game/level/GamePlayScene.h"
 #include "game/objects/BuildingNode.h"
 #include "tests/game/support/GameHarness.h"
@@ -128,5 +129,47 @@ TEST_F(BuildPanelClickTest, AClickThatClosesThePanelDoesNotReachThePlaceUnderIt)
     EXPECT_FALSE(panel->isVisible());
     game.runFor(500);
     EXPECT_FALSE(panel->isVisible());
+}
+// Level 2's panel arrow leads the player: it points down at the farm, the one kind the castle's
+// single worker can build, then, once a kind is chosen, up at Build; a deselect sends it back to
+// the farm.
+TEST_F(BuildPanelClickTest, ThePanelArrowPointsAtTheFarmAndThenAtBuild)
+{
+    clickAfterHover(places.front());
+    ASSERT_TRUE(panel->isVisible());
+    auto* arrow =
+        krv::scene::nodeCast<krv::scene::CSpriteNode>(game.nodeAt("Scene/Interface/build_panel/arrow"));
+    ASSERT_TRUE(arrow != nullptr && arrow->isVisible());
+    struct SRect
+    {
+        float x1, y1, x2, y2;
+    };
+    auto drawnRect = [&](const char* name)
+    {
+        krv::scene::CBaseNode* node = game.findNode(name);
+        game.renderFrame();
+        const krv::core::CMatrix4& m = node->getAbsoluteTransformation();
+        return SRect{m[12], m[13], m[12] + node->getBounds().x, m[13] + node->getBounds().y};
+    };
+    auto expectPointsDownAt = [&](const char* target)
+    {
+        SCOPED_TRACE(target);
+        const SRect tip = drawnRect("arrow");
+        const SRect button = drawnRect(target);
+        EXPECT_TRUE(arrow->getFlipY());
+        EXPECT_NEAR(tip.y2, button.y1, 8.0f);
+        EXPECT_NEAR((tip.x1 + tip.x2) / 2.0f, (button.x1 + button.x2) / 2.0f, 4.0f);
+    };
+    expectPointsDownAt("farm_button");
+
+    clickAfterHover(game.findNode("farm_button"));
+    const SRect tip = drawnRect("arrow");
+    const SRect build = drawnRect("ok_building_button");
+    EXPECT_FALSE(arrow->getFlipY());
+    EXPECT_NEAR(tip.y1, build.y2, 8.0f);
+    EXPECT_NEAR((tip.x1 + tip.x2) / 2.0f, (build.x1 + build.x2) / 2.0f, 4.0f);
+
+    clickAfterHover(game.findNode("break_building_button"));
+    expectPointsDownAt("farm_button");
 }
 } // namespace

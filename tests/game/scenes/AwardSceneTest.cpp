@@ -906,6 +906,31 @@ TEST(AwardSceneTest, TheSkillsPageFitsItsTextsAndKeepsTheHintClearOfTheSkills)
     }
 }
 
+// The four forms' captions stand centred on their cards, clear of the cards' rounded edges.
+TEST(AwardSceneTest, TheFormCaptionsStandCentredOnTheirCards)
+{
+    CGameHarness game;
+    game::test::drawIntoMemory(game);
+    startInBook(game, [](krv::CProfile& p) { p.setInt("CurrentLevel", 4); });
+    ASSERT_TRUE(game.press("SkillButton"));
+    game.runFor(300);
+    for (const char* form : {"hero_button", "golem_button", "dragon_button", "ghost_button"})
+    {
+        SCOPED_TRACE(form);
+        krv::scene::CBaseNode* card = game.nodeAt(std::string("Scene/flag_4/") + form);
+        krv::scene::CBaseNode* caption = game.nodeAt(std::string("Scene/flag_4/") + form + "/text");
+        ASSERT_TRUE(card != nullptr && caption != nullptr);
+        const krv::core::CRect<float> cardArea = game::test::screenRect(card);
+        const krv::core::CRect<krv::s32> letters = game::test::drawnArea(game, caption);
+        ASSERT_GT(letters.x2, letters.x1);
+        const float margin = (cardArea.x2 - cardArea.x1) * 0.08f;
+        EXPECT_GE(static_cast<float>(letters.x1), cardArea.x1 + margin);
+        EXPECT_LE(static_cast<float>(letters.x2), cardArea.x2 - margin);
+        EXPECT_NEAR((letters.x1 + letters.x2) / 2.0f, (cardArea.x1 + cardArea.x2) / 2.0f,
+                    (cardArea.x2 - cardArea.x1) * 0.05f);
+    }
+}
+
 // Once a skill is chosen the hint's arrow points at Learn from below, covering none of the page's
 // texts (the price line above the button stays readable).
 TEST(AwardSceneTest, TheLearnHintPointsAtLearnAndCoversNoText)

@@ -198,6 +198,38 @@ int drawnPixels(CGameHarness& game, krv::scene::CBaseNode* node)
     return changed;
 }
 
+krv::core::CRect<krv::s32> drawnArea(CGameHarness& game, krv::scene::CBaseNode* node)
+{
+    krv::core::CRect<krv::s32> area(0, 0, 0, 0);
+    if (node == nullptr)
+    {
+        return area;
+    }
+    const SFramePair frames = captureWithAndWithout(game, node);
+    if (!frames.read())
+    {
+        return area;
+    }
+    bool any = false;
+    const krv::s32 width = frames.with->getSize().width;
+    const krv::s32 height = frames.with->getSize().height;
+    for (krv::s32 y = 0; y < height; ++y)
+    {
+        for (krv::s32 x = 0; x < width; ++x)
+        {
+            if (opaque(frames.with->getPixel(x, y)) == opaque(frames.without->getPixel(x, y)))
+            {
+                continue;
+            }
+            area = any ? krv::core::CRect<krv::s32>(std::min(area.x1, x), std::min(area.y1, y),
+                                                    std::max(area.x2, x + 1), std::max(area.y2, y + 1))
+                       : krv::core::CRect<krv::s32>(x, y, x + 1, y + 1);
+            any = true;
+        }
+    }
+    return area;
+}
+
 krv::u32 meanColour(CGameHarness& game, const krv::scene::CBaseNode* node)
 {
     if (node == nullptr)

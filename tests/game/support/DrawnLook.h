@@ -60,6 +60,9 @@ void screenCentre(const krv::scene::CBaseNode* node, krv::s32& x, krv::s32& y);
 // The pixels of the frame that change when the node is hidden: 0 when it is covered or draws
 // nothing. -1 when the frame cannot be read back (a driver that draws nothing).
 int drawnPixels(CGameHarness& game, krv::scene::CBaseNode* node);
+// The smallest rectangle of the frame holding those pixels (x2, y2 one past the last); empty
+// (all 0) when nothing changes or the frame cannot be read back.
+krv::core::CRect<krv::s32> drawnArea(CGameHarness& game, krv::scene::CBaseNode* node);
 
 // How the text stands out from what is behind it: the contrast ratio (1 to 21, as the web's
 // accessibility guidelines count it) between the inside of its letters and the picture behind
