@@ -66,26 +66,53 @@ CNameRegistry::SInterned internRecent(const char* units, u32 count)
     return interned;
 }
 
-} // namespace
-
-CNameRegistry::SInterned internNarrowed(const CStringW& text)
+// The low byte of each unit up to the first zero unit, as CString(text) narrows; the text must
+// fit.
+u32 narrowInto(const CStringW& text, char* units)
 {
-    // Names are short: a longer one goes through a string of its own.
-    char units[128];
     const wchar* wide = text.cStr();
     const u32 length = text.length();
-    if (length > sizeof(units))
-    {
-        const CString narrow(text);
-        return CNameRegistry::instance().internView(std::string_view(narrow.cStr(), narrow.length()));
-    }
     u32 count = 0;
     while (count < length && wide[count] != 0)
     {
         units[count] = static_cast<char>(wide[count]);
         ++count;
     }
-    return internRecent(units, count);
+    return count;
+}
+
+} // namespace
+
+CNameRegistry::SInterned internNarrowed(const CStringW& text)
+{
+    // Names are short: a longer one goes through a string of its own.
+    char units[128];
+    if (text.length() > sizeof(units))
+    {
+        const CString narrow(text);
+        return CNameRegistry::instance().internView(std::string_view(narrow.cStr(), narrow.length()));
+    }
+    return internRecent(units, narrowInto(text, units));
+}
+
+void CPendingName::set(const CStringW& text)
+{
+    m_interned = text.length() > ROOM;
+    if (m_interned)
+    {
+        m_name = narrowedNameId(text);
+        return;
+    }
+    m_count = narrowInto(text, m_units);
+    CNameRegistry::instance().prefetch(std::string_view(m_units, m_count));
+}
+
+CNameId CPendingName::intern() const
+{
+    // Straight from the registry, whose slot was asked for: the recent names are for the names a
+    // reader meets again and again, which a pending one (a node's own name) mostly is not.
+    return m_interned ? m_name
+                      : CNameId(CNameRegistry::instance().internView(std::string_view(m_units, m_count)));
 }
 
 CArray<CNameId> splitNameList(const CString& text, bool skipEmpty)

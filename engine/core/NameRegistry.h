@@ -55,6 +55,9 @@ public:
         return entry;
     }
 
+    // Asks memory for the place where the text would be found, for a lookup a little later.
+    void prefetch(SView text) const { m_textToId.prefetch(text); }
+
     // The id of a text interned before, or 0 (which no text has) when it never was: a lookup by
     // a name never interned adds nothing.
     s32 find(SView text) const
@@ -128,6 +131,26 @@ inline CNameId narrowedNameId(const CStringW& text)
 {
     return CNameId(internNarrowed(text));
 }
+
+// A name narrowed from wide text as internNarrowed narrows it, kept to be interned a moment later:
+// where the registry keeps it is asked of memory as it is kept, so that a reader with other work
+// to do meanwhile (a node's other properties) does not wait for it. A long name is interned at
+// once. Interning is also left out for a name that turns out not to be needed.
+class CPendingName
+{
+public:
+    void set(const CStringW& text);
+    CNameId intern() const;
+
+private:
+    static constexpr u32 ROOM = 32;
+
+    char m_units[ROOM];
+    u32 m_count = 0;
+    // Set for a name longer than the room, interned at once.
+    bool m_interned = false;
+    CNameId m_name;
+};
 
 // The names of a ';'-separated list, each trimmed of blanks, tabs and line ends. With skipEmpty
 // false an empty part gives the empty name (-1); with it true empty parts are left out.

@@ -32,6 +32,19 @@ public:
         return index >= 0 ? &m_slots[static_cast<u64>(index)].value : nullptr;
     }
 
+    // Asks memory for the slot where a lookup of the key starts, without waiting for it: a reader
+    // that looks the key up a little later finds the slot at hand.
+    void prefetch(SView key) const
+    {
+        if (!m_slots.empty())
+        {
+            const SSlot* slot = &m_slots[hashOf(key) & m_mask];
+            // Without a use the compiler sees, it drops the hash loop and the prefetch with it.
+            asm volatile("" : : "r"(slot));
+            __builtin_prefetch(slot);
+        }
+    }
+
     // Adds the key with its value; a key present already keeps its value. The key's text must
     // stay where it is while the table holds it. False when the key was present.
     bool insert(SView key, const Value& value)

@@ -189,8 +189,9 @@ public:
     {
         // One bit for each property taken.
         u32 taken = 0;
-        core::CNameId name;
-        core::CNameId defaultState;
+        // Interned when set, in this order, as deserialize interns them.
+        core::CPendingName name;
+        core::CPendingName defaultState;
         core::CVector3d position;
         core::CVector3d rotation;
         core::CVector3d scale;

@@ -330,6 +330,12 @@ void CBaseNode::deserialize(CPropertyCollection* collection)
     {
         return;
     }
+    if (collection->getCount() == 0)
+    {
+        // Mostly so for a node of a scene file, which parsed its own properties from the text.
+        drawingChanged();
+        return;
+    }
     const SPropertyNames& names = propertyNames();
     if (const IPropertyData* value = collection->find(names.name))
     {
@@ -401,14 +407,14 @@ bool CBaseNode::takeOwnProperty(STakenProperties& into, const core::CStringW& ty
     const auto value = [&]() -> const core::CStringW& { return reader->getAttributeValue(valueAttribute); };
     // Each is taken only as the type deserialize reads it as; another type goes to the collection,
     // where deserialize gives it the property's zero.
-    const auto nameId = [&](u32 bit, core::CNameId& field)
+    const auto nameId = [&](u32 bit, core::CPendingName& field)
     {
         // What getPropertyNameId gives a "string" or "stringw" value of the text.
         if (!sameText(typeName, u"string"sv) && !sameText(typeName, u"stringw"sv))
         {
             return false;
         }
-        field = core::narrowedNameId(value());
+        field.set(value());
         into.taken |= bit;
         return true;
     };
@@ -504,7 +510,7 @@ void CBaseNode::setTakenProperties(const STakenProperties& taken, const CPropert
     { return (taken.taken & bit) != 0 && (rest.getCount() == 0 || rest.indexOf(name) == -1); };
     if (holds(TAKEN_NAME, names.name))
     {
-        m_name = taken.name;
+        m_name = taken.name.intern();
     }
     if (holds(TAKEN_VISIBLE, names.visible))
     {
@@ -540,7 +546,7 @@ void CBaseNode::setTakenProperties(const STakenProperties& taken, const CPropert
     }
     if (holds(TAKEN_DEFAULT_STATE, names.defaultState))
     {
-        m_defaultState = taken.defaultState;
+        m_defaultState = taken.defaultState.intern();
     }
     if (holds(TAKEN_CAN_BE_HIT, names.canBeHit))
     {

@@ -159,6 +159,10 @@ TEST(NameRegistry, NarrowedNamesGiveTheIdsOfTheirTextWhateverWasMetBefore)
             const CNameRegistry::SInterned interned = krv::core::internNarrowed(name);
             EXPECT_EQ(interned.id, CNameId(CString(name)).getId());
             EXPECT_EQ(*interned.text, CString(name));
+            // Kept to be interned later, short or long, it is the same name.
+            krv::core::CPendingName pending;
+            pending.set(name);
+            EXPECT_EQ(pending.intern().getId(), interned.id);
         }
     }
 }
