@@ -10,6 +10,7 @@
 #include "engine/core/Map.h"
 #include "engine/core/Matrix4.h"
 #include "engine/core/NameRegistry.h"
+#include "engine/core/SmallBlocks.h"
 #include "engine/core/String.h"
 #include "engine/core/Types.h"
 #include "engine/core/Vector2d.h"
@@ -103,6 +104,10 @@ class CBaseNode : public IObjectWithProperties,
     KRV_EVENT_TABLE()
 
 public:
+    // A scene file makes nodes by the thousand: the base class and the smaller node classes take
+    // small blocks, the larger ones the heap as before.
+    KRV_SMALL_BLOCK_OBJECT()
+
     static s32 staticTypeId() { return 0; }
 
     // One reference, owned by the caller; with a parent the node is also added to its children.
