@@ -418,26 +418,21 @@ bool CBaseNode::takeOwnProperty(STakenProperties& into, const core::CStringW& ty
         into.taken |= bit;
         return true;
     };
+    // A value of one type, parsed by that type's own parser.
+    const auto parsed = [&]<typename Data>(std::u16string_view type, u32 bit, auto& field, Data*)
+    {
+        if (!sameText(typeName, type))
+        {
+            return false;
+        }
+        field = Data::parse(value());
+        into.taken |= bit;
+        return true;
+    };
     const auto vector3d = [&](u32 bit, core::CVector3d& field)
-    {
-        if (!sameText(typeName, u"vector3d"sv))
-        {
-            return false;
-        }
-        field = CPropertyDataVector3d::parse(value());
-        into.taken |= bit;
-        return true;
-    };
+    { return parsed(u"vector3d"sv, bit, field, static_cast<CPropertyDataVector3d*>(nullptr)); };
     const auto flag = [&](u32 bit, bool& field)
-    {
-        if (!sameText(typeName, u"bool"sv))
-        {
-            return false;
-        }
-        field = CPropertyDataBool::parse(value());
-        into.taken |= bit;
-        return true;
-    };
+    { return parsed(u"bool"sv, bit, field, static_cast<CPropertyDataBool*>(nullptr)); };
     if (sameText(name, u"Name"sv))
     {
         return nameId(TAKEN_NAME, into.name);
@@ -448,13 +443,8 @@ bool CBaseNode::takeOwnProperty(STakenProperties& into, const core::CStringW& ty
     }
     if (sameText(name, u"TintColor"sv))
     {
-        if (!sameText(typeName, u"color"sv))
-        {
-            return false;
-        }
-        into.tintColor = CPropertyDataColor::parse(value());
-        into.taken |= TAKEN_TINT_COLOR;
-        return true;
+        return parsed(u"color"sv, TAKEN_TINT_COLOR, into.tintColor,
+                      static_cast<CPropertyDataColor*>(nullptr));
     }
     if (sameText(name, u"DefaultState"sv))
     {
@@ -474,13 +464,8 @@ bool CBaseNode::takeOwnProperty(STakenProperties& into, const core::CStringW& ty
     }
     if (sameText(name, u"PivotPoint"sv))
     {
-        if (!sameText(typeName, u"vector2d"sv))
-        {
-            return false;
-        }
-        into.pivot = CPropertyDataVector2d::parse(value());
-        into.taken |= TAKEN_PIVOT_POINT;
-        return true;
+        return parsed(u"vector2d"sv, TAKEN_PIVOT_POINT, into.pivot,
+                      static_cast<CPropertyDataVector2d*>(nullptr));
     }
     if (sameText(name, u"Visible"sv))
     {
