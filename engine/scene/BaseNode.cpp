@@ -280,6 +280,18 @@ void CBaseNode::detachChild(CBaseNode* child)
     clearSceneOfDescendants(child);
 }
 
+bool CBaseNode::isAncestorOf(const CBaseNode* node) const
+{
+    for (const CBaseNode* p = node != nullptr ? node->getParent() : nullptr; p != nullptr; p = p->getParent())
+    {
+        if (p == this)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CBaseNode::removeChild(CBaseNode* node)
 {
     for (u32 i = 0; i < m_children.size(); ++i)

@@ -245,6 +245,8 @@ public:
     // Null when the index is not below getChildCount.
     CBaseNode* getChild(u32 index) const { return index < m_children.size() ? m_children[index] : nullptr; }
     CBaseNode* getParent() const { return m_parent; }
+    // Whether this node lies on the parent chain of the node (not the node itself).
+    bool isAncestorOf(const CBaseNode* node) const;
     CSceneManager* getSceneManager() const { return m_sceneManager; }
     CSceneNode* getScene() const { return m_scene; }
     CNodeState* getCurrentState() const { return m_currentState; }

@@ -326,18 +326,6 @@ void CControlNode::updateAbsoluteColor()
     }
 }
 
-bool CControlNode::isAncestorOf(const CBaseNode* node) const
-{
-    for (const CBaseNode* p = node != nullptr ? node->getParent() : nullptr; p != nullptr; p = p->getParent())
-    {
-        if (p == this)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 namespace
 {
 

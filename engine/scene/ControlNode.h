@@ -171,8 +171,6 @@ protected:
     void syncTemplateRoot();
 
 private:
-    // Whether this control lies on the parent chain of the node.
-    bool isAncestorOf(const CBaseNode* node) const;
     // Whether the node is in this control's subtree (its template included), found by address
     // only, so that a node that has gone away is never touched.
     bool containsNode(const CBaseNode* node) const;

@@ -55,19 +55,6 @@ bool namedPotion(const krv::scene::CBaseNode* node)
     return false;
 }
 
-// Whether the node is the other or one of its ancestors.
-bool holdsNode(const krv::scene::CBaseNode* node, const krv::scene::CBaseNode* other)
-{
-    for (const krv::scene::CBaseNode* up = other; up != nullptr; up = up->getParent())
-    {
-        if (up == node)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Map objects are told apart by name and position together.
 bool isObjectNode(const GObjectNode* object, const krv::scene::CBaseNode* node)
 {
@@ -174,7 +161,7 @@ bool GGamePlayScene::OnEventSceneNotifyHoverKill(krv::CEventSceneNotifyHoverKill
     // When the pointer goes from an object straight onto the HUD, only the layer holding the
     // objects hears that it lost the hover; the object itself drops it too, so that its circle
     // goes now and its hover comes again when the pointer returns.
-    if (hoveredObject != nullptr && hoveredObject != node && holdsNode(node, hoveredObject))
+    if (hoveredObject != nullptr && node->isAncestorOf(hoveredObject))
     {
         hoveredObject->setHover(false);
     }
