@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 
 #include "engine/core/Vector2d.h"
 #include "engine/core/Vector3d.h"
@@ -30,26 +31,41 @@ u32 digitOf(T c)
     return static_cast<u32>(c - T('0'));
 }
 
+// Each byte's hexadecimal digit value, 0xFF for a byte that is none: one load per unit instead of
+// three range tests, for the colour texts every scene file holds many of.
+struct SHexTable
+{
+    u8 values[256];
+
+    constexpr SHexTable() : values()
+    {
+        for (u32 c = 0; c < 256; ++c)
+        {
+            values[c] = c >= '0' && c <= '9'   ? static_cast<u8>(c - '0')
+                        : c >= 'a' && c <= 'f' ? static_cast<u8>(c - 'a' + 10)
+                        : c >= 'A' && c <= 'F' ? static_cast<u8>(c - 'A' + 10)
+                                               : 0xFF;
+        }
+    }
+};
+constexpr SHexTable hexTable;
+
 template <typename T>
 u32 hexValue(T c)
 {
-    if (c >= T('0') && c <= T('9'))
+    const auto unit = static_cast<std::make_unsigned_t<T>>(c);
+    if (unit > 0xFF)
     {
-        return static_cast<u32>(c - T('0'));
+        return 0xFFFFFFFFu;
     }
-    if (c >= T('a') && c <= T('f'))
-    {
-        return static_cast<u32>(c - T('a')) + 10;
-    }
-    if (c >= T('A') && c <= T('F'))
-    {
-        return static_cast<u32>(c - T('A')) + 10;
-    }
-    return 0xFFFFFFFFu;
+    const u32 value = hexTable.values[unit];
+    return value != 0xFF ? value : 0xFFFFFFFFu;
 }
 
+// Inlined into the number readers: most numbers of a scene file are a few digits, for which the
+// call would cost as much as the digits.
 template <typename T>
-f32 decimalAsFloat(const T* text, const T** end)
+[[gnu::always_inline]] inline f32 decimalAsFloat(const T* text, const T** end)
 {
     if (text == nullptr)
     {
@@ -118,7 +134,7 @@ s32 integer(const T* text, const T** end)
 }
 
 template <typename T>
-const T* floatNumber(const T* text, f32& out)
+[[gnu::always_inline]] inline const T* floatNumber(const T* text, f32& out)
 {
     out = 0.0f;
     if (text == nullptr)
@@ -193,17 +209,22 @@ u32 hexNumber(const T* text, const T** end)
     return value;
 }
 
-// Reads up to `count` components of a lenient number list into `out`.
-void numberList(const wchar* text, f32* out, u32 count)
+// Reads up to `count` components of a lenient number list into `out`, which starts as zeros.
+template <typename T>
+void numberList(const T* text, f32* out, u32 count)
 {
-    const wchar* p = text;
+    for (u32 i = 0; i < count; ++i)
+    {
+        out[i] = 0.0f;
+    }
+    const T* p = text;
     for (u32 i = 0; i < count; ++i)
     {
         if (p == nullptr || *p == 0)
         {
             return;
         }
-        while (*p != 0 && *p != u'-' && !isDigit(*p))
+        while (*p != 0 && *p != T('-') && !isDigit(*p))
         {
             ++p;
         }
@@ -211,6 +232,7 @@ void numberList(const wchar* text, f32* out, u32 count)
         {
             return;
         }
+        // Always moves on: a digit or the '-' is consumed.
         p = floatNumber(p, out[i]);
     }
 }
@@ -255,6 +277,16 @@ const char* parseFloat(const char* text, f32& out)
 const wchar* parseFloat(const wchar* text, f32& out)
 {
     return floatNumber(text, out);
+}
+
+void parseFloatList(const char* text, f32* out, u32 count)
+{
+    numberList(text, out, count);
+}
+
+void parseFloatList(const wchar* text, f32* out, u32 count)
+{
+    numberList(text, out, count);
 }
 
 u32 parseHexUInt(const char* text, const char** end)

@@ -39,6 +39,11 @@ const wchar* parseFloat(const wchar* text, f32& out);
 u32 parseHexUInt(const char* text, const char** end = nullptr);
 u32 parseHexUInt(const wchar* text, const wchar** end = nullptr);
 
+// Up to `count` numbers into `out`, by the rule of parseVector3d below; components never reached
+// are 0.
+void parseFloatList(const char* text, f32* out, u32 count);
+void parseFloatList(const wchar* text, f32* out, u32 count);
+
 // Exactly 8 lower-case hexadecimal digits: opaque black is "ff000000".
 CString formatHex8(u32 value);
 

@@ -44,35 +44,12 @@ f32 lerp(f32 from, f32 to, f32 t)
     return from + (to - from) * t;
 }
 
-template <class T>
-bool isDigit(T unit)
-{
-    return unit >= T('0') && unit <= T('9');
-}
-
 // Reads up to `count` numbers: before each one everything that is neither '-' nor a digit is
 // skipped; components not reached stay 0.
 template <class T>
 void readNumberList(const T* text, f32* out, u32 count)
 {
-    for (u32 i = 0; i < count; ++i)
-    {
-        out[i] = 0.0f;
-    }
-    const T* p = text;
-    for (u32 i = 0; i < count; ++i)
-    {
-        while (*p != 0 && *p != T('-') && !isDigit(*p))
-        {
-            ++p;
-        }
-        if (*p == 0)
-        {
-            return;
-        }
-        // Always moves on: a digit or the '-' is consumed.
-        p = core::parseFloat(p, out[i]);
-    }
+    core::parseFloatList(text, out, count);
 }
 
 core::CString numberListText(const f32* numbers, u32 count)

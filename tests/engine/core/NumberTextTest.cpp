@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/NumberText.h"
 
@@ -263,4 +265,218 @@ TEST(NumberText, FormatMinutesSeconds)
     {
         EXPECT_TRUE(formatMinutesSeconds(c.ms) == c.text) << c.ms;
     }
+}
+
+namespace
+{
+
+// The readers written the plain way, digit by digit with range tests: the fast readers must give
+// the same bits and stop at the same unit for every text.
+f32 plainDecimal(const char* text, const char** end)
+{
+    const char* p = text;
+    u32 whole = 0;
+    while (*p >= '0' && *p <= '9' && whole < 429496719u)
+    {
+        whole = whole * 10 + static_cast<u32>(*p++ - '0');
+    }
+    f32 value = static_cast<f32>(whole);
+    while (*p >= '0' && *p <= '9')
+    {
+        value = value * 10.0f + static_cast<f32>(*p++ - '0');
+        if (value > 3.402823466e+38f)
+        {
+            break;
+        }
+    }
+    *end = p;
+    return value;
+}
+
+const char* plainFloat(const char* text, f32& out)
+{
+    static const f32 scale[17] = {0.0f,  1e-1f,  1e-2f,  1e-3f,  1e-4f,  1e-5f,  1e-6f,  1e-7f, 1e-8f,
+                                  1e-9f, 1e-10f, 1e-11f, 1e-12f, 1e-13f, 1e-14f, 1e-15f, 1e-16f};
+    const char* p = text;
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    f32 value = plainDecimal(p, &p);
+    if (*p == '.')
+    {
+        const char* digits = ++p;
+        const f32 fraction = plainDecimal(p, &p);
+        const u32 count = static_cast<u32>(p - digits);
+        if (count <= 16)
+        {
+            value = value + fraction * scale[count];
+        }
+        else
+        {
+            double leading = 0.0;
+            for (u32 i = 0; i < 16; ++i)
+            {
+                leading = leading * 10.0 + (digits[i] - '0');
+            }
+            value = value + static_cast<f32>(leading * 1e-16);
+        }
+    }
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        const s32 exponent = parseInt(p, &p);
+        if (value != 0.0f)
+        {
+            value = static_cast<f32>(static_cast<double>(value) * std::pow(10.0, exponent));
+        }
+    }
+    out = negative ? -value : value;
+    return p;
+}
+
+u32 plainHex(const char* text, const char** end)
+{
+    const char* p = text;
+    u32 value = 0;
+    for (;;)
+    {
+        const char c = *p;
+        const u32 digit = c >= '0' && c <= '9'   ? static_cast<u32>(c - '0')
+                          : c >= 'a' && c <= 'f' ? static_cast<u32>(c - 'a' + 10)
+                          : c >= 'A' && c <= 'F' ? static_cast<u32>(c - 'A' + 10)
+                                                 : 0xFFFFFFFFu;
+        if (digit == 0xFFFFFFFFu)
+        {
+            break;
+        }
+        if (value > 0x0FFFFFFFu)
+        {
+            value = 0xFFFFFFFFu;
+            break;
+        }
+        value = value * 16 + digit;
+        ++p;
+    }
+    *end = p;
+    return value;
+}
+
+u32 bitsOf(f32 value)
+{
+    u32 bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+// Every text of one to three of the pieces in a row: signs, digit runs at the 32-bit and float
+// limits, long fractions, exponents, separators and junk meeting each other.
+std::vector<std::string> numberTexts()
+{
+    const char* const pieces[] = {"",
+                                  "0",
+                                  "7",
+                                  "-",
+                                  "+",
+                                  ".",
+                                  "e",
+                                  "E-",
+                                  "e+3",
+                                  "e-45",
+                                  "e39",
+                                  "e99999999999",
+                                  "429496719",
+                                  "4294967295",
+                                  "42949671950",
+                                  "16777217",
+                                  "0.1",
+                                  ".000000000000000000001",
+                                  "12345678901234567890",
+                                  "0.12345678901234567890",
+                                  "999999999999999999999999999999999999999999",
+                                  "ffffffff",
+                                  "80FFffff",
+                                  "0fffffff1",
+                                  ";",
+                                  " ",
+                                  "x"};
+    std::vector<std::string> texts;
+    for (const char* a : pieces)
+    {
+        for (const char* b : pieces)
+        {
+            texts.push_back(std::string(a) + b);
+            for (const char* c : {"", "0", ";-2.5", "e2", "f", "."})
+            {
+                texts.push_back(std::string(a) + b + c);
+            }
+        }
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST(NumberText, ReadersGiveThePlainReadingsBits)
+{
+    for (const std::string& text : numberTexts())
+    {
+        SCOPED_TRACE(text);
+        const std::u16string wide = widen(text);
+
+        f32 expected = 0.0f;
+        const char* expectedEnd = plainFloat(text.c_str(), expected);
+        f32 value = 1.0f;
+        const char* end = parseFloat(text.c_str(), value);
+        EXPECT_EQ(bitsOf(value), bitsOf(expected));
+        EXPECT_EQ(end, expectedEnd);
+        f32 wideValue = 1.0f;
+        const wchar* wideEnd = parseFloat(wide.c_str(), wideValue);
+        EXPECT_EQ(bitsOf(wideValue), bitsOf(expected));
+        EXPECT_EQ(wideEnd - wide.c_str(), expectedEnd - text.c_str());
+
+        const char* decimalExpectedEnd = nullptr;
+        const f32 decimal = plainDecimal(text.c_str(), &decimalExpectedEnd);
+        EXPECT_EQ(bitsOf(parseDecimalAsFloat(text.c_str(), &end)), bitsOf(decimal));
+        EXPECT_EQ(end, decimalExpectedEnd);
+        EXPECT_EQ(bitsOf(parseDecimalAsFloat(wide.c_str(), &wideEnd)), bitsOf(decimal));
+        EXPECT_EQ(wideEnd - wide.c_str(), decimalExpectedEnd - text.c_str());
+
+        const char* hexExpectedEnd = nullptr;
+        const u32 hex = plainHex(text.c_str(), &hexExpectedEnd);
+        EXPECT_EQ(parseHexUInt(text.c_str(), &end), hex);
+        EXPECT_EQ(end, hexExpectedEnd);
+        EXPECT_EQ(parseHexUInt(wide.c_str(), &wideEnd), hex);
+        EXPECT_EQ(wideEnd - wide.c_str(), hexExpectedEnd - text.c_str());
+
+        // A list reads each number where the one before stopped, after skipping to a '-' or digit.
+        f32 expectedList[3] = {0.0f, 0.0f, 0.0f};
+        const char* p = text.c_str();
+        for (f32& component : expectedList)
+        {
+            while (*p != 0 && *p != '-' && !(*p >= '0' && *p <= '9'))
+            {
+                ++p;
+            }
+            if (*p == 0)
+            {
+                break;
+            }
+            p = plainFloat(p, component);
+        }
+        f32 list[3] = {9.0f, 9.0f, 9.0f};
+        parseFloatList(text.c_str(), list, 3);
+        f32 wideList[3] = {9.0f, 9.0f, 9.0f};
+        parseFloatList(wide.c_str(), wideList, 3);
+        const CVector3d vector = parseVector3d(wide.c_str());
+        const f32 vectorList[3] = {vector.x, vector.y, vector.z};
+        for (u32 i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(bitsOf(list[i]), bitsOf(expectedList[i])) << i;
+            EXPECT_EQ(bitsOf(wideList[i]), bitsOf(expectedList[i])) << i;
+            EXPECT_EQ(bitsOf(vectorList[i]), bitsOf(expectedList[i])) << i;
+        }
+    }
+    // A unit past the byte range is no digit, whatever its low byte.
+    const wchar wideDigits[] = {0x0141, 0xFF10, u'1', 0};
+    EXPECT_EQ(parseHexUInt(wideDigits), 0u);
+    EXPECT_EQ(parseHexUInt(wideDigits + 2), 1u);
 }
