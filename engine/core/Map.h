@@ -79,14 +79,20 @@ struct SMapKeyOrder<SPair<A, B>>
     }
 };
 
+// The base of a map's nodes by default: nothing, so the nodes come from the general heap.
+struct SMapHeapNodes
+{
+};
+
 // Ordered map, a red-black tree with one node per key. Keys are unique: inserting a present key
 // keeps its old value. Erasing relinks nodes and never moves a key or value between nodes, so
-// pointers to every other node stay valid.
-template <typename K, typename V>
+// pointers to every other node stay valid. The nodes derive from NodeBase, whose allocation
+// functions (if any) they are made and freed with.
+template <typename K, typename V, typename NodeBase = SMapHeapNodes>
 class CMap
 {
 public:
-    struct SNode
+    struct SNode : NodeBase
     {
         SNode(const K& k, const V& v) : key(k), value(v) {}
 

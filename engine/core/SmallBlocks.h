@@ -40,3 +40,16 @@ void giveSmallBlock(void* block, std::size_t size);
     {                                                                                                        \
         ::krv::core::giveSmallBlock(block, size);                                                            \
     }
+
+namespace krv::core
+{
+
+// A base for objects of a class with no virtual destructor that take small blocks (the nodes of a
+// map made by the thousand, see CMap's NodeBase): each is deleted as its own class, whose size the
+// sized delete gets.
+struct SSmallBlockObject
+{
+    KRV_SMALL_BLOCK_OBJECT()
+};
+
+} // namespace krv::core

@@ -321,8 +321,10 @@ public:
     void stopStates(bool jumpToEnd);
     void stopState(core::CNameId stateName, bool jumpToEnd);
     CNodeState* findState(core::CNameId stateName) const;
-    // The node's states by the id of their name (in name-id order).
-    const core::CMap<s32, CNodeState*>& getStates() const { return m_states; }
+    // The node's states by the id of their name (in name-id order). A scene file gives each node
+    // a state or more: the map's nodes take small blocks, as the states themselves do.
+    using StateMap = core::CMap<s32, CNodeState*, core::SSmallBlockObject>;
+    const StateMap& getStates() const { return m_states; }
     bool getBubbleAnimStateEvents() const { return m_bubbleAnimStateEvents; }
     void addState(CNodeState* state);
     void clearStates();
@@ -434,7 +436,7 @@ private:
     s32 m_nodeLayout = 0;
     CBaseNode* m_parent = nullptr;
     // By name id; each state holds one reference.
-    core::CMap<s32, CNodeState*> m_states;
+    StateMap m_states;
     core::CNameId m_defaultState;
     CNodeState* m_currentState = nullptr;
     // By state name id: children still playing a group state (a control counts its template root

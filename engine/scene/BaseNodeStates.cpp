@@ -162,6 +162,11 @@ void CBaseNode::addState(CNodeState* state)
 void CBaseNode::clearStates()
 {
     m_currentState = nullptr;
+    // A node read from a file has none yet when its states are read.
+    if (m_states.empty())
+    {
+        return;
+    }
     core::CArray<CNodeState*> states;
     for (auto it = m_states.begin(); it != m_states.end(); ++it)
     {

@@ -513,7 +513,7 @@ void writeNodeStates(CBaseNode* node, io::IXmlDocumentWriter* writer)
         return;
     }
     // In name-id order, the order of the map.
-    const core::CMap<s32, CNodeState*>& states = node->getStates();
+    const CBaseNode::StateMap& states = node->getStates();
     if (states.empty())
     {
         return;

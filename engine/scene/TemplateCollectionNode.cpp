@@ -95,7 +95,7 @@ bool CTemplateCollectionNode::instantiate(core::CNameId name, CBaseNode* target)
     {
         source->getChild(i)->clone(target, manager);
     }
-    const core::CMap<s32, CNodeState*>& states = source->getStates();
+    const CBaseNode::StateMap& states = source->getStates();
     for (auto it = states.begin(); it != states.end(); ++it)
     {
         if (CNodeState* state = it.getNode()->value->clone(target, manager))

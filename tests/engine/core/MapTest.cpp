@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Map.h"
+#include "engine/core/SmallBlocks.h"
 #include "engine/core/String.h"
 
 using krv::s32;
@@ -15,6 +16,7 @@ using krv::core::CMap;
 using krv::core::CString;
 using krv::core::CStringW;
 using krv::core::SPair;
+using krv::core::SSmallBlockObject;
 
 namespace
 {
@@ -76,8 +78,8 @@ bool isValidTree(const M& map)
     return ok;
 }
 
-template <typename K, typename V>
-std::vector<K> keysOf(const CMap<K, V>& map)
+template <typename K, typename V, typename B>
+std::vector<K> keysOf(const CMap<K, V, B>& map)
 {
     std::vector<K> keys;
     for (auto it = map.begin(); it != map.end(); ++it)
@@ -227,9 +229,12 @@ TEST(Map, StaysBalancedAfterOrderedInsertsAndErases)
     EXPECT_EQ(map.findNode(999)->value, -999);
 }
 
-TEST(Map, RandomInsertsAndErasesMatchAReferenceMap)
+// Inserts and erases keys at random beside std::map, checking the tree as it goes, then empties
+// it through the root.
+template <typename M>
+void matchAReferenceMap()
 {
-    CMap<s32, s32> map;
+    M map;
     std::map<u32, s32> reference; // unsigned keys give the same order
     u32 x = 2463534242u;
     auto next = [&x]()
@@ -288,6 +293,11 @@ TEST(Map, RandomInsertsAndErasesMatchAReferenceMap)
         ASSERT_TRUE(isValidTree(map));
     }
     EXPECT_EQ(map.size(), 0u);
+}
+
+TEST(Map, RandomInsertsAndErasesMatchAReferenceMap)
+{
+    matchAReferenceMap<CMap<s32, s32>>();
 }
 
 TEST(Map, EraseEdgeCases)
@@ -399,10 +409,11 @@ TEST(Map, PostOrderVisitsChildrenBeforeTheirParent)
     EXPECT_EQ(CPostOrder(empty.getRoot()).getNode(), nullptr);
 }
 
-TEST(Map, ClearDestroysEveryKeyAndValue)
+template <typename M>
+void clearDestroysEveryKeyAndValue()
 {
     {
-        CMap<std::string, SCountedValue> map;
+        M map;
         for (int k = 0; k < 200; ++k)
         {
             map["a string key long enough to live on the heap " + std::to_string(k)];
@@ -421,6 +432,19 @@ TEST(Map, ClearDestroysEveryKeyAndValue)
         map["left for the destructor"];
     }
     EXPECT_EQ(SCountedValue::live, 0);
+}
+
+TEST(Map, ClearDestroysEveryKeyAndValue)
+{
+    clearDestroysEveryKeyAndValue<CMap<std::string, SCountedValue>>();
+}
+
+// Nodes on the small blocks: the same tree, the same values made and destroyed, and blocks of
+// erased nodes taken again by later inserts.
+TEST(Map, SmallBlockNodesBehaveAsHeapNodes)
+{
+    matchAReferenceMap<CMap<s32, s32, SSmallBlockObject>>();
+    clearDestroysEveryKeyAndValue<CMap<std::string, SCountedValue, SSmallBlockObject>>();
 }
 
 TEST(Map, EngineStringKeysFollowTheStringOrder)
