@@ -294,6 +294,8 @@ TEST(DialogSceneTest, TheSampleLevelDialoguesHaveTheirPortraitsAndPages)
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->getPage(), 1);
         EXPECT_EQ(bubbleText(game, "bubble_left"), d.firstPage);
+        // Nobody has spoken on the right yet: no empty bubble stands there.
+        EXPECT_FALSE(visible(game, "bubble_right"));
         EXPECT_EQ(texturePath(game, "pers_left"),
                   "images/dialog/" + std::string(krv::platform::toUtf8(d.left)) + ".png");
         EXPECT_EQ(texturePath(game, "pers_right"), d.portrait);
