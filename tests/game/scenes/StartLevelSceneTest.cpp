@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/content/ProfileManager.h"
+#include "engine/core/Matrix4.h"
 #include "engine/platform/VirtualKeys.h"
 #include "engine/scene/BaseNode.h"
+#include "engine/ui/SpriteNode.h"
 #include "engine/ui/TextNode.h"
 #include "game/app/GameController.h"
 #include "game/scenes/StartLevelScene.h"
@@ -386,6 +388,64 @@ TEST(StartLevelSceneTest, PotionHintHidesPlayUntilABottleIsBoxed)
     EXPECT_FALSE(visible(game, "box_potion1"));
     EXPECT_FALSE(visible(game, "panel"));
     EXPECT_TRUE(visible(game, "PlayButton"));
+}
+
+// The hint arrow's picture points up; flipped, it stands above what the hint asks for and points
+// down at it: the bottle on the shelf, then, once boxed, the play button, or the first artefact.
+TEST(StartLevelSceneTest, TheHintArrowPointsDownAtWhatTheHintAsksFor)
+{
+    CGameHarness game;
+    startSample(game);
+    struct SRect
+    {
+        float x1, y1, x2, y2;
+    };
+    auto drawnRect = [&](krv::scene::CBaseNode* node)
+    {
+        game.renderFrame();
+        const krv::core::CMatrix4& m = node->getAbsoluteTransformation();
+        return SRect{m[12], m[13], m[12] + node->getBounds().x, m[13] + node->getBounds().y};
+    };
+    auto expectPointsDownAt = [&](krv::scene::CBaseNode* target)
+    {
+        ASSERT_NE(target, nullptr);
+        SCOPED_TRACE(target->getName().str().cStr());
+        auto* arrow = krv::scene::nodeCast<krv::scene::CSpriteNode>(game.findNode("arrow"));
+        ASSERT_TRUE(arrow != nullptr && arrow->isVisible());
+        // Anywhere on its bob.
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            const SRect tip = drawnRect(arrow);
+            const SRect aim = drawnRect(target);
+            EXPECT_TRUE(arrow->getFlipY());
+            EXPECT_LT(tip.y2, (aim.y1 + aim.y2) / 2.0f);
+            EXPECT_GE(tip.y2, aim.y1 - 40.0f);
+            const float middle = (tip.x1 + tip.x2) / 2.0f;
+            EXPECT_TRUE(middle > aim.x1 && middle < aim.x2) << middle << " over " << aim.x1 << "-" << aim.x2;
+            game.runFor(200);
+        }
+    };
+    ASSERT_NE(openBriefing(game, 0,
+                           [](krv::CProfile& profile)
+                           {
+                               profile.setBool("bottle_hint", true);
+                               profile.setInt("blue_b_bottle", 1);
+                           }),
+              nullptr);
+    expectPointsDownAt(game.findNode("blue"));
+    ASSERT_TRUE(game.press("blue"));
+    ASSERT_EQ(game.stateOf("arrow"), "box");
+    expectPointsDownAt(game.findNode("PlayButton"));
+
+    ASSERT_NE(openBriefing(game, 0,
+                           [](krv::CProfile& profile)
+                           {
+                               withArtefacts({3})(profile);
+                               profile.setBool("artef_hint", true);
+                           }),
+              nullptr);
+    ASSERT_EQ(game.stateOf("arrow"), "artef");
+    expectPointsDownAt(game.findNode("3"));
 }
 
 TEST(StartLevelSceneTest, ArtefactHintEndsWhenAnArtefactIsBagged)
