@@ -192,7 +192,14 @@ u32 hexNumber(const T* text, const T** end)
     }
     const T* p = text;
     u32 value = 0;
-    for (u32 digit = hexValue(*p); digit != 0xFFFFFFFFu; digit = hexValue(*p))
+    // Eight digits always fit: only a ninth can overflow.
+    u32 digit = hexValue(*p);
+    for (u32 n = 0; n < 8 && digit != 0xFFFFFFFFu; ++n)
+    {
+        value = value * 16 + digit;
+        digit = hexValue(*++p);
+    }
+    for (; digit != 0xFFFFFFFFu; digit = hexValue(*p))
     {
         if (value > 0x0FFFFFFFu)
         {
@@ -209,31 +216,36 @@ u32 hexNumber(const T* text, const T** end)
     return value;
 }
 
-// Reads up to `count` components of a lenient number list into `out`, which starts as zeros.
+// Reads up to `count` components of a lenient number list into `out`; those not reached are 0.
 template <typename T>
 void numberList(const T* text, f32* out, u32 count)
 {
-    for (u32 i = 0; i < count; ++i)
+    u32 i = 0;
+    const T* p = text;
+    if (p != nullptr)
+    {
+        for (; i < count; ++i)
+        {
+            T unit = *p;
+            while (unit != T('-') && !isDigit(unit))
+            {
+                if (unit == 0)
+                {
+                    break;
+                }
+                unit = *++p;
+            }
+            if (unit == 0)
+            {
+                break;
+            }
+            // Always moves on: a digit or the '-' is consumed.
+            p = floatNumber(p, out[i]);
+        }
+    }
+    for (; i < count; ++i)
     {
         out[i] = 0.0f;
-    }
-    const T* p = text;
-    for (u32 i = 0; i < count; ++i)
-    {
-        if (p == nullptr || *p == 0)
-        {
-            return;
-        }
-        while (*p != 0 && *p != T('-') && !isDigit(*p))
-        {
-            ++p;
-        }
-        if (*p == 0)
-        {
-            return;
-        }
-        // Always moves on: a digit or the '-' is consumed.
-        p = floatNumber(p, out[i]);
     }
 }
 
@@ -297,6 +309,32 @@ u32 parseHexUInt(const char* text, const char** end)
 u32 parseHexUInt(const wchar* text, const wchar** end)
 {
     return hexNumber(text, end);
+}
+
+u32 parseHexUInt(const CStringW& text)
+{
+    if (text.length() == 8)
+    {
+        // The colour form, eight digits and nothing after them: every unit looked up at once, and
+        // any that is no digit (a zero unit inside the text among them) leaves it to the reader
+        // above, which stops where the digits do.
+        const wchar* units = text.cStr();
+        u32 value = 0;
+        u32 invalid = 0;
+        for (u32 n = 0; n < 8; ++n)
+        {
+            const u32 unit = units[n];
+            const u32 digit = hexTable.values[unit & 0xFF];
+            invalid |= digit | (unit & 0xFF00u);
+            value = value << 4 | (digit & 0x0F);
+        }
+        // A digit is at most 15; the table's 0xFF or a unit past the byte range sets higher bits.
+        if (invalid <= 0x0F)
+        {
+            return value;
+        }
+    }
+    return hexNumber(text.cStr(), static_cast<const wchar**>(nullptr));
 }
 
 CString formatHex8(u32 value)

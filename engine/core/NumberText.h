@@ -38,6 +38,8 @@ const wchar* parseFloat(const wchar* text, f32& out);
 // stops before the digit that would not fit.
 u32 parseHexUInt(const char* text, const char** end = nullptr);
 u32 parseHexUInt(const wchar* text, const wchar** end = nullptr);
+// The same value for the text of a string, read faster in the common colour form of 8 digits.
+u32 parseHexUInt(const CStringW& text);
 
 // Up to `count` numbers into `out`, by the rule of parseVector3d below; components never reached
 // are 0.

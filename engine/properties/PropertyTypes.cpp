@@ -290,7 +290,7 @@ void CPropertyDataColor::fromString(const core::CString& text)
 
 core::CColor CPropertyDataColor::parse(const core::CStringW& text)
 {
-    return core::CColor(core::parseHexUInt(text.cStr()));
+    return core::CColor(core::parseHexUInt(text));
 }
 
 void CPropertyDataColor::fromStringW(const core::CStringW& text)

@@ -446,6 +446,7 @@ TEST(NumberText, ReadersGiveThePlainReadingsBits)
         EXPECT_EQ(end, hexExpectedEnd);
         EXPECT_EQ(parseHexUInt(wide.c_str(), &wideEnd), hex);
         EXPECT_EQ(wideEnd - wide.c_str(), hexExpectedEnd - text.c_str());
+        EXPECT_EQ(parseHexUInt(CStringW(wide.c_str())), hex);
 
         // A list reads each number where the one before stopped, after skipping to a '-' or digit.
         f32 expectedList[3] = {0.0f, 0.0f, 0.0f};
@@ -479,4 +480,17 @@ TEST(NumberText, ReadersGiveThePlainReadingsBits)
     const wchar wideDigits[] = {0x0141, 0xFF10, u'1', 0};
     EXPECT_EQ(parseHexUInt(wideDigits), 0u);
     EXPECT_EQ(parseHexUInt(wideDigits + 2), 1u);
+    // Eight units of a string, the colour form, stop as the reader does at a unit that is no digit.
+    const wchar colours[][8] = {{u'f', u'f', u'0', u'0', u'1', u'2', u'a', u'B'},
+                                {u'f', u'f', 0x0141, u'0', u'1', u'2', u'a', u'B'},
+                                {u'f', u'f', u'0', 0, u'1', u'2', u'a', u'B'},
+                                {u'8', u'0', u'f', u'f', u'f', u'f', u'f', 0x0F66}};
+    const u32 colourValues[] = {0xFF0012ABu, 0xFFu, 0xFF0u, 0x80FFFFFu};
+    for (u32 i = 0; i < 4; ++i)
+    {
+        CStringW colour;
+        colour.assign(colours[i], 8);
+        ASSERT_EQ(colour.length(), 8u);
+        EXPECT_EQ(parseHexUInt(colour), colourValues[i]) << i;
+    }
 }
