@@ -5,66 +5,8 @@
 namespace krv::core
 {
 
-CNameRegistry& CNameRegistry::instance()
-{
-    static CNameRegistry registry;
-    return registry;
-}
-
-CNameRegistryW& CNameRegistryW::instance()
-{
-    static CNameRegistryW registry;
-    return registry;
-}
-
 namespace
 {
-
-// The last names met by internNarrowed on this thread, by a hash of a few of their units: the
-// readers intern the same few property and state names for every node of a file, and a line
-// compared here costs less than hashing the whole text into the registry's large table. What a
-// line holds never goes stale, since interned names stay for the whole run.
-struct SRecentNames
-{
-    static constexpr u32 LINES = 64;
-    static constexpr u32 LONGEST = 22;
-
-    struct SLine
-    {
-        u8 length = 0xFF;
-        char text[LONGEST];
-        CNameRegistry::SInterned interned;
-    };
-
-    SLine lines[LINES];
-
-    static u32 lineOf(const char* units, u32 count)
-    {
-        const u32 mixed = count * 31u + static_cast<u8>(units[0]) * 7u +
-                          static_cast<u8>(units[count / 2]) * 3u + static_cast<u8>(units[count - 1]);
-        return (mixed ^ (mixed >> 6)) % LINES;
-    }
-};
-
-CNameRegistry::SInterned internRecent(const char* units, u32 count)
-{
-    if (count == 0 || count > SRecentNames::LONGEST)
-    {
-        return CNameRegistry::instance().internView(std::string_view(units, count));
-    }
-    static thread_local SRecentNames recent;
-    SRecentNames::SLine& line = recent.lines[SRecentNames::lineOf(units, count)];
-    if (line.length == count && sameUnits(line.text, units, count))
-    {
-        return line.interned;
-    }
-    const CNameRegistry::SInterned interned =
-        CNameRegistry::instance().internView(std::string_view(units, count));
-    line.length = static_cast<u8>(count);
-    std::memcpy(line.text, units, count);
-    line.interned = interned;
-    return interned;
-}
 
 // The low byte of each unit up to the first zero unit, as CString(text) narrows; the text must
 // fit.
@@ -81,18 +23,64 @@ u32 narrowInto(const CStringW& text, char* units)
     return count;
 }
 
+// The last names met by internNarrowed on this thread, by a hash of a few of their units and
+// keyed by the wide text itself: the readers intern the same few property and state names for
+// every node of a file, and a line compared here costs less than narrowing the text and hashing
+// it into the registry's large table. What a line holds never goes stale, since interned names
+// stay for the whole run. All zeros is the empty state (a length of 0 is never looked up), so the
+// lines need no constructor and the per-thread table no guard on each use.
+struct SRecentNames
+{
+    static constexpr u32 LINES = 64;
+    static constexpr u32 LONGEST = 22;
+
+    struct SLine
+    {
+        u32 length;
+        wchar text[LONGEST];
+        CNameRegistry::SInterned interned;
+    };
+
+    SLine lines[LINES];
+
+    static u32 lineOf(const wchar* units, u32 count)
+    {
+        const u32 mixed = count * 31u + static_cast<u8>(units[0]) * 7u +
+                          static_cast<u8>(units[count / 2]) * 3u + static_cast<u8>(units[count - 1]);
+        return (mixed ^ (mixed >> 6)) % LINES;
+    }
+};
+
+thread_local SRecentNames recentNames;
+
 } // namespace
 
 CNameRegistry::SInterned internNarrowed(const CStringW& text)
 {
+    const u32 length = text.length();
+    if (length != 0 && length <= SRecentNames::LONGEST)
+    {
+        SRecentNames::SLine& line = recentNames.lines[SRecentNames::lineOf(text.cStr(), length)];
+        if (line.length == length && sameUnits(line.text, text.cStr(), length))
+        {
+            return line.interned;
+        }
+        char units[SRecentNames::LONGEST];
+        const CNameRegistry::SInterned interned =
+            CNameRegistry::instance().internView(std::string_view(units, narrowInto(text, units)));
+        line.length = length;
+        std::memcpy(line.text, text.cStr(), length * sizeof(wchar));
+        line.interned = interned;
+        return interned;
+    }
     // Names are short: a longer one goes through a string of its own.
     char units[128];
-    if (text.length() > sizeof(units))
+    if (length > sizeof(units))
     {
         const CString narrow(text);
         return CNameRegistry::instance().internView(std::string_view(narrow.cStr(), narrow.length()));
     }
-    return internRecent(units, narrowInto(text, units));
+    return CNameRegistry::instance().internView(std::string_view(units, narrowInto(text, units)));
 }
 
 void CPendingName::set(const CStringW& text)

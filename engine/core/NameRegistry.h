@@ -105,6 +105,19 @@ public:
     static CNameRegistryW& instance();
 };
 
+// In line: names are interned and looked up for every element a file holds.
+inline CNameRegistry& CNameRegistry::instance()
+{
+    static CNameRegistry registry;
+    return registry;
+}
+
+inline CNameRegistryW& CNameRegistryW::instance()
+{
+    static CNameRegistryW registry;
+    return registry;
+}
+
 // The 4-byte handle of an interned 8-bit name; -1 means no name (the empty text).
 class CNameId
 {

@@ -548,12 +548,6 @@ CString& CString::trim()
     return *this;
 }
 
-const CString& CString::getEmpty()
-{
-    static const CString empty;
-    return empty;
-}
-
 // ---------------------------------------------------------------- CStringW
 
 CStringW::CStringW() : data(nullptr), allocated(1), used(1)
@@ -899,12 +893,6 @@ CStringW& CStringW::trim()
     trimBounds(data, length(), first, count);
     keepRun(data, used, first, count);
     return *this;
-}
-
-const CStringW& CStringW::getEmpty()
-{
-    static const CStringW empty;
-    return empty;
 }
 
 #undef KRV_BUFFER

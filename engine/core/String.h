@@ -257,4 +257,18 @@ private:
 CString operator+(const char* text, const CString& str);
 CStringW operator+(const char* text, const CStringW& str);
 
+// In line, where every reader that falls back on the empty text asks for it: only the check that
+// it was made remains of the call.
+inline const CString& CString::getEmpty()
+{
+    static const CString empty;
+    return empty;
+}
+
+inline const CStringW& CStringW::getEmpty()
+{
+    static const CStringW empty;
+    return empty;
+}
+
 } // namespace krv::core

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/String.h"
 #include "engine/core/Types.h"
 
 namespace krv::core
@@ -148,7 +149,9 @@ private:
             {
                 return false;
             }
-            return key.size() <= INLINE_UNITS ? std::equal(other.begin(), other.end(), units) : other == key;
+            // Compared in place, without a call: the keys are a handful of units.
+            const u32 count = static_cast<u32>(other.size());
+            return sameUnits(other.data(), key.size() <= INLINE_UNITS ? units : key.data(), count);
         }
     };
 
