@@ -16,94 +16,97 @@ namespace krv::scene
 namespace
 {
 
+// The element and attribute names are made as the program starts, not on first use: the loader
+// compares every element it reads with several of them, and a first-use check with each
+// comparison cost more than the comparison itself.
+const core::CStringW s_sceneNodeElement(u"SceneNode");
 const core::CStringW& sceneNodeElement()
 {
-    static const core::CStringW name(u"SceneNode");
-    return name;
+    return s_sceneNodeElement;
 }
 
+const core::CStringW s_typeAttribute(u"Type");
 const core::CStringW& typeAttribute()
 {
-    static const core::CStringW name(u"Type");
-    return name;
+    return s_typeAttribute;
 }
 
+const core::CStringW s_classOverrideAttribute(u"ClassOverride");
 const core::CStringW& classOverrideAttribute()
 {
-    static const core::CStringW name(u"ClassOverride");
-    return name;
+    return s_classOverrideAttribute;
 }
 
+const core::CStringW s_fileAttribute(u"File");
 const core::CStringW& fileAttribute()
 {
-    static const core::CStringW name(u"File");
-    return name;
+    return s_fileAttribute;
 }
 
+const core::CStringW s_propertiesElement(u"Properties");
 const core::CStringW& propertiesElement()
 {
-    static const core::CStringW name(u"Properties");
-    return name;
+    return s_propertiesElement;
 }
 
+const core::CStringW s_statesElement(u"States");
 const core::CStringW& statesElement()
 {
-    static const core::CStringW name(u"States");
-    return name;
+    return s_statesElement;
 }
 
+const core::CStringW s_usesElement(u"Uses");
 const core::CStringW& usesElement()
 {
-    static const core::CStringW name(u"Uses");
-    return name;
+    return s_usesElement;
 }
 
+const core::CStringW s_atlasTextureCollectionElement(u"AtlasTextureCollection");
 const core::CStringW& atlasTextureCollectionElement()
 {
-    static const core::CStringW name(u"AtlasTextureCollection");
-    return name;
+    return s_atlasTextureCollectionElement;
 }
 
+const core::CStringW s_valueAttribute(u"Value");
 const core::CStringW& valueAttribute()
 {
-    static const core::CStringW name(u"Value");
-    return name;
+    return s_valueAttribute;
 }
 
+const core::CStringW s_stateElement(u"State");
 const core::CStringW& stateElement()
 {
-    static const core::CStringW name(u"State");
-    return name;
+    return s_stateElement;
 }
 
+const core::CStringW s_nameAttribute(u"Name");
 const core::CStringW& nameAttribute()
 {
-    static const core::CStringW name(u"Name");
-    return name;
+    return s_nameAttribute;
 }
 
+const core::CStringW s_nextStateAttribute(u"NextState");
 const core::CStringW& nextStateAttribute()
 {
-    static const core::CStringW name(u"NextState");
-    return name;
+    return s_nextStateAttribute;
 }
 
+const core::CStringW s_animatorElement(u"Animator");
 const core::CStringW& animatorElement()
 {
-    static const core::CStringW name(u"Animator");
-    return name;
+    return s_animatorElement;
 }
 
+const core::CStringW s_startAnimatorElement(u"StartAnimator");
 const core::CStringW& startAnimatorElement()
 {
-    static const core::CStringW name(u"StartAnimator");
-    return name;
+    return s_startAnimatorElement;
 }
 
+const core::CStringW s_endAnimatorElement(u"EndAnimator");
 const core::CStringW& endAnimatorElement()
 {
-    static const core::CStringW name(u"EndAnimator");
-    return name;
+    return s_endAnimatorElement;
 }
 
 core::CNameId internName(const core::CStringW& text)
