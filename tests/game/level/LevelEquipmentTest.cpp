@@ -194,6 +194,38 @@ TEST(LevelEquipmentSlotsTest, PotionsCloseUpAndArtefactsKeepTheirSlots)
     EXPECT_FALSE(level->getAchievementController()->setupFlag);
 }
 
+// Level 6's first hint asks for a potion from its slot: the tutorial arrow stands under the first
+// slot, its tip at the potion, not on a map object.
+TEST(LevelEquipmentSlotsTest, TheLevelSixPotionHintPointsAtTheFirstPotionSlot)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_TRUE(game.start()) << game.log();
+    ASSERT_TRUE(game.usePlayer(u"Ann"));
+    game.controller()->setSelectedPotion(0, krv::core::CNameId("blue"));
+    ASSERT_TRUE(game.enterLevel(5)) << game.log();
+    GGamePlayScene* level = game.playScene();
+    ASSERT_NE(level, nullptr);
+    // The first click on the ground starts the level and its tutorial.
+    game.click(10, 300);
+    game.runFor(1000);
+    krv::scene::CBaseNode* slot = hudChild(level, "blue");
+    krv::scene::CBaseNode* arrow = hudChild(level, "tutorial");
+    ASSERT_TRUE(slot != nullptr && slot->isVisible());
+    ASSERT_TRUE(arrow != nullptr && arrow->isVisible());
+    // The bottle's picture in the slot.
+    krv::scene::CBaseNode* bottle = slot->findChild(krv::core::CNameId("blue"), 1);
+    ASSERT_NE(bottle, nullptr);
+    const krv::core::CVector3d at = arrow->getPosition();
+    const krv::core::CVector3d potion = slot->getPosition() + bottle->getPosition();
+    const float middle = at.x + arrow->getBounds().x / 2.0f;
+    EXPECT_GT(middle, potion.x);
+    EXPECT_LT(middle, potion.x + bottle->getBounds().x);
+    // The picture's tip is at its top: just under the bottle.
+    EXPECT_GE(at.y, potion.y + bottle->getBounds().y - 4.0f);
+    EXPECT_LE(at.y, potion.y + bottle->getBounds().y + 12.0f);
+}
+
 // A scripted scene hides every placed potion, two slots holding the same potion included.
 TEST(LevelEquipmentSlotsTest, ScriptedSceneHidesEveryPlacedPotion)
 {
