@@ -328,12 +328,17 @@ void GStartLevelScene::boxPotion(krv::scene::CBaseNode* potion)
     krv::CProfile* profile = currentProfile();
     if (profile != nullptr && profile->has("bottle_hint") && bottleHintActive)
     {
-        bottleHintActive = false;
-        playState("text_hint2", "work");
-        playState("arrow", "box");
-        setNodeVisible("text_hint1", false);
-        setNodeVisible("PlayButton", true);
+        endBottleHint();
     }
+}
+
+void GStartLevelScene::endBottleHint()
+{
+    bottleHintActive = false;
+    playState("text_hint2", "work");
+    playState("arrow", "box");
+    setNodeVisible("text_hint1", false);
+    setNodeVisible("PlayButton", true);
 }
 
 bool GStartLevelScene::returnBottle(krv::scene::CBaseNode* box)

@@ -324,6 +324,18 @@ void GStartLevelScene::applyHintsAndLayout()
         playState("text_hint1", "work");
         playState("arrow", "bottle");
         setNodeVisible("PlayButton", false);
+        // A bottle the stored choice put back into its box (the briefing was left by quitting
+        // the game) has done what the hint asks: the play button is not kept from the player.
+        for (krv::u32 box = 1; box <= BOX_COUNT; ++box)
+        {
+            const krv::scene::CBaseNode* boxNode =
+                node(krv::core::CString("box_potion") + krv::core::CString(box));
+            if (boxNode != nullptr && boxNode->isVisible())
+            {
+                endBottleHint();
+                break;
+            }
+        }
         return;
     }
     if (profile->getInt("achiv23") == 0)

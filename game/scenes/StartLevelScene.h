@@ -100,6 +100,8 @@ private:
     void takeOutOfBag(krv::scene::CBaseNode* artefact);
     void boxPotion(krv::scene::CBaseNode* potion);
     void unboxPotion(krv::scene::CBaseNode* box);
+    // The potion hint is done: its second text, the arrow at the play button, and the button.
+    void endBottleHint();
     // Takes the first shown bottle out of the box back onto its shelf node; false for an empty box.
     bool returnBottle(krv::scene::CBaseNode* box);
     void scrollShelf(krv::s32 step);

@@ -16,6 +16,7 @@
 #include "game/objects/CastleNode.h"
 #include "game/objects/HeroNode.h"
 #include "tests/game/support/GameHarness.h"
+#include "tests/game/support/TextLegibility.h"
 
 namespace game::test
 {
@@ -202,6 +203,8 @@ TEST(LevelEquipmentSlotsTest, TheLevelSixPotionHintPointsAtTheFirstPotionSlot)
     game.useSampleData();
     ASSERT_TRUE(game.start()) << game.log();
     ASSERT_TRUE(game.usePlayer(u"Ann"));
+    // As the briefing's play button leaves it after the potion hint.
+    game.playerProfile()->setBool("potion_hint", true);
     game.controller()->setSelectedPotion(0, krv::core::CNameId("blue"));
     ASSERT_TRUE(game.enterLevel(5)) << game.log();
     GGamePlayScene* level = game.playScene();
@@ -224,6 +227,15 @@ TEST(LevelEquipmentSlotsTest, TheLevelSixPotionHintPointsAtTheFirstPotionSlot)
     // The picture's tip is at its top: just under the bottle.
     EXPECT_GE(at.y, potion.y + bottle->getBounds().y - 4.0f);
     EXPECT_LE(at.y, potion.y + bottle->getBounds().y + 12.0f);
+
+    // Drunk, it leaves the longer praise in the hint, which wraps inside its panel.
+    ASSERT_TRUE(game.pressNode(slot)) << game.pressFailure();
+    game.runFrames(3);
+    krv::scene::CBaseNode* hint = hudChild(level, "tutorial_list");
+    ASSERT_TRUE(hint != nullptr && hint->isVisible());
+    EXPECT_EQ(game.textAt("Scene/Interface/tutorial_list/text"),
+              "Well done! Take potions from the hero book into the next levels.");
+    EXPECT_EQ(CTextLegibility::overflowingTexts(hint), "");
 }
 
 // A scripted scene hides every placed potion, two slots holding the same potion included.

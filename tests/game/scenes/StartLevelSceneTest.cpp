@@ -383,6 +383,20 @@ TEST(StartLevelSceneTest, PotionHintHidesPlayUntilABottleIsBoxed)
     EXPECT_TRUE(briefing->isBottleHintActive());
     EXPECT_FALSE(visible(game, "PlayButton"));
 
+    // A briefing left with the bottle boxed, by quitting the game before its play button, keeps
+    // the choice: the next one restores the bottle into its box and so does not hide the button.
+    ASSERT_TRUE(game.press("blue"));
+    leaveBriefing(game);
+    ASSERT_TRUE(game.restart());
+    ASSERT_TRUE(game.usePlayer(u"Ann"));
+    briefing = openBriefing(game, 0);
+    ASSERT_NE(briefing, nullptr);
+    ASSERT_TRUE(game.playerProfile()->getBool("bottle_hint"));
+    EXPECT_TRUE(game.findNode("box_potion1")->isVisible());
+    EXPECT_FALSE(briefing->isBottleHintActive());
+    EXPECT_TRUE(visible(game, "PlayButton"));
+    EXPECT_EQ(game.stateOf("arrow"), "box");
+
     // Without "bottle_hint" no choice is offered at all.
     ASSERT_NE(openBriefing(game, 0, [](krv::CProfile& profile) { profile.remove("bottle_hint"); }), nullptr);
     EXPECT_FALSE(visible(game, "box_potion1"));
