@@ -5,6 +5,18 @@
 namespace krv::core
 {
 
+CNameRegistry& CNameRegistry::made()
+{
+    static CNameRegistry registry;
+    return registry;
+}
+
+CNameRegistryW& CNameRegistryW::made()
+{
+    static CNameRegistryW registry;
+    return registry;
+}
+
 namespace
 {
 
@@ -92,15 +104,21 @@ void CPendingName::set(const CStringW& text)
         return;
     }
     m_count = narrowInto(text, m_units);
-    CNameRegistry::instance().prefetch(std::string_view(m_units, m_count));
+    m_hash = CNameRegistry::instance().prefetch(std::string_view(m_units, m_count));
 }
 
 CNameId CPendingName::intern() const
 {
     // Straight from the registry, whose slot was asked for: the recent names are for the names a
     // reader meets again and again, which a pending one (a node's own name) mostly is not.
-    return m_interned ? m_name
-                      : CNameId(CNameRegistry::instance().internView(std::string_view(m_units, m_count)));
+    if (m_interned)
+    {
+        return m_name;
+    }
+    const std::string_view text(m_units, m_count);
+    // The hash worked out by set, which a name never set has not.
+    return CNameId(m_count != 0 ? CNameRegistry::instance().internView(text, m_hash)
+                                : CNameRegistry::instance().internView(text));
 }
 
 CArray<CNameId> splitNameList(const CString& text, bool skipEmpty)

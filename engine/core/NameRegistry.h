@@ -40,9 +40,11 @@ public:
     s32 intern(const S& text) { return internView(view(text)).id; }
 
     // The same for a text given as units, without a string made of it unless it is new.
-    SInterned internView(SView text)
+    SInterned internView(SView text) { return internView(text, m_textToId.hashOf(text)); }
+    // The same with the hash that prefetch gave for the text.
+    SInterned internView(SView text, u64 hash)
     {
-        if (const SInterned* found = m_textToId.find(text))
+        if (const SInterned* found = m_textToId.find(text, hash))
         {
             return *found;
         }
@@ -55,8 +57,9 @@ public:
         return entry;
     }
 
-    // Asks memory for the place where the text would be found, for a lookup a little later.
-    void prefetch(SView text) const { m_textToId.prefetch(text); }
+    // Asks memory for the place where the text would be found, for a lookup a little later: the
+    // text's hash, which that lookup may be given so as not to work it out again.
+    u64 prefetch(SView text) const { return m_textToId.prefetch(text); }
 
     // The id of a text interned before, or 0 (which no text has) when it never was: a lookup by
     // a name never interned adds nothing.
@@ -95,28 +98,33 @@ private:
 class CNameRegistry : public CNameTable<CString>
 {
 public:
-    static CNameRegistry& instance();
+    // In line, as names are interned and looked up for every element a file holds: only the check
+    // that the registry was made is left of the call.
+    static CNameRegistry& instance()
+    {
+        static CNameRegistry& registry = made();
+        return registry;
+    }
+
+private:
+    static CNameRegistry& made();
 };
 
 // The table of wide names: content paths.
 class CNameRegistryW : public CNameTable<CStringW>
 {
 public:
-    static CNameRegistryW& instance();
+    // In line, as names are interned and looked up for every element a file holds: only the check
+    // that the registry was made is left of the call.
+    static CNameRegistryW& instance()
+    {
+        static CNameRegistryW& registry = made();
+        return registry;
+    }
+
+private:
+    static CNameRegistryW& made();
 };
-
-// In line: names are interned and looked up for every element a file holds.
-inline CNameRegistry& CNameRegistry::instance()
-{
-    static CNameRegistry registry;
-    return registry;
-}
-
-inline CNameRegistryW& CNameRegistryW::instance()
-{
-    static CNameRegistryW registry;
-    return registry;
-}
 
 // The 4-byte handle of an interned 8-bit name; -1 means no name (the empty text).
 class CNameId
@@ -160,6 +168,7 @@ private:
 
     char m_units[ROOM];
     u32 m_count = 0;
+    u64 m_hash = 0;
     // Set for a name longer than the room, interned at once.
     bool m_interned = false;
     CNameId m_name;

@@ -24,26 +24,48 @@ public:
     // The value of the key, or null when it is not in the table.
     const Value* find(SView key) const
     {
-        const s64 index = indexOf(key);
+        const s64 index = indexOf(key, hashOf(key));
         return index >= 0 ? &m_slots[static_cast<u64>(index)].value : nullptr;
     }
     Value* find(SView key)
     {
-        const s64 index = indexOf(key);
+        const s64 index = indexOf(key, hashOf(key));
+        return index >= 0 ? &m_slots[static_cast<u64>(index)].value : nullptr;
+    }
+    // The same with the key's hash (hashOf) worked out before.
+    Value* find(SView key, u64 hash)
+    {
+        const s64 index = indexOf(key, hash);
         return index >= 0 ? &m_slots[static_cast<u64>(index)].value : nullptr;
     }
 
     // Asks memory for the slot where a lookup of the key starts, without waiting for it: a reader
-    // that looks the key up a little later finds the slot at hand.
-    void prefetch(SView key) const
+    // that looks the key up a little later finds the slot at hand. The key's hash, for that
+    // lookup.
+    u64 prefetch(SView key) const
     {
+        const u64 hash = hashOf(key);
         if (!m_slots.empty())
         {
-            const SSlot* slot = &m_slots[hashOf(key) & m_mask];
-            // Without a use the compiler sees, it drops the hash loop and the prefetch with it.
+            const SSlot* slot = &m_slots[hash & m_mask];
+            // Without a use the compiler sees, it may drop the prefetch.
             asm volatile("" : : "r"(slot));
             __builtin_prefetch(slot);
         }
+        return hash;
+    }
+
+    // FNV-1a over the units: names are a handful of units, for which it beats the library's
+    // hash and needs no division to find the slot.
+    static u64 hashOf(SView key)
+    {
+        u64 hash = 14695981039346656037ull;
+        for (const Char unit : key)
+        {
+            hash ^= static_cast<u64>(static_cast<std::make_unsigned_t<Char>>(unit));
+            hash *= 1099511628211ull;
+        }
+        return hash ^ (hash >> 29);
     }
 
     // Adds the key with its value; a key present already keeps its value. The key's text must
@@ -74,7 +96,7 @@ public:
     // Removes the key when present; the keys after it in its run move back into place.
     bool erase(SView key)
     {
-        const s64 found = indexOf(key);
+        const s64 found = indexOf(key, hashOf(key));
         if (found < 0)
         {
             return false;
@@ -100,13 +122,12 @@ public:
     u32 size() const { return m_count; }
 
 private:
-    s64 indexOf(SView key) const
+    s64 indexOf(SView key, u64 hash) const
     {
         if (m_slots.empty())
         {
             return -1;
         }
-        const u64 hash = hashOf(key);
         for (u64 i = hash & m_mask;; i = (i + 1) & m_mask)
         {
             const SSlot& slot = m_slots[i];
@@ -154,19 +175,6 @@ private:
             return sameUnits(other.data(), key.size() <= INLINE_UNITS ? units : key.data(), count);
         }
     };
-
-    // FNV-1a over the units: names are a handful of units, for which it beats the library's
-    // hash and needs no division to find the slot.
-    static u64 hashOf(SView key)
-    {
-        u64 hash = 14695981039346656037ull;
-        for (const Char unit : key)
-        {
-            hash ^= static_cast<u64>(static_cast<std::make_unsigned_t<Char>>(unit));
-            hash *= 1099511628211ull;
-        }
-        return hash ^ (hash >> 29);
-    }
 
     void grow()
     {
