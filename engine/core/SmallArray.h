@@ -58,6 +58,19 @@ public:
         ++used;
     }
 
+    // A default element made in place at the end, for elements that hold lists of their own and
+    // would otherwise be made, copied in and dropped.
+    T& emplaceBack()
+    {
+        if (used == allocated)
+        {
+            reallocate(allocated * 2);
+        }
+        T* element = ::new (static_cast<void*>(data + used)) T();
+        ++used;
+        return *element;
+    }
+
     void popBack()
     {
         --used;

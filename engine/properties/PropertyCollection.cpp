@@ -347,6 +347,8 @@ bool CPropertyCollection::readElements(io::IXmlDocumentReader* reader, bool matc
     }
     if (!reader->isEmptyElement())
     {
+        // Asked once, not for each property.
+        const core::CStringW& nameKey = nameAttribute();
         while (reader->read())
         {
             const io::EXmlNodeType type = reader->getNodeType();
@@ -358,7 +360,7 @@ bool CPropertyCollection::readElements(io::IXmlDocumentReader* reader, bool matc
                 }
                 continue;
             }
-            const core::CStringW& propertyName = reader->getAttributeValue(nameAttribute());
+            const core::CStringW& propertyName = reader->getAttributeValue(nameKey);
             if (taker == nullptr || propertyName.empty() ||
                 !taker->takeProperty(reader->getNodeName(), propertyName, reader))
             {

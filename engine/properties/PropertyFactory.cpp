@@ -39,12 +39,6 @@ IPropertyData* readValue<CPropertyDataStringW>(const core::CStringW& text)
     return new CPropertyDataStringW(text);
 }
 
-const core::CStringW& valueAttribute()
-{
-    static const core::CStringW name(u"Value");
-    return name;
-}
-
 template <class T>
 auto heldValue(const IPropertyData* value) -> decltype(propertyCast<T>(value)->getValue())
 {
@@ -91,7 +85,7 @@ IPropertyData* CPropertyDataFactory::read(const core::CStringW& typeName, conten
     }
     if (found->fromText != nullptr && reader != nullptr)
     {
-        return found->fromText(reader->getAttributeValue(valueAttribute()));
+        return found->fromText(reader->getAttributeValue(m_valueAttribute));
     }
     IPropertyData* value = found->creator(owner);
     if (value != nullptr)

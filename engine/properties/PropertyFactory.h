@@ -74,6 +74,9 @@ private:
     void registerType(const core::CStringW& typeName, const SType& type);
 
     std::deque<std::u16string> m_names;
+    // The attribute every built-in type's element holds its text in, kept here since every
+    // property read asks for it.
+    const core::CStringW m_valueAttribute{u"Value"};
     core::CTextHashTable<char16_t, SType> m_creators;
     bool m_builtInTypesIntact = true;
 };

@@ -518,9 +518,8 @@ void CKeyFrameAnimator::readTimingAttributes(io::IXmlDocumentReader* reader)
 void CKeyFrameAnimator::readKeyFrame(io::IXmlDocumentReader* reader,
                                      const core::CSmallArray<const IPropertyData*, 4>& prototypes)
 {
-    // Filled in place: a frame copied in would copy its values.
-    m_frames.pushBack(SKeyFrame());
-    SKeyFrame& frame = m_frames.getLast();
+    // Made and filled in place: a frame copied in would copy its values.
+    SKeyFrame& frame = m_frames.emplaceBack();
     const u32 count = prototypes.size();
     const SFrameAttributes found = findFrameAttributes(reader, count);
     frame.t =
@@ -547,8 +546,7 @@ void CKeyFrameAnimator::readKeyFrame(io::IXmlDocumentReader* reader,
             value->fromStringW(at >= 0 ? reader->getAttributeValue(static_cast<u32>(at))
                                        : core::CStringW::getEmpty());
         }
-        frame.values.pushBack(CPropertyDataPtr());
-        frame.values.getLast().reset(value);
+        frame.values.emplaceBack().reset(value);
     }
 }
 

@@ -77,6 +77,33 @@ TEST(SmallArrayTest, GrowsPastItsOwnStorageAndBackKeepingOrderAndInstances)
     EXPECT_EQ(SCounted::live, 0);
 }
 
+TEST(SmallArrayTest, ElementsMadeInPlaceKeepTheirOwnListsAsTheStorageMoves)
+{
+    {
+        // Lists of lists, as key frames hold their values: each inner list points into itself
+        // while it is small, which a move to the heap must carry over.
+        CSmallArray<CSmallArray<SCounted, 2>, 2> lists;
+        for (int i = 0; i < 5; ++i)
+        {
+            CSmallArray<SCounted, 2>& made = lists.emplaceBack();
+            EXPECT_EQ(made.size(), 0u);
+            for (int k = 0; k <= i % 3; ++k)
+            {
+                made.pushBack(SCounted(10 * i + k));
+            }
+        }
+        ASSERT_EQ(lists.size(), 5u);
+        EXPECT_EQ(valuesOf(lists[0]), (std::vector<int>{0}));
+        EXPECT_EQ(valuesOf(lists[1]), (std::vector<int>{10, 11}));
+        EXPECT_EQ(valuesOf(lists[2]), (std::vector<int>{20, 21, 22}));
+        EXPECT_EQ(valuesOf(lists[4]), (std::vector<int>{40, 41}));
+        EXPECT_EQ(SCounted::live, 9);
+        lists[1].pushBack(SCounted(12));
+        EXPECT_EQ(valuesOf(lists[1]), (std::vector<int>{10, 11, 12}));
+    }
+    EXPECT_EQ(SCounted::live, 0);
+}
+
 TEST(SmallArrayTest, ReservesAndSetsTheCountOfPlainValues)
 {
     CSmallArray<int, 4> indices;
