@@ -66,6 +66,22 @@ protected:
         game.playerProfile()->setBool("TutorialActive", true);
     }
 
+    // The text fits its box, and the box lies inside the panel's outline (a twelfth of its
+    // height), as drawn.
+    static void expectInsidePanel(krv::scene::CBaseNode* textNode, krv::scene::CBaseNode* panel)
+    {
+        EXPECT_EQ(CTextLegibility::overflowingTexts(textNode), "");
+        const krv::core::CRect<float> text = game::test::screenRect(textNode);
+        const krv::core::CRect<float> frame = game::test::screenRect(panel);
+        const float border = (frame.y2 - frame.y1) / 12.0f;
+        EXPECT_GE(text.y1, frame.y1 + border);
+        EXPECT_LE(text.y2, frame.y2 - border)
+            << "the text's box ends at " << text.y2 << ", the panel's inside at " << frame.y2 - border;
+        EXPECT_GE(text.x1, frame.x1 + border);
+        EXPECT_LE(text.x2, frame.x2 - border)
+            << "the text's box ends at " << text.x2 << ", the panel's inside at " << frame.x2 - border;
+    }
+
     // The text node's words as drawn, with its contrast.
     void expectLegible(const std::string& path, const std::string& words)
     {
@@ -138,27 +154,32 @@ TEST_F(LevelHudTextsTest, LevelOneShowsItsObjectiveHintAndTooltipLegibly)
 // Level 2 starts with the castle showing what the stock starts with: its signs stand clear of
 // the castle's picture, in front of the build places beside it, and can be read.
 // The objectives' count stands inside its panel, clear of the panel's border, and its line fits
-// its box.
+// its box; so does the level line above it, an alternative level's longer one too, instead of
+// running out of the panel towards the hourglass.
 TEST_F(LevelHudTextsTest, TheObjectivesCountStaysInsideItsPanel)
 {
-    ASSERT_TRUE(game.enterLevel(0));
-    game.runFor(300);
-    game.renderFrame();
-    krv::scene::CBaseNode* count = game.nodeAt("Scene/Interface/task_count");
-    krv::scene::CBaseNode* panel = game.nodeAt("Scene/Interface/panel_top_left");
-    ASSERT_NE(count, nullptr);
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(game.textAt("Scene/Interface/task_count"), "Objectives: 0/1");
-    EXPECT_EQ(CTextLegibility::overflowingTexts(count), "");
-    const krv::core::CRect<float> text = game::test::screenRect(count);
-    const krv::core::CRect<float> frame = game::test::screenRect(panel);
-    // The panel's outline is a twelfth of its height.
-    const float border = (frame.y2 - frame.y1) / 12.0f;
-    EXPECT_GE(text.y1, frame.y1 + border);
-    EXPECT_LE(text.y2, frame.y2 - border)
-        << "the count's box ends at " << text.y2 << ", the panel's inside at " << frame.y2 - border;
-    EXPECT_GE(text.x1, frame.x1 + border);
-    EXPECT_LE(text.x2, frame.x2 - border);
+    const struct
+    {
+        krv::s32 index;
+        const char* node;
+        const char* text;
+    } texts[] = {{0, "task_count", "Objectives: 0/1"},
+                 {0, "level_text", "Level 1"},
+                 {1000, "level_text", "Level 1 (alternative)"}};
+    for (const auto& shown : texts)
+    {
+        SCOPED_TRACE(shown.text);
+        ASSERT_TRUE(game.enterLevel(shown.index));
+        game.runFor(300);
+        game.renderFrame();
+        const std::string path = std::string("Scene/Interface/") + shown.node;
+        krv::scene::CBaseNode* text = game.nodeAt(path);
+        krv::scene::CBaseNode* panel = game.nodeAt("Scene/Interface/panel_top_left");
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(game.textAt(path), shown.text);
+        expectInsidePanel(text, panel);
+    }
 }
 
 TEST_F(LevelHudTextsTest, TheCastlesStockSignsStandClearOfTheCastle)
