@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/content/ProfileManager.h"
+#include "engine/core/Matrix4.h"
 #include "engine/core/String.h"
 #include "engine/scene/SceneNode.h"
 #include "game/app/GameController.h"
@@ -149,6 +150,46 @@ TEST(GamePlaySceneWinTest, CelebrationLastsFourSecondsAndFreezesTheLevel)
     EXPECT_EQ(level->getMedal(), medal);
     level->updateWinSequence(200);
     ASSERT_TRUE(game.runUntilScene("GLevelResultsScene", 1000)) << game.log();
+}
+
+// The fireworks burst over the level, clear of the screen's edges and the HUD's top bar, and are
+// gone again when the results open: no dots are left behind in a corner.
+TEST(GamePlaySceneWinTest, FireworksBurstOverTheLevelAndLeaveNothingBehind)
+{
+    CGameHarness game;
+    game.useSampleData();
+    ASSERT_NE(wonFirstLevel(game), nullptr);
+    krv::scene::CBaseNode* salut = game.findNode("salut");
+    ASSERT_TRUE(salut != nullptr && salut->getChildCount() >= 3);
+    float largest[3] = {0.0f, 0.0f, 0.0f};
+    for (int frame = 0; frame < 300 && game.activeSceneClass() == "GGamePlayScene"; ++frame)
+    {
+        game.runFrames(1);
+        for (krv::u32 i = 0; i < 3; ++i)
+        {
+            krv::scene::CBaseNode* burst = salut->getChild(i);
+            const float scale = burst->getScale().x;
+            if (scale <= largest[i])
+            {
+                continue;
+            }
+            largest[i] = scale;
+            const krv::core::CMatrix4& m = burst->getAbsoluteTransformation();
+            EXPECT_GT(m[13], 80.0f) << burst->getName().str().cStr() << " bursts at the top edge";
+            EXPECT_GT(m[12], 0.0f);
+        }
+        if (salut->getChild(0)->getScale().x == 0.0f && salut->getChild(1)->getScale().x == 0.0f &&
+            salut->getChild(2)->getScale().x == 0.0f)
+        {
+            break;
+        }
+    }
+    for (krv::u32 i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_GE(largest[i], 2.0f);
+        EXPECT_EQ(salut->getChild(i)->getScale().x, 0.0f);
+    }
 }
 
 TEST(GamePlaySceneWinTest, RecordCarriesFlowersExperienceOnFirstWinAndTheFactor)
