@@ -44,14 +44,6 @@ f32 lerp(f32 from, f32 to, f32 t)
     return from + (to - from) * t;
 }
 
-// Reads up to `count` numbers: before each one everything that is neither '-' nor a digit is
-// skipped; components not reached stay 0.
-template <class T>
-void readNumberList(const T* text, f32* out, u32 count)
-{
-    core::parseFloatList(text, out, count);
-}
-
 core::CString numberListText(const f32* numbers, u32 count)
 {
     core::CString text;
@@ -331,14 +323,14 @@ core::CString CPropertyDataColorf::toString() const
 void CPropertyDataColorf::fromString(const core::CString& text)
 {
     f32 numbers[4];
-    readNumberList(text.cStr(), numbers, 4);
+    core::parseFloatList(text.cStr(), numbers, 4);
     value = colorfFromList(numbers);
 }
 
 void CPropertyDataColorf::fromStringW(const core::CStringW& text)
 {
     f32 numbers[4];
-    readNumberList(text.cStr(), numbers, 4);
+    core::parseFloatList(text.cStr(), numbers, 4);
     value = colorfFromList(numbers);
 }
 
@@ -372,14 +364,14 @@ core::CString CPropertyDataVector2d::toString() const
 void CPropertyDataVector2d::fromString(const core::CString& text)
 {
     f32 numbers[2];
-    readNumberList(text.cStr(), numbers, 2);
+    core::parseFloatList(text.cStr(), numbers, 2);
     value = core::CVector2d(numbers[0], numbers[1]);
 }
 
 core::CVector2d CPropertyDataVector2d::parse(const core::CStringW& text)
 {
     f32 numbers[2];
-    readNumberList(text.cStr(), numbers, 2);
+    core::parseFloatList(text.cStr(), numbers, 2);
     return core::CVector2d(numbers[0], numbers[1]);
 }
 
@@ -431,14 +423,14 @@ core::CString CPropertyDataVector3d::toString() const
 void CPropertyDataVector3d::fromString(const core::CString& text)
 {
     f32 numbers[3];
-    readNumberList(text.cStr(), numbers, 3);
+    core::parseFloatList(text.cStr(), numbers, 3);
     value = core::CVector3d(numbers[0], numbers[1], numbers[2]);
 }
 
 core::CVector3d CPropertyDataVector3d::parse(const core::CStringW& text)
 {
     f32 numbers[3];
-    readNumberList(text.cStr(), numbers, 3);
+    core::parseFloatList(text.cStr(), numbers, 3);
     return core::CVector3d(numbers[0], numbers[1], numbers[2]);
 }
 
@@ -494,14 +486,14 @@ core::CString CPropertyDataRect::toString() const
 void CPropertyDataRect::fromString(const core::CString& text)
 {
     f32 numbers[4];
-    readNumberList(text.cStr(), numbers, 4);
+    core::parseFloatList(text.cStr(), numbers, 4);
     value = rectFromList(numbers);
 }
 
 void CPropertyDataRect::fromStringW(const core::CStringW& text)
 {
     f32 numbers[4];
-    readNumberList(text.cStr(), numbers, 4);
+    core::parseFloatList(text.cStr(), numbers, 4);
     value = rectFromList(numbers);
 }
 
